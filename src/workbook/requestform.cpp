@@ -1,0 +1,2 @@
+// Placeholder until the request form lands.
+#include "requestform.h"

@@ -1,0 +1,50 @@
+// The request form: drawing the fixed form on a new workbook, filling in one request and saving
+// it protected.
+#pragma once
+
+#include "spreadsheet.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+namespace workbook {
+
+// What one saved request holds, as the window gives it.
+struct RequestContent {
+    QString organisation;       // the chosen catalog line, unchanged (C2's case is made here)
+    bool studyDocuments = false;
+    int packageNumber = 1;
+    QString dateText;           // F3, already formatted (formatSaveDate)
+    std::vector<std::array<QString, 7>> personRows; // grid texts of the persons, in order
+    QStringList remarkLines;    // "<Numero>- <Observaciones>" per person with remarks
+    QString requester;          // F50
+    QString processor;          // A51
+};
+
+// Draws the form on the first worksheet of the application's first workbook: fixed texts,
+// widths, alignment, lines, fonts, the hidden marker.
+void Plantilla(Application& app);
+
+// Writes the request's cells (F3, C3, E2, C2, F50, A51, person rows, G39, remark lines).
+// Raises WorkbookError when a person's document count is not a whole number.
+void fillRequest(Worksheet& sheet, const RequestContent& content);
+
+// The whole save: a new workbook, the form, the request, sheet and workbook protected with
+// `password`, written to `fileName` (replaced only by a complete file).
+void saveRequest(const RequestContent& content, const QString& fileName, const QString& password);
+
+// F3's text: "dd / mm / yyyy" with the locale's date separator in place of each "/".
+QString formatSaveDate(const QDate& date, const QLocale& locale = QLocale());
+
+// C2's text: the first character unchanged, every later letter A to Z in lower case.
+QString organisationForSheet(const QString& organisation);
+
+// The sheet row of remark line n (from 1): rows 40 to 50 for the first eleven lines, then 53,
+// 54, ... so that no line falls on the names and captions of rows 51 and 52.
+int remarkRow(int lineNumber);
+
+} // namespace workbook

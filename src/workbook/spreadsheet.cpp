@@ -1,0 +1,336 @@
+// The in-memory spreadsheet: cells, formats, widths, protection; SaveAs and Open go through the
+// .xls serialisation.
+#include "spreadsheet.h"
+
+#include "xlsformat.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <cmath>
+
+namespace workbook {
+
+WorkbookError::WorkbookError(const QString& message)
+    : std::runtime_error(message.toStdString()), m_message(message)
+{
+}
+
+QString displayText(const CellValue& value)
+{
+    if (const auto* text = std::get_if<QString>(&value))
+        return *text;
+    if (const auto* flag = std::get_if<bool>(&value))
+        return *flag ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    if (const auto* number = std::get_if<double>(&value)) {
+        const double x = *number;
+        if (std::isfinite(x) && x == std::trunc(x) && std::fabs(x) < 1e15)
+            return QString::number(static_cast<long long>(x));
+        if (!std::isfinite(x))
+            return std::isnan(x) ? QStringLiteral("#NUM!") : QStringLiteral("#NUM!");
+        // Shortest text of at most 15 significant digits that Excel's general format shows.
+        QString text = QString::number(x, 'g', 15);
+        return text;
+    }
+    return QString();
+}
+
+static std::size_t edgeSlot(int xlEdge)
+{
+    switch (xlEdge) {
+    case xlTop:
+        return static_cast<std::size_t>(EdgeIndex::Top);
+    case xlBottom:
+        return static_cast<std::size_t>(EdgeIndex::Bottom);
+    case xlLeft:
+        return static_cast<std::size_t>(EdgeIndex::Left);
+    case xlRight:
+        return static_cast<std::size_t>(EdgeIndex::Right);
+    }
+    throw WorkbookError(QStringLiteral("Unknown border index %1").arg(xlEdge));
+}
+
+static void checkAddress(int row, int column)
+{
+    if (row < 1 || row > 65536 || column < 1 || column > 256)
+        throw WorkbookError(QStringLiteral("Cell (%1, %2) is outside the sheet").arg(row).arg(column));
+}
+
+Border::Border(Worksheet& sheet, int row, int column, EdgeIndex edge)
+    : m_sheet(&sheet), m_row(row), m_column(column), m_edge(edge)
+{
+}
+
+void Border::setWeight(int weight)
+{
+    m_sheet->formatAt(m_row, m_column).borders[static_cast<std::size_t>(m_edge)].weight = weight;
+}
+
+void Border::setLineStyle(int lineStyle)
+{
+    m_sheet->formatAt(m_row, m_column).borders[static_cast<std::size_t>(m_edge)].lineStyle = lineStyle;
+}
+
+Borders::Borders(Worksheet& sheet, int row, int column) : m_sheet(&sheet), m_row(row), m_column(column) {}
+
+Border Borders::operator()(int xlEdge) const
+{
+    return Border(*m_sheet, m_row, m_column, static_cast<EdgeIndex>(edgeSlot(xlEdge)));
+}
+
+void Borders::setLineStyle(int lineStyle)
+{
+    for (auto& border : m_sheet->formatAt(m_row, m_column).borders)
+        border.lineStyle = lineStyle;
+}
+
+void Borders::setWeight(int weight)
+{
+    for (auto& border : m_sheet->formatAt(m_row, m_column).borders)
+        border.weight = weight;
+}
+
+Font::Font(Worksheet& sheet, int row, int column) : m_sheet(&sheet), m_row(row), m_column(column) {}
+
+void Font::setSize(int size)
+{
+    m_sheet->formatAt(m_row, m_column).font.size = size;
+}
+
+void Font::setName(const QString& name)
+{
+    m_sheet->formatAt(m_row, m_column).font.name = name;
+}
+
+void Font::setColor(std::uint32_t color)
+{
+    m_sheet->formatAt(m_row, m_column).font.color = color;
+}
+
+void Font::setFontStyle(const QString& style)
+{
+    m_sheet->formatAt(m_row, m_column).font.bold = style.contains(QStringLiteral("Bold"), Qt::CaseInsensitive);
+}
+
+Cell::Cell(Worksheet& sheet, int row, int column) : m_sheet(&sheet), m_row(row), m_column(column)
+{
+    checkAddress(row, column);
+}
+
+void Cell::setValue(const QString& text)
+{
+    m_sheet->setCellValue(m_row, m_column, text.isEmpty() ? CellValue() : CellValue(text));
+}
+
+void Cell::setValue(int number)
+{
+    m_sheet->setCellValue(m_row, m_column, static_cast<double>(number));
+}
+
+void Cell::setValue(double number)
+{
+    m_sheet->setCellValue(m_row, m_column, number);
+}
+
+QString Cell::text() const
+{
+    return m_sheet->text(m_row, m_column);
+}
+
+Borders Cell::borders() const
+{
+    return Borders(*m_sheet, m_row, m_column);
+}
+
+Border Cell::border(int xlEdge) const
+{
+    return Borders(*m_sheet, m_row, m_column)(xlEdge);
+}
+
+void Cell::setHorizontalAlignment(int alignment)
+{
+    m_sheet->formatAt(m_row, m_column).horizontalAlignment = alignment;
+}
+
+Font Cell::font() const
+{
+    return Font(*m_sheet, m_row, m_column);
+}
+
+Column::Column(Worksheet& sheet, int column) : m_sheet(&sheet), m_column(column) {}
+
+void Column::setColumnWidth(double characters)
+{
+    m_sheet->setColumnWidth(m_column, characters);
+}
+
+Worksheet::Worksheet(QString name) : m_name(std::move(name)) {}
+
+QString Worksheet::text(int row, int column) const
+{
+    return displayText(value(row, column));
+}
+
+const CellValue& Worksheet::value(int row, int column) const
+{
+    static const CellValue empty;
+    const auto it = m_cells.find({row, column});
+    return it == m_cells.end() ? empty : it->second.value;
+}
+
+void Worksheet::setCellValue(int row, int column, CellValue value)
+{
+    checkAddress(row, column);
+    m_cells[{row, column}].value = std::move(value);
+}
+
+CellFormat& Worksheet::formatAt(int row, int column)
+{
+    checkAddress(row, column);
+    auto& data = m_cells[{row, column}];
+    if (!data.format)
+        data.format.emplace();
+    return *data.format;
+}
+
+std::optional<double> Worksheet::columnWidth(int column) const
+{
+    const auto it = m_columnWidths.find(column);
+    if (it == m_columnWidths.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void Worksheet::setColumnWidth(int column, double characters)
+{
+    if (column < 1 || column > 256 || !(characters >= 0 && characters <= 255))
+        throw WorkbookError(QStringLiteral("Invalid width %1 for column %2").arg(characters).arg(column));
+    m_columnWidths[column] = characters;
+}
+
+void Worksheet::Protect(const QString& password)
+{
+    m_protected = true;
+    m_verifier = workbook::passwordVerifier(password);
+}
+
+void Worksheet::Unprotect(const QString& password)
+{
+    if (!m_protected)
+        return;
+    if (m_verifier != 0 && workbook::passwordVerifier(password) != m_verifier)
+        throw WorkbookError(QStringLiteral("The password you supplied is not correct."));
+    m_protected = false;
+    m_verifier = 0;
+}
+
+void Worksheet::setProtection(bool isProtected, std::uint16_t verifier)
+{
+    m_protected = isProtected;
+    m_verifier = isProtected ? verifier : 0;
+}
+
+Workbook::Workbook() = default;
+
+Worksheet& Workbook::WorkSheets(int index)
+{
+    if (index < 1 || index > sheetCount())
+        throw WorkbookError(QStringLiteral("The workbook has no worksheet %1").arg(index));
+    return *m_sheets[static_cast<std::size_t>(index - 1)];
+}
+
+const Worksheet& Workbook::WorkSheets(int index) const
+{
+    return const_cast<Workbook*>(this)->WorkSheets(index);
+}
+
+Worksheet& Workbook::addSheet(const QString& name)
+{
+    m_sheets.push_back(std::make_unique<Worksheet>(name));
+    return *m_sheets.back();
+}
+
+void Workbook::Protect(const QString& password)
+{
+    m_protected = true;
+    m_verifier = workbook::passwordVerifier(password);
+}
+
+void Workbook::setProtection(bool isProtected, std::uint16_t verifier)
+{
+    m_protected = isProtected;
+    m_verifier = isProtected ? verifier : 0;
+}
+
+void Workbook::SaveAs(const QString& fileName) const
+{
+    const QByteArray bytes = writeXls(*this);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw WorkbookError(QStringLiteral("Cannot create the file %1: %2").arg(fileName, file.errorString()));
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw WorkbookError(QStringLiteral("Cannot write the file %1: %2").arg(fileName, reason));
+    }
+    if (!file.commit())
+        throw WorkbookError(QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));
+}
+
+Workbook& Workbooks::Add(int sheets)
+{
+    auto book = std::make_unique<Workbook>();
+    for (int i = 1; i <= std::max(1, sheets); ++i)
+        book->addSheet(QStringLiteral("Hoja%1").arg(i));
+    m_books.push_back(std::move(book));
+    return *m_books.back();
+}
+
+Workbook& Workbooks::Open(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw WorkbookError(QStringLiteral("Cannot open the file %1: %2").arg(fileName, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw WorkbookError(QStringLiteral("Cannot read the file %1: %2").arg(fileName, file.errorString()));
+    m_books.push_back(readXls(bytes));
+    return *m_books.back();
+}
+
+Workbook& Workbooks::operator()(int index)
+{
+    if (index < 1 || index > count())
+        throw WorkbookError(QStringLiteral("There is no workbook %1").arg(index));
+    return *m_books[static_cast<std::size_t>(index - 1)];
+}
+
+Worksheet& Application::activeSheet()
+{
+    return m_workbooks(1).WorkSheets(1);
+}
+
+Column Application::Columns(int column)
+{
+    return activeSheet().Columns(column);
+}
+
+Cell Application::Cells(int row, int column)
+{
+    return activeSheet().Cells(row, column);
+}
+
+std::uint16_t passwordVerifier(const QString& password)
+{
+    const QByteArray bytes = password.toLatin1().left(15);
+    if (bytes.isEmpty())
+        return 0;
+    std::uint16_t verifier = 0;
+    for (qsizetype i = bytes.size() - 1; i >= -1; --i) {
+        const auto byte = static_cast<std::uint8_t>(i < 0 ? bytes.size() : bytes[i]);
+        verifier = static_cast<std::uint16_t>(((verifier >> 14) & 0x01) | ((verifier << 1) & 0x7FFF));
+        verifier ^= byte;
+    }
+    return static_cast<std::uint16_t>(verifier ^ 0xCE4B);
+}
+
+} // namespace workbook

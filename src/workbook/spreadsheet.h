@@ -1,0 +1,242 @@
+// An in-memory spreadsheet with the operations the request form needs: an application holding
+// workbooks, worksheets of cells with values, fonts, alignment and borders, column widths and
+// password protection. Nothing is written until SaveAs serialises the workbook once as an
+// Excel 97-2003 file (.xls); Open reads one back.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace workbook {
+
+// Raised by every failing operation (a file that cannot be read or written, a wrong password).
+class WorkbookError : public std::runtime_error {
+public:
+    explicit WorkbookError(const QString& message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Excel's constants, as the form's code names them.
+inline constexpr int xlTop = -4160;
+inline constexpr int xlBottom = -4107;
+inline constexpr int xlLeft = -4131;
+inline constexpr int xlRight = -4152;
+inline constexpr int xlContinuous = 1;
+inline constexpr int xlLineStyleNone = -4142;
+inline constexpr int xlThin = 2;
+inline constexpr int xlMedium = -4138;
+inline constexpr int xlHAlignGeneral = 1;
+inline constexpr int xlHAlignLeft = -4131;
+
+// Index of an edge in CellFormat::borders.
+enum class EdgeIndex { Top = 0, Bottom = 1, Left = 2, Right = 3 };
+
+struct BorderFormat {
+    int lineStyle = xlLineStyleNone;
+    int weight = xlThin;
+    bool operator==(const BorderFormat&) const = default;
+};
+
+struct FontFormat {
+    QString name = QStringLiteral("Arial");
+    int size = 10;
+    bool bold = false;
+    std::optional<std::uint32_t> color; // Excel's colour number (0xBBGGRR); nothing = automatic
+    bool operator==(const FontFormat&) const = default;
+};
+
+struct CellFormat {
+    FontFormat font;
+    int horizontalAlignment = xlHAlignGeneral;
+    std::array<BorderFormat, 4> borders; // indexed by EdgeIndex
+    bool operator==(const CellFormat&) const = default;
+};
+
+// Empty, text, number or truth value.
+using CellValue = std::variant<std::monostate, QString, double, bool>;
+
+// The text a spreadsheet shows for a value in the general format: an integral number of
+// magnitude below 1e15 without decimals, other numbers in at most 15 significant digits,
+// truth values as TRUE / FALSE, nothing as the empty text.
+QString displayText(const CellValue& value);
+
+struct CellData {
+    CellValue value;
+    std::optional<CellFormat> format; // nothing = the sheet's default format
+};
+
+class Worksheet;
+
+// One edge of a cell.
+class Border {
+public:
+    Border(Worksheet& sheet, int row, int column, EdgeIndex edge);
+    void setWeight(int weight);
+    void setLineStyle(int lineStyle);
+
+private:
+    Worksheet* m_sheet;
+    int m_row, m_column;
+    EdgeIndex m_edge;
+};
+
+// All four edges of a cell at once.
+class Borders {
+public:
+    Borders(Worksheet& sheet, int row, int column);
+    Border operator()(int xlEdge) const; // xlTop, xlBottom, xlLeft or xlRight
+    void setLineStyle(int lineStyle);
+    void setWeight(int weight);
+
+private:
+    Worksheet* m_sheet;
+    int m_row, m_column;
+};
+
+class Font {
+public:
+    Font(Worksheet& sheet, int row, int column);
+    void setSize(int size);
+    void setName(const QString& name);
+    void setColor(std::uint32_t color);
+    void setFontStyle(const QString& style); // "Bold" or "Regular"
+
+private:
+    Worksheet* m_sheet;
+    int m_row, m_column;
+};
+
+// A cell, addressed (row, column) from 1.
+class Cell {
+public:
+    Cell(Worksheet& sheet, int row, int column);
+    void setValue(const QString& text);
+    void setValue(const char* text) { setValue(QString::fromUtf8(text)); }
+    void setValue(int number);
+    void setValue(double number);
+    QString text() const;
+    Borders borders() const;
+    Border border(int xlEdge) const;
+    void setHorizontalAlignment(int alignment);
+    Font font() const;
+
+private:
+    Worksheet* m_sheet;
+    int m_row, m_column;
+};
+
+class Column {
+public:
+    Column(Worksheet& sheet, int column);
+    void setColumnWidth(double characters);
+
+private:
+    Worksheet* m_sheet;
+    int m_column;
+};
+
+class Worksheet {
+public:
+    explicit Worksheet(QString name = QStringLiteral("Hoja1"));
+
+    Cell Cells(int row, int column) { return Cell(*this, row, column); }
+    Column Columns(int column) { return Column(*this, column); }
+
+    const QString& name() const { return m_name; }
+
+    // The text the cell shows; the empty text for a cell never written.
+    QString text(int row, int column) const;
+    const CellValue& value(int row, int column) const;
+    void setCellValue(int row, int column, CellValue value);
+
+    // The cell's format, created from the default on first use.
+    CellFormat& formatAt(int row, int column);
+    const std::map<std::pair<int, int>, CellData>& cells() const { return m_cells; }
+
+    std::optional<double> columnWidth(int column) const; // characters; nothing = default
+    void setColumnWidth(int column, double characters);
+    const std::map<int, double>& columnWidths() const { return m_columnWidths; }
+
+    // Protects the contents with `password` (the empty text protects without a password).
+    void Protect(const QString& password);
+    // Lifts the protection; raises WorkbookError when the sheet has a password and `password`
+    // does not match it, as the spreadsheet does. A sheet without password ignores `password`.
+    void Unprotect(const QString& password);
+    bool ProtectContents() const { return m_protected; }
+    std::uint16_t passwordVerifier() const { return m_verifier; } // 0 = no password
+    void setProtection(bool isProtected, std::uint16_t verifier);
+
+private:
+    QString m_name;
+    std::map<std::pair<int, int>, CellData> m_cells;
+    std::map<int, double> m_columnWidths;
+    bool m_protected = false;
+    std::uint16_t m_verifier = 0;
+};
+
+class Workbook {
+public:
+    Workbook();
+    Worksheet& WorkSheets(int index);            // from 1
+    const Worksheet& WorkSheets(int index) const;
+    int sheetCount() const { return static_cast<int>(m_sheets.size()); }
+    Worksheet& addSheet(const QString& name);
+
+    // Protects the structure and windows with `password`.
+    void Protect(const QString& password);
+    bool ProtectStructure() const { return m_protected; }
+    std::uint16_t passwordVerifier() const { return m_verifier; }
+    void setProtection(bool isProtected, std::uint16_t verifier);
+
+    // Writes the workbook as an .xls file. The file is replaced only by a complete workbook:
+    // the bytes go to a temporary file in the same folder, which is renamed over the target.
+    void SaveAs(const QString& fileName) const;
+
+private:
+    std::vector<std::unique_ptr<Worksheet>> m_sheets;
+    bool m_protected = false;
+    std::uint16_t m_verifier = 0;
+};
+
+class Workbooks {
+public:
+    Workbook& Add(int sheets = 1);
+    // Reads an .xls file; raises WorkbookError when it is not a readable workbook.
+    Workbook& Open(const QString& fileName);
+    Workbook& operator()(int index); // from 1
+    int count() const { return static_cast<int>(m_books.size()); }
+    void clear() { m_books.clear(); }
+
+private:
+    std::vector<std::unique_ptr<Workbook>> m_books;
+};
+
+class Application {
+public:
+    Workbooks& WorkBooks() { return m_workbooks; }
+    // The active worksheet's members: the first sheet of the first workbook.
+    Column Columns(int column);
+    Cell Cells(int row, int column);
+    bool DisplayAlerts = true;
+    void Quit() { m_workbooks.clear(); }
+
+private:
+    Worksheet& activeSheet();
+    Workbooks m_workbooks;
+};
+
+// The 16-bit verifier Excel stores for a protection password (0 for the empty password).
+std::uint16_t passwordVerifier(const QString& password);
+
+} // namespace workbook

@@ -1,0 +1,19 @@
+// Serialising a workbook as an Excel 97-2003 file and reading one back.
+#pragma once
+
+#include "spreadsheet.h"
+
+#include <QByteArray>
+#include <memory>
+
+namespace workbook {
+
+// The whole .xls file (compound file holding the BIFF8 Workbook stream) for `book`.
+QByteArray writeXls(const Workbook& book);
+
+// Reads an .xls file's bytes: every worksheet's cells as values, the protection of the sheets
+// and of the workbook. Decrypts files encrypted with the built-in default password. Raises
+// WorkbookError with a clear English text when the bytes are not a readable BIFF8 workbook.
+std::unique_ptr<Workbook> readXls(const QByteArray& bytes);
+
+} // namespace workbook

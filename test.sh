@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: once as released, once under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Exits non-zero on any failure.
+set -euo pipefail
+root="$(cd "$(dirname "$0")" && pwd)"
+"$root/scripts/deps.sh" test
+
+echo "== Build and test (RelWithDebInfo)"
+"$root/scripts/build.sh" "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+(cd "$root/build/test" && ctest --output-on-failure -j2 --timeout 600)
+
+echo "== Build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
+"$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DENABLE_SANITIZERS=ON \
+  -DBUILD_BENCHMARKS=OFF
+(cd "$root/build/asan" && ctest --output-on-failure -j2 --timeout 900 -LE real_client)
+
+if [ -x "$root/scripts/fuzz.sh" ]; then
+  echo "== Fuzz the workbook reader"
+  "$root/scripts/fuzz.sh"
+fi
