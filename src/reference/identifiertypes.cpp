@@ -1,1 +1,12 @@
-// Placeholder until implemented.
+// The fixed list of identifier types.
+#include "identifiertypes.h"
+
+namespace reference
+{
+
+QStringList identifierTypes()
+{
+    return {kCarneIdentidad, kPasaporteCubano, kOtroPasaporte, kNumeroFactura};
+}
+
+} // namespace reference

@@ -1,1 +1,196 @@
-// Placeholder until implemented.
+// The INI file: finding a key in its section, reading it, and rewriting one line in place.
+#include "inifile.h"
+
+#include "codepage.h"
+#include "wholenumber.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QVector>
+#include <utility>
+
+namespace reference
+{
+namespace
+{
+
+constexpr qsizetype kMaxValueLength = 2047;
+const QByteArray kLineBreak = QByteArrayLiteral("\r\n");
+
+// One line of the file as stored: its bytes and the break that ended it (empty for the last).
+struct RawLine {
+    QByteArray text;
+    QByteArray ending;
+};
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+QString trimBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QVector<RawLine> splitLines(const QByteArray& bytes)
+{
+    QVector<RawLine> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes.at(i) != '\r' && bytes.at(i) != '\n')
+            continue;
+        const qsizetype breakLength =
+            (bytes.at(i) == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n') ? 2 : 1;
+        lines.append({bytes.mid(start, i - start), bytes.mid(i, breakLength)});
+        i += breakLength - 1;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        lines.append({bytes.mid(start), QByteArray()});
+    return lines;
+}
+
+QVector<RawLine> loadLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return splitLines(file.readAll());
+}
+
+// The name of a section line ("[name]", blanks around the name ignored), nothing for other lines.
+std::optional<QString> sectionName(const QString& line)
+{
+    const QString trimmed = trimBlanks(line);
+    if (!trimmed.startsWith(u'['))
+        return std::nullopt;
+    const qsizetype close = trimmed.indexOf(u']');
+    return trimBlanks(trimmed.mid(1, close < 0 ? -1 : close - 1));
+}
+
+// The key and value of a "key=value" line, blanks around both ignored.
+std::optional<std::pair<QString, QString>> keyAndValue(const QString& line)
+{
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0)
+        return std::nullopt;
+    return std::pair{trimBlanks(line.left(equals)), trimBlanks(line.mid(equals + 1))};
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Where a key lives: its section line, its own line and the section's last non-blank line
+// (-1 for what is missing).
+struct Location {
+    int section = -1;
+    int key = -1;
+    int lastContent = -1;
+};
+
+Location locate(const QVector<RawLine>& lines, const QString& section, const QString& key)
+{
+    Location found;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = decodeWindows1252(lines[i].text);
+        if (const auto name = sectionName(line)) {
+            if (found.section >= 0)
+                break; // only the first section of that name counts
+            if (sameName(*name, trimBlanks(section)))
+                found.section = found.lastContent = i;
+            continue;
+        }
+        if (found.section < 0)
+            continue;
+        if (!trimBlanks(line).isEmpty())
+            found.lastContent = i;
+        const auto pair = keyAndValue(line);
+        if (found.key < 0 && pair && sameName(pair->first, trimBlanks(key)))
+            found.key = i;
+    }
+    return found;
+}
+
+QByteArray joinLines(const QVector<RawLine>& lines)
+{
+    QByteArray bytes;
+    for (const RawLine& line : lines)
+        bytes += line.text + line.ending;
+    return bytes;
+}
+
+// A file that denies writing, or carries no write permission for anyone (kept even by root, as
+// a read-only file is on Windows).
+bool isReadOnly(const QFileInfo& info)
+{
+    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return info.exists() && (!info.isWritable() || (info.permissions() & anyWrite) == 0);
+}
+
+} // namespace
+
+IniFile::IniFile(QString path) : m_path(std::move(path))
+{
+}
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    const QVector<RawLine> lines = loadLines(m_path);
+    const Location found = locate(lines, section, key);
+    if (found.key < 0)
+        return defaultValue;
+    const auto pair = keyAndValue(decodeWindows1252(lines[found.key].text));
+    return pair->second.left(kMaxValueLength);
+}
+
+int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const
+{
+    return toInt32(readString(section, key, QString())).value_or(defaultValue);
+}
+
+bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
+{
+    QVector<RawLine> lines = loadLines(m_path);
+    const Location found = locate(lines, section, key);
+    if (found.key >= 0) {
+        const QString existingKey = keyAndValue(decodeWindows1252(lines[found.key].text))->first;
+        lines[found.key].text = encodeWindows1252(existingKey + u'=' + value);
+    } else if (found.section >= 0) {
+        RawLine& last = lines[found.lastContent];
+        if (last.ending.isEmpty())
+            last.ending = kLineBreak;
+        lines.insert(found.lastContent + 1, RawLine{encodeWindows1252(key + u'=' + value), kLineBreak});
+    } else {
+        if (!lines.isEmpty() && lines.back().ending.isEmpty())
+            lines.back().ending = kLineBreak;
+        lines.append({encodeWindows1252(u'[' + section + u']'), kLineBreak});
+        lines.append({encodeWindows1252(key + u'=' + value), kLineBreak});
+    }
+
+    const QByteArray bytes = joinLines(lines);
+    QSaveFile file(m_path);
+    if (isReadOnly(QFileInfo(m_path)) || !file.open(QIODevice::WriteOnly) ||
+        file.write(bytes) != bytes.size() || !file.commit()) {
+        m_error = QStringLiteral("Unable to write to %1").arg(QFileInfo(m_path).absoluteFilePath());
+        return false;
+    }
+    m_error.clear();
+    return true;
+}
+
+bool IniFile::writeInteger(const QString& section, const QString& key, int value)
+{
+    return writeString(section, key, QString::number(value));
+}
+
+} // namespace reference
