@@ -1,8 +1,23 @@
-// Program start: the application object, the four windows, the event loop.
+// Program start: the application object, the main window (which creates the wait notice, the
+// About window and the package-number dialog) and the event loop.
+#include "mainwindow.h"
+#include "qtprompts.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QScreen>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QtPrompts prompts;
+    WindowEnvironment environment;
+    environment.appDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
+    TForm1 window(prompts, environment);
+    prompts.setParent(&window);
+    window.adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
+    window.show();
+    return QApplication::exec();
 }

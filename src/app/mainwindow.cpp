@@ -1,0 +1,365 @@
+// The main window: its controls, menus and wiring, start-up and closing, help and About.
+#include "mainwindow.h"
+
+#include "aboutwindow.h"
+#include "decorations.h"
+#include "prompts.h"
+#include "reference/catalog.h"
+#include "reference/identifiertypes.h"
+#include "reference/inifile.h"
+#include "reference/ui/packagenumberdialog.h"
+#include "toolkit.h"
+#include "waitnotice.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLayout>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+
+const QString TForm1::kOpenDialogFilter = QStringLiteral("'Libro de Microsoft Office Excel '|*.xls");
+const QString TForm1::kSaveDialogFilter = QStringLiteral("'Libro de Microsoft Office Excel'|*.xls");
+
+namespace
+{
+
+template <class W> W* place(W* widget, const char* name, int x, int y, int w = -1, int h = -1)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    if (w < 0)
+        widget->move(x, y);
+    else
+        widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y)
+{
+    auto* l = place(new QLabel(text, parent), name, x, y);
+    l->adjustSize();
+    return l;
+}
+
+// An edit with its caption above it, as the form's labelled edits are drawn.
+toolkit::FilteredLineEdit* labeledEdit(QWidget* parent, const char* name, const QString& caption, int x,
+                                       int y, int w)
+{
+    auto* edit = place(new toolkit::FilteredLineEdit(parent), name, x, y, w, 21);
+    auto* caption_ = new QLabel(caption, parent);
+    caption_->setObjectName(QString::fromLatin1(name) + QStringLiteral("Label"));
+    caption_->move(x, y - 16);
+    caption_->adjustSize();
+    caption_->setBuddy(edit);
+    return edit;
+}
+
+QPushButton* flatButton(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h)
+{
+    auto* button = place(new QPushButton(caption, parent), name, x, y, w, h);
+    button->setFlat(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+TForm1::TForm1(Prompts& prompts, WindowEnvironment environment, QWidget* parent)
+    : QMainWindow(parent), m_prompts(prompts), m_environment(std::move(environment))
+{
+    createWidgets();
+    createMenus();
+    guarded([this] { FormCreate(); });
+    connectSignals();
+    Form2 = new TForm2(this);
+    Form3 = new TForm3(this);
+    Form4 = new TForm4(this);
+    ComboBox3->setFocus();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        m_prompts.showError(QString::fromUtf8(error.what()));
+    }
+}
+
+QWidget* TForm1::central()
+{
+    return m_central;
+}
+
+void TForm1::createWidgets()
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Ostrevia Quendar"));
+    setWindowIcon(decorations::applicationIcon());
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    QFont formFont(QStringLiteral("MS Sans Serif"));
+    formFont.setStyleHint(QFont::SansSerif);
+    formFont.setPixelSize(11);
+    setFont(formFont);
+
+    m_central = new QWidget(this);
+    m_central->setObjectName(QStringLiteral("ClientArea"));
+    m_central->setFixedSize(832, 586);
+    m_central->setAutoFillBackground(true);
+    QPalette pal = m_central->palette();
+    pal.setColor(QPalette::Window, QColor(191, 205, 219)); // inactive caption
+    m_central->setPalette(pal);
+    setCentralWidget(m_central);
+    QWidget* w = m_central;
+
+    Label3 = label(w, "Label3", QStringLiteral("Organismo"), 16, 16);
+    ComboBox3 = place(new QComboBox(w), "ComboBox3", 16, 40, 441, 21);
+    cbtipopaquete = place(new QCheckBox(QStringLiteral("Para documentos de estudio"), w), "cbtipopaquete",
+                          320, 16, 193, 17);
+    CheckBox1 = place(new QCheckBox(QStringLiteral("Comparece"), w), "CheckBox1", 16, 80, 97, 17);
+    Label7 = label(w, "Label7", QStringLiteral("Relación"), 168, 80);
+    ComboBox4 = place(new QComboBox(w), "ComboBox4", 216, 80, 81, 21);
+    ComboBox4->addItems({QStringLiteral("Menor"), QStringLiteral("Fam"), QStringLiteral("Poder")});
+    ComboBox4->setCurrentIndex(-1);
+    LabeledEdit1 = labeledEdit(w, "LabeledEdit1", QStringLiteral("Número de folio"), 16, 128, 140);
+    LabeledEdit1->setMaxLength(4);
+    Label4 = label(w, "Label4", QStringLiteral("Tipo de identificador"), 168, 112);
+    ComboBox2 = place(new QComboBox(w), "ComboBox2", 168, 128, 140, 21);
+    LabeledEdit5 = labeledEdit(w, "LabeledEdit5", QStringLiteral("Número de Identificador"), 320, 128, 140);
+    LabeledEdit2 = labeledEdit(w, "LabeledEdit2", QStringLiteral("Nombre"), 16, 176, 140);
+    LabeledEdit3 = labeledEdit(w, "LabeledEdit3", QStringLiteral("Primer Apellido"), 168, 176, 140);
+    LabeledEdit4 = labeledEdit(w, "LabeledEdit4", QStringLiteral("Segundo Apellido"), 320, 176, 140);
+    Bevel1 = place(new QFrame(w), "Bevel1", 16, 208, 441, 137);
+    Bevel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Label1 = label(w, "Label1", QStringLiteral("Tipo de documento"), 32, 224);
+    ComboBox1 = place(new QComboBox(w), "ComboBox1", 32, 240, 337, 21);
+    Label2 = label(w, "Label2", QStringLiteral("Cantidad"), 384, 224);
+    SpinEdit1 = place(new toolkit::SpinEdit(1, 1000, w), "SpinEdit1", 384, 240, 57, 22);
+    Label5 = label(w, "Label5", QStringLiteral("Documentos"), 32, 272);
+    ListBox1 = place(new QListWidget(w), "ListBox1", 32, 288, 337, 41);
+    ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    Ok1 = flatButton(w, "Ok1", QStringLiteral("Añadir"), 384, 288, 57, 25);
+    Label6 = label(w, "Label6", QStringLiteral("Observaciones"), 16, 360);
+    Edit1 = place(new toolkit::FilteredLineEdit(w), "Edit1", 16, 376, 441, 21);
+    Image1 = place(new QLabel(w), "Image1", 528, 8, 289, 337);
+    Image1->setScaledContents(true);
+    Image1->setPixmap(decorations::documentsPicture(QSize(289, 337)));
+    LabeledEdit6 =
+        labeledEdit(w, "LabeledEdit6", QStringLiteral("Nombre del que hace la solicitud"), 536, 376, 249);
+    LabeledEdit7 =
+        labeledEdit(w, "LabeledEdit7", QStringLiteral("Nombre del especialista o tramitador"), 536, 416, 241);
+    StringGrid1 = place(new toolkit::StringGrid(request::kGridColumns, w), "StringGrid1", 16, 448, 801, 89);
+    StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    const int widths[] = {64, 114, 122, 123, 107, 125, 77};
+    for (int c = 0; c < request::kGridColumns; ++c)
+        StringGrid1->setColumnWidth(c, widths[c]);
+    Agregar1 = flatButton(w, "Agregar1", QStringLiteral("Agregar"), 568, 552, 75, 25);
+    Modificar1 = flatButton(w, "Modificar1", QStringLiteral("Modificar"), 696, 552, 75, 25);
+
+    // Tab order: the numbers the form gives its editors.
+    QWidget* order[] = {ComboBox3,    CheckBox1,    ComboBox4,    LabeledEdit1, ComboBox2,    LabeledEdit5,
+                        LabeledEdit2, LabeledEdit3, LabeledEdit4, ComboBox1,    SpinEdit1,    ListBox1,
+                        StringGrid1,  Edit1,        LabeledEdit6, LabeledEdit7, cbtipopaquete};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TForm1::createMenus()
+{
+    Abrir1 = menuBar()->addAction(QStringLiteral("Abrir"));
+    Abrir1->setObjectName(QStringLiteral("Abrir1"));
+    Salvar1 = menuBar()->addAction(QStringLiteral("Salvar"));
+    Salvar1->setObjectName(QStringLiteral("Salvar1"));
+    Documentacin1 = menuBar()->addMenu(QStringLiteral("Documentación"));
+    Documentacin1->setObjectName(QStringLiteral("Documentacin1"));
+    Ayuda1 = Documentacin1->addAction(QStringLiteral("Ayuda"));
+    Ayuda1->setObjectName(QStringLiteral("Ayuda1"));
+    Sobre1 = Documentacin1->addAction(QStringLiteral("Acerca de....."));
+    Sobre1->setObjectName(QStringLiteral("Sobre1"));
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Eliminar1 = PopupMenu1->addAction(QStringLiteral("Eliminar"));
+    Eliminar1->setObjectName(QStringLiteral("Eliminar1"));
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    Eliminar2 = PopupMenu2->addAction(QStringLiteral("Eliminar"));
+    Eliminar2->setObjectName(QStringLiteral("Eliminar2"));
+}
+
+void TForm1::connectSignals()
+{
+    const auto on = [this](auto handler) {
+        return [this, handler] { guarded([this, handler] { (this->*handler)(); }); };
+    };
+    connect(ComboBox3, &QComboBox::activated, this, on(&TForm1::ComboBox3Change));
+    connect(cbtipopaquete, &QCheckBox::toggled, this, on(&TForm1::cbtipopaqueteClick));
+    connect(CheckBox1, &QCheckBox::toggled, this, on(&TForm1::CheckBox1Click));
+    connect(Ok1, &QPushButton::clicked, this, on(&TForm1::Ok1Click));
+    connect(Eliminar2, &QAction::triggered, this, on(&TForm1::Eliminar2Click));
+    connect(Agregar1, &QPushButton::clicked, this, on(&TForm1::Agregar1Click));
+    connect(Modificar1, &QPushButton::clicked, this, on(&TForm1::Modificar1Click));
+    connect(Eliminar1, &QAction::triggered, this, on(&TForm1::Eliminar1Click));
+    connect(Abrir1, &QAction::triggered, this, on(&TForm1::Abrir1Click));
+    connect(Salvar1, &QAction::triggered, this, on(&TForm1::Salvar1Click));
+    connect(Ayuda1, &QAction::triggered, this, on(&TForm1::Ayuda1Click));
+    connect(Sobre1, &QAction::triggered, this, on(&TForm1::Sobre1Click));
+    connect(StringGrid1, &toolkit::StringGrid::selectCell, this,
+            [this](int column, int row) { guarded([=, this] { StringGrid1SelectCell(column, row); }); });
+    connect(StringGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(StringGrid1->viewport()->mapToGlobal(pos)); });
+    connect(ListBox1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu2->popup(ListBox1->viewport()->mapToGlobal(pos)); });
+    LabeledEdit1->setKeyFilter([this](QChar c) { return LabeledEdit1KeyPress(c); });
+    LabeledEdit2->setKeyFilter([this](QChar c) { return LabeledEdit2KeyPress(c); });
+    LabeledEdit3->setKeyFilter([this](QChar c) { return LabeledEdit3KeyPress(c); });
+    LabeledEdit4->setKeyFilter([this](QChar c) { return LabeledEdit4KeyPress(c); });
+}
+
+void TForm1::showStartupError(const QString& message)
+{
+    m_prompts.showError(message);
+}
+
+void TForm1::FormCreate()
+{
+    const QStringList titles = {QStringLiteral("Número"),          QStringLiteral("Nombre"),
+                                QStringLiteral("Primer Apellido"), QStringLiteral("Segundo Apellido"),
+                                QStringLiteral("Identificador"),   QStringLiteral("Tipos de documentos"),
+                                QStringLiteral("Cant Doc")};
+    for (int c = 0; c < titles.size(); ++c)
+        StringGrid1->setCell(c, 0, titles[c]);
+    StringGrid1->setColumnWidth(5, 215);
+    LLenarComboBox();
+    LLenarComboDocumentos();
+    state.TablaDatos = request::Tabla{};
+    state.CantFilas = 0;
+    RutaApp = m_environment.appDir;
+    ArchivoIni = reference::kSettingsFileName;
+    if (QFile::exists(settingsPath()))
+        Load();
+    else
+        Nuevo();
+    for (int i = 0; i < ComboBox3->count(); ++i) {
+        if (QString::compare(ComboBox3->itemText(i), OrganismoActual, Qt::CaseInsensitive) == 0) {
+            const QSignalBlocker blocker(ComboBox3);
+            ComboBox3->setCurrentIndex(i);
+            break;
+        }
+    }
+}
+
+void TForm1::LLenarComboBox()
+{
+    ListaIdentif = reference::identifierTypes();
+    for (const QString& type : ListaIdentif)
+        toolkit::addSortedItem(ComboBox2, type);
+    ComboBox2->setCurrentIndex(-1);
+    // A catalog that cannot be read leaves its list empty; start-up goes on so that the window
+    // stays usable, and the error is shown.
+    QString error;
+    ListaDocs.clear();
+    if (auto lines = reference::readCatalogFile(QStringLiteral("TiposDocs.txt"), &error))
+        ListaDocs = *lines;
+    else
+        showStartupError(error);
+    ListaOrgs.clear();
+    if (auto lines = reference::readCatalogFile(QStringLiteral("TiposOrgs.txt"), &error))
+        ListaOrgs = *lines;
+    else
+        showStartupError(error);
+    const QSignalBlocker blocker(ComboBox3);
+    for (const QString& organisation : ListaOrgs)
+        toolkit::addSortedItem(ComboBox3, organisation);
+    ComboBox3->setCurrentIndex(-1);
+}
+
+void TForm1::LLenarComboDocumentos()
+{
+    const QSignalBlocker blocker(ComboBox1);
+    ComboBox1->clear();
+    for (const QString& line : reference::documentTypesForCategory(ListaDocs, cbtipopaquete->isChecked()))
+        toolkit::addSortedItem(ComboBox1, line);
+    // The clerk chooses "no documents" for a person who attends without any.
+    toolkit::addSortedItem(ComboBox1, request::kSinDocumentos);
+    ComboBox1->setCurrentIndex(-1);
+}
+
+QString TForm1::settingsPath() const
+{
+    return RutaApp + ArchivoIni;
+}
+
+void TForm1::Load()
+{
+    Ini = std::make_unique<reference::IniFile>(settingsPath());
+    const reference::InstallSettings settings = reference::loadSettings(*Ini, m_environment.today());
+    OrdenPaquete = settings.OrdenPaquete;
+    FechaIni = settings.FechaIni;
+    OrganismoActual = settings.OrganismoActual;
+}
+
+void TForm1::Nuevo()
+{
+    Ini = std::make_unique<reference::IniFile>(settingsPath());
+    reference::InstallSettings settings;
+    if (!reference::createSettings(*Ini, m_environment.today(), &settings))
+        throw std::runtime_error(Ini->errorString().toStdString());
+    Load();
+}
+
+void TForm1::FormClose()
+{
+    if (!QFile::exists(settingsPath()))
+        return;
+    if (!Ini)
+        Ini = std::make_unique<reference::IniFile>(settingsPath());
+    reference::InstallSettings settings;
+    settings.OrdenPaquete = OrdenPaquete;
+    settings.FechaIni = FechaIni;
+    settings.OrganismoActual = OrganismoActual;
+    if (!reference::writeSettingsAtClose(*Ini, settings, m_environment.today()))
+        throw std::runtime_error(Ini->errorString().toStdString());
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // The settings that cannot be written are reported, and the window closes all the same: a
+    // window that can never be closed would be worse than a lost package number.
+    guarded([this] { FormClose(); });
+    Form2->hide();
+    Form3->hide();
+    event->accept();
+}
+
+void TForm1::ComboBox3Change()
+{
+    OrganismoActual = ComboBox3->currentText();
+}
+
+void TForm1::Ayuda1Click()
+{
+    const QString path = m_environment.appDir + QStringLiteral("Ayuda.chm");
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void TForm1::Sobre1Click()
+{
+    Form3->show();
+    Form3->raise();
+    Form3->activateWindow();
+    Form3->repaint();
+}

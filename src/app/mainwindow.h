@@ -1,0 +1,176 @@
+// The main window: every control of the request form, its menus and the handlers of their
+// events.
+#pragma once
+
+#include "reference/settings.h"
+#include "request/documentlist.h"
+#include "request/entryvalidation.h"
+#include "request/personrecord.h"
+
+#include <QDate>
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class Prompts;
+class TForm2;
+class TForm3;
+class TForm4;
+namespace reference
+{
+class IniFile;
+}
+namespace workbook
+{
+class Worksheet;
+}
+namespace toolkit
+{
+class FilteredLineEdit;
+class SpinEdit;
+class StringGrid;
+} // namespace toolkit
+
+// Where the window finds its settings and what day it is; tests replace both.
+struct WindowEnvironment {
+    QString appDir; // the executable's folder, with a trailing separator
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
+};
+
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+  public:
+    TForm1(Prompts& prompts, WindowEnvironment environment, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Fields of the window.
+    QString ArchivoIni;
+    QDate FechaIni;
+    int OrdenPaquete = 0;
+    QString RutaApp;
+    std::unique_ptr<reference::IniFile> Ini;
+    QString OrganismoActual;
+
+    // The request state and the reference lists.
+    request::RequestState state;
+    QStringList ListaIdentif;
+    QStringList ListaDocs;
+    QStringList ListaOrgs;
+
+    // The auxiliary windows, created with the main window.
+    TForm2* Form2 = nullptr;
+    TForm3* Form3 = nullptr;
+    TForm4* Form4 = nullptr;
+
+    // Controls.
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label7;
+    QComboBox* ComboBox1;
+    QComboBox* ComboBox2;
+    QComboBox* ComboBox3;
+    QComboBox* ComboBox4;
+    QCheckBox* cbtipopaquete;
+    QCheckBox* CheckBox1;
+    toolkit::FilteredLineEdit* LabeledEdit1;
+    toolkit::FilteredLineEdit* LabeledEdit2;
+    toolkit::FilteredLineEdit* LabeledEdit3;
+    toolkit::FilteredLineEdit* LabeledEdit4;
+    toolkit::FilteredLineEdit* LabeledEdit5;
+    toolkit::FilteredLineEdit* LabeledEdit6;
+    toolkit::FilteredLineEdit* LabeledEdit7;
+    QFrame* Bevel1;
+    toolkit::SpinEdit* SpinEdit1;
+    QListWidget* ListBox1;
+    QPushButton* Ok1;
+    toolkit::FilteredLineEdit* Edit1;
+    QLabel* Image1;
+    toolkit::StringGrid* StringGrid1;
+    QPushButton* Agregar1;
+    QPushButton* Modificar1;
+    QAction* Abrir1;
+    QAction* Salvar1;
+    QMenu* Documentacin1;
+    QAction* Ayuda1;
+    QAction* Sobre1;
+    QMenu* PopupMenu1;
+    QAction* Eliminar1;
+    QMenu* PopupMenu2;
+    QAction* Eliminar2;
+
+    static const QString kOpenDialogFilter; // "'Libro de Microsoft Office Excel '|*.xls"
+    static const QString kSaveDialogFilter; // "'Libro de Microsoft Office Excel'|*.xls"
+
+    // Handlers.
+    void FormCreate();
+    void FormClose();
+    void ComboBox3Change();
+    void cbtipopaqueteClick();
+    void CheckBox1Click();
+    QChar LabeledEdit1KeyPress(QChar key);
+    QChar LabeledEdit2KeyPress(QChar key);
+    QChar LabeledEdit3KeyPress(QChar key);
+    QChar LabeledEdit4KeyPress(QChar key);
+    void Ok1Click();
+    void Eliminar2Click();
+    void Agregar1Click();
+    void Modificar1Click();
+    void StringGrid1SelectCell(int column, int row);
+    void Eliminar1Click();
+    void Abrir1Click();
+    void Salvar1Click();
+    void Ayuda1Click();
+    void Sobre1Click();
+
+    // Task methods.
+    void LLenarComboBox();
+    void LLenarComboDocumentos();
+    void Load();
+    void Nuevo();
+    void Limpiar();
+    void PonerDatos(int row, const request::TDatos& datos);
+    int Pertenece(const request::TDatos& datos, bool modifying);
+    bool ObtenerDatos(request::TDatos* datos);
+    void GuardarDatos(const QString& fileName);
+    void ObtenerDatosExcel(const workbook::Worksheet& sheet);
+
+    // Runs a handler so that an error it does not catch is shown in the error box and the
+    // window goes on.
+    void guarded(const std::function<void()>& handler);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    enum class SaveOutcome { Saved, Cancelled, CheckFailed };
+    // "Salvar" as a step of its own, telling its caller how it ended.
+    SaveOutcome saveRequest();
+    void createWidgets();
+    void createMenus();
+    void connectSignals();
+    QWidget* central();
+    request::PersonEditors readEditors() const;
+    void appendRecord(const request::TDatos& datos);
+    void emptyRequest();
+    QString settingsPath() const;
+    void showStartupError(const QString& message);
+
+    Prompts& m_prompts;
+    WindowEnvironment m_environment;
+    QWidget* m_central = nullptr;
+    bool m_closing = false;
+};

@@ -1,0 +1,288 @@
+// The main window's request-entry handlers: the document list, the person editors and the
+// commands that add, correct, load and delete rows of the request.
+#include "mainwindow.h"
+
+#include "prompts.h"
+#include "reference/catalog.h"
+#include "reference/identifiertypes.h"
+#include "reference/wholenumber.h"
+#include "request/tableediting.h"
+#include "toolkit.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+
+using request::TDatos;
+
+void TForm1::Ok1Click()
+{
+    const QString line = ComboBox1->currentText();
+    // The marker is offered beside the catalog lines, so that a person without documents can
+    // be recorded; every other text must be a catalog line.
+    if (line != request::kSinDocumentos && !reference::Verificar(ListaDocs, line)) {
+        m_prompts.inform(request::kMsgTipoDocumento);
+        return;
+    }
+    if (line == request::kSinDocumentos) {
+        if (CheckBox1->isChecked()) {
+            ListBox1->clear();
+            ListBox1->addItem(request::kSinDocumentos);
+            Ok1->setEnabled(false);
+        } else {
+            m_prompts.inform(request::kMsgDebeTenerDocumento);
+        }
+        return;
+    }
+    QStringList items;
+    for (int i = 0; i < ListBox1->count(); ++i)
+        items << ListBox1->item(i)->text();
+    ListBox1->clear();
+    ListBox1->addItems(request::addDocumentItem(items, line, SpinEdit1->value()));
+}
+
+void TForm1::Eliminar2Click()
+{
+    QStringList items;
+    QVector<bool> selected;
+    for (int i = 0; i < ListBox1->count(); ++i) {
+        items << ListBox1->item(i)->text();
+        selected << ListBox1->item(i)->isSelected();
+    }
+    const QStringList kept = request::removeSelectedItems(items, selected);
+    ListBox1->clear();
+    ListBox1->addItems(kept);
+    if (kept.isEmpty()) {
+        toolkit::setComboText(ComboBox1, QString());
+        SpinEdit1->setValue(1);
+    } else {
+        const request::TCantDoc last = request::Cant_Doc(kept.constLast());
+        SpinEdit1->setValue(last.Cantidad);
+        const QString code = last.Lista.value(0);
+        if (code == request::kSinDocumentos)
+            toolkit::setComboText(ComboBox1, request::kSinDocumentos);
+        else if (const auto found = reference::catalogLineForCode(ListaDocs, code))
+            toolkit::setComboText(ComboBox1, *found);
+    }
+    Ok1->setEnabled(true);
+}
+
+QChar TForm1::LabeledEdit1KeyPress(QChar key)
+{
+    const bool relationLocked = ComboBox4->currentIndex() >= 0 && ComboBox4->isEnabled();
+    const QString refusal = request::folioKeyRefusal(key, relationLocked);
+    if (refusal.isEmpty())
+        return key;
+    m_prompts.inform(refusal);
+    return QChar();
+}
+
+static QChar nameKey(Prompts& prompts, QChar key)
+{
+    const QString refusal = request::nameKeyRefusal(key);
+    if (refusal.isEmpty())
+        return key;
+    prompts.inform(refusal);
+    return QChar();
+}
+
+QChar TForm1::LabeledEdit2KeyPress(QChar key)
+{
+    return nameKey(m_prompts, key);
+}
+
+QChar TForm1::LabeledEdit3KeyPress(QChar key)
+{
+    return nameKey(m_prompts, key);
+}
+
+QChar TForm1::LabeledEdit4KeyPress(QChar key)
+{
+    return nameKey(m_prompts, key);
+}
+
+void TForm1::CheckBox1Click()
+{
+    ComboBox4->setEnabled(!CheckBox1->isChecked());
+}
+
+request::PersonEditors TForm1::readEditors() const
+{
+    request::PersonEditors editors;
+    editors.folio = LabeledEdit1->text();
+    editors.comparece = CheckBox1->isChecked();
+    editors.relation = ComboBox4->currentText();
+    editors.nombre = LabeledEdit2->text();
+    editors.primerApellido = LabeledEdit3->text();
+    editors.segundoApellido = LabeledEdit4->text();
+    editors.identificador = LabeledEdit5->text();
+    editors.tipo = ComboBox2->currentText();
+    for (int i = 0; i < ListBox1->count(); ++i)
+        editors.documentItems << ListBox1->item(i)->text();
+    editors.observaciones = Edit1->text();
+    return editors;
+}
+
+bool TForm1::ObtenerDatos(TDatos* datos)
+{
+    const request::ObtenerDatosResult result = request::ObtenerDatos(readEditors(), ListaIdentif);
+    if (!result.record) {
+        m_prompts.inform(result.message);
+        state.HayError = true;
+        return false;
+    }
+    *datos = *result.record;
+    return true;
+}
+
+void TForm1::PonerDatos(int row, const TDatos& datos)
+{
+    const request::GridRowTexts texts = request::gridRowTexts(datos);
+    for (int c = 0; c < request::kGridColumns; ++c)
+        StringGrid1->setCell(c, row, texts[static_cast<std::size_t>(c)]);
+}
+
+int TForm1::Pertenece(const TDatos& datos, bool modifying)
+{
+    const int row =
+        request::Pertenece(state.TablaDatos, StringGrid1->rowCount(), datos, modifying, state.FilaActual);
+    if (!modifying && row != -1)
+        m_prompts.inform(request::kMsgIdentificadorRepetido);
+    return row;
+}
+
+void TForm1::appendRecord(const TDatos& datos)
+{
+    const int rows = StringGrid1->rowCount();
+    state.TablaDatos[static_cast<std::size_t>(rows - 1)] = datos;
+    StringGrid1->setRows(rows + 1);
+    PonerDatos(rows, datos);
+    state.CantFilas += 1;
+}
+
+void TForm1::Agregar1Click()
+{
+    if (StringGrid1->rowCount() == request::kMaxPersons + 1) {
+        m_prompts.inform(request::kMsgTablaCompleta);
+        return;
+    }
+    state.HayError = false;
+    TDatos datos;
+    if (!ObtenerDatos(&datos) || state.HayError)
+        return;
+    if (Pertenece(datos, false) != -1)
+        return;
+    appendRecord(datos);
+    Limpiar();
+    if (StringGrid1->rowCount() == request::kMaxPersons + 1)
+        Agregar1->setEnabled(false);
+}
+
+void TForm1::Modificar1Click()
+{
+    if (state.FilaActual == 0)
+        return;
+    state.HayError = false;
+    TDatos datos;
+    if (!ObtenerDatos(&datos) || state.HayError)
+        return;
+    const int found = Pertenece(datos, true);
+    if (found == -1 || found == state.FilaActual) {
+        state.TablaDatos[static_cast<std::size_t>(state.FilaActual - 1)] = datos;
+        PonerDatos(state.FilaActual, datos);
+        Limpiar();
+    } else {
+        m_prompts.inform(request::kMsgModificarRepetido);
+    }
+}
+
+void TForm1::Eliminar1Click()
+{
+    int top = 0;
+    int bottom = 0;
+    StringGrid1->selectionRows(&top, &bottom);
+    const int rows = StringGrid1->rowCount();
+    const request::DeletionPlan plan = request::planDeletion(rows, top, bottom, state.FilaActual);
+    if (!plan.message.isEmpty()) {
+        m_prompts.inform(plan.message);
+        return;
+    }
+    for (int r = plan.first; r <= rows - 1 - plan.count; ++r) {
+        for (int c = 0; c < request::kGridColumns; ++c)
+            StringGrid1->setCell(c, r, StringGrid1->cell(c, r + plan.count));
+    }
+    // The table is rebuilt before the row count is lowered: lowering it may make the grid load
+    // its new last row, which reads that row's slot.
+    request::removeSlots(state, rows, plan.first, plan.count);
+    StringGrid1->setRows(rows - plan.count);
+    Agregar1->setEnabled(true);
+    state.CantFilas -= plan.count;
+    Limpiar();
+}
+
+void TForm1::StringGrid1SelectCell(int /*column*/, int row)
+{
+    state.FilaActual = row;
+    if (row <= 0 || row > request::kMaxPersons)
+        return;
+    const TDatos datos = state.TablaDatos[static_cast<std::size_t>(row - 1)];
+    CheckBox1->setChecked(datos.Comparece);
+    if (datos.Comparece)
+        ComboBox4->setEnabled(false);
+    if (reference::toInt32(datos.Numero)) {
+        LabeledEdit1->setText(datos.Numero);
+        toolkit::setComboText(ComboBox4, QString());
+    } else {
+        toolkit::setComboText(ComboBox4, datos.Numero);
+        LabeledEdit1->clear();
+    }
+    toolkit::setComboText(ComboBox2, datos.TipoIdentif);
+    LabeledEdit5->setText(datos.Identificador);
+    LabeledEdit2->setText(datos.Nombre);
+    LabeledEdit3->setText(datos.PrimerApellido);
+    LabeledEdit4->setText(datos.SegundoApellido);
+    Edit1->clear();
+    Edit1->setText(datos.Observaciones);
+
+    const request::DocumentEditors editors = request::documentEditorsForRecord(datos.Documentos, ListaDocs);
+    SpinEdit1->setValue(editors.spinValue);
+    ListBox1->clear();
+    ListBox1->addItems(editors.items);
+    if (editors.chooserText)
+        toolkit::setComboText(ComboBox1, *editors.chooserText);
+}
+
+void TForm1::Limpiar()
+{
+    LabeledEdit1->clear();
+    LabeledEdit2->clear();
+    LabeledEdit3->clear();
+    LabeledEdit4->clear();
+    LabeledEdit5->clear();
+    ListBox1->clear();
+    SpinEdit1->setValue(1);
+    toolkit::setComboText(ComboBox1, QString());
+    toolkit::setComboText(ComboBox2, QString());
+    toolkit::setComboText(ComboBox4, QString());
+    CheckBox1->setChecked(false);
+    Ok1->setEnabled(true);
+    Edit1->clear();
+}
+
+void TForm1::emptyRequest()
+{
+    for (int r = 1; r < StringGrid1->rowCount(); ++r) {
+        for (int c = 0; c < request::kGridColumns; ++c)
+            StringGrid1->setCell(c, r, QString());
+    }
+    StringGrid1->setRows(1);
+    state.CantFilas = 0;
+}
+
+void TForm1::cbtipopaqueteClick()
+{
+    LLenarComboDocumentos();
+    emptyRequest();
+    ListBox1->clear();
+    Agregar1->setEnabled(true);
+}

@@ -1,0 +1,234 @@
+// The main window's workbook commands: saving the request as a protected workbook and opening
+// a saved one for correction.
+#include "mainwindow.h"
+
+#include "prompts.h"
+#include "reference/catalog.h"
+#include "reference/ui/packagenumberdialog.h"
+#include "reference/wholenumber.h"
+#include "request/documentlist.h"
+#include "request/entryvalidation.h"
+#include "toolkit.h"
+#include "waitnotice.h"
+#include "workbook/protectionpassword.h"
+#include "workbook/requestform.h"
+#include "workbook/spreadsheet.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QPushButton>
+
+namespace
+{
+
+const QString kMsgOrganismo = QStringLiteral("El organismo está incorrecto");
+const QString kMsgSolicitante = QStringLiteral("Debe poner el nombre del que hace la solicitud");
+const QString kMsgTramitador = QStringLiteral("Debe poner el nombre del especialista o tramitador");
+const QString kMsgEspere = QStringLiteral("Espere unos segundos");
+const QString kMsgGuardarCambios = QStringLiteral("¿ Desea guardar los cambios efectuados ?");
+const QString kMsgFormatoIncorrecto = QStringLiteral("El documento no tiene el formato correcto");
+const QString kMsgMasDeTreinta =
+    QStringLiteral("El documento tiene más de 30 personas: solo se leyeron las 30 primeras, "
+                   "las demás no se leyeron.");
+
+// "description|pattern" as Qt's file dialogs take it: "description (pattern)".
+QString qtFilter(const QString& filter)
+{
+    const qsizetype bar = filter.indexOf(QLatin1Char('|'));
+    return filter.left(bar) + QStringLiteral(" (") + filter.mid(bar + 1) + QLatin1Char(')');
+}
+
+// Closes the wait notice however the command ends.
+struct NoticeCloser {
+    QWidget* notice;
+    ~NoticeCloser() { notice->hide(); }
+};
+
+QString upperAsciiLetters(QString text)
+{
+    for (QChar& c : text) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return text;
+}
+
+// E2 as a truth value: a number is true when not zero; otherwise the words True and False in
+// any case; anything else is false.
+bool truthValue(const QString& text)
+{
+    bool isNumber = false;
+    const double number = text.toDouble(&isNumber);
+    if (isNumber)
+        return number != 0;
+    return text.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TForm1::SaveOutcome TForm1::saveRequest()
+{
+    if (!reference::Verificar(ListaOrgs, ComboBox3->currentText())) {
+        state.HayError = true;
+        m_prompts.inform(kMsgOrganismo);
+        return SaveOutcome::CheckFailed;
+    }
+    if (LabeledEdit6->text().isEmpty()) {
+        state.HayError = true;
+        m_prompts.inform(kMsgSolicitante);
+        return SaveOutcome::CheckFailed;
+    }
+    if (LabeledEdit7->text().isEmpty()) {
+        state.HayError = true;
+        m_prompts.inform(kMsgTramitador);
+        return SaveOutcome::CheckFailed;
+    }
+    Form4->SpinEdit1->setValue(OrdenPaquete);
+    if (!m_prompts.execPackageNumber(*Form4))
+        return SaveOutcome::Cancelled;
+    QString fileName = m_prompts.saveFileName(qtFilter(kSaveDialogFilter));
+    if (fileName.isEmpty())
+        return SaveOutcome::Cancelled;
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QStringLiteral(".xls");
+
+    {
+        NoticeCloser closer{Form2};
+        Form2->showNotice(kMsgEspere);
+        OrdenPaquete = Form4->SpinEdit1->value();
+        GuardarDatos(fileName);
+    }
+
+    toolkit::setComboText(ComboBox3, QString());
+    Limpiar();
+    state.CantFilas = 0;
+    LabeledEdit6->clear();
+    LabeledEdit7->clear();
+    emptyRequest();
+    Agregar1->setEnabled(true);
+    OrdenPaquete = Form4->SpinEdit1->value() + 1;
+    return SaveOutcome::Saved;
+}
+
+void TForm1::Salvar1Click()
+{
+    saveRequest();
+}
+
+void TForm1::GuardarDatos(const QString& fileName)
+{
+    workbook::RequestContent content;
+    content.organisation = ComboBox3->currentText();
+    content.studyDocuments = cbtipopaquete->isChecked();
+    content.packageNumber = OrdenPaquete;
+    content.dateText = workbook::formatSaveDate(m_environment.today());
+    content.requester = LabeledEdit6->text();
+    content.processor = LabeledEdit7->text();
+    if (StringGrid1->rowCount() > 1) {
+        for (int k = 1; k <= state.CantFilas && k < StringGrid1->rowCount(); ++k) {
+            std::array<QString, 7> row;
+            for (int j = 0; j < request::kGridColumns; ++j)
+                row[static_cast<std::size_t>(j)] = StringGrid1->cell(j, k);
+            content.personRows.push_back(row);
+        }
+        for (int k = 0; k < state.CantFilas && k < request::kMaxPersons; ++k) {
+            const request::TDatos& datos = state.TablaDatos[static_cast<std::size_t>(k)];
+            if (!datos.Observaciones.isEmpty())
+                content.remarkLines << datos.Numero + QStringLiteral("- ") + datos.Observaciones;
+        }
+    }
+    workbook::saveRequest(content, fileName, workbook::protectionPassword());
+}
+
+void TForm1::Abrir1Click()
+{
+    state.HayError = false;
+    if (StringGrid1->rowCount() > 1) {
+        if (m_prompts.askYesNo(kMsgGuardarCambios)) {
+            // A save the clerk cancels keeps the request on screen: nothing typed is dropped
+            // without being saved or refused on purpose.
+            if (saveRequest() != SaveOutcome::Saved)
+                return;
+        }
+        if (state.HayError)
+            return;
+        Limpiar();
+        emptyRequest();
+        Agregar1->setEnabled(true);
+    }
+    const QString fileName = m_prompts.openFileName(qtFilter(kOpenDialogFilter));
+    if (fileName.isEmpty())
+        return;
+    state.HayError = false;
+
+    workbook::Application app;
+    NoticeCloser closer{Form2};
+    Form2->showNotice(kMsgEspere);
+    const workbook::Worksheet* sheet = nullptr;
+    try {
+        sheet = &app.WorkBooks().Open(fileName).WorkSheets(1);
+    } catch (const workbook::WorkbookError&) {
+        m_prompts.inform(kMsgFormatoIncorrecto);
+        return;
+    }
+    workbook::Worksheet& request = app.WorkBooks()(1).WorkSheets(1);
+    if (!sheet->ProtectContents()) {
+        m_prompts.inform(kMsgFormatoIncorrecto);
+        return;
+    }
+    try {
+        request.Unprotect(workbook::protectionPassword());
+    } catch (const workbook::WorkbookError&) {
+        state.HayError = true;
+        m_prompts.inform(kMsgFormatoIncorrecto);
+        return;
+    }
+    request.Protect(workbook::protectionPassword());
+    ObtenerDatosExcel(request);
+    LabeledEdit6->setText(request.text(50, 6));
+    LabeledEdit7->setText(request.text(51, 1));
+    app.DisplayAlerts = false;
+    app.Quit();
+    app.DisplayAlerts = true;
+}
+
+void TForm1::ObtenerDatosExcel(const workbook::Worksheet& sheet)
+{
+    int r = 7;
+    int remarkLine = 1;
+    toolkit::setComboText(ComboBox3, upperAsciiLetters(sheet.text(2, 3)));
+    cbtipopaquete->setChecked(truthValue(sheet.text(2, 5)));
+    LLenarComboDocumentos();
+    while (!sheet.text(r, 2).isEmpty()) {
+        if (StringGrid1->rowCount() > request::kMaxPersons) {
+            m_prompts.inform(kMsgMasDeTreinta);
+            break;
+        }
+        request::TDatos datos;
+        datos.Numero = sheet.text(r, 1);
+        datos.Nombre = sheet.text(r, 2);
+        datos.PrimerApellido = sheet.text(r, 3);
+        datos.SegundoApellido = sheet.text(r, 4);
+        datos.Identificador = sheet.text(r, 5);
+        datos.TipoIdentif = request::ObtenerTipoIdentif(datos.Identificador);
+        datos.Documentos = request::splitSummary(sheet.text(r, 6));
+        const QString count = sheet.text(r, 7);
+        datos.CantDoc = reference::toInt32(count).value_or(0);
+        datos.Comparece = false;
+
+        const QString remark = sheet.text(workbook::remarkRow(remarkLine), 1);
+        const qsizetype hyphen = remark.indexOf(QLatin1Char('-'));
+        if (!remark.isEmpty() && hyphen >= 0 && remark.left(hyphen) == datos.Numero) {
+            QString text = remark.mid(hyphen + 1);
+            if (text.startsWith(QLatin1Char(' ')))
+                text.remove(0, 1);
+            datos.Observaciones = text;
+            ++remarkLine;
+        }
+        if (Pertenece(datos, false) == -1)
+            appendRecord(datos);
+        ++r;
+        if (r > 65536)
+            break;
+    }
+}

@@ -1,0 +1,27 @@
+// Every message box, question and modal dialog of the program goes through this interface, so
+// that tests can replace the person in front of the screen with a script.
+#pragma once
+
+#include <QString>
+
+class TForm4;
+
+class Prompts
+{
+  public:
+    virtual ~Prompts() = default;
+
+    // Information box with a single OK button.
+    virtual void inform(const QString& text) = 0;
+    // Confirmation box with Yes and No; true for Yes.
+    virtual bool askYesNo(const QString& text) = 0;
+    // Error box: stop icon, single OK button, the error's text.
+    virtual void showError(const QString& text) = 0;
+    // File-open dialog; the empty text when cancelled.
+    virtual QString openFileName(const QString& filter) = 0;
+    // File-save dialog that asks before replacing an existing file; the empty text when
+    // cancelled. A name typed without extension gets ".xls" before that question.
+    virtual QString saveFileName(const QString& filter) = 0;
+    // Shows the package-number dialog modally; true when it ends with "Aceptar".
+    virtual bool execPackageNumber(TForm4& dialog) = 0;
+};

@@ -1,0 +1,23 @@
+// The prompts shown with Qt's message boxes and file dialogs.
+#pragma once
+
+#include "prompts.h"
+
+class QWidget;
+
+class QtPrompts : public Prompts
+{
+  public:
+    explicit QtPrompts(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget* parent) { m_parent = parent; }
+
+    void inform(const QString& text) override;
+    bool askYesNo(const QString& text) override;
+    void showError(const QString& text) override;
+    QString openFileName(const QString& filter) override;
+    QString saveFileName(const QString& filter) override;
+    bool execPackageNumber(TForm4& dialog) override;
+
+  private:
+    QWidget* m_parent;
+};

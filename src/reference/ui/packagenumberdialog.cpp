@@ -1,0 +1,62 @@
+// The package-number dialog: a spin edit from 1 to 10000, "Aceptar" and "Cancelar".
+#include "packagenumberdialog.h"
+
+#include "app/toolkit.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+TForm4::TForm4(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("Validar número del paquete en el año"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    resize(426 - 16, 136 - 39); // outer 426 x 136 with the window frame
+
+    Label1 = new QLabel(QStringLiteral("Número que corresponde"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(24, 24);
+
+    SpinEdit1 = new toolkit::SpinEdit(1, 10000, this);
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setGeometry(152, 23, 81, 22);
+
+    Agregar1 = new QPushButton(QStringLiteral("Aceptar"), this);
+    Agregar1->setObjectName(QStringLiteral("Agregar1"));
+    Agregar1->setGeometry(248, 68, 75, 25);
+    Agregar1->setFlat(true);
+    Agregar1->setAutoDefault(false);
+    Agregar1->setFocusPolicy(Qt::NoFocus);
+
+    Modificar1 = new QPushButton(QStringLiteral("Cancelar"), this);
+    Modificar1->setObjectName(QStringLiteral("Modificar1"));
+    Modificar1->setGeometry(335, 68, 75, 25);
+    Modificar1->setFlat(true);
+    Modificar1->setAutoDefault(false);
+    Modificar1->setFocusPolicy(Qt::NoFocus);
+
+    connect(Agregar1, &QPushButton::clicked, this, &TForm4::Agregar1Click);
+    connect(Modificar1, &QPushButton::clicked, this, &TForm4::Modificar1Click);
+    SpinEdit1->setFocus();
+}
+
+void TForm4::Agregar1Click()
+{
+    accept();
+}
+
+void TForm4::Modificar1Click()
+{
+    reject();
+}
+
+void TForm4::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,287 @@
+// Entering a request through the main window: the document list, adding, loading, correcting
+// and deleting persons, switching the document category.
+#include "windowfixture.h"
+
+#include "app/toolkit.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using EntryTest = WindowFixture;
+
+namespace
+{
+const QString kAB = QStringLiteral("AB:Acta de nacimiento1");
+const QString kCD = QStringLiteral("CD:Certificado de matrimonio1");
+} // namespace
+
+TEST_F(EntryTest, AddingMergesRepeatedTypesAndTheMarkerStandsAlone)
+{
+    TForm1& w = *window;
+    toolkit::setComboText(w.ComboBox1, kAB);
+    w.SpinEdit1->setValue(3);
+    w.Ok1->click();
+    w.SpinEdit1->setValue(2);
+    w.Ok1->click();
+    toolkit::setComboText(w.ComboBox1, kCD);
+    w.SpinEdit1->setValue(1);
+    w.Ok1->click();
+    EXPECT_EQ(listItems(), (QStringList{"5 " + kAB, "1 " + kCD}));
+
+    toolkit::setComboText(w.ComboBox1, QStringLiteral("Sin Documentos"));
+    w.Ok1->click();
+    EXPECT_EQ(prompts.informed, QStringList{QStringLiteral("Debe tener algún documento")});
+    EXPECT_EQ(listItems().size(), 2);
+
+    w.CheckBox1->setChecked(true);
+    w.Ok1->click();
+    EXPECT_EQ(listItems(), QStringList{QStringLiteral("Sin Documentos")});
+    EXPECT_FALSE(w.Ok1->isEnabled());
+
+    toolkit::setComboText(w.ComboBox1, QString());
+    w.Eliminar2->trigger(); // nothing selected: the list stays, "Añadir" comes back
+    EXPECT_TRUE(w.Ok1->isEnabled());
+    EXPECT_EQ(w.ComboBox1->currentText(), QStringLiteral("Sin Documentos"));
+    toolkit::setComboText(w.ComboBox1, kCD);
+    w.Ok1->click();
+    EXPECT_EQ(listItems(), QStringList{"1 " + kCD}) << "a real type replaces the marker";
+}
+
+TEST_F(EntryTest, RemovingSelectedDocumentsFollowsTheLastItem)
+{
+    TForm1& w = *window;
+    fillPerson({.documents = {{kAB, 3}, {kCD, 2}, {QStringLiteral("EF:Escritura de propiedad1"), 4}}});
+    w.ListBox1->item(1)->setSelected(true);
+    w.Eliminar2->trigger();
+    EXPECT_EQ(listItems(), (QStringList{"3 " + kAB, QStringLiteral("4 EF:Escritura de propiedad1")}));
+    EXPECT_EQ(w.SpinEdit1->value(), 4);
+    EXPECT_EQ(w.ComboBox1->currentText(), QStringLiteral("EF:Escritura de propiedad1"));
+    w.ListBox1->selectAll();
+    w.Eliminar2->trigger();
+    EXPECT_TRUE(listItems().isEmpty());
+    EXPECT_EQ(w.SpinEdit1->value(), 1);
+    EXPECT_EQ(w.ComboBox1->currentIndex(), -1);
+}
+
+TEST_F(EntryTest, RejectedPersonKeepsWhatWasTyped)
+{
+    TForm1& w = *window;
+    fillPerson({.folio = "12", .nombre = "", .identificador = "P1"});
+    w.Agregar1->click();
+    EXPECT_EQ(prompts.informed, QStringList{QStringLiteral("El nombre no puede estar vacío")});
+    EXPECT_EQ(w.StringGrid1->rowCount(), 1);
+    EXPECT_EQ(w.LabeledEdit1->text(), "12");
+    EXPECT_EQ(w.LabeledEdit5->text(), "P1");
+    EXPECT_EQ(listItems().size(), 1);
+}
+
+TEST_F(EntryTest, AddingShowsThePersonInTheNextRowAndRefusesARepeatedIdentifier)
+{
+    addPerson({.folio = "7",
+               .segundoApellido = "Ruiz",
+               .identificador = "K123",
+               .documents = {{kAB, 2}, {kCD, 1}},
+               .observaciones = "urgente"});
+    TForm1& w = *window;
+    ASSERT_EQ(w.StringGrid1->rowCount(), 2);
+    QStringList row;
+    for (int c = 0; c < 7; ++c)
+        row << cell(c, 1);
+    EXPECT_EQ(row, (QStringList{"7", "Ana", QStringLiteral("Pérez"), "Ruiz", "K123", "2AB,1CD", "3"}));
+    EXPECT_EQ(w.state.CantFilas, 1);
+    EXPECT_EQ(w.state.TablaDatos[0].Observaciones, "urgente");
+    EXPECT_TRUE(w.LabeledEdit2->text().isEmpty()) << "the editors are cleared";
+
+    fillPerson({.folio = "8", .identificador = "K123"});
+    w.Agregar1->click();
+    EXPECT_EQ(prompts.informed,
+              QStringList{QStringLiteral("El identificador ya está en la tabla, cámbielo!!!!!")});
+    EXPECT_EQ(w.StringGrid1->rowCount(), 2);
+    EXPECT_EQ(w.LabeledEdit1->text(), "8");
+}
+
+TEST_F(EntryTest, ThirtyPersonsDisableAgregarUntilARowLeaves)
+{
+    addPersons(30);
+    TForm1& w = *window;
+    EXPECT_TRUE(prompts.informed.isEmpty()) << prompts.informed.join('|').toStdString();
+    EXPECT_EQ(w.StringGrid1->rowCount(), 31);
+    EXPECT_FALSE(w.Agregar1->isEnabled());
+    w.Agregar1Click();
+    EXPECT_EQ(prompts.informed,
+              QStringList{QStringLiteral("La tabla está completa, no puede agregar más datos")});
+    clickRow(4);
+    w.Eliminar1->trigger();
+    EXPECT_TRUE(w.Agregar1->isEnabled());
+    EXPECT_EQ(w.state.CantFilas, 29);
+}
+
+TEST_F(EntryTest, LoadingARowFillsTheEditors)
+{
+    addPerson({.folio = "15",
+               .identificador = "A123456",
+               .tipo = "Pasaporte cubano",
+               .documents = {{kAB, 2}, {kCD, 3}},
+               .observaciones = "nota"});
+    addPerson(
+        {.comparece = true, .identificador = "B1", .documents = {{QStringLiteral("Sin Documentos"), 1}}});
+    addPerson({.comparece = false, .relation = "Poder", .identificador = "C1"});
+    TForm1& w = *window;
+    ASSERT_EQ(w.StringGrid1->rowCount(), 4) << prompts.informed.join('|').toStdString();
+
+    clickRow(1);
+    EXPECT_EQ(w.state.FilaActual, 1);
+    EXPECT_EQ(w.LabeledEdit1->text(), "15");
+    EXPECT_EQ(w.ComboBox4->currentIndex(), -1);
+    EXPECT_TRUE(w.CheckBox1->isChecked());
+    EXPECT_FALSE(w.ComboBox4->isEnabled());
+    EXPECT_EQ(w.ComboBox2->currentText(), "Pasaporte cubano");
+    EXPECT_EQ(listItems(), (QStringList{"2 " + kAB, "3 " + kCD}));
+    EXPECT_EQ(w.ComboBox1->currentText(), kCD);
+    EXPECT_EQ(w.SpinEdit1->value(), 3);
+    EXPECT_EQ(w.Edit1->text(), "nota");
+
+    clickRow(2);
+    EXPECT_EQ(listItems(), QStringList{QStringLiteral("Sin Documentos")});
+    EXPECT_EQ(w.SpinEdit1->value(), 1);
+    EXPECT_EQ(w.ComboBox1->currentText(), QStringLiteral("Sin Documentos"));
+
+    clickRow(3);
+    EXPECT_EQ(w.ComboBox4->currentText(), "Poder");
+    EXPECT_TRUE(w.LabeledEdit1->text().isEmpty());
+    EXPECT_FALSE(w.CheckBox1->isChecked());
+    EXPECT_TRUE(w.ComboBox4->isEnabled());
+}
+
+TEST_F(EntryTest, LoadingWalksEveryCatalogLineOfACode)
+{
+    // "AB" stands on a general and a study line; the record's last entry is CD.
+    addPerson({.folio = "1", .identificador = "Q1", .documents = {{kAB, 2}, {kCD, 1}}});
+    clickRow(1);
+    EXPECT_EQ(listItems(), (QStringList{"2 " + kAB, QStringLiteral("2 AB:Acta de estudios2"), "1 " + kCD}));
+}
+
+TEST_F(EntryTest, ModifyingOverwritesTheCurrentRowOnly)
+{
+    addPersons(3);
+    TForm1& w = *window;
+    clickRow(2);
+    w.LabeledEdit3->setText(QStringLiteral("Gómez"));
+    w.Modificar1->click();
+    EXPECT_EQ(cell(2, 2), QStringLiteral("Gómez"));
+    EXPECT_EQ(w.state.TablaDatos[1].PrimerApellido, QStringLiteral("Gómez"));
+    EXPECT_EQ(cell(2, 1), QStringLiteral("Pérez"));
+    EXPECT_EQ(w.state.FilaActual, 2);
+    EXPECT_TRUE(w.LabeledEdit3->text().isEmpty());
+
+    clickRow(3);
+    w.LabeledEdit5->setText(cell(4, 1));
+    w.Modificar1->click();
+    EXPECT_EQ(prompts.informed.last(),
+              QStringLiteral("El número de folio y/o el identificador ya están en la tabla, cámbielo !!!!"));
+
+    clickRow(0);
+    prompts.clear();
+    fillPerson({.folio = "99", .identificador = "NEW"});
+    w.Modificar1->click();
+    EXPECT_TRUE(prompts.informed.isEmpty());
+    EXPECT_EQ(w.LabeledEdit1->text(), "99") << "nothing happens with the title row current";
+}
+
+TEST_F(EntryTest, DeletingRangesKeepsGridAndTableInStep)
+{
+    addPersons(9);
+    TForm1& w = *window;
+    w.StringGrid1->setRangeSelected(QTableWidgetSelectionRange(2, 0, 3, 6), true);
+    w.Eliminar1->trigger();
+    QStringList ids;
+    QStringList slots;
+    for (int r = 1; r < w.StringGrid1->rowCount(); ++r) {
+        ids << cell(4, r);
+        slots << w.state.TablaDatos[static_cast<std::size_t>(r - 1)].Identificador;
+    }
+    EXPECT_EQ(ids,
+              (QStringList{"X000001", "X000004", "X000005", "X000006", "X000007", "X000008", "X000009"}));
+    EXPECT_EQ(slots, ids);
+    EXPECT_EQ(w.state.CantFilas, 7);
+
+    // The title row with rows 1 and 2: only the persons go.
+    w.StringGrid1->clearSelection();
+    w.StringGrid1->setRangeSelected(QTableWidgetSelectionRange(0, 0, 2, 6), true);
+    w.Eliminar1->trigger();
+    EXPECT_EQ(cell(4, 1), "X000005");
+    EXPECT_EQ(cell(0, 0), QStringLiteral("Número"));
+    EXPECT_EQ(w.state.CantFilas, 5);
+}
+
+TEST_F(EntryTest, DeletingTheCurrentLastRowLoadsTheNewLastRowThenClears)
+{
+    addPersons(3);
+    TForm1& w = *window;
+    clickRow(3);
+    w.Eliminar1->trigger();
+    EXPECT_EQ(w.StringGrid1->rowCount(), 3);
+    EXPECT_EQ(w.state.FilaActual, 2);
+    EXPECT_TRUE(w.LabeledEdit5->text().isEmpty()) << "the editors end up cleared";
+    clickRow(1);
+    w.StringGrid1->setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 6), true);
+    w.Eliminar1->trigger();
+    EXPECT_EQ(w.StringGrid1->rowCount(), 1);
+    EXPECT_EQ(w.state.FilaActual, 0);
+    EXPECT_EQ(w.state.CantFilas, 0);
+    w.Eliminar1->trigger();
+    EXPECT_EQ(prompts.informed.last(), QStringLiteral("No hay filas para eliminar"));
+}
+
+TEST_F(EntryTest, HeaderRowAloneIsNoSelectionToDelete)
+{
+    addPersons(2);
+    clickRow(0);
+    window->Eliminar1->trigger();
+    EXPECT_EQ(prompts.informed.last(), QStringLiteral("Seleccione alguna(s) fila(s) para eliminar"));
+    EXPECT_EQ(window->state.CantFilas, 2);
+}
+
+TEST_F(EntryTest, SwitchingTheCategoryEmptiesTheRequestAndOffersStudyDocuments)
+{
+    addPersons(30);
+    TForm1& w = *window;
+    fillPerson({.folio = "5", .identificador = "KEEP"});
+    w.cbtipopaquete->setChecked(true);
+    EXPECT_EQ(w.StringGrid1->rowCount(), 1);
+    EXPECT_EQ(w.state.CantFilas, 0);
+    EXPECT_TRUE(listItems().isEmpty());
+    EXPECT_TRUE(w.Agregar1->isEnabled());
+    EXPECT_EQ(w.LabeledEdit5->text(), "KEEP") << "the person editors keep their contents";
+    QStringList docs;
+    for (int i = 0; i < w.ComboBox1->count(); ++i)
+        docs << w.ComboBox1->itemText(i);
+    EXPECT_EQ(docs, (QStringList{QStringLiteral("AB:Acta de estudios2"),
+                                 QStringLiteral("CN:Certificación de notas2"), "Sin Documentos",
+                                 QStringLiteral("TU:Título universitario2")}));
+    addPerson({.folio = "1",
+               .identificador = "S1",
+               .documents = {{QStringLiteral("TU:Título universitario2"), 1}}});
+    EXPECT_EQ(w.state.TablaDatos[0].Identificador, "S1");
+    w.cbtipopaquete->setChecked(true); // the same state: nothing happens
+    EXPECT_EQ(w.state.CantFilas, 1);
+}
+
+TEST_F(EntryTest, KeyFiltersRefuseOneMessagePerCharacter)
+{
+    TForm1& w = *window;
+    w.LabeledEdit1->setFocus();
+    QTest::keyClicks(w.LabeledEdit1, QStringLiteral("1a2"));
+    EXPECT_EQ(w.LabeledEdit1->text(), "12");
+    EXPECT_EQ(prompts.informed, QStringList{QStringLiteral("Solo se pueden insertar dígitos")});
+    toolkit::setComboText(w.ComboBox4, QStringLiteral("Fam"));
+    QTest::keyClicks(w.LabeledEdit1, QStringLiteral("34"));
+    QTest::keyClick(w.LabeledEdit1, Qt::Key_Backspace);
+    EXPECT_EQ(w.LabeledEdit1->text(), "1");
+    EXPECT_EQ(prompts.informed.count(QStringLiteral("Su número de folio ya fue asignado ")), 2);
+    QTest::keyClicks(w.LabeledEdit3, QStringLiteral("Lo3pez"));
+    EXPECT_EQ(w.LabeledEdit3->text(), "Lopez");
+    EXPECT_EQ(prompts.informed.last(), QStringLiteral("Solo se pueden insertar letras"));
+}

@@ -1,0 +1,71 @@
+// Scripted prompts: every text shown is recorded, every answer comes from a queue.
+#pragma once
+
+#include "app/prompts.h"
+#include "app/toolkit.h"
+#include "reference/ui/packagenumberdialog.h"
+
+#include <QStringList>
+#include <deque>
+#include <optional>
+
+class FakePrompts : public Prompts
+{
+  public:
+    QStringList informed;
+    QStringList errors;
+    QStringList questions;
+    QStringList filters;
+    std::deque<bool> yesNo;
+    std::deque<QString> openNames;
+    std::deque<QString> saveNames;
+    // Package-number dialog: nothing = "Cancelar"; a number = set it, then "Aceptar"; 0 = accept
+    // what the dialog proposes.
+    std::deque<std::optional<int>> packageAnswers;
+    QList<int> proposedNumbers;
+
+    void inform(const QString& text) override { informed << text; }
+    bool askYesNo(const QString& text) override
+    {
+        questions << text;
+        return pop(yesNo, false);
+    }
+    void showError(const QString& text) override { errors << text; }
+    QString openFileName(const QString& filter) override
+    {
+        filters << filter;
+        return pop(openNames, QString());
+    }
+    QString saveFileName(const QString& filter) override
+    {
+        filters << filter;
+        return pop(saveNames, QString());
+    }
+    bool execPackageNumber(TForm4& dialog) override
+    {
+        proposedNumbers << dialog.SpinEdit1->value();
+        const std::optional<int> answer = pop(packageAnswers, std::optional<int>());
+        if (!answer)
+            return false;
+        if (*answer != 0)
+            dialog.SpinEdit1->setValue(*answer);
+        return true;
+    }
+
+    void clear()
+    {
+        informed.clear();
+        errors.clear();
+        questions.clear();
+    }
+
+  private:
+    template <class T> static T pop(std::deque<T>& queue, T fallback)
+    {
+        if (queue.empty())
+            return fallback;
+        T value = queue.front();
+        queue.pop_front();
+        return value;
+    }
+};

@@ -1,0 +1,343 @@
+// Saving a request as a protected workbook and opening it again, through the main window.
+#include "windowfixture.h"
+
+#include "app/toolkit.h"
+#include "app/waitnotice.h"
+#include "workbook/protectionpassword.h"
+#include "workbook/requestform.h"
+#include "workbook/spreadsheet.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <unistd.h>
+
+namespace
+{
+
+const QString kAB = QStringLiteral("AB:Acta de nacimiento1");
+const QString kCD = QStringLiteral("CD:Certificado de matrimonio1");
+const QString kFormato = QStringLiteral("El documento no tiene el formato correcto");
+
+QString foreign(const char* name)
+{
+    return QStringLiteral(OSTREVIA_TEST_DATA "/workbook/data/foreign/") + QString::fromLatin1(name);
+}
+
+} // namespace
+
+class SaveOpenTest : public WindowFixture
+{
+  protected:
+    void chooseOrganisationAndNames()
+    {
+        toolkit::setComboText(window->ComboBox3, QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
+        window->LabeledEdit6->setText(QStringLiteral("Marta Solís"));
+        window->LabeledEdit7->setText(QStringLiteral("Luis Ñáñez"));
+    }
+    void addThreePersons()
+    {
+        addPerson({.folio = "1",
+                   .segundoApellido = "Ruiz",
+                   .identificador = "85010112345",
+                   .tipo = QStringLiteral("Carné de identidad"),
+                   .documents = {{kAB, 2}, {kCD, 1}},
+                   .observaciones = "trae copia"});
+        addPerson({.folio = "2",
+                   .identificador = "A123456",
+                   .tipo = "Pasaporte cubano",
+                   .documents = {{QStringLiteral("Sin Documentos"), 1}}});
+        addPerson({.comparece = false,
+                   .relation = "Fam",
+                   .identificador = "12345",
+                   .tipo = QStringLiteral("Número de factura"),
+                   .documents = {{kCD, 4}},
+                   .observaciones = "entrega  el lunes"});
+        ASSERT_EQ(window->state.CantFilas, 3) << prompts.informed.join('|').toStdString();
+    }
+    // Saves with the package number accepted as proposed (or `number`).
+    void save(const QString& fileName, int number = 0)
+    {
+        prompts.packageAnswers.push_back(number);
+        prompts.saveNames.push_back(fileName);
+        window->Salvar1->trigger();
+    }
+    std::unique_ptr<workbook::Workbook> readBack(const QString& fileName)
+    {
+        workbook::Workbooks books;
+        books.Open(fileName);
+        auto copy = std::make_unique<workbook::Workbook>();
+        *copy = std::move(books(1));
+        return copy;
+    }
+    QStringList gridRows() const
+    {
+        QStringList rows;
+        for (int r = 0; r < window->StringGrid1->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 7; ++c)
+                cells << cell(c, r);
+            rows << cells.join('|');
+        }
+        return rows;
+    }
+};
+
+TEST_F(SaveOpenTest, ThreePersonsSavedAndOpenedAgainComeBackTheSame)
+{
+    chooseOrganisationAndNames();
+    addThreePersons();
+    const QStringList gridBefore = gridRows();
+    request::Tabla slotsBefore = window->state.TablaDatos;
+    const QString file = path("solicitud.xls");
+    save(file);
+    ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(window->StringGrid1->rowCount(), 1);
+    EXPECT_EQ(window->ComboBox3->currentIndex(), -1);
+    EXPECT_TRUE(window->LabeledEdit6->text().isEmpty());
+    EXPECT_FALSE(window->Form2->isVisible());
+
+    prompts.openNames.push_back(file);
+    window->Abrir1->trigger();
+    EXPECT_TRUE(prompts.informed.isEmpty()) << prompts.informed.join('|').toStdString();
+    EXPECT_EQ(gridRows(), gridBefore);
+    EXPECT_EQ(window->state.CantFilas, 3);
+    EXPECT_EQ(window->state.FilaActual, 0);
+    for (std::size_t k = 0; k < 3; ++k) {
+        request::TDatos expected = slotsBefore[k];
+        expected.Comparece = false; // the workbook does not hold it
+        EXPECT_EQ(window->state.TablaDatos[k], expected) << "slot " << k;
+    }
+    EXPECT_EQ(window->ComboBox3->currentText(), QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
+    EXPECT_EQ(window->LabeledEdit6->text(), QStringLiteral("Marta Solís"));
+    EXPECT_EQ(window->LabeledEdit7->text(), QStringLiteral("Luis Ñáñez"));
+}
+
+TEST_F(SaveOpenTest, SavedWorkbookHoldsTheRequestProtected)
+{
+    chooseOrganisationAndNames();
+    window->cbtipopaquete->setChecked(true);
+    addPerson({.folio = "3",
+               .identificador = "Z1",
+               .documents = {{QStringLiteral("TU:Título universitario2"), 2}},
+               .observaciones = "x"});
+    window->OrdenPaquete = 41;
+    save(path("a.xls"), 45);
+    EXPECT_EQ(prompts.proposedNumbers, QList<int>{41});
+    EXPECT_EQ(window->OrdenPaquete, 46);
+    auto book = readBack(path("a.xls"));
+    const workbook::Worksheet& sheet = book->WorkSheets(1);
+    EXPECT_TRUE(sheet.ProtectContents());
+    EXPECT_TRUE(book->ProtectStructure());
+    EXPECT_EQ(sheet.passwordVerifier(), workbook::passwordVerifier(workbook::protectionPassword()));
+    EXPECT_EQ(sheet.text(2, 3), QStringLiteral("Dirección provincial de cultura"));
+    EXPECT_EQ(sheet.text(2, 5), "1");
+    EXPECT_EQ(sheet.text(3, 3), "45");
+    EXPECT_EQ(sheet.text(3, 6), workbook::formatSaveDate(today));
+    EXPECT_EQ(sheet.text(7, 6), "2TU");
+    EXPECT_EQ(sheet.text(39, 7), "2");
+    EXPECT_EQ(sheet.text(40, 1), "3- x");
+    EXPECT_EQ(sheet.text(50, 6), QStringLiteral("Marta Solís"));
+    EXPECT_EQ(sheet.text(51, 1), QStringLiteral("Luis Ñáñez"));
+}
+
+TEST_F(SaveOpenTest, PackageNumberStaysWithinItsRange)
+{
+    chooseOrganisationAndNames();
+    window->OrdenPaquete = 10000;
+    save(path("b.xls"));
+    EXPECT_EQ(window->OrdenPaquete, 10001);
+    chooseOrganisationAndNames();
+    save(path("c.xls"));
+    EXPECT_EQ(prompts.proposedNumbers, (QList<int>{10000, 10000}));
+    // A first start proposes 1.
+    window->OrdenPaquete = 0;
+    chooseOrganisationAndNames();
+    save(path("d.xls"));
+    EXPECT_EQ(prompts.proposedNumbers.last(), 1);
+    EXPECT_EQ(window->OrdenPaquete, 2);
+}
+
+TEST_F(SaveOpenTest, ChecksStopTheSaveWithTheirMessage)
+{
+    struct Case {
+        QString organisation, requester, processor, message;
+    };
+    const QString org = QStringLiteral("ARCHIVO CENTRAL");
+    const Case cases[] = {
+        {"", "a", "b", QStringLiteral("El organismo está incorrecto")},
+        {org, "", "b", QStringLiteral("Debe poner el nombre del que hace la solicitud")},
+        {org, " ", "", QStringLiteral("Debe poner el nombre del especialista o tramitador")},
+    };
+    for (const Case& c : cases) {
+        prompts.clear();
+        toolkit::setComboText(window->ComboBox3, c.organisation);
+        window->LabeledEdit6->setText(c.requester);
+        window->LabeledEdit7->setText(c.processor);
+        window->state.HayError = false;
+        window->Salvar1->trigger();
+        EXPECT_EQ(prompts.informed, QStringList{c.message});
+        EXPECT_TRUE(window->state.HayError);
+    }
+    EXPECT_TRUE(prompts.proposedNumbers.isEmpty());
+}
+
+TEST_F(SaveOpenTest, CancelledDialogsChangeNothing)
+{
+    chooseOrganisationAndNames();
+    addPersons(2);
+    window->OrdenPaquete = 7;
+    prompts.packageAnswers.push_back(std::nullopt);
+    window->Salvar1->trigger();
+    prompts.packageAnswers.push_back(9);
+    window->Salvar1->trigger(); // save dialog cancelled: no name queued
+    EXPECT_EQ(window->OrdenPaquete, 7);
+    EXPECT_EQ(window->state.CantFilas, 2);
+    EXPECT_TRUE(prompts.informed.isEmpty());
+}
+
+TEST_F(SaveOpenTest, EmptyAndFullRequestsSave)
+{
+    chooseOrganisationAndNames();
+    save(path("empty.xls"));
+    auto book = readBack(path("empty.xls"));
+    EXPECT_TRUE(book->WorkSheets(1).text(7, 2).isEmpty());
+    EXPECT_TRUE(book->WorkSheets(1).text(39, 7).isEmpty());
+
+    chooseOrganisationAndNames();
+    addPersons(30);
+    save(path("full.xls"));
+    EXPECT_EQ(window->StringGrid1->rowCount(), 1);
+    EXPECT_TRUE(window->Agregar1->isEnabled());
+    addPersons(1);
+    EXPECT_EQ(window->state.CantFilas, 1);
+    auto full = readBack(path("full.xls"));
+    EXPECT_EQ(full->WorkSheets(1).text(36, 5), "X000030");
+    EXPECT_TRUE(full->WorkSheets(1).text(37, 2).isEmpty());
+}
+
+TEST_F(SaveOpenTest, OpenAsksToSaveFirst)
+{
+    const QString saved = path("saved.xls");
+    chooseOrganisationAndNames();
+    addPersons(1);
+    save(saved);
+    ASSERT_TRUE(QFile::exists(saved));
+
+    // No: the request is emptied, then the file dialog (cancelled here).
+    addPersons(2);
+    prompts.yesNo.push_back(false);
+    window->Abrir1->trigger();
+    EXPECT_EQ(prompts.questions, QStringList{QStringLiteral("¿ Desea guardar los cambios efectuados ?")});
+    EXPECT_EQ(window->state.CantFilas, 0);
+
+    // Yes, then the package-number dialog cancelled: the request stays on screen, nothing opens.
+    addPersons(2);
+    prompts.yesNo.push_back(true);
+    prompts.packageAnswers.push_back(std::nullopt);
+    prompts.openNames.push_back(saved);
+    window->Abrir1->trigger();
+    EXPECT_EQ(window->state.CantFilas, 2);
+    EXPECT_EQ(prompts.openNames.size(), 1u) << "the file dialog was not shown";
+
+    // Yes and a completed save: the request is saved, then the chosen file opens.
+    chooseOrganisationAndNames();
+    prompts.yesNo.push_back(true);
+    prompts.packageAnswers.push_back(0);
+    prompts.saveNames.push_back(path("second.xls"));
+    window->Abrir1->trigger();
+    EXPECT_TRUE(QFile::exists(path("second.xls")));
+    EXPECT_EQ(window->state.CantFilas, 1) << "saved.xls holds one person";
+}
+
+TEST_F(SaveOpenTest, OpenRefusesWhatIsNotAProtectedRequest)
+{
+    QFile junk(path("junk.xls"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a workbook");
+    junk.close();
+    const QString files[] = {path("junk.xls"), foreign("lo_request3_unprotected.xls"),
+                             foreign("lo_request3_otherpassword.xls"),
+                             foreign("xlwt_request3_otherpassword.xls")};
+    for (const QString& file : files) {
+        prompts.clear();
+        prompts.openNames.push_back(file);
+        window->Abrir1->trigger();
+        EXPECT_EQ(prompts.informed, QStringList{kFormato}) << file.toStdString();
+        EXPECT_EQ(window->state.CantFilas, 0);
+        EXPECT_FALSE(window->Form2->isVisible());
+    }
+}
+
+TEST_F(SaveOpenTest, OpensRequestsOfOtherProgramsMaking)
+{
+    for (const char* name : {"lo_request3_protected.xls", "xlwt_request3_protected.xls"}) {
+        prompts.clear();
+        prompts.yesNo.push_back(false);
+        prompts.openNames.push_back(foreign(name));
+        window->Abrir1->trigger();
+        EXPECT_TRUE(prompts.informed.isEmpty()) << name << prompts.informed.join('|').toStdString();
+        EXPECT_EQ(window->state.CantFilas, 3) << name;
+        EXPECT_EQ(window->state.TablaDatos[1].Documentos, QStringList{QStringLiteral("Sin Documentos")})
+            << name;
+    }
+}
+
+TEST_F(SaveOpenTest, RepeatedIdentifiersAndExtraRowsInAFileAreReported)
+{
+    prompts.openNames.push_back(foreign("lo_duplicate_ids.xls"));
+    window->Abrir1->trigger();
+    EXPECT_EQ(prompts.informed,
+              QStringList{QStringLiteral("El identificador ya está en la tabla, cámbielo!!!!!")});
+    EXPECT_EQ(window->state.CantFilas, 2);
+
+    prompts.clear();
+    prompts.yesNo.push_back(false);
+    prompts.openNames.push_back(foreign("lo_request35_rows.xls"));
+    window->Abrir1->trigger();
+    EXPECT_EQ(window->state.CantFilas, 30);
+    ASSERT_EQ(prompts.informed.size(), 1);
+    EXPECT_TRUE(prompts.informed[0].contains(QStringLiteral("30"))) << prompts.informed[0].toStdString();
+}
+
+TEST_F(SaveOpenTest, FailedSaveLeavesTheRequestAndAnyExistingFile)
+{
+    chooseOrganisationAndNames();
+    addPersons(2);
+    window->OrdenPaquete = 4;
+    QDir(dir.path()).mkdir("carpeta.xls");
+    save(path("carpeta.xls"));
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains(path("carpeta.xls"))) << prompts.errors[0].toStdString();
+    EXPECT_EQ(window->state.CantFilas, 2);
+    EXPECT_EQ(window->OrdenPaquete, 4) << "the confirmed number is kept for the next try";
+    EXPECT_FALSE(window->Form2->isVisible());
+
+    if (getuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    QDir(dir.path()).mkdir("ro");
+    const QString existing = path("ro/old.xls");
+    QFile old(existing);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("previous");
+    old.close();
+    QFile::setPermissions(path("ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    save(existing);
+    QFile::setPermissions(path("ro"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(prompts.errors.size(), 2);
+    QFile check(existing);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), "previous");
+    EXPECT_EQ(QDir(path("ro")).entryList(QDir::Files), QStringList{"old.xls"});
+}
+
+TEST_F(SaveOpenTest, NameWithoutExtensionGetsXls)
+{
+    chooseOrganisationAndNames();
+    save(path("sin_extension"));
+    EXPECT_TRUE(QFile::exists(path("sin_extension.xls")));
+}

@@ -1,0 +1,158 @@
+// Start-up, the controls of the main window, settings at close, the auxiliary windows.
+#include "windowfixture.h"
+
+#include "app/aboutwindow.h"
+#include "app/waitnotice.h"
+#include "reference/inifile.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+
+using StartupTest = WindowFixture;
+
+TEST_F(StartupTest, WindowHoldsTheNamedControlsWithTheirCaptionsAndPlaces)
+{
+    TForm1& w = *window;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Ostrevia Quendar"));
+    EXPECT_EQ(w.centralWidget()->size(), QSize(832, 586));
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    struct Expected {
+        const char* name;
+        const char* caption;
+        QRect place;
+    };
+    const Expected buttons[] = {{"Ok1", "Añadir", {384, 288, 57, 25}},
+                                {"Agregar1", "Agregar", {568, 552, 75, 25}},
+                                {"Modificar1", "Modificar", {696, 552, 75, 25}}};
+    for (const auto& e : buttons) {
+        auto* button = w.findChild<QPushButton*>(e.name);
+        ASSERT_NE(button, nullptr) << e.name;
+        EXPECT_EQ(button->text(), QString::fromUtf8(e.caption));
+        EXPECT_EQ(button->geometry(), e.place);
+    }
+    const Expected edits[] = {{"LabeledEdit1Label", "Número de folio", {}},
+                              {"LabeledEdit5Label", "Número de Identificador", {}},
+                              {"LabeledEdit6Label", "Nombre del que hace la solicitud", {}},
+                              {"LabeledEdit7Label", "Nombre del especialista o tramitador", {}},
+                              {"Label3", "Organismo", {}},
+                              {"Label7", "Relación", {}}};
+    for (const auto& e : edits) {
+        auto* caption = w.findChild<QLabel*>(e.name);
+        ASSERT_NE(caption, nullptr) << e.name;
+        EXPECT_EQ(caption->text(), QString::fromUtf8(e.caption));
+    }
+    EXPECT_EQ(w.cbtipopaquete->text(), QStringLiteral("Para documentos de estudio"));
+    EXPECT_EQ(w.findChild<QWidget*>("StringGrid1")->geometry(), QRect(16, 448, 801, 89));
+    EXPECT_EQ(w.LabeledEdit1->maxLength(), 4);
+    QStringList titles;
+    for (int c = 0; c < 7; ++c)
+        titles << cell(c, 0);
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Número"), "Nombre", "Primer Apellido", "Segundo Apellido",
+                                   "Identificador", "Tipos de documentos", "Cant Doc"}));
+    EXPECT_EQ(w.StringGrid1->columnWidth(5), 215);
+    QStringList menu;
+    for (QAction* action : w.menuBar()->actions())
+        menu << action->text();
+    EXPECT_EQ(menu, (QStringList{"Abrir", "Salvar", QStringLiteral("Documentación")}));
+    EXPECT_EQ(w.Sobre1->text(), QStringLiteral("Acerca de....."));
+    EXPECT_EQ(w.Eliminar1->text(), QStringLiteral("Eliminar"));
+    EXPECT_EQ(w.Eliminar2->text(), QStringLiteral("Eliminar"));
+    EXPECT_EQ(w.SpinEdit1->value(), 1);
+    EXPECT_EQ(w.SpinEdit1->maximum(), 1000);
+}
+
+TEST_F(StartupTest, ListsAreFilledSortedAndByCategory)
+{
+    TForm1& w = *window;
+    QStringList types;
+    for (int i = 0; i < w.ComboBox2->count(); ++i)
+        types << w.ComboBox2->itemText(i);
+    EXPECT_EQ(types, (QStringList{QStringLiteral("Carné de identidad"), QStringLiteral("Número de factura"),
+                                  "Otro pasaporte", "Pasaporte cubano"}));
+    EXPECT_EQ(w.ListaIdentif.first(), QStringLiteral("Carné de identidad"));
+    QStringList docs;
+    for (int i = 0; i < w.ComboBox1->count(); ++i)
+        docs << w.ComboBox1->itemText(i);
+    EXPECT_EQ(docs, (QStringList{"AB:Acta de nacimiento1", "CD:Certificado de matrimonio1",
+                                 "EF:Escritura de propiedad1", "Sin Documentos"}));
+    EXPECT_EQ(w.ComboBox3->count(), 3);
+    EXPECT_EQ(w.ComboBox3->itemText(0), QStringLiteral("ARCHIVO CENTRAL"));
+    EXPECT_EQ(w.ComboBox3->currentIndex(), -1);
+}
+
+TEST_F(StartupTest, FirstStartCreatesTheSettingsAndCloseWritesThemBack)
+{
+    const QString ini = path(QStringLiteral("FileInitostrevia.ini"));
+    ASSERT_TRUE(QFile::exists(ini));
+    EXPECT_EQ(window->OrdenPaquete, 0);
+    // The clerk picks an organisation, as with the mouse.
+    window->ComboBox3->setCurrentIndex(1);
+    emit window->ComboBox3->activated(1);
+    EXPECT_EQ(window->OrganismoActual, QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
+    window->OrdenPaquete = 12;
+    window->close();
+    reference::IniFile file(ini);
+    EXPECT_EQ(file.readString("instalacion", "orden_paquete", ""), "12");
+    EXPECT_EQ(file.readString("Instalacion", "Organismo", ""),
+              QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
+    // The next start selects it again, whatever its letter case in the file.
+    reference::IniFile(ini).writeString("Instalacion", "Organismo",
+                                        QStringLiteral("dirección provincial de cultura"));
+    createWindow();
+    EXPECT_EQ(window->ComboBox3->currentText(), QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
+    EXPECT_EQ(window->OrdenPaquete, 12);
+}
+
+TEST_F(StartupTest, UnwritableSettingsAtCloseAreReportedAndTheWindowStillCloses)
+{
+    // A folder in the settings file's place cannot be written, even by root.
+    const QString ini = path(QStringLiteral("FileInitostrevia.ini"));
+    ASSERT_TRUE(QFile::remove(ini));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("FileInitostrevia.ini")));
+    window->show();
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("Unable to write to ") + ini});
+}
+
+TEST_F(StartupTest, DeletedSettingsFileIsNotWrittenAtClose)
+{
+    const QString ini = path(QStringLiteral("FileInitostrevia.ini"));
+    ASSERT_TRUE(QFile::remove(ini));
+    window->close();
+    EXPECT_FALSE(QFile::exists(ini));
+    EXPECT_TRUE(prompts.errors.isEmpty());
+}
+
+TEST_F(StartupTest, MissingCatalogIsReportedAndStartUpStillCompletes)
+{
+    QFile::remove(path("TiposDocs.txt"));
+    QFile::remove(path("FileInitostrevia.ini"));
+    prompts.clear();
+    createWindow();
+    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("Cannot open file TiposDocs.txt")});
+    EXPECT_TRUE(window->ListaDocs.isEmpty());
+    EXPECT_EQ(window->ComboBox3->count(), 3) << "the organisations are still loaded";
+    EXPECT_TRUE(QFile::exists(path("FileInitostrevia.ini"))) << "the settings are still created";
+}
+
+TEST_F(StartupTest, AboutWindowIsOneWindowBroughtToTheFront)
+{
+    window->Sobre1->trigger();
+    window->Sobre1->trigger();
+    EXPECT_TRUE(window->Form3->isVisible());
+    EXPECT_EQ(window->findChildren<TForm3*>().size(), 1);
+    EXPECT_EQ(window->Form3->windowTitle(), QStringLiteral("Acerca de Ostrevia Quendar"));
+}
+
+TEST_F(StartupTest, HelpWithoutItsFileSaysNothing)
+{
+    window->Ayuda1->trigger();
+    EXPECT_TRUE(prompts.informed.isEmpty());
+    EXPECT_TRUE(prompts.errors.isEmpty());
+}

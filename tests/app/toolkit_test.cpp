@@ -1,0 +1,87 @@
+// The form controls behave as the handlers expect.
+#include "app/toolkit.h"
+
+#include <QCheckBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+TEST(ComboText, SelectsOnlyAnExactlyEqualItemAndRaisesNoClerkEvent)
+{
+    QComboBox combo;
+    combo.addItems({QStringLiteral("Fam"), QStringLiteral("Menor"), QStringLiteral("Poder")});
+    QSignalSpy clerk(&combo, &QComboBox::activated);
+    toolkit::setComboText(&combo, QStringLiteral("Menor"));
+    EXPECT_EQ(combo.currentIndex(), 1);
+    toolkit::setComboText(&combo, QStringLiteral("menor")); // case matters
+    EXPECT_EQ(combo.currentIndex(), -1);
+    EXPECT_EQ(combo.currentText(), QString());
+    toolkit::setComboText(&combo, QStringLiteral("Poder"));
+    toolkit::setComboText(&combo, QString());
+    EXPECT_EQ(combo.currentIndex(), -1);
+    EXPECT_EQ(clerk.count(), 0);
+}
+
+TEST(SortedCombo, SortsByWholeTextIgnoringCaseAndAccents)
+{
+    QComboBox combo;
+    for (const char* text : {"Pasaporte cubano", "otro pasaporte", "Número de factura", "Carné de identidad",
+                             "ÁREA DE SALUD", "BANCO"})
+        toolkit::addSortedItem(&combo, QString::fromUtf8(text));
+    QStringList shown;
+    for (int i = 0; i < combo.count(); ++i)
+        shown << combo.itemText(i);
+    EXPECT_EQ(shown, (QStringList{
+                         QString::fromUtf8("ÁREA DE SALUD"), "BANCO", QString::fromUtf8("Carné de identidad"),
+                         QString::fromUtf8("Número de factura"), "otro pasaporte", "Pasaporte cubano"}));
+    EXPECT_EQ(combo.currentIndex(), -1);
+}
+
+TEST(CheckBoxEvent, RaisedOnlyOnARealChange)
+{
+    QCheckBox box;
+    QSignalSpy changed(&box, &QCheckBox::toggled);
+    box.setChecked(false);
+    EXPECT_EQ(changed.count(), 0);
+    box.setChecked(true);
+    box.setChecked(true);
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST(SpinEdit, KeepsSetValuesInRangeAndTakesNoTyping)
+{
+    toolkit::SpinEdit spin(1, 1000);
+    spin.setValue(0);
+    EXPECT_EQ(spin.value(), 1);
+    spin.setValue(1234);
+    EXPECT_EQ(spin.value(), 1000);
+    spin.setValue(5);
+    QTest::keyClicks(&spin, QStringLiteral("7"));
+    EXPECT_EQ(spin.value(), 5);
+    QTest::keyClick(&spin, Qt::Key_Up);
+    EXPECT_EQ(spin.value(), 6);
+}
+
+TEST(StringGrid, ShrinkingBelowTheCurrentRowSelectsTheNewLastRowFirst)
+{
+    toolkit::StringGrid grid(7);
+    QList<int> selected;
+    QObject::connect(&grid, &toolkit::StringGrid::selectCell, [&](int, int row) {
+        selected << row;
+        // The handler sees the old row count: the grid raises the event before cutting rows.
+        EXPECT_GT(grid.rowCount(), row);
+    });
+    grid.setRows(6);
+    grid.selectRow(5);
+    grid.setRows(3);
+    EXPECT_EQ(selected, (QList<int>{5, 2}));
+    EXPECT_EQ(grid.row(), 2);
+    grid.setRows(1);
+    EXPECT_EQ(selected.last(), 0);
+    // The title row is an ordinary row that can be selected.
+    grid.setRows(4);
+    grid.selectRow(1);
+    grid.selectRow(0);
+    EXPECT_EQ(selected.last(), 0);
+    EXPECT_EQ(grid.rowCount(), 4);
+}

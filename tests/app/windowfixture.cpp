@@ -1,0 +1,121 @@
+// A main window in a temporary folder holding small catalogs, with scripted prompts.
+#include "windowfixture.h"
+
+#include "app/toolkit.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+QByteArray WindowFixture::defaultDocs()
+{
+    QStringEncoder toAnsi("windows-1252");
+    return toAnsi(QStringLiteral("AB:Acta de nacimiento1\r\n"
+                                 "CD:Certificado de matrimonio1\r\n"
+                                 "EF:Escritura de propiedad1\r\n"
+                                 "TU:Título universitario2\r\n"
+                                 "CN:Certificación de notas2\r\n"
+                                 "AB:Acta de estudios2\r\n"
+                                 "ZZ:Sin categoría\r\n"));
+}
+
+QByteArray WindowFixture::defaultOrgs()
+{
+    QStringEncoder toAnsi("windows-1252");
+    return toAnsi(QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA\r\n"
+                                 "EMPRESA DE SERVICIOS TÉCNICOS\r\n"
+                                 "ARCHIVO CENTRAL\r\n"));
+}
+
+void WindowFixture::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    previousDir = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    writeCatalogs(defaultDocs(), defaultOrgs());
+    createWindow();
+}
+
+void WindowFixture::TearDown()
+{
+    window.reset();
+    QDir::setCurrent(previousDir);
+}
+
+void WindowFixture::writeCatalogs(const QByteArray& docs, const QByteArray& orgs)
+{
+    QFile d(path(QStringLiteral("TiposDocs.txt")));
+    ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+    d.write(docs);
+    QFile o(path(QStringLiteral("TiposOrgs.txt")));
+    ASSERT_TRUE(o.open(QIODevice::WriteOnly));
+    o.write(orgs);
+}
+
+void WindowFixture::createWindow()
+{
+    WindowEnvironment environment;
+    environment.appDir = dir.path() + QLatin1Char('/');
+    environment.today = [this] { return today; };
+    window = std::make_unique<TForm1>(prompts, environment);
+}
+
+void WindowFixture::fillPerson(const PersonInput& person)
+{
+    TForm1& w = *window;
+    w.CheckBox1->setChecked(person.comparece);
+    toolkit::setComboText(w.ComboBox4, person.relation);
+    w.LabeledEdit1->setText(person.folio);
+    w.LabeledEdit2->setText(person.nombre);
+    w.LabeledEdit3->setText(person.primerApellido);
+    w.LabeledEdit4->setText(person.segundoApellido);
+    w.LabeledEdit5->setText(person.identificador);
+    toolkit::setComboText(w.ComboBox2, person.tipo);
+    w.ListBox1->clear();
+    w.Ok1->setEnabled(true);
+    for (const auto& [line, count] : person.documents) {
+        toolkit::setComboText(w.ComboBox1, line);
+        w.SpinEdit1->setValue(count);
+        w.Ok1->click();
+    }
+    w.Edit1->setText(person.observaciones);
+}
+
+void WindowFixture::addPerson(const PersonInput& person)
+{
+    fillPerson(person);
+    window->Agregar1->click();
+}
+
+void WindowFixture::addPersons(int count)
+{
+    for (int i = 1; i <= count; ++i) {
+        PersonInput person;
+        person.folio = QString::number(i);
+        person.nombre = QStringLiteral("Persona%1").arg(QChar('A' + (i - 1) % 26));
+        person.identificador = QStringLiteral("X%1").arg(i, 6, 10, QLatin1Char('0'));
+        addPerson(person);
+    }
+}
+
+void WindowFixture::clickRow(int row)
+{
+    window->StringGrid1->selectRow(row);
+}
+
+QStringList WindowFixture::listItems() const
+{
+    QStringList items;
+    for (int i = 0; i < window->ListBox1->count(); ++i)
+        items << window->ListBox1->item(i)->text();
+    return items;
+}
+
+QString WindowFixture::cell(int column, int row) const
+{
+    return window->StringGrid1->cell(column, row);
+}

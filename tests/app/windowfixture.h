@@ -1,0 +1,51 @@
+// A main window in a temporary folder holding small catalogs, with scripted prompts.
+#pragma once
+
+#include "app/mainwindow.h"
+#include "fakeprompts.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A person as the clerk types it.
+struct PersonInput {
+    QString folio;
+    bool comparece = true;
+    QString relation;
+    QString nombre = QStringLiteral("Ana");
+    QString primerApellido = QStringLiteral("Pérez");
+    QString segundoApellido;
+    QString identificador;
+    QString tipo = QStringLiteral("Otro pasaporte");
+    QList<QPair<QString, int>> documents = {{QStringLiteral("AB:Acta de nacimiento1"), 1}};
+    QString observaciones;
+};
+
+class WindowFixture : public ::testing::Test
+{
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes the catalogs (Windows-1252) into the folder; called by SetUp with the defaults.
+    void writeCatalogs(const QByteArray& docs, const QByteArray& orgs);
+    void createWindow();
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    void fillPerson(const PersonInput& person);
+    void addPerson(const PersonInput& person);
+    void addPersons(int count);
+    void clickRow(int row);
+    QStringList listItems() const;
+    QString cell(int column, int row) const;
+
+    static QByteArray defaultDocs();
+    static QByteArray defaultOrgs();
+
+    QTemporaryDir dir;
+    QString previousDir;
+    FakePrompts prompts;
+    QDate today = QDate(2026, 12, 16);
+    std::unique_ptr<TForm1> window;
+};
