@@ -24,8 +24,10 @@ bool hasByteAbove7F(const QByteArray& bytes)
 QString decodeCatalog(const QByteArray& bytes)
 {
     if (hasByteAbove7F(bytes)) {
-        // A byte-order mark is not special: it stays part of the first line.
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        // A byte-order mark is not special: it stays part of the first line. Stateless: a
+        // sequence cut off by the end of the file is an error, not something to wait for.
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
         const QString text = utf8.decode(bytes);
         if (!utf8.hasError())
             return text;

@@ -44,4 +44,9 @@ QByteArray encodeWindows1252(const QString& text)
     return bytes;
 }
 
+bool fitsWindows1252(QChar c)
+{
+    return c == u'?' || (!c.isSurrogate() && encodeCharacter(QString(c)) != "?");
+}
+
 } // namespace reference

@@ -14,4 +14,7 @@ QString decodeWindows1252(const QByteArray& bytes);
 // Every character becomes one byte; a character the code page cannot hold becomes "?".
 QByteArray encodeWindows1252(const QString& text);
 
+// Whether the code page holds the character (a lone surrogate never fits).
+bool fitsWindows1252(QChar c);
+
 } // namespace reference

@@ -1,0 +1,184 @@
+// The installation settings: the date format, loading with the new-year rule, first creation and
+// the write at close, with "today" and the locale injected.
+#include "reference/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+using namespace reference;
+
+namespace
+{
+
+const QLocale kCuba(QLocale::Spanish, QLocale::Cuba); // short format d/M/yy
+const QDate kToday(2025, 12, 16);
+
+TEST(Settings, DateFormatForcesAFourDigitYear)
+{
+    EXPECT_EQ(settingsDateFormat(kCuba), "d/M/yyyy");
+    EXPECT_EQ(settingsDateFormat(QLocale(QLocale::English, QLocale::UnitedStates)), "M/d/yyyy");
+    EXPECT_EQ(settingsDateFormat(QLocale(QLocale::German, QLocale::Germany)), "dd.MM.yyyy");
+    EXPECT_EQ(settingsDateFormat(QLocale(QLocale::Chinese, QLocale::China)), "yyyy/M/d");
+    // What the code page cannot hold is left out: a quoted Cyrillic letter, right-to-left marks.
+    EXPECT_EQ(settingsDateFormat(QLocale(QLocale::Bulgarian, QLocale::Bulgaria)), "d.MM.yyyy .");
+    EXPECT_EQ(settingsDateFormat(QLocale(QLocale::Arabic, QLocale::Egypt)), "d/M/yyyy");
+}
+
+// Locales that differ in their short date format or their digits (each write syncs to disk, so
+// the 600-odd locales that repeat these would only slow the test).
+QList<QLocale> oneLocalePerFormatAndDigits()
+{
+    QList<QLocale> chosen;
+    QSet<QString> seen;
+    for (const QLocale& locale :
+         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+        const QString key = locale.dateFormat(QLocale::ShortFormat) + u'|' + locale.zeroDigit();
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            chosen.append(locale);
+        }
+    }
+    return chosen;
+}
+
+class SettingsTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString path() const { return m_dir.filePath(kSettingsFileName); }
+
+    void writeFile(const QByteArray& bytes)
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QByteArray readFile() const
+    {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(SettingsTest, LoadAppliesDefaultsAndTheNewYearRule)
+{
+    struct Case {
+        const char* name;
+        QByteArray file; // empty: no file at all
+        int orden;
+        QDate fecha;
+        QString organismo;
+    };
+    const Case cases[] = {
+        {"earlier year restarts", "[Instalacion]\r\nOrden_paquete=57\r\nFecha=31/12/2024\r\nOrganismo=X\r\n",
+         1, QDate(2024, 12, 31), "X"},
+        {"same year keeps", "[Instalacion]\r\nOrden_paquete=57\r\nFecha=1/1/2025\r\n", 57, QDate(2025, 1, 1),
+         ""},
+        {"later year keeps", "[Instalacion]\r\nOrden_paquete=57\r\nFecha=3/2/2026\r\n", 57, QDate(2026, 2, 3),
+         ""},
+        {"missing number", "[Instalacion]\r\nFecha=16/12/2025\r\n", 1, kToday, ""},
+        {"number not whole", "[Instalacion]\r\nOrden_paquete=5x\r\nFecha=16/12/2025\r\n", 1, kToday, ""},
+        {"hexadecimal number", "[INSTALACION]\r\norden_paquete=0x10\r\nFecha=16/12/2025\r\n", 16, kToday, ""},
+        {"zero from a first start", "[Instalacion]\r\nOrden_paquete=0\r\nFecha=10/3/2025\r\nOrganismo=\r\n",
+         0, QDate(2025, 3, 10), ""},
+        {"missing date counts as today", "[Instalacion]\r\nOrden_paquete=57\r\n", 57, kToday, ""},
+        {"unreadable date counts as today", "[Instalacion]\r\nOrden_paquete=57\r\nFecha=31/13/2020\r\n", 57,
+         kToday, ""},
+        {"other format counts as today", "[Instalacion]\r\nOrden_paquete=57\r\nFecha=2020-01-05\r\n", 57,
+         kToday, ""},
+        {"no file", "", 1, kToday, ""},
+        {"organisation in the code page", "[Instalacion]\r\nOrganismo=DIRECCI\xD3N\r\n", 1, kToday,
+         QString::fromUtf8("DIRECCIÓN")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        if (!c.file.isEmpty())
+            writeFile(c.file);
+        const InstallSettings loaded = loadSettings(IniFile(path()), kToday, kCuba);
+        EXPECT_EQ(loaded.OrdenPaquete, c.orden);
+        EXPECT_EQ(loaded.FechaIni, c.fecha);
+        EXPECT_EQ(loaded.OrganismoActual, c.organismo);
+    }
+}
+
+TEST_F(SettingsTest, FirstStartWritesZeroTodayAndNoOrganisation)
+{
+    IniFile ini(path());
+    InstallSettings settings{7, QDate(2000, 1, 1), "old"};
+    ASSERT_TRUE(createSettings(ini, kToday, &settings, kCuba));
+    EXPECT_EQ(readFile(), "[Instalacion]\r\nOrden_paquete=0\r\nFecha=16/12/2025\r\nOrganismo=\r\n");
+    EXPECT_EQ(settings.OrdenPaquete, 0);
+    EXPECT_EQ(settings.FechaIni, kToday);
+    EXPECT_EQ(settings.OrganismoActual, "");
+}
+
+TEST_F(SettingsTest, FirstStartInAnUnwritablePlaceLeavesTheFieldsAlone)
+{
+    IniFile ini(m_dir.filePath("missing/" + kSettingsFileName));
+    InstallSettings settings;
+    EXPECT_FALSE(createSettings(ini, kToday, &settings, kCuba));
+    EXPECT_EQ(ini.errorString(), "Unable to write to " + m_dir.filePath("missing/" + kSettingsFileName));
+    EXPECT_EQ(settings.OrdenPaquete, 0);
+    EXPECT_FALSE(settings.FechaIni.isValid());
+    EXPECT_TRUE(settings.OrganismoActual.isEmpty());
+}
+
+TEST_F(SettingsTest, CloseWritesInPlaceWithTheDateOfClosing)
+{
+    writeFile(
+        "; kept\r\n[Instalacion]\r\nOrganismo=A\r\nOrden_paquete=3\r\nFecha=2/1/2024\r\n[Otra]\r\nK=v\r\n");
+    IniFile ini(path());
+    const InstallSettings settings{58, QDate(2024, 1, 2),
+                                   QString::fromUtf8("DIRECCIÓN MUNICIPAL DE EDUCACIÓN")};
+    ASSERT_TRUE(writeSettingsAtClose(ini, settings, kToday, kCuba));
+    EXPECT_EQ(readFile(), "; kept\r\n[Instalacion]\r\nOrganismo=DIRECCI\xD3N MUNICIPAL DE EDUCACI\xD3N\r\n"
+                          "Orden_paquete=58\r\nFecha=16/12/2025\r\n[Otra]\r\nK=v\r\n");
+}
+
+TEST_F(SettingsTest, CloseWritesNothingWhenTheFileWasDeleted)
+{
+    IniFile ini(path());
+    EXPECT_TRUE(writeSettingsAtClose(ini, InstallSettings{5, kToday, "X"}, kToday, kCuba));
+    EXPECT_FALSE(QFile::exists(path()));
+}
+
+// Whatever the clerk's regional settings, the date written at close reads back at the next start
+// (a date that did not would count as today and the number would never restart).
+TEST_F(SettingsTest, EveryLocaleReadsBackTheDateItWrote)
+{
+    writeFile("[Instalacion]\r\n");
+    IniFile ini(path());
+    const QDate closing(2031, 10, 28);
+    for (const QLocale& locale : oneLocalePerFormatAndDigits()) {
+        ASSERT_TRUE(writeSettingsAtClose(ini, InstallSettings{9, closing, "X"}, closing, locale));
+        const QString written = ini.readString(kSection, kKeyFecha, QString());
+        SCOPED_TRACE((locale.name() + " " + settingsDateFormat(locale) + " " + written).toStdString());
+        EXPECT_EQ(loadSettings(ini, closing.addDays(1), locale).FechaIni, closing);
+    }
+}
+
+TEST_F(SettingsTest, NumberSurvivesTheYearAndRestartsInTheNext)
+{
+    IniFile ini(path());
+    InstallSettings settings;
+    ASSERT_TRUE(createSettings(ini, QDate(2025, 3, 1), &settings, kCuba));
+    settings.OrdenPaquete = 12;
+    settings.OrganismoActual = "REGISTRO CIVIL MUNICIPAL";
+    ASSERT_TRUE(writeSettingsAtClose(ini, settings, QDate(2025, 11, 30), kCuba));
+
+    const InstallSettings sameYear = loadSettings(ini, QDate(2025, 12, 31), kCuba);
+    EXPECT_EQ(sameYear.OrdenPaquete, 12);
+    EXPECT_EQ(sameYear.FechaIni, QDate(2025, 11, 30));
+    EXPECT_EQ(sameYear.OrganismoActual, "REGISTRO CIVIL MUNICIPAL");
+    EXPECT_EQ(loadSettings(ini, QDate(2026, 1, 1), kCuba).OrdenPaquete, 1);
+}
+
+} // namespace
