@@ -1,0 +1,213 @@
+// ostrevia-xls: prints the first sheet of a request workbook, or writes sample request workbooks.
+#include "workbook/protectionpassword.h"
+#include "workbook/requestform.h"
+#include "workbook/xlsformat.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QStringList>
+#include <QTextStream>
+#include <array>
+#include <optional>
+
+namespace
+{
+
+const QString kUsage = QStringLiteral("usage: ostrevia-xls dump FILE | ostrevia-xls sample OUT.xls "
+                                      "[--persons N] [--repeat R]");
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream& err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+int usageError()
+{
+    err() << kUsage << Qt::endl;
+    return 1;
+}
+
+QString columnName(int column)
+{
+    QString name;
+    for (int n = column; n > 0; n = (n - 1) / 26)
+        name.prepend(QChar(u'A' + (n - 1) % 26));
+    return name;
+}
+
+QString escaped(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\\')
+            result += QStringLiteral("\\\\");
+        else if (c == u'\t')
+            result += QStringLiteral("\\t");
+        else if (c == u'\n')
+            result += QStringLiteral("\\n");
+        else
+            result += c;
+    }
+    return result;
+}
+
+// Does the protection password lift the sheet's protection? "none" when there is nothing to lift.
+QString passwordState(workbook::Worksheet& sheet)
+{
+    if (!sheet.ProtectContents() || sheet.passwordVerifier() == 0)
+        return QStringLiteral("none");
+    try {
+        sheet.Unprotect(workbook::protectionPassword());
+        return QStringLiteral("ok");
+    } catch (const workbook::WorkbookError&) {
+        return QStringLiteral("wrong");
+    }
+}
+
+int dump(const QString& fileName)
+{
+    std::unique_ptr<workbook::Workbook> book;
+    try {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            throw workbook::WorkbookError(file.errorString());
+        book = workbook::readXls(file.readAll());
+        if (book->sheetCount() < 1)
+            throw workbook::WorkbookError(QStringLiteral("The workbook has no worksheet"));
+    } catch (const workbook::WorkbookError& error) {
+        err() << "ostrevia-xls: " << fileName << ": not a readable workbook: " << error.message() << Qt::endl;
+        return 2;
+    }
+    workbook::Worksheet& sheet = book->WorkSheets(1);
+    out() << "protected: " << (sheet.ProtectContents() ? "yes" : "no") << '\n';
+    out() << "password: " << passwordState(sheet) << '\n';
+    for (const auto& [address, data] : sheet.cells()) {
+        const QString text = workbook::displayText(data.value);
+        if (!text.isEmpty())
+            out() << columnName(address.second) << address.first << '\t' << escaped(text) << '\n';
+    }
+    out().flush();
+    return 0;
+}
+
+struct InventedPerson {
+    const char* given;
+    const char* first;
+    const char* second;
+};
+
+constexpr std::array<InventedPerson, 10> kPersons = {{
+    {"María José", "Quintero", "Albán"},
+    {"Ernesto", "Villalobos", "Núñez"},
+    {"Yanelis", "Cabrera", "Ortíz"},
+    {"Iñaki", "Sotolongo", "Peña"},
+    {"Dayamí", "Echevarría", "Rosell"},
+    {"Osvaldo", "Manzano", "Díaz"},
+    {"Lourdes", "Betancourt", "Ibarra"},
+    {"Rubén", "Castellanos", "Fajardo"},
+    {"Áurea", "Montalvo", "Leyva"},
+    {"Julián", "Carbonell", "Agüero"},
+}};
+
+// Identifiers of the four kinds in turn: identity card, Cuban passport, other passport, invoice.
+QString inventedIdentifier(int k)
+{
+    switch (k % 4) {
+    case 0:
+        return QStringLiteral("%1").arg(85010112345LL + k * 1013LL);
+    case 1:
+        return QStringLiteral("B%1").arg(204310 + k * 7, 6, 10, QChar(u'0'));
+    case 2:
+        return QStringLiteral("XK%1").arg(7713200 + k * 31);
+    default:
+        return QString::number(40100 + k);
+    }
+}
+
+workbook::RequestContent sampleRequest(int persons)
+{
+    static const QStringList relations = {QStringLiteral("Menor"), QStringLiteral("Fam"),
+                                          QStringLiteral("Poder")};
+    static const QStringList remarks = {QStringLiteral("Trae el original y dos copias"),
+                                        QStringLiteral("Legalización urgente, viaja el día 20"),
+                                        QStringLiteral("Título con enmienda; revisar la firma del decano")};
+    workbook::RequestContent content;
+    content.organisation = QStringLiteral("INSTITUTO SUPERIOR DE CERÁMICA ARTÍSTICA DEL VALLE");
+    content.studyDocuments = true;
+    content.packageNumber = 17;
+    content.dateText = workbook::formatSaveDate(QDate::currentDate());
+    content.requester = QStringLiteral("Marta Elena Quintana Ruiz");
+    content.processor = QStringLiteral("Rolando Fuentes Abreu");
+    for (int k = 0; k < persons; ++k) {
+        const InventedPerson& person = kPersons[static_cast<std::size_t>(k) % kPersons.size()];
+        const QString numero = k % 7 == 5 ? relations[(k / 7) % relations.size()] : QString::number(1201 + k);
+        const bool noDocuments = k == 3;
+        const int count = noDocuments ? 0 : 1 + k % 4 + (k % 3 == 0 ? 2 : 0);
+        const QString summary = noDocuments  ? QStringLiteral(" Sin  Documentos ")
+                                : k % 3 == 0 ? QStringLiteral("%1TU,2CN").arg(count - 2)
+                                             : QStringLiteral("%1TU").arg(count);
+        content.personRows.push_back({numero, QString::fromUtf8(person.given),
+                                      QString::fromUtf8(person.first), QString::fromUtf8(person.second),
+                                      inventedIdentifier(k), summary, QString::number(count)});
+        if (k % 3 == 1)
+            content.remarkLines << numero + QStringLiteral("- ") + remarks[(k / 3) % remarks.size()];
+    }
+    return content;
+}
+
+std::optional<int> optionValue(const QStringList& args, qsizetype& i, int low, int high)
+{
+    if (i + 1 >= args.size())
+        return std::nullopt;
+    bool ok = false;
+    const int value = args[++i].toInt(&ok);
+    if (!ok || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+int sample(const QStringList& args)
+{
+    int persons = 30;
+    int repeat = 1;
+    for (qsizetype i = 3; i < args.size(); ++i) {
+        std::optional<int> value;
+        if (args[i] == QStringLiteral("--persons") && (value = optionValue(args, i, 0, 30)))
+            persons = *value;
+        else if (args[i] == QStringLiteral("--repeat") && (value = optionValue(args, i, 1, 1000000)))
+            repeat = *value;
+        else
+            return usageError();
+    }
+    const workbook::RequestContent content = sampleRequest(persons);
+    try {
+        for (int r = 0; r < repeat; ++r)
+            workbook::saveRequest(content, args[2], workbook::protectionPassword());
+    } catch (const workbook::WorkbookError& error) {
+        err() << "ostrevia-xls: " << error.message() << Qt::endl;
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 3 && args[1] == QStringLiteral("dump"))
+        return dump(args[2]);
+    if (args.size() >= 3 && args[1] == QStringLiteral("sample"))
+        return sample(args);
+    return usageError();
+}
