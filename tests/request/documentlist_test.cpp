@@ -1,0 +1,193 @@
+// Document entries: parsing, collecting, merging, removing, reloading from a record, and reading
+// a workbook's summary back.
+#include "request/documentlist.h"
+#include "request/personrecord.h"
+
+#include <gtest/gtest.h>
+
+using namespace request;
+
+namespace
+{
+
+TEST(DocumentList, CantDocParsesEveryForm)
+{
+    struct Case {
+        QString text;
+        std::int32_t count;
+        QString code;
+    };
+    const Case cases[] = {
+        {"12 AB:x1", 12, "AB"},
+        {"12AB", 12, "AB"},
+        {"AB", 0, "AB"},
+        {"Sin Documentos", 0, "Sin Documentos"},
+        {"", 0, ""},
+        {"2 A1:x1", 21, "A"},                      // a digit inside the code joins the count
+        {" Sin  Documentos ", 0, "SinDocumentos"}, // the summary's quoted marker is not the marker
+        {"sin documentos", 0, "sindocumentos"},
+        {"3 AB:x12 y", 3, "AB"}, // nothing after the first colon is looked at
+        {"1 2 AB", 12, "AB"},
+        {"007AB", 7, "AB"},
+        {"1500 CD:y1", 1500, "CD"},
+        {"2147483647AB", 2147483647, "AB"},
+        {"2147483648AB", 2147483647, "AB"}, // held instead of overflowing
+        {"99999999999999999999AB", 2147483647, "AB"},
+        {QString::fromUtf8("3 TITUNI:Título universitario2"), 3, "TITUNI"},
+        {QString::fromUtf16(u"\u0663AB"), 0, QString::fromUtf16(u"\u0663AB")}, // not a decimal digit
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const TCantDoc parsed = Cant_Doc(c.text);
+        EXPECT_EQ(parsed.Cantidad, c.count);
+        EXPECT_EQ(parsed.Lista, QStringList{c.code});
+    }
+}
+
+TEST(DocumentList, CollectsRecordEntriesAndTheirTotal)
+{
+    EXPECT_FALSE(collectDocuments({}).has_value());
+
+    const auto two = collectDocuments({"2 AB:x1", "1 CD:y1"});
+    ASSERT_TRUE(two.has_value());
+    EXPECT_EQ(two->Lista, QStringList({"2AB", "1CD"}));
+    EXPECT_EQ(two->Cantidad, 3);
+
+    const auto marker = collectDocuments({"Sin Documentos", "2 AB:x1"});
+    ASSERT_TRUE(marker.has_value());
+    EXPECT_EQ(marker->Lista, QStringList({"Sin Documentos"}));
+    EXPECT_EQ(marker->Cantidad, 0);
+
+    const auto uncounted = collectDocuments({"AB:x1", "1500 CD:y1"});
+    ASSERT_TRUE(uncounted.has_value());
+    EXPECT_EQ(uncounted->Lista, QStringList({"0AB", "1500CD"}));
+    EXPECT_EQ(uncounted->Cantidad, 1500);
+
+    const auto huge = collectDocuments({"2000000000 AB:x1", "2000000000 CD:y1"});
+    ASSERT_TRUE(huge.has_value());
+    EXPECT_EQ(huge->Lista, QStringList({"2000000000AB", "2000000000CD"}));
+    EXPECT_EQ(huge->Cantidad, 2147483647);
+}
+
+TEST(DocumentList, AddingMergesTheSameCodeInPlace)
+{
+    QStringList items;
+    items = addDocumentItem(items, "AB:x1", 3);
+    items = addDocumentItem(items, "CD:y1", 1);
+    items = addDocumentItem(items, "AB:x1", 2);
+    EXPECT_EQ(items, QStringList({"5 AB:x1", "1 CD:y1"}));
+    items = addDocumentItem(items, "CD:y1", 1000);
+    EXPECT_EQ(items, QStringList({"5 AB:x1", "1001 CD:y1"}));
+    items = addDocumentItem(items, "EF:z2", 1);
+    EXPECT_EQ(items, QStringList({"5 AB:x1", "1001 CD:y1", "1 EF:z2"}));
+}
+
+TEST(DocumentList, AddingDropsALeadingMarkerOnly)
+{
+    EXPECT_EQ(addDocumentItem({"Sin Documentos"}, "AB:x1", 2), QStringList({"2 AB:x1"}));
+    EXPECT_EQ(addDocumentItem({"1 CD:y1", "Sin Documentos"}, "AB:x1", 2),
+              QStringList({"1 CD:y1", "Sin Documentos", "2 AB:x1"}));
+    // A line without a colon has the empty code and merges with an item whose code is empty.
+    EXPECT_EQ(addDocumentItem({"4 :odd1"}, "plain", 1), QStringList({"5 plain"}));
+}
+
+TEST(DocumentList, RemovesSelectedItemsKeepingOrder)
+{
+    const QStringList items = {"3 AB:x1", "2 CD:y1", "1 EF:z1"};
+    EXPECT_EQ(removeSelectedItems(items, {false, true, false}), QStringList({"3 AB:x1", "1 EF:z1"}));
+    EXPECT_EQ(removeSelectedItems(items, {true, true, true}), QStringList());
+    EXPECT_EQ(removeSelectedItems(items, {}), items);
+    EXPECT_EQ(removeSelectedItems(items, {true}), QStringList({"2 CD:y1", "1 EF:z1"}));
+}
+
+TEST(DocumentList, EditorsForARecordFollowTheCatalog)
+{
+    const QStringList listaDocs = {"AB:first1", "CD:y1", "AB:second2", "EF:z2"};
+    struct Case {
+        const char* name;
+        QStringList documentos;
+        QStringList items;
+        std::optional<QString> chooser;
+        int spin;
+    };
+    const Case cases[] = {
+        {"two types", {"3AB", "1CD"}, {"3 AB:first1", "3 AB:second2", "1 CD:y1"}, "CD:y1", 1},
+        {"last code ends the walk at its first line",
+         {"1CD", "2AB"},
+         {"1 CD:y1", "2 AB:first1"},
+         "AB:first1",
+         2},
+        {"unknown code adds nothing", {"2ZZ", "1EF"}, {"1 EF:z2"}, "EF:z2", 1},
+        {"last entry unknown", {"1EF", "4ZZ"}, {"1 EF:z2"}, std::nullopt, 4},
+        {"marker", {"Sin Documentos"}, {"Sin Documentos"}, "Sin Documentos", 0},
+        {"quoted marker is a code", {" Sin  Documentos "}, {}, std::nullopt, 0},
+        {"count above the spin range", {"1500EF"}, {"1500 EF:z2"}, "EF:z2", 1500},
+        {"no entries at all", {}, {}, std::nullopt, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DocumentEditors editors = documentEditorsForRecord(c.documentos, listaDocs);
+        EXPECT_EQ(editors.items, c.items);
+        EXPECT_EQ(editors.chooserText, c.chooser);
+        EXPECT_EQ(editors.spinValue, c.spin);
+    }
+}
+
+// A record's entries reloaded into the editors collect back into the same entries.
+TEST(DocumentList, ReloadedRecordCollectsToTheSameEntries)
+{
+    const QStringList listaDocs = {"AB:x1", "CD:y1", "TITUNI:Título2"};
+    const QStringList documentos = {"3AB", "12TITUNI", "1CD"};
+    const auto collected = collectDocuments(documentEditorsForRecord(documentos, listaDocs).items);
+    ASSERT_TRUE(collected.has_value());
+    EXPECT_EQ(collected->Lista, documentos);
+    EXPECT_EQ(collected->Cantidad, 16);
+}
+
+TEST(DocumentList, SplitSummaryUndoesTheQuoting)
+{
+    struct Case {
+        QString summary;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"2AB,1CD", {"2AB", "1CD"}},
+        {"", {""}},
+        {"  ", {""}},
+        {" Sin  Documentos ", {"Sin Documentos"}},
+        {"2AB,", {"2AB", ""}},
+        {",,", {"", "", ""}},
+        {" ", {" "}},   // one blank is too short to be quoted
+        {" a", {" a"}}, // begins with a blank but does not end with one
+        {" A    B ", {"A  B"}},
+        {"   A   ", {" A "}},
+        {"2AB, Sin  Documentos ", {"2AB", "Sin Documentos"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.summary.toStdString());
+        EXPECT_EQ(splitSummary(c.summary), c.expected);
+    }
+}
+
+TEST(DocumentList, EveryEntryListRoundTripsThroughTheSummary)
+{
+    const QStringList lists[] = {
+        {"2AB", "1CD"},
+        {"Sin Documentos"},
+        {""},
+        {"", "3AB"},
+        {" "},
+        {"  "},
+        {"A   B"},
+        {" lead", "trail "},
+        {"\tX"},
+        {"", " ", ""},
+        {QString::fromUtf8("5ÑANDÚ")},
+    };
+    for (const QStringList& entries : lists) {
+        SCOPED_TRACE(entries.join('|').toStdString());
+        EXPECT_EQ(splitSummary(documentSummary(entries)), entries);
+    }
+}
+
+} // namespace

@@ -1,0 +1,309 @@
+// Entry validation: the folio and identifier rules, the order of ObtenerDatos's messages, the
+// record it delivers, the key filters and the identifier type of a person read from a workbook.
+#include "reference/identifiertypes.h"
+#include "request/entryvalidation.h"
+
+#include <gtest/gtest.h>
+
+using namespace request;
+using reference::kCarneIdentidad;
+using reference::kNumeroFactura;
+using reference::kOtroPasaporte;
+using reference::kPasaporteCubano;
+
+namespace
+{
+
+const QString kOk; // no message
+
+TEST(EntryValidation, FolioOrRelation)
+{
+    struct Case {
+        QString folio;
+        bool comparece;
+        QString relation;
+        QString value;
+        QString message;
+    };
+    const Case cases[] = {
+        {"12", true, "", "12", kOk},
+        {" 12", true, "", " 12", kOk}, // kept as typed, leading blank included
+        {"$999", true, "", "$999", kOk},
+        {"9999", true, "", "9999", kOk},
+        {"1", true, "Fam", "1", kOk},
+        {"", false, "Fam", "Fam", kOk},
+        {"", false, "", "", kOk},
+        {"", true, "Fam", "", "El número de folio no puede estar vacío"},
+        {"12", false, "", "", "Debe marcar comparecencia"},
+        {"12 ", true, "", "", "El número de folio está incorrecto"},
+        {"1a", true, "", "", "El número de folio está incorrecto"},
+        {" ", true, "", "", "El número de folio está incorrecto"},
+        {"0", true, "", "", "El número de folio tiene que ser mayor que cero"},
+        {"0000", true, "", "", "El número de folio tiene que ser mayor que cero"},
+        {"-1", true, "", "", "El número de folio tiene que ser mayor que cero"},
+        {"$FFF", true, "", "$FFF", kOk},
+        {"$FFFFFFFF", true, "", "", "El número de folio tiene que ser mayor que cero"},
+        {"10000", true, "", "", "El número de folio no puede exceder los cuatro dígitos"},
+        {"$A000", true, "", "", "El número de folio no puede exceder los cuatro dígitos"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(("'" + c.folio + "' " + c.relation).toStdString());
+        const FieldResult result = obtenerNumero(c.folio, c.comparece, c.relation);
+        EXPECT_EQ(result.error, c.message);
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(result.value, c.value);
+        }
+    }
+}
+
+TEST(EntryValidation, IdentifierByType)
+{
+    const QString ci = "El número de CI está incorrecto";
+    const QString factura = "El número de factura está incorrecto";
+    const QString pasaporte = "El número de pasaporte está incorrecto";
+    struct Case {
+        QString type;
+        QString identifier;
+        QString message;
+    };
+    const Case cases[] = {
+        {kCarneIdentidad, "", "El identificador no puede estar vacío"},
+        {"", "", "El identificador no puede estar vacío"},
+        {kCarneIdentidad, "99123199999", kOk},
+        {kCarneIdentidad, "00000000000", kOk},
+        {kCarneIdentidad, "99123200000", ci},
+        {kCarneIdentidad, "8501011234", ci},
+        {kCarneIdentidad, "850101123456", ci},
+        {kCarneIdentidad, "-8501011234", ci},
+        {kCarneIdentidad, " 8501011234", kOk}, // eleven characters, converts, in range
+        {kCarneIdentidad, "ABCDEFGHIJK", kOk}, // does not convert: not judged further
+        {kCarneIdentidad, "85010", ci},
+        {kNumeroFactura, "123", factura},
+        {kNumeroFactura, "1234", kOk},
+        {kNumeroFactura, "123456", kOk},
+        {kNumeroFactura, "1234567", factura},
+        {kNumeroFactura, "-123", factura},
+        {kNumeroFactura, "$FFFF", kOk},
+        {kNumeroFactura, "$FFFFFFFF", factura},
+        {kNumeroFactura, "AB", kOk},
+        {kNumeroFactura, "ABCDEFGH", kOk},
+        {kPasaporteCubano, "A123456", kOk},
+        {kPasaporteCubano, "B000000", kOk},
+        {kPasaporteCubano, "C999999", kOk},
+        {kPasaporteCubano, "a123456", pasaporte},
+        {kPasaporteCubano, "D123456", pasaporte},
+        {kPasaporteCubano, "A12345", pasaporte},
+        {kPasaporteCubano, "A1234567", pasaporte},
+        {kPasaporteCubano, "A-12345", pasaporte},
+        {kPasaporteCubano, "A$FFFFF", kOk}, // hexadecimal, but positive
+        {kPasaporteCubano, "AXFFFFF", kOk}, // the bare x prefix: $FFFFF, positive
+        {kPasaporteCubano, "Aabcdef", kOk},
+        {kOtroPasaporte, "x", kOk},
+        {"", "12", kOk}, // the type is judged later
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.type + " '" + c.identifier + "'").toStdString());
+        const FieldResult result = obtenerIdentificador(c.type, c.identifier);
+        EXPECT_EQ(result.error, c.message);
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(result.value, c.identifier);
+        }
+    }
+}
+
+PersonEditors validEditors()
+{
+    PersonEditors e;
+    e.folio = "12";
+    e.comparece = true;
+    e.nombre = "Ana";
+    e.primerApellido = QString::fromUtf8("Pérez");
+    e.segundoApellido = "";
+    e.identificador = "85010112345";
+    e.tipo = kCarneIdentidad;
+    e.documentItems = {"2 AB:x1", "1 CD:y1"};
+    e.observaciones = "urgente";
+    return e;
+}
+
+// One table of editor states: the message is always that of the first failing field, in the
+// order folio, name, first surname, identifier, identifier type, documents.
+TEST(EntryValidation, ObtenerDatosReportsTheFirstFailingField)
+{
+    struct Case {
+        const char* name;
+        void (*change)(PersonEditors&);
+        QString message;
+    };
+    const Case cases[] = {
+        {"all valid", [](PersonEditors&) {}, kOk},
+        {"folio before everything",
+         [](PersonEditors& e) {
+             e.folio = "0";
+             e.nombre = "";
+             e.tipo = "";
+             e.documentItems = {};
+         },
+         "El número de folio tiene que ser mayor que cero"},
+        {"empty folio, box ticked",
+         [](PersonEditors& e) {
+             e.folio = "";
+             e.nombre = "";
+         },
+         "El número de folio no puede estar vacío"},
+        {"folio without the box",
+         [](PersonEditors& e) {
+             e.comparece = false;
+             e.primerApellido = "";
+         },
+         "Debe marcar comparecencia"},
+        {"name before identifier",
+         [](PersonEditors& e) {
+             e.nombre = "";
+             e.identificador = "";
+         },
+         "El nombre no puede estar vacío"},
+        {"a blank is a name",
+         [](PersonEditors& e) {
+             e.nombre = " ";
+             e.primerApellido = "";
+         },
+         "El primer apellido no puede estar vacío"},
+        {"identifier before type",
+         [](PersonEditors& e) {
+             e.identificador = "";
+             e.tipo = "";
+         },
+         "El identificador no puede estar vacío"},
+        {"identity card rule",
+         [](PersonEditors& e) {
+             e.identificador = "99123200000";
+             e.documentItems = {};
+         },
+         "El número de CI está incorrecto"},
+        {"invoice rule",
+         [](PersonEditors& e) {
+             e.tipo = kNumeroFactura;
+             e.identificador = "123";
+         },
+         "El número de factura está incorrecto"},
+        {"passport rule",
+         [](PersonEditors& e) {
+             e.tipo = kPasaporteCubano;
+             e.identificador = "D123456";
+         },
+         "El número de pasaporte está incorrecto"},
+        {"no type",
+         [](PersonEditors& e) {
+             e.tipo = "";
+             e.documentItems = {};
+         },
+         "El tipo de identificador está incorrecto"},
+        {"type in other case", [](PersonEditors& e) { e.tipo = QString::fromUtf8("carné de identidad"); },
+         "El tipo de identificador está incorrecto"},
+        {"no documents", [](PersonEditors& e) { e.documentItems = {}; }, "Debe haber algún documento"},
+        {"relation person, no documents",
+         [](PersonEditors& e) {
+             e.folio = "";
+             e.comparece = false;
+             e.relation = "Poder";
+             e.documentItems = {};
+         },
+         "Debe haber algún documento"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PersonEditors editors = validEditors();
+        c.change(editors);
+        const ObtenerDatosResult result = ObtenerDatos(editors, reference::identifierTypes());
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_EQ(result.record.has_value(), c.message.isEmpty());
+    }
+}
+
+TEST(EntryValidation, ObtenerDatosDeliversEveryField)
+{
+    const ObtenerDatosResult result = ObtenerDatos(validEditors(), reference::identifierTypes());
+    ASSERT_TRUE(result.record.has_value());
+    TDatos expected;
+    expected.Numero = "12";
+    expected.Identificador = "85010112345";
+    expected.TipoIdentif = kCarneIdentidad;
+    expected.Nombre = "Ana";
+    expected.PrimerApellido = QString::fromUtf8("Pérez");
+    expected.Documentos = {"2AB", "1CD"};
+    expected.CantDoc = 3;
+    expected.Observaciones = "urgente";
+    expected.Comparece = true;
+    EXPECT_EQ(*result.record, expected);
+
+    PersonEditors relation = validEditors();
+    relation.folio = "";
+    relation.comparece = false;
+    relation.relation = "Fam";
+    relation.tipo = kNumeroFactura;
+    relation.identificador = "4521";
+    relation.documentItems = {"Sin Documentos"};
+    const auto record = ObtenerDatos(relation, reference::identifierTypes()).record;
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->Numero, "Fam");
+    EXPECT_FALSE(record->Comparece);
+    EXPECT_EQ(record->Documentos, QStringList({"Sin Documentos"}));
+    EXPECT_EQ(record->CantDoc, 0);
+}
+
+TEST(EntryValidation, KeyFilters)
+{
+    const QString asignado = "Su número de folio ya fue asignado ";
+    const QString digitos = "Solo se pueden insertar dígitos";
+    const QString letras = "Solo se pueden insertar letras";
+    struct Case {
+        QChar c;
+        bool relationLocked;
+        QString folio;
+        QString name;
+    };
+    const Case cases[] = {
+        {u'5', false, kOk, letras},       {u'5', true, asignado, letras}, {u'a', false, digitos, kOk},
+        {u'Z', false, digitos, kOk},      {u'a', true, asignado, kOk},    {QChar(8), true, kOk, kOk},
+        {QChar(8), false, kOk, kOk},      {u' ', false, kOk, kOk},        {u'-', false, kOk, kOk},
+        {u'$', false, kOk, kOk},          {QChar(0xE9), false, kOk, kOk}, {QChar(0xD1), true, asignado, kOk},
+        {QChar(0x0663), false, kOk, kOk}, // an Arabic-Indic digit is no "0" to "9"
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.c.unicode()));
+        EXPECT_EQ(folioKeyRefusal(c.c, c.relationLocked), c.folio);
+        EXPECT_EQ(nameKeyRefusal(c.c), c.name);
+    }
+}
+
+TEST(EntryValidation, IdentifierTypeFromItsLength)
+{
+    struct Case {
+        QString identifier;
+        QString type;
+    };
+    const Case cases[] = {
+        {"", kOtroPasaporte},
+        {"4521", kOtroPasaporte},
+        {"45210", kNumeroFactura},
+        {"452100", kNumeroFactura},
+        {"ABCDE", kNumeroFactura},
+        {"A123456", kPasaporteCubano},
+        {"B123456", kPasaporteCubano},
+        {"C123456", kPasaporteCubano},
+        {"a123456", kOtroPasaporte},
+        {"D123456", kOtroPasaporte},
+        {"1234567", kOtroPasaporte},
+        {"12345678", kOtroPasaporte},
+        {"85010112345", kCarneIdentidad},
+        {"ABCDEFGHIJK", kCarneIdentidad},
+        {"850101123456", kOtroPasaporte},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.identifier.toStdString());
+        EXPECT_EQ(ObtenerTipoIdentif(c.identifier), c.type);
+    }
+}
+
+} // namespace
