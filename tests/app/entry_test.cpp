@@ -15,6 +15,7 @@ namespace
 {
 const QString kAB = QStringLiteral("AB:Acta de nacimiento1");
 const QString kCD = QStringLiteral("CD:Certificado de matrimonio1");
+const QString kEF = QStringLiteral("EF:Escritura de propiedad1");
 } // namespace
 
 TEST_F(EntryTest, AddingMergesRepeatedTypesAndTheMarkerStandsAlone)
@@ -123,10 +124,10 @@ TEST_F(EntryTest, LoadingARowFillsTheEditors)
     addPerson({.folio = "15",
                .identificador = "A123456",
                .tipo = "Pasaporte cubano",
-               .documents = {{kAB, 2}, {kCD, 3}},
+               .documents = {{kEF, 2}, {kCD, 3}},
                .observaciones = "nota"});
     addPerson(
-        {.comparece = true, .identificador = "B1", .documents = {{QStringLiteral("Sin Documentos"), 1}}});
+        {.folio = "2", .comparece = true, .identificador = "B1", .documents = {{QStringLiteral("Sin Documentos"), 1}}});
     addPerson({.comparece = false, .relation = "Poder", .identificador = "C1"});
     TForm1& w = *window;
     ASSERT_EQ(w.StringGrid1->rowCount(), 4) << prompts.informed.join('|').toStdString();
@@ -138,7 +139,7 @@ TEST_F(EntryTest, LoadingARowFillsTheEditors)
     EXPECT_TRUE(w.CheckBox1->isChecked());
     EXPECT_FALSE(w.ComboBox4->isEnabled());
     EXPECT_EQ(w.ComboBox2->currentText(), "Pasaporte cubano");
-    EXPECT_EQ(listItems(), (QStringList{"2 " + kAB, "3 " + kCD}));
+    EXPECT_EQ(listItems(), (QStringList{"2 " + kEF, "3 " + kCD}));
     EXPECT_EQ(w.ComboBox1->currentText(), kCD);
     EXPECT_EQ(w.SpinEdit1->value(), 3);
     EXPECT_EQ(w.Edit1->text(), "nota");
@@ -194,22 +195,21 @@ TEST_F(EntryTest, DeletingRangesKeepsGridAndTableInStep)
 {
     addPersons(9);
     TForm1& w = *window;
-    w.StringGrid1->setRangeSelected(QTableWidgetSelectionRange(2, 0, 3, 6), true);
+    selectRows(2, 3);
     w.Eliminar1->trigger();
     QStringList ids;
-    QStringList slots;
+    QStringList slotIds;
     for (int r = 1; r < w.StringGrid1->rowCount(); ++r) {
         ids << cell(4, r);
-        slots << w.state.TablaDatos[static_cast<std::size_t>(r - 1)].Identificador;
+        slotIds << w.state.TablaDatos[static_cast<std::size_t>(r - 1)].Identificador;
     }
     EXPECT_EQ(ids,
               (QStringList{"X000001", "X000004", "X000005", "X000006", "X000007", "X000008", "X000009"}));
-    EXPECT_EQ(slots, ids);
+    EXPECT_EQ(slotIds, ids);
     EXPECT_EQ(w.state.CantFilas, 7);
 
     // The title row with rows 1 and 2: only the persons go.
-    w.StringGrid1->clearSelection();
-    w.StringGrid1->setRangeSelected(QTableWidgetSelectionRange(0, 0, 2, 6), true);
+    selectRows(0, 2);
     w.Eliminar1->trigger();
     EXPECT_EQ(cell(4, 1), "X000005");
     EXPECT_EQ(cell(0, 0), QStringLiteral("Número"));
@@ -225,8 +225,7 @@ TEST_F(EntryTest, DeletingTheCurrentLastRowLoadsTheNewLastRowThenClears)
     EXPECT_EQ(w.StringGrid1->rowCount(), 3);
     EXPECT_EQ(w.state.FilaActual, 2);
     EXPECT_TRUE(w.LabeledEdit5->text().isEmpty()) << "the editors end up cleared";
-    clickRow(1);
-    w.StringGrid1->setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 6), true);
+    selectRows(1, 2);
     w.Eliminar1->trigger();
     EXPECT_EQ(w.StringGrid1->rowCount(), 1);
     EXPECT_EQ(w.state.FilaActual, 0);

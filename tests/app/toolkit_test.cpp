@@ -1,5 +1,6 @@
 // The form controls behave as the handlers expect.
 #include "app/toolkit.h"
+#include "qtprint.h"
 
 #include <QCheckBox>
 #include <QSignalSpy>

@@ -107,6 +107,13 @@ void WindowFixture::clickRow(int row)
     window->StringGrid1->selectRow(row);
 }
 
+void WindowFixture::selectRows(int top, int bottom)
+{
+    window->StringGrid1->selectRow(top);
+    window->StringGrid1->setCurrentCell(bottom, 0, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    window->StringGrid1->setRangeSelected(QTableWidgetSelectionRange(top, 0, bottom, 6), true);
+}
+
 QStringList WindowFixture::listItems() const
 {
     QStringList items;

@@ -3,6 +3,7 @@
 
 #include "app/mainwindow.h"
 #include "fakeprompts.h"
+#include "qtprint.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -37,6 +38,8 @@ class WindowFixture : public ::testing::Test
     void addPerson(const PersonInput& person);
     void addPersons(int count);
     void clickRow(int row);
+    // A click on `top`, then a shift-click on `bottom`.
+    void selectRows(int top, int bottom);
     QStringList listItems() const;
     QString cell(int column, int row) const;
 
