@@ -1,11 +1,80 @@
-// Placeholder until the BIFF8 reader lands.
-#include "xlsformat.h"
+// Reading an .xls file: the compound file, decryption, the globals and every worksheet.
+#include "workbook/xlsformat.h"
 
-namespace workbook {
+#include "workbook/biff/globalsreader.h"
+#include "workbook/biff/sheetreader.h"
+#include "workbook/crypto/streamdecryption.h"
+#include "workbook/ole/compoundreader.h"
 
-std::unique_ptr<Workbook> readXls(const QByteArray&)
+#include <map>
+
+namespace workbook
 {
-    throw WorkbookError(QStringLiteral("Reading .xls files is not available yet"));
+
+namespace
+{
+
+QByteArray workbookStream(const QByteArray& bytes)
+{
+    const ole::CompoundReader container(bytes);
+    if (std::optional<QByteArray> stream = container.readStream(QStringLiteral("Workbook")))
+        return *std::move(stream);
+    if (container.streamNames().contains(QStringLiteral("Book"), Qt::CaseInsensitive))
+        throw WorkbookError(QStringLiteral("The file is an Excel 5.0/95 workbook, which cannot be read"));
+    throw WorkbookError(
+        QStringLiteral("The file holds no Workbook stream: it is not an Excel 97-2003 workbook"));
+}
+
+// Stream ranges of the sheets read so far. Each sheet is read once and no two may overlap, so a
+// hostile sheet list cannot make the reader walk the same records again and again.
+class SheetRanges
+{
+  public:
+    explicit SheetRanges(std::size_t globalsEnd) : m_globalsEnd(globalsEnd) {}
+
+    void checkStart(std::size_t start) const
+    {
+        const auto after = m_ranges.upper_bound(start);
+        const bool insidePrevious = after != m_ranges.begin() && std::prev(after)->second > start;
+        if (start < m_globalsEnd || insidePrevious)
+            overlap();
+    }
+    void add(std::size_t start, std::size_t end)
+    {
+        const auto after = m_ranges.upper_bound(start);
+        if (after != m_ranges.end() && after->first < end)
+            overlap();
+        m_ranges.emplace(start, end);
+    }
+
+  private:
+    [[noreturn]] static void overlap()
+    {
+        throw WorkbookError(QStringLiteral("The sheets of the workbook overlap in its stream"));
+    }
+
+    std::size_t m_globalsEnd;
+    std::map<std::size_t, std::size_t> m_ranges;
+};
+
+} // namespace
+
+std::unique_ptr<Workbook> readXls(const QByteArray& bytes)
+{
+    QByteArray stream = workbookStream(bytes);
+    crypto::decryptWorkbookStream(stream, QString::fromLatin1(crypto::kDefaultPassword));
+    const biff::GlobalsContent globals = biff::readGlobals(stream);
+    auto book = std::make_unique<Workbook>();
+    book->setProtection(globals.isProtected, globals.verifier);
+    SheetRanges ranges(globals.end);
+    for (const biff::SheetEntry& entry : globals.sheets) {
+        if (entry.type != biff::kWorksheetType)
+            continue; // chart, macro and module sheets hold no cells for us
+        ranges.checkStart(entry.offset);
+        Worksheet& sheet = book->addSheet(entry.name);
+        ranges.add(entry.offset, biff::readWorksheet(stream, entry.offset, globals.sharedStrings, sheet));
+    }
+    return book;
 }
 
 } // namespace workbook

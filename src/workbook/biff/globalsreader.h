@@ -1,0 +1,33 @@
+// Reading the globals substream: the sheet list, the shared strings, the workbook's protection.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace workbook::biff
+{
+
+// One BOUNDSHEET entry.
+struct SheetEntry {
+    QString name;
+    std::uint32_t offset = 0; // of the sheet's BOF in the stream
+    std::uint8_t visibility = 0;
+    std::uint8_t type = 0; // 0 worksheet, 1 macro sheet, 2 chart, 6 VBA module
+};
+
+struct GlobalsContent {
+    std::vector<SheetEntry> sheets;
+    std::vector<QString> sharedStrings;
+    bool isProtected = false;
+    std::uint16_t verifier = 0;
+    std::size_t end = 0; // stream offset just past the globals' EOF
+};
+
+inline constexpr std::uint8_t kWorksheetType = 0;
+
+// Reads the globals substream at the start of a (decrypted) BIFF8 workbook stream.
+GlobalsContent readGlobals(const QByteArray& stream);
+
+} // namespace workbook::biff

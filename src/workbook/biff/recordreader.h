@@ -1,0 +1,69 @@
+// Walking the records of a BIFF8 stream, every read checked against the record's length.
+#pragma once
+
+#include "workbook/biff/recordids.h"
+
+#include <QByteArray>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace workbook::biff
+{
+
+// A record's data inside the stream; a read past its end raises WorkbookError.
+class RecordBody
+{
+  public:
+    RecordBody() = default;
+    RecordBody(const std::uint8_t* data, std::size_t size, std::uint16_t id, std::size_t offset)
+        : m_data(data), m_size(size), m_id(id), m_offset(offset)
+    {
+    }
+
+    const std::uint8_t* data() const { return m_data; }
+    std::size_t size() const { return m_size; }
+    std::uint16_t id() const { return m_id; }
+    std::size_t offset() const { return m_offset; } // of the record's header in the stream
+
+    // Raises WorkbookError unless the body holds at least `bytes` bytes.
+    void require(std::size_t bytes) const;
+
+    std::uint8_t u8(std::size_t at) const;
+    std::uint16_t u16(std::size_t at) const;
+    std::uint32_t u32(std::size_t at) const;
+    double f64(std::size_t at) const;
+
+  private:
+    const std::uint8_t* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::uint16_t m_id = 0;
+    std::size_t m_offset = 0;
+};
+
+// Reads records one after another from a position in the stream. The stream must outlive it.
+class RecordReader
+{
+  public:
+    explicit RecordReader(const QByteArray& stream, std::size_t position = 0);
+
+    // True when no complete record header is left.
+    bool atEnd() const;
+    // The next record; raises WorkbookError when its data runs past the end of the stream.
+    RecordBody next();
+    // The id of the next record without consuming it; nothing at the end.
+    std::optional<std::uint16_t> peekId() const;
+    std::size_t position() const { return m_position; }
+
+  private:
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    std::size_t m_position;
+};
+
+inline bool isRecord(const RecordBody& body, RecordId id)
+{
+    return body.id() == static_cast<std::uint16_t>(id);
+}
+
+} // namespace workbook::biff

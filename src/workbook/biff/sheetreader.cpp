@@ -1,0 +1,217 @@
+// Reading a worksheet substream: every cell's value and the sheet's protection.
+#include "workbook/biff/sheetreader.h"
+
+#include "workbook/biff/continuedreader.h"
+#include "workbook/biff/recordreader.h"
+
+#include <bit>
+#include <optional>
+#include <utility>
+
+namespace workbook::biff
+{
+
+namespace
+{
+
+constexpr std::uint16_t kWorksheetBof = 0x0010;
+constexpr int kColumns = 256;
+
+// Cells of one substream go to the sheet; a cell beyond column IV is dropped.
+class CellReader
+{
+  public:
+    CellReader(Worksheet& sheet, const std::vector<QString>& sharedStrings)
+        : m_sheet(sheet), m_sharedStrings(sharedStrings)
+    {
+    }
+
+    // Takes one record of the substream's own level (nested blocks already skipped).
+    void take(RecordReader& reader, const RecordBody& record);
+    bool isProtected() const { return m_protected; }
+    std::uint16_t verifier() const { return m_verifier; }
+
+  private:
+    void put(std::uint16_t row, std::uint16_t column, CellValue value)
+    {
+        if (column < kColumns)
+            m_sheet.setCellValue(row + 1, column + 1, std::move(value));
+    }
+    void labelSst(const RecordBody& record);
+    void mulRk(const RecordBody& record);
+    void formula(const RecordBody& record);
+    void boolErr(const RecordBody& record);
+    void stringResult(RecordReader& reader, const RecordBody& record);
+
+    Worksheet& m_sheet;
+    const std::vector<QString>& m_sharedStrings;
+    std::optional<std::pair<std::uint16_t, std::uint16_t>> m_pendingString; // FORMULA awaiting STRING
+    bool m_protected = false;
+    std::uint16_t m_verifier = 0;
+};
+
+// A cell's inline XLUnicodeString starting at byte 6 (LABEL, RSTRING).
+QString inlineString(const RecordBody& record)
+{
+    record.require(6);
+    ContinuedReader text({RecordBody(record.data() + 6, record.size() - 6, record.id(), record.offset())});
+    return text.unicodeString();
+}
+
+void CellReader::take(RecordReader& reader, const RecordBody& record)
+{
+    const auto id = static_cast<RecordId>(record.id());
+    if (m_pendingString && id != RecordId::String && id != RecordId::ShrFmla && id != RecordId::Array &&
+        id != RecordId::Table)
+        m_pendingString.reset(); // the STRING never came: the result stays empty
+    switch (id) {
+    case RecordId::LabelSst:
+        return labelSst(record);
+    case RecordId::Label:
+    case RecordId::RString:
+        return put(record.u16(0), record.u16(2), inlineString(record));
+    case RecordId::Rk:
+        return put(record.u16(0), record.u16(2), rkNumber(record.u32(6)));
+    case RecordId::MulRk:
+        return mulRk(record);
+    case RecordId::Number:
+        return put(record.u16(0), record.u16(2), record.f64(6));
+    case RecordId::Formula:
+        return formula(record);
+    case RecordId::String:
+        return stringResult(reader, record);
+    case RecordId::BoolErr:
+        return boolErr(record);
+    case RecordId::Protect:
+        m_protected = record.u16(0) != 0;
+        return;
+    case RecordId::Password:
+        m_verifier = record.u16(0);
+        return;
+    default:
+        return; // BLANK, MULBLANK and formatting records carry no value
+    }
+}
+
+void CellReader::labelSst(const RecordBody& record)
+{
+    const std::uint32_t index = record.u32(6);
+    if (index >= m_sharedStrings.size())
+        throw WorkbookError(QStringLiteral("A text cell refers to shared string %1 of a table of %2")
+                                .arg(index)
+                                .arg(m_sharedStrings.size()));
+    put(record.u16(0), record.u16(2), m_sharedStrings[index]);
+}
+
+// MULRK: row, first column, (XF, RK) per column, last column.
+void CellReader::mulRk(const RecordBody& record)
+{
+    record.require(6);
+    const std::uint16_t row = record.u16(0);
+    const std::uint16_t first = record.u16(2);
+    const std::size_t count = (record.size() - 6) / 6;
+    for (std::size_t i = 0; i < count && first + i < kColumns; ++i)
+        put(row, static_cast<std::uint16_t>(first + i), rkNumber(record.u32(4 + 6 * i + 2)));
+}
+
+// FORMULA: the cached result at byte 6; 0xFFFF in bytes 12-13 marks a non-number whose kind is byte 6.
+void CellReader::formula(const RecordBody& record)
+{
+    const std::uint16_t row = record.u16(0);
+    const std::uint16_t column = record.u16(2);
+    if (record.u16(12) != 0xFFFF)
+        return put(row, column, record.f64(6));
+    switch (record.u8(6)) {
+    case 0:
+        m_pendingString.emplace(row, column);
+        return;
+    case 1:
+        return put(row, column, record.u8(8) != 0);
+    case 2:
+        return put(row, column, errorText(record.u8(8)));
+    default:
+        return; // an empty text
+    }
+}
+
+// STRING: the text result of the FORMULA before it, perhaps continued in CONTINUE records.
+void CellReader::stringResult(RecordReader& reader, const RecordBody& record)
+{
+    std::vector<RecordBody> fragments{record};
+    while (reader.peekId() == static_cast<std::uint16_t>(RecordId::Continue))
+        fragments.push_back(reader.next());
+    if (!m_pendingString)
+        return;
+    const auto [row, column] = *m_pendingString;
+    m_pendingString.reset();
+    put(row, column, ContinuedReader(std::move(fragments)).unicodeString());
+}
+
+// BOOLERR: value, then 0 for a truth value or 1 for an error code.
+void CellReader::boolErr(const RecordBody& record)
+{
+    const std::uint8_t value = record.u8(6);
+    if (record.u8(7) == 0)
+        put(record.u16(0), record.u16(2), value != 0);
+    else
+        put(record.u16(0), record.u16(2), errorText(value));
+}
+
+} // namespace
+
+double rkNumber(std::uint32_t rk)
+{
+    double value = (rk & 0x02) ? static_cast<double>(static_cast<std::int32_t>(rk) >> 2)
+                               : std::bit_cast<double>(static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32);
+    if (rk & 0x01)
+        value /= 100;
+    return value;
+}
+
+QString errorText(std::uint8_t code)
+{
+    switch (code) {
+    case 0x00:
+        return QStringLiteral("#NULL!");
+    case 0x07:
+        return QStringLiteral("#DIV/0!");
+    case 0x0F:
+        return QStringLiteral("#VALUE!");
+    case 0x17:
+        return QStringLiteral("#REF!");
+    case 0x1D:
+        return QStringLiteral("#NAME?");
+    case 0x24:
+        return QStringLiteral("#NUM!");
+    default:
+        return QStringLiteral("#N/A"); // 0x2A, and any code the format does not define
+    }
+}
+
+std::size_t readWorksheet(const QByteArray& stream, std::size_t offset,
+                          const std::vector<QString>& sharedStrings, Worksheet& sheet)
+{
+    RecordReader reader(stream, offset);
+    const RecordBody bof = reader.next();
+    if (!isRecord(bof, RecordId::Bof) || bof.u16(2) != kWorksheetBof)
+        throw WorkbookError(
+            QStringLiteral("The sheet \"%1\" does not start where the workbook says").arg(sheet.name()));
+    CellReader cells(sheet, sharedStrings);
+    int depth = 0; // nested BOF..EOF blocks (embedded charts) are skipped
+    for (;;) {
+        const RecordBody record = reader.next();
+        if (isRecord(record, RecordId::Bof)) {
+            ++depth;
+        } else if (isRecord(record, RecordId::Eof)) {
+            if (depth == 0)
+                break;
+            --depth;
+        } else if (depth == 0) {
+            cells.take(reader, record);
+        }
+    }
+    sheet.setProtection(cells.isProtected(), cells.verifier());
+    return reader.position();
+}
+
+} // namespace workbook::biff
