@@ -17,6 +17,10 @@ namespace
 using namespace workbook;
 using CellTexts = std::map<QString, QString>; // "C2" -> text, every non-empty cell of a sheet
 
+// The fixtures were protected with the program's default password or with another one.
+const QString kOwn = QStringLiteral("58302417");
+const QString kOther = QStringLiteral("11112222");
+
 QString fixturePath(const QString& name)
 {
     return QStringLiteral(OSTREVIA_TEST_DATA "/workbook/data/foreign/") + name;
@@ -164,9 +168,6 @@ TEST_P(ThreePersonRequest, ProtectionLiftsOnlyWithTheSheetsPassword)
     EXPECT_FALSE(sheet.ProtectContents());
 }
 
-const QString kOwn = QStringLiteral("58302417");
-const QString kOther = QStringLiteral("11112222");
-
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, ThreePersonRequest,
     testing::Values(RequestCase{"lo_request3_protected.xls", kOwn, true}, // RC4, VelvetSweatshop
@@ -258,7 +259,7 @@ TEST(ForeignPersonRows, ThirtyFivePersonRowsAreAllInTheSheet)
     }
     expected["G39"] = QString::number(total);
     EXPECT_EQ(nonEmptyTexts(sheet), expected);
-    EXPECT_NO_THROW(sheet.Unprotect(protectionPassword()));
+    EXPECT_NO_THROW(sheet.Unprotect(kOwn));
 }
 
 TEST(ForeignPersonRows, RepeatedIdentifierIsReadInBothRows)
