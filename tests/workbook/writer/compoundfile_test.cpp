@@ -52,8 +52,9 @@ TEST(CompoundFile, StreamSizesAroundTheMiniStreamCutoff)
         EXPECT_EQ(streams[0].size, size);
         const bool inMiniStream = size < ole::kMiniStreamCutoff;
         EXPECT_EQ(le32(file, 0x3C) != kEndOfChain, inMiniStream) << "mini FAT for " << size;
-        if (!inMiniStream)
+        if (!inMiniStream) {
             EXPECT_EQ(streams[0].data, data) << size;
+        }
     }
 }
 

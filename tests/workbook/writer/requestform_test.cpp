@@ -56,11 +56,8 @@ TEST_F(DrawnForm, FixedTextsAllBoldButTheMarker)
         EXPECT_EQ(sheet->text(row, column), text);
         EXPECT_EQ(sheet->formatAt(row, column).font.bold, text != kFormMarker) << row << "," << column;
     }
-    for (const auto& [address, data] : sheet->cells()) {
+    for (const auto& [address, data] : sheet->cells())
         bold += data.format && data.format->font.bold;
-        if (!data.format || data.value.index() == 0)
-            continue;
-    }
     EXPECT_EQ(bold, 17);
     EXPECT_EQ(sheet->cells().size(), 52u * 7u) << "nothing outside A1:G52";
 }
@@ -182,7 +179,7 @@ TEST(FillRequest, RemarkLinesSkipTheSignatureRows)
 
 TEST(FillRequest, CountThatIsNoWholeNumberRaises)
 {
-    for (const QString count :
+    for (const QString& count :
          {QStringLiteral("tres"), QString(), QStringLiteral("2 "), QStringLiteral("1.5")}) {
         Application app;
         RequestContent content = writertest::sampleContent(2);

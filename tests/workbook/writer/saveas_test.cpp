@@ -1,0 +1,103 @@
+// Saving replaces a file only with a complete workbook: failures raise WorkbookError, leave an
+// existing file as it was and leave no temporary file behind.
+#include "formfixture.h"
+#include "workbook/protectionpassword.h"
+#include "workbook/xlsformat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace workbook;
+
+namespace
+{
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+TEST(SaveAs, SaveRequestWritesAProtectedWorkbookAndReplacesAFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("solicitud.xls"));
+    writeFile(path, "old contents");
+    saveRequest(writertest::sampleContent(2), path, protectionPassword());
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("solicitud.xls")});
+    const std::unique_ptr<Workbook> read = readXls(readAll(path));
+    EXPECT_TRUE(read->WorkSheets(1).ProtectContents());
+    EXPECT_EQ(read->WorkSheets(1).text(8, 2), QStringLiteral("Nombre 1"));
+}
+
+TEST(SaveAs, NameThatIsAFolderRaisesAndKeepsIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken.xls")));
+    writeFile(dir.filePath(QStringLiteral("taken.xls/inside.txt")), "kept");
+    Application app;
+    const Workbook& book = writertest::buildForm(app, writertest::sampleContent(1));
+    EXPECT_THROW(book.SaveAs(dir.filePath(QStringLiteral("taken.xls"))), WorkbookError);
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("taken.xls")});
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("taken.xls/inside.txt"))), "kept");
+}
+
+TEST(SaveAs, MissingFolderRaises)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Application app;
+    const Workbook& book = writertest::buildForm(app, writertest::sampleContent(1));
+    EXPECT_THROW(book.SaveAs(dir.filePath(QStringLiteral("no/such/folder/x.xls"))), WorkbookError);
+    EXPECT_TRUE(entries(dir.path()).isEmpty());
+}
+
+TEST(SaveAs, UnwritableWorkbookKeepsTheExistingFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("solicitud.xls"));
+    writeFile(path, "previous request");
+    Workbook book;
+    book.addSheet(QStringLiteral("Hoja1")).Cells(1, 1).setValue(QString(40000, u'x'));
+    EXPECT_THROW(book.SaveAs(path), WorkbookError);
+    EXPECT_EQ(readAll(path), "previous request");
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("solicitud.xls")});
+}
+
+TEST(SaveAs, ReadOnlyFolderRaisesAndKeepsTheExistingFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "folder permissions do not bind the superuser";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("solicitud.xls"));
+    writeFile(path, "previous request");
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    Application app;
+    const Workbook& book = writertest::buildForm(app, writertest::sampleContent(1));
+    EXPECT_THROW(book.SaveAs(path), WorkbookError);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(readAll(path), "previous request");
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("solicitud.xls")});
+}
