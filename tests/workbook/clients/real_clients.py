@@ -162,7 +162,11 @@ def check_xlrd(files, expected, checks):
     for path in files:
         name = os.path.basename(path)
         log = io.StringIO()
-        book = xlrd.open_workbook(path, formatting_info=True, logfile=log)
+        try:
+            book = xlrd.open_workbook(path, formatting_info=True, logfile=log)
+        except Exception as error:  # xlrd raises XLRDError or trips an assertion on bad records
+            checks.expect(False, "xlrd cannot read %s: %r" % (name, error))
+            continue
         checks.expect(not log.getvalue(), "xlrd %s: %s" % (name, log.getvalue()[:500]))
         checks.expect(book.nsheets == 1, "xlrd %s: %d sheets" % (name, book.nsheets))
         sheet = book.sheet_by_index(0)
