@@ -6,13 +6,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
+#include <QStandardPaths>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ostrevia-quendar"));
     QtPrompts prompts;
     WindowEnvironment environment;
     environment.appDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
+    environment.configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     TForm1 window(prompts, environment);
     prompts.setParent(&window);
     window.adjustSize();

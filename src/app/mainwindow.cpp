@@ -14,7 +14,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
@@ -249,6 +251,13 @@ void TForm1::FormCreate()
     state.CantFilas = 0;
     RutaApp = m_environment.appDir;
     ArchivoIni = reference::kSettingsFileName;
+    // Beside the executable when its folder can be written (a copy in a user's folder); an
+    // installed program keeps the same file in the user's configuration folder instead.
+    m_settingsDir = RutaApp;
+    if (!QFileInfo(RutaApp).isWritable() && !m_environment.configDir.isEmpty()) {
+        QDir().mkpath(m_environment.configDir);
+        m_settingsDir = QDir(m_environment.configDir).absolutePath() + QLatin1Char('/');
+    }
     if (QFile::exists(settingsPath()))
         Load();
     else
@@ -300,7 +309,7 @@ void TForm1::LLenarComboDocumentos()
 
 QString TForm1::settingsPath() const
 {
-    return RutaApp + ArchivoIni;
+    return m_settingsDir + ArchivoIni;
 }
 
 void TForm1::Load()
@@ -352,8 +361,22 @@ void TForm1::ComboBox3Change()
 
 void TForm1::Ayuda1Click()
 {
-    const QString path = m_environment.appDir + QStringLiteral("Ayuda.chm");
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    const auto open = [this](const QString& path) {
+        const QUrl url = QUrl::fromLocalFile(path);
+        return m_environment.openUrl ? m_environment.openUrl(url) : QDesktopServices::openUrl(url);
+    };
+    const QString dir = m_environment.appDir;
+    const QString chm = dir + QStringLiteral("Ayuda.chm");
+    if (QFile::exists(chm) && open(chm))
+        return;
+    // Without a compiled help file, or a program to show it, the program's own manual.
+    for (const QString& manual : {dir + QStringLiteral("manual/index.html"),
+                                  dir + QStringLiteral("../share/ostrevia-quendar/manual/index.html")}) {
+        if (QFile::exists(manual)) {
+            open(QFileInfo(manual).absoluteFilePath());
+            return;
+        }
+    }
 }
 
 void TForm1::Sobre1Click()

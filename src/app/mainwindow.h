@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QMainWindow>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <memory>
 
@@ -44,6 +45,10 @@ class StringGrid;
 struct WindowEnvironment {
     QString appDir; // the executable's folder, with a trailing separator
     std::function<QDate()> today = [] { return QDate::currentDate(); };
+    // Hands a file to the desktop's default program; false when none could open it.
+    std::function<bool(const QUrl&)> openUrl;
+    // The user's configuration folder, for the settings when the executable's folder is read-only.
+    QString configDir;
 };
 
 class TForm1 : public QMainWindow
@@ -167,6 +172,7 @@ class TForm1 : public QMainWindow
     void appendRecord(const request::TDatos& datos);
     void emptyRequest();
     QString settingsPath() const;
+    QString m_settingsDir;
     void showStartupError(const QString& message);
 
     Prompts& m_prompts;

@@ -126,8 +126,10 @@ TEST_F(EntryTest, LoadingARowFillsTheEditors)
                .tipo = "Pasaporte cubano",
                .documents = {{kEF, 2}, {kCD, 3}},
                .observaciones = "nota"});
-    addPerson(
-        {.folio = "2", .comparece = true, .identificador = "B1", .documents = {{QStringLiteral("Sin Documentos"), 1}}});
+    addPerson({.folio = "2",
+               .comparece = true,
+               .identificador = "B1",
+               .documents = {{QStringLiteral("Sin Documentos"), 1}}});
     addPerson({.comparece = false, .relation = "Poder", .identificador = "C1"});
     TForm1& w = *window;
     ASSERT_EQ(w.StringGrid1->rowCount(), 4) << prompts.informed.join('|').toStdString();

@@ -133,7 +133,8 @@ TEST_F(SaveOpenTest, SavedWorkbookHoldsTheRequestProtected)
     EXPECT_TRUE(sheet.ProtectContents());
     EXPECT_TRUE(book->ProtectStructure());
     EXPECT_EQ(sheet.passwordVerifier(), workbook::passwordVerifier(workbook::protectionPassword()));
-    EXPECT_EQ(sheet.text(2, 3), QStringLiteral("Dirección provincial de cultura"));
+    EXPECT_EQ(sheet.text(2, 3), QStringLiteral("DirecciÓn provincial de cultura"))
+        << "only A to Z are lowered";
     EXPECT_EQ(sheet.text(2, 5), "1");
     EXPECT_EQ(sheet.text(3, 3), "45");
     EXPECT_EQ(sheet.text(3, 6), workbook::formatSaveDate(today));
@@ -236,12 +237,14 @@ TEST_F(SaveOpenTest, OpenAsksToSaveFirst)
 
     // Yes, then the package-number dialog cancelled: the request stays on screen, nothing opens.
     addPersons(2);
+    chooseOrganisationAndNames();
     prompts.yesNo.push_back(true);
     prompts.packageAnswers.push_back(std::nullopt);
     prompts.openNames.push_back(saved);
     window->Abrir1->trigger();
     EXPECT_EQ(window->state.CantFilas, 2);
     EXPECT_EQ(prompts.openNames.size(), 1u) << "the file dialog was not shown";
+    EXPECT_TRUE(prompts.packageAnswers.empty()) << "the package-number dialog was shown";
 
     // Yes and a completed save: the request is saved, then the chosen file opens.
     chooseOrganisationAndNames();
@@ -249,7 +252,8 @@ TEST_F(SaveOpenTest, OpenAsksToSaveFirst)
     prompts.packageAnswers.push_back(0);
     prompts.saveNames.push_back(path("second.xls"));
     window->Abrir1->trigger();
-    EXPECT_TRUE(QFile::exists(path("second.xls")));
+    EXPECT_TRUE(QFile::exists(path("second.xls")))
+        << prompts.informed.join("|").toStdString() << prompts.errors.join("|").toStdString();
     EXPECT_EQ(window->state.CantFilas, 1) << "saved.xls holds one person";
 }
 

@@ -150,9 +150,35 @@ TEST_F(StartupTest, AboutWindowIsOneWindowBroughtToTheFront)
     EXPECT_EQ(window->Form3->windowTitle(), QStringLiteral("Acerca de Ostrevia Quendar"));
 }
 
-TEST_F(StartupTest, HelpWithoutItsFileSaysNothing)
+TEST_F(StartupTest, HelpOpensTheCompiledHelpOrElseTheManualAndSaysNothing)
 {
+    QStringList opened;
+    bool desktopOpensChm = true;
+    WindowEnvironment environment;
+    environment.appDir = dir.path() + QLatin1Char('/');
+    environment.openUrl = [&](const QUrl& url) {
+        opened << url.toLocalFile();
+        return !url.toLocalFile().endsWith(".chm") || desktopOpensChm;
+    };
+    window = std::make_unique<TForm1>(prompts, environment);
+
+    window->Ayuda1->trigger(); // neither help file nor manual: nothing at all
+    EXPECT_TRUE(opened.isEmpty());
+
+    QDir(dir.path()).mkpath("manual");
+    QFile(path("manual/index.html")).open(QIODevice::WriteOnly);
     window->Ayuda1->trigger();
+    EXPECT_EQ(opened, QStringList{path("manual/index.html")});
+
+    QFile(path("Ayuda.chm")).open(QIODevice::WriteOnly);
+    opened.clear();
+    window->Ayuda1->trigger();
+    EXPECT_EQ(opened, QStringList{path("Ayuda.chm")});
+
+    desktopOpensChm = false; // no program for compiled help on this desktop
+    opened.clear();
+    window->Ayuda1->trigger();
+    EXPECT_EQ(opened, (QStringList{path("Ayuda.chm"), path("manual/index.html")}));
     EXPECT_TRUE(prompts.informed.isEmpty());
     EXPECT_TRUE(prompts.errors.isEmpty());
 }
