@@ -22,8 +22,9 @@ struct InstallSettings {
     QString OrganismoActual;
 };
 
-// The locale's short date format with the year forced to four digits ("dd/MM/yy" becomes
-// "dd/MM/yyyy"), used both to write and to read Fecha.
+// The locale's short date format (its order of day, month and year and its separators) with
+// the year forced to four digits ("dd/MM/yy" becomes "dd/MM/yyyy") and plain 0-9 digits, so
+// that every locale's date survives the Windows-1252 file; used both to write and to read Fecha.
 QString settingsDateFormat(const QLocale& locale = QLocale());
 
 // Load: reads the three keys (defaults 1, today, empty) and applies the new-year rule (a year of
