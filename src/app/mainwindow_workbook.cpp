@@ -96,7 +96,14 @@ TForm1::SaveOutcome TForm1::saveRequest()
         NoticeCloser closer{Form2};
         Form2->showNotice(kMsgEspere);
         OrdenPaquete = Form4->SpinEdit1->value();
-        GuardarDatos(fileName);
+        try {
+            GuardarDatos(fileName);
+        } catch (const workbook::WorkbookError& error) {
+            // The file on disk is untouched; the request stays on screen for another try.
+            throw std::runtime_error(QStringLiteral("No se pudo guardar la solicitud en %1.\n%2")
+                                         .arg(fileName, error.message())
+                                         .toStdString());
+        }
     }
 
     toolkit::setComboText(ComboBox3, QString());
@@ -164,29 +171,32 @@ void TForm1::Abrir1Click()
     workbook::Application app;
     NoticeCloser closer{Form2};
     Form2->showNotice(kMsgEspere);
-    const workbook::Worksheet* sheet = nullptr;
+    workbook::Worksheet* sheet = nullptr;
     try {
-        sheet = &app.WorkBooks().Open(fileName).WorkSheets(1);
+        app.WorkBooks().Open(fileName);
+        sheet = &app.WorkBooks()(1).WorkSheets(1);
     } catch (const workbook::WorkbookError&) {
+        // Not a workbook this program can read (another format, damaged, or locked with a
+        // password to open): not a request.
         m_prompts.inform(kMsgFormatoIncorrecto);
         return;
     }
-    workbook::Worksheet& request = app.WorkBooks()(1).WorkSheets(1);
     if (!sheet->ProtectContents()) {
         m_prompts.inform(kMsgFormatoIncorrecto);
         return;
     }
     try {
-        request.Unprotect(workbook::protectionPassword());
+        sheet->Unprotect(workbook::protectionPassword());
     } catch (const workbook::WorkbookError&) {
         state.HayError = true;
         m_prompts.inform(kMsgFormatoIncorrecto);
         return;
     }
-    request.Protect(workbook::protectionPassword());
-    ObtenerDatosExcel(request);
-    LabeledEdit6->setText(request.text(50, 6));
-    LabeledEdit7->setText(request.text(51, 1));
+    sheet->Protect(workbook::protectionPassword());
+    ObtenerDatosExcel(*sheet);
+    LabeledEdit6->setText(sheet->text(50, 6));
+    LabeledEdit7->setText(sheet->text(51, 1));
+    // Nothing is saved: the file on disk stays as it was.
     app.DisplayAlerts = false;
     app.Quit();
     app.DisplayAlerts = true;
