@@ -139,8 +139,8 @@ void decryptRecords(QByteArray& stream, std::size_t from, StreamKeystream& keyst
     while (size - position >= 4) {
         const auto id = static_cast<std::uint16_t>(data[position] | (data[position + 1] << 8));
         const std::size_t start = position + 4;
-        const std::size_t length =
-            std::min<std::size_t>(data[position + 2] | (data[position + 3] << 8), size - start);
+        const auto declared = static_cast<std::size_t>(data[position + 2] | (data[position + 3] << 8));
+        const std::size_t length = std::min(declared, size - start);
         const std::size_t clear = clearPrefix(id, length);
         keystream.apply(data + start + clear, start + clear, length - clear);
         position = start + length;
