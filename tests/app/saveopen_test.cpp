@@ -339,9 +339,13 @@ TEST_F(SaveOpenTest, FailedSaveLeavesTheRequestAndAnyExistingFile)
     EXPECT_EQ(QDir(path("ro")).entryList(QDir::Files), QStringList{"old.xls"});
 }
 
-TEST_F(SaveOpenTest, NameWithoutExtensionGetsXls)
+TEST_F(SaveOpenTest, DialogsOfferWorkbooksAndANameWithoutExtensionGetsXls)
 {
     chooseOrganisationAndNames();
     save(path("sin_extension"));
     EXPECT_TRUE(QFile::exists(path("sin_extension.xls")));
+    prompts.openNames.push_back(QString());
+    window->Abrir1->trigger();
+    EXPECT_EQ(prompts.filters, (QStringList{QStringLiteral("'Libro de Microsoft Office Excel' (*.xls)"),
+                                            QStringLiteral("'Libro de Microsoft Office Excel ' (*.xls)")}));
 }
