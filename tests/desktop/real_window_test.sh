@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Drives the real main window under Xvfb as a clerk would: one person with a document, the two
+# names, "Salvar", the package-number dialog and the file dialog; then checks the saved workbook,
+# the window's size and the settings file written at close.
+# Usage: real_window_test.sh APP_BUILD_DIR SOURCE_DIR ARTIFACT_DIR
+set -euo pipefail
+app_dir="$1"
+source_dir="$2"
+artifacts="$3"
+XS_ARTIFACTS="$artifacts"
+# shellcheck source=../../scripts/xsession.sh
+source "$source_dir/scripts/xsession.sh"
+
+xs_start
+mkdir -p "$artifacts"
+# A copy of the program in a folder of its own, so that its settings file is written there.
+mkdir -p "$XS_TMP/bin" "$XS_TMP/work" "$XS_TMP/out"
+cp "$app_dir/ostrevia-quendar" "$XS_TMP/bin/"
+cp "$source_dir/data/TiposDocs.txt" "$source_dir/data/TiposOrgs.txt" "$XS_TMP/work/"
+ini="$XS_TMP/bin/FileInitostrevia.ini"
+saved="$XS_TMP/out/solicitud.xls"
+
+(cd "$XS_TMP/work" && exec "$XS_TMP/bin/ostrevia-quendar") >"$XS_TMP/program.log" 2>&1 &
+pid=$!
+xs_track "$pid"
+win="$(xs_wait_window '^Ostrevia Quendar$' "$pid")"
+xs_activate "$win"
+sleep 0.5
+
+# The client area X reports is the menu bar on top of the 832 x 586 form.
+read -r width height <<<"$(xs_size "$win")"
+[ "$width" -eq 832 ] || xs_fail "window width $width, expected 832"
+menu=$((height - 586))
+[ "$menu" -ge 12 ] && [ "$menu" -le 48 ] ||
+  xs_fail "window height $height: a menu bar of $menu px above a 586 px form is not plausible"
+[ "$(xs_menu_centres "$win" | wc -l)" -eq 3 ] || xs_fail "menu bar does not show three entries"
+
+# Organisation: open the list and pick by typing its first letters.
+xs_open_list "$win" "$pid" 200 50
+xs_type "REG"
+xs_key Return
+# "Comparece", then the folio.
+xs_form_click "$win" 24 88
+xs_form_click "$win" 80 138
+xs_type "1234"
+# Identifier type (typing the first letter picks "Carné de identidad"), then the identifier.
+xs_open_list "$win" "$pid" 230 138
+xs_type "C"
+xs_key Return
+xs_form_click "$win" 390 138
+xs_type "85010112345"
+# Names, one with an accent.
+xs_form_click "$win" 80 186
+xs_type "Ernesto"
+xs_form_click "$win" 230 186
+xs_type "Villalobos"
+xs_form_click "$win" 390 186
+xs_type "Núñez"
+# Document type by its first letters, count 3 with the arrow key, "Añadir".
+xs_open_list "$win" "$pid" 200 250
+xs_type "NAC"
+xs_key Return
+xs_form_click "$win" 400 251
+xs_key Up Up
+xs_form_click "$win" 412 300
+# Remarks, "Agregar", the two names.
+xs_form_click "$win" 200 386
+xs_type "Trae el original"
+xs_form_click "$win" 605 564
+xs_form_click "$win" 650 386
+xs_type "Marta Quintana"
+xs_form_click "$win" 650 426
+xs_type "Rolando Fuentes"
+sleep 0.5
+xs_shot "$win" "$artifacts/real-window-filled.png"
+
+# "Salvar" (second menu entry), the package-number dialog, the file dialog.
+xs_menu_click "$win" 2
+dialog="$(xs_wait_window '^Validar n' "$pid" 15)"
+xs_shot "$dialog" "$artifacts/real-window-package-dialog.png"
+xs_click "$dialog" 285 80
+file_dialog="$(xs_wait_window '^Save As$' "$pid" 15)"
+xs_activate "$file_dialog"
+sleep 0.5
+xs_key ctrl+a
+xs_type "$saved"
+sleep 0.5
+xs_key Return
+xs_wait_file "$saved" 30
+xs_wait_no_window '^Save As$' "$pid" 15
+sleep 1
+
+"$app_dir/ostrevia-xls" dump "$saved" >"$XS_TMP/dump.txt" || xs_fail "ostrevia-xls cannot read the saved file"
+cp "$XS_TMP/dump.txt" "$artifacts/real-window-dump.txt"
+expect_line() {
+  grep -qxF -- "$1" "$XS_TMP/dump.txt" || xs_fail "saved workbook lacks '$1' (dump in $artifacts/real-window-dump.txt)"
+}
+expect_line $'protected: yes'
+expect_line $'password: ok'
+expect_line $'C2\tRegistro civil municipal'
+expect_line $'C3\t1'
+expect_line $'A7\t1234'
+expect_line $'B7\tErnesto'
+expect_line $'C7\tVillalobos'
+expect_line $'D7\tNúñez'
+expect_line $'E7\t85010112345'
+expect_line $'F7\t3NACIM'
+expect_line $'G7\t3'
+expect_line $'A40\t1234- Trae el original'
+expect_line $'F50\tMarta Quintana'
+expect_line $'A51\tRolando Fuentes'
+grep -q $'^A8\t' "$XS_TMP/dump.txt" && xs_fail "a second person row was saved"
+
+# Closing writes the settings: the first package was 1, so the next one is 2.
+xs_activate "$win"
+xs_key alt+F4
+xs_wait_exit "$pid" 30
+[ -f "$ini" ] || xs_fail "no settings file beside the program's copy"
+iconv -f WINDOWS-1252 -t UTF-8 "$ini" | tr -d '\r' >"$XS_TMP/ini.txt"
+cp "$XS_TMP/ini.txt" "$artifacts/real-window-settings.ini"
+grep -qx '\[Instalacion\]' "$XS_TMP/ini.txt" || xs_fail "settings file lacks [Instalacion]"
+grep -qx 'Orden_paquete=2' "$XS_TMP/ini.txt" || xs_fail "package number not advanced: $(grep Orden "$XS_TMP/ini.txt")"
+grep -qx 'Organismo=REGISTRO CIVIL MUNICIPAL' "$XS_TMP/ini.txt" ||
+  xs_fail "organisation not remembered: $(grep Organismo "$XS_TMP/ini.txt")"
+echo "real window checks passed"
