@@ -8,7 +8,8 @@
 #include <QSaveFile>
 #include <cmath>
 
-namespace workbook {
+namespace workbook
+{
 
 WorkbookError::WorkbookError(const QString& message)
     : std::runtime_error(message.toStdString()), m_message(message)
@@ -27,9 +28,8 @@ QString displayText(const CellValue& value)
             return QString::number(static_cast<long long>(x));
         if (!std::isfinite(x))
             return std::isnan(x) ? QStringLiteral("#NUM!") : QStringLiteral("#NUM!");
-        // Shortest text of at most 15 significant digits that Excel's general format shows.
-        QString text = QString::number(x, 'g', 15);
-        return text;
+        // At most 15 significant digits, as the general format shows them ("1E+20").
+        return QString::number(x, 'G', 15);
     }
     return QString();
 }
@@ -70,7 +70,9 @@ void Border::setLineStyle(int lineStyle)
     m_sheet->formatAt(m_row, m_column).borders[static_cast<std::size_t>(m_edge)].lineStyle = lineStyle;
 }
 
-Borders::Borders(Worksheet& sheet, int row, int column) : m_sheet(&sheet), m_row(row), m_column(column) {}
+Borders::Borders(Worksheet& sheet, int row, int column) : m_sheet(&sheet), m_row(row), m_column(column)
+{
+}
 
 Border Borders::operator()(int xlEdge) const
 {
@@ -89,7 +91,9 @@ void Borders::setWeight(int weight)
         border.weight = weight;
 }
 
-Font::Font(Worksheet& sheet, int row, int column) : m_sheet(&sheet), m_row(row), m_column(column) {}
+Font::Font(Worksheet& sheet, int row, int column) : m_sheet(&sheet), m_row(row), m_column(column)
+{
+}
 
 void Font::setSize(int size)
 {
@@ -108,7 +112,8 @@ void Font::setColor(std::uint32_t color)
 
 void Font::setFontStyle(const QString& style)
 {
-    m_sheet->formatAt(m_row, m_column).font.bold = style.contains(QStringLiteral("Bold"), Qt::CaseInsensitive);
+    m_sheet->formatAt(m_row, m_column).font.bold =
+        style.contains(QStringLiteral("Bold"), Qt::CaseInsensitive);
 }
 
 Cell::Cell(Worksheet& sheet, int row, int column) : m_sheet(&sheet), m_row(row), m_column(column)
@@ -156,14 +161,18 @@ Font Cell::font() const
     return Font(*m_sheet, m_row, m_column);
 }
 
-Column::Column(Worksheet& sheet, int column) : m_sheet(&sheet), m_column(column) {}
+Column::Column(Worksheet& sheet, int column) : m_sheet(&sheet), m_column(column)
+{
+}
 
 void Column::setColumnWidth(double characters)
 {
     m_sheet->setColumnWidth(m_column, characters);
 }
 
-Worksheet::Worksheet(QString name) : m_name(std::move(name)) {}
+Worksheet::Worksheet(QString name) : m_name(std::move(name))
+{
+}
 
 QString Worksheet::text(int row, int column) const
 {
@@ -188,7 +197,7 @@ CellFormat& Worksheet::formatAt(int row, int column)
     checkAddress(row, column);
     auto& data = m_cells[{row, column}];
     if (!data.format)
-        data.format.emplace();
+        data.format = std::make_unique<CellFormat>();
     return *data.format;
 }
 
@@ -266,7 +275,8 @@ void Workbook::SaveAs(const QString& fileName) const
     const QByteArray bytes = writeXls(*this);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw WorkbookError(QStringLiteral("Cannot create the file %1: %2").arg(fileName, file.errorString()));
+        throw WorkbookError(
+            QStringLiteral("Cannot create the file %1: %2").arg(fileName, file.errorString()));
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();

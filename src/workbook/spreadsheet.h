@@ -15,15 +15,17 @@
 #include <variant>
 #include <vector>
 
-namespace workbook {
+namespace workbook
+{
 
 // Raised by every failing operation (a file that cannot be read or written, a wrong password).
-class WorkbookError : public std::runtime_error {
-public:
+class WorkbookError : public std::runtime_error
+{
+  public:
     explicit WorkbookError(const QString& message);
     QString message() const { return m_message; }
 
-private:
+  private:
     QString m_message;
 };
 
@@ -73,53 +75,59 @@ QString displayText(const CellValue& value);
 
 struct CellData {
     CellValue value;
-    std::optional<CellFormat> format; // nothing = the sheet's default format
+    // Nothing = the sheet's default format. Held apart from the value so that a cell read from
+    // a file, which has no format of its own, costs little memory.
+    std::unique_ptr<CellFormat> format;
 };
 
 class Worksheet;
 
 // One edge of a cell.
-class Border {
-public:
+class Border
+{
+  public:
     Border(Worksheet& sheet, int row, int column, EdgeIndex edge);
     void setWeight(int weight);
     void setLineStyle(int lineStyle);
 
-private:
+  private:
     Worksheet* m_sheet;
     int m_row, m_column;
     EdgeIndex m_edge;
 };
 
 // All four edges of a cell at once.
-class Borders {
-public:
+class Borders
+{
+  public:
     Borders(Worksheet& sheet, int row, int column);
     Border operator()(int xlEdge) const; // xlTop, xlBottom, xlLeft or xlRight
     void setLineStyle(int lineStyle);
     void setWeight(int weight);
 
-private:
+  private:
     Worksheet* m_sheet;
     int m_row, m_column;
 };
 
-class Font {
-public:
+class Font
+{
+  public:
     Font(Worksheet& sheet, int row, int column);
     void setSize(int size);
     void setName(const QString& name);
     void setColor(std::uint32_t color);
     void setFontStyle(const QString& style); // "Bold" or "Regular"
 
-private:
+  private:
     Worksheet* m_sheet;
     int m_row, m_column;
 };
 
 // A cell, addressed (row, column) from 1.
-class Cell {
-public:
+class Cell
+{
+  public:
     Cell(Worksheet& sheet, int row, int column);
     void setValue(const QString& text);
     void setValue(const char* text) { setValue(QString::fromUtf8(text)); }
@@ -131,23 +139,25 @@ public:
     void setHorizontalAlignment(int alignment);
     Font font() const;
 
-private:
+  private:
     Worksheet* m_sheet;
     int m_row, m_column;
 };
 
-class Column {
-public:
+class Column
+{
+  public:
     Column(Worksheet& sheet, int column);
     void setColumnWidth(double characters);
 
-private:
+  private:
     Worksheet* m_sheet;
     int m_column;
 };
 
-class Worksheet {
-public:
+class Worksheet
+{
+  public:
     explicit Worksheet(QString name = QStringLiteral("Hoja1"));
 
     Cell Cells(int row, int column) { return Cell(*this, row, column); }
@@ -177,7 +187,7 @@ public:
     std::uint16_t passwordVerifier() const { return m_verifier; } // 0 = no password
     void setProtection(bool isProtected, std::uint16_t verifier);
 
-private:
+  private:
     QString m_name;
     std::map<std::pair<int, int>, CellData> m_cells;
     std::map<int, double> m_columnWidths;
@@ -185,10 +195,11 @@ private:
     std::uint16_t m_verifier = 0;
 };
 
-class Workbook {
-public:
+class Workbook
+{
+  public:
     Workbook();
-    Worksheet& WorkSheets(int index);            // from 1
+    Worksheet& WorkSheets(int index); // from 1
     const Worksheet& WorkSheets(int index) const;
     int sheetCount() const { return static_cast<int>(m_sheets.size()); }
     Worksheet& addSheet(const QString& name);
@@ -203,14 +214,15 @@ public:
     // the bytes go to a temporary file in the same folder, which is renamed over the target.
     void SaveAs(const QString& fileName) const;
 
-private:
+  private:
     std::vector<std::unique_ptr<Worksheet>> m_sheets;
     bool m_protected = false;
     std::uint16_t m_verifier = 0;
 };
 
-class Workbooks {
-public:
+class Workbooks
+{
+  public:
     Workbook& Add(int sheets = 1);
     // Reads an .xls file; raises WorkbookError when it is not a readable workbook.
     Workbook& Open(const QString& fileName);
@@ -218,12 +230,13 @@ public:
     int count() const { return static_cast<int>(m_books.size()); }
     void clear() { m_books.clear(); }
 
-private:
+  private:
     std::vector<std::unique_ptr<Workbook>> m_books;
 };
 
-class Application {
-public:
+class Application
+{
+  public:
     Workbooks& WorkBooks() { return m_workbooks; }
     // The active worksheet's members: the first sheet of the first workbook.
     Column Columns(int column);
@@ -231,7 +244,7 @@ public:
     bool DisplayAlerts = true;
     void Quit() { m_workbooks.clear(); }
 
-private:
+  private:
     Worksheet& activeSheet();
     Workbooks m_workbooks;
 };

@@ -144,7 +144,7 @@ std::uint16_t FormatTable::fontIndex(const FontFormat& font)
     return static_cast<std::uint16_t>(kFirstExtraFont + m_fonts.size() - 1);
 }
 
-std::uint16_t FormatTable::xfFor(const std::optional<CellFormat>& format)
+std::uint16_t FormatTable::xfFor(const CellFormat* format)
 {
     if (!format)
         return kDefaultCellXf;

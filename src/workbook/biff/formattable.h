@@ -38,7 +38,7 @@ class FormatTable
 {
   public:
     // The XF index of a cell's format; the default format (or none) is the default cell XF.
-    std::uint16_t xfFor(const std::optional<CellFormat>& format);
+    std::uint16_t xfFor(const CellFormat* format); // nullptr: the default cell format
 
     // FONT records after the four default ones: indices 5, 6, ...
     const std::vector<FontRecord>& extraFonts() const { return m_fonts; }

@@ -278,7 +278,7 @@ std::vector<PlannedCell> planSheet(const Worksheet& sheet, FormatTable& formats,
         } else if (!data.format) {
             continue;
         }
-        cell.xf = formats.xfFor(data.format);
+        cell.xf = formats.xfFor(data.format.get());
         cells.push_back(cell);
     }
     return cells;

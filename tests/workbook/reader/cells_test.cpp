@@ -60,7 +60,7 @@ std::vector<CellCase> cellCases()
         {"MULRK second", {}, 3, 2, "8", Number},
         {"NUMBER integral", record(RecordId::Number, cell(3, 0) + f64(42.0)), 4, 1, "42", Number},
         {"NUMBER half", record(RecordId::Number, cell(3, 1) + f64(0.5)), 4, 2, "0.5", Number},
-        {"NUMBER 1e20", record(RecordId::Number, cell(3, 2) + f64(1e20)), 4, 3, "1e+20", Number},
+        {"NUMBER 1e20", record(RecordId::Number, cell(3, 2) + f64(1e20)), 4, 3, "1E+20", Number},
         {"NUMBER identifier", record(RecordId::Number, cell(3, 3) + f64(85010112345.0)), 4, 4, "85010112345",
          Number},
         {"FORMULA number", formula(4, 0, f64(2.5)), 5, 1, "2.5", Number},

@@ -128,16 +128,17 @@ TEST(FormatTable, DeduplicatesFormatsAndSkipsFontFour)
     CellFormat white = thinBox;
     white.font.color = 16777215;
 
-    EXPECT_EQ(table.xfFor(std::nullopt), kDefaultCellXf);
-    EXPECT_EQ(table.xfFor(CellFormat{}), kDefaultCellXf);
-    EXPECT_EQ(table.xfFor(thinBox), 16);
-    EXPECT_EQ(table.xfFor(bold), 17);
-    EXPECT_EQ(table.xfFor(white), 18);
-    EXPECT_EQ(table.xfFor(bold), 17);
-    EXPECT_EQ(table.xfFor(thinBox), 16);
+    EXPECT_EQ(table.xfFor(nullptr), kDefaultCellXf);
+    const CellFormat plain;
+    EXPECT_EQ(table.xfFor(&plain), kDefaultCellXf);
+    EXPECT_EQ(table.xfFor(&thinBox), 16);
+    EXPECT_EQ(table.xfFor(&bold), 17);
+    EXPECT_EQ(table.xfFor(&white), 18);
+    EXPECT_EQ(table.xfFor(&bold), 17);
+    EXPECT_EQ(table.xfFor(&thinBox), 16);
     CellFormat nearlyWhite = white; // a different model format, the same record
     nearlyWhite.font.color = 0xFEFEFE;
-    EXPECT_EQ(table.xfFor(nearlyWhite), 18);
+    EXPECT_EQ(table.xfFor(&nearlyWhite), 18);
 
     ASSERT_EQ(table.extraFonts().size(), 2u);
     EXPECT_TRUE(table.extraFonts()[0].bold);
