@@ -61,10 +61,6 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Solicitudes de legalización de documentos / document legalisation requests")
 set(CPACK_PACKAGE_DESCRIPTION_FILE ${CMAKE_SOURCE_DIR}/packaging/description.txt)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_INSTALL_PREFIX /usr)
-# The desktop entry is written for CMAKE_INSTALL_PREFIX, so the package is staged with DESTDIR
-# and the real prefix rather than with the staging folder as prefix.
-set(CPACK_SET_DESTDIR ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Ostrevia Quendar <ostrevia-quendar@example.org>")

@@ -13,8 +13,11 @@ XS_ARTIFACTS="${XS_ARTIFACTS:-}"
 xs_fail() {
   echo "FAIL: $*" >&2
   if [ -n "$XS_ARTIFACTS" ] && [ -n "${DISPLAY:-}" ]; then
+    local name
+    name="$(basename "$0" .sh)"
     mkdir -p "$XS_ARTIFACTS"
-    import -window root "$XS_ARTIFACTS/failure-$(basename "$0" .sh).png" 2>/dev/null || true
+    import -window root "$XS_ARTIFACTS/failure-$name.png" 2>/dev/null || true
+    [ -f "$XS_TMP/program.log" ] && cp "$XS_TMP/program.log" "$XS_ARTIFACTS/failure-$name.log"
   fi
   exit 1
 }
@@ -28,7 +31,10 @@ xs_cleanup() {
     wait "${XS_PIDS[i]}" 2>/dev/null || true
   done
   XS_PIDS=()
-  [ -n "$XS_TMP" ] && rm -rf "$XS_TMP"
+  if [ -n "$XS_TMP" ]; then
+    chmod -R u+w "$XS_TMP" 2>/dev/null || true
+    rm -rf "$XS_TMP"
+  fi
   XS_TMP=""
 }
 
@@ -159,6 +165,11 @@ xs_type() {
 xs_key() {
   xdotool key --delay 60 "$@"
   sleep 0.25
+}
+
+# Prints the colour of pixel X,Y of a picture as hexadecimal RGB.
+xs_pixel() {
+  convert "$1" -format "%[hex:p{$2,$3}]" info:
 }
 
 # Saves a picture of the window.

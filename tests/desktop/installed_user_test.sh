@@ -35,7 +35,8 @@ chmod -R a+rX "$prefix"
 chmod 555 "$prefix/bin"
 
 home="$XS_TMP/home"
-mkdir -p "$home/.config" "$XS_TMP/fakebin"
+mkdir -p "$home/.config" "$home/runtime" "$XS_TMP/fakebin"
+chmod 700 "$home/runtime"
 record="$home/opened.txt"
 cat >"$XS_TMP/fakebin/xdg-open" <<FAKE
 #!/bin/sh
@@ -46,7 +47,7 @@ chmod 755 "$XS_TMP/fakebin/xdg-open"
 
 workdir="$prefix/share/ostrevia-quendar/catalogs"
 (cd "$workdir" && exec "${as_user[@]}" env HOME="$home" XDG_CONFIG_HOME="$home/.config" \
-  XDG_RUNTIME_DIR= PATH="$XS_TMP/fakebin:$PATH" DISPLAY="$DISPLAY" \
+  XDG_RUNTIME_DIR="$home/runtime" PATH="$XS_TMP/fakebin:$PATH" DISPLAY="$DISPLAY" \
   "$prefix/bin/ostrevia-quendar") >"$XS_TMP/program.log" 2>&1 &
 pid=$!
 xs_track "$pid"

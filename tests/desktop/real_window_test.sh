@@ -34,6 +34,17 @@ menu=$((height - 586))
 [ "$menu" -ge 12 ] && [ "$menu" -le 48 ] ||
   xs_fail "window height $height: a menu bar of $menu px above a 586 px form is not plausible"
 [ "$(xs_menu_centres "$win" | wc -l)" -eq 3 ] || xs_fail "menu bar does not show three entries"
+# The form's background fills the area below the menu bar to the window's bottom and right
+# edges (its left column holds no control), and the menu bar's last row is not part of it.
+xs_shot "$win" "$XS_TMP/empty.png"
+form="$(xs_pixel "$XS_TMP/empty.png" 2 "$menu")"
+for corner in "2 $((height - 1))" "$((width - 1)) $((height - 1))" "$((width - 1)) $menu"; do
+  # shellcheck disable=SC2086
+  [ "$(xs_pixel "$XS_TMP/empty.png" $corner)" = "$form" ] ||
+    xs_fail "the form's background does not reach pixel $corner of the client area"
+done
+[ "$(xs_pixel "$XS_TMP/empty.png" 2 $((menu - 1)))" != "$form" ] ||
+  xs_fail "no menu bar edge above row $menu: the form does not start below the menu bar"
 
 # Organisation: open the list and pick by typing its first letters.
 xs_open_list "$win" "$pid" 200 50
