@@ -104,6 +104,16 @@ xs_wait_exit() {
   xs_fail "process $pid still running after ${timeout}s"
 }
 
+# Waits for the program PID (a child of this shell) to end and fails unless it ended cleanly:
+# exit status 0 and no sanitizer report in LOG.
+xs_expect_clean_exit() {
+  local pid="$1" log="$2" status=0
+  xs_wait_exit "$pid" "${3:-30}"
+  wait "$pid" || status=$?
+  grep -E -q 'runtime error|ERROR: AddressSanitizer' "$log" && xs_fail "sanitizer report: $(head -c 2000 "$log")"
+  [ "$status" -eq 0 ] || xs_fail "the program ended with status $status: $(tail -c 2000 "$log")"
+}
+
 # Waits until FILE exists and is not empty.
 xs_wait_file() {
   local file="$1" timeout="${2:-30}" n

@@ -72,7 +72,7 @@ manual="${opened#file://}"
 
 xs_activate "$win"
 xs_key alt+F4
-xs_wait_exit "$pid" 30
+xs_expect_clean_exit "$pid" "$XS_TMP/program.log"
 cp "$XS_TMP/program.log" "$artifacts/installed-user-program.log"
 settings="$home/.config/ostrevia-quendar/FileInitostrevia.ini"
 [ ! -e "$prefix/bin/FileInitostrevia.ini" ] || xs_fail "settings written beside a read-only program"
