@@ -3,6 +3,7 @@
 
 #include "app/toolkit.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -13,11 +14,23 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Validar número del paquete en el año"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
+    QFont formFont(QStringLiteral("MS Sans Serif"));
+    formFont.setStyleHint(QFont::SansSerif);
+    formFont.setPixelSize(11);
+    setFont(formFont);
     resize(426 - 16, 136 - 39); // outer 426 x 136 with the window frame
 
     Label1 = new QLabel(QStringLiteral("Número que corresponde"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(24, 24);
+    // The caption must end before the spin edit at 152 whatever sans-serif font stands in for
+    // the form's: a wide one is drawn a little smaller.
+    QFont labelFont = Label1->font();
+    while (labelFont.pixelSize() > 8 &&
+           QFontMetrics(labelFont).horizontalAdvance(Label1->text()) > 152 - 24 - 4)
+        labelFont.setPixelSize(labelFont.pixelSize() - 1);
+    Label1->setFont(labelFont);
+    Label1->adjustSize();
 
     SpinEdit1 = new toolkit::SpinEdit(1, 10000, this);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
