@@ -7,7 +7,8 @@
 #include <QStringList>
 #include <optional>
 
-namespace reference {
+namespace reference
+{
 
 // Decodes a catalog file's bytes: Windows-1252, unless the whole file is valid UTF-8 and holds a
 // byte above 0x7F (then UTF-8). A NUL byte ends the text. Lines end at CR, LF or CR LF; a last

@@ -4,7 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace reference {
+namespace reference
+{
 
 inline const QString kCarneIdentidad = QStringLiteral("Carné de identidad");
 inline const QString kPasaporteCubano = QStringLiteral("Pasaporte cubano");

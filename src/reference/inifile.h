@@ -3,15 +3,17 @@
 
 #include <QString>
 
-namespace reference {
+namespace reference
+{
 
 // Reads and writes one INI file. Section and key names match without regard to case; at most
 // 2047 characters of a value are read; a write replaces the value in place, keeping every other
 // line and its order, and adds a missing section or key. The file is Windows-1252 text. Each
 // write reaches the disk at once through a temporary file renamed over the target, so a failed
 // write never leaves a half-written file.
-class IniFile {
-public:
+class IniFile
+{
+  public:
     explicit IniFile(QString path);
 
     const QString& path() const { return m_path; }
@@ -30,7 +32,7 @@ public:
 
     QString errorString() const { return m_error; }
 
-private:
+  private:
     QString m_path;
     QString m_error;
 };

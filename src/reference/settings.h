@@ -8,7 +8,8 @@
 #include <QLocale>
 #include <QString>
 
-namespace reference {
+namespace reference
+{
 
 inline const QString kSettingsFileName = QStringLiteral("FileInitostrevia.ini");
 inline const QString kSection = QStringLiteral("Instalacion");

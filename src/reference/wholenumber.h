@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-namespace reference {
+namespace reference
+{
 
 // 32-bit conversion: optional leading blanks, then an optional "+" or "-" followed by decimal
 // digits, or a prefix "$", "0x", "0X", "x" or "X" followed by hexadecimal digits (no sign before

@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <optional>
 
-namespace request {
+namespace request
+{
 
 inline const QString kSinDocumentos = QStringLiteral("Sin Documentos");
 
@@ -38,9 +39,9 @@ QStringList removeSelectedItems(const QStringList& items, const QVector<bool>& s
 
 // What the document editors show for a stored record (loading a grid row).
 struct DocumentEditors {
-    QStringList items;          // ListBox1
-    std::optional<QString> chooserText;  // text to set on ComboBox1, nothing = leave it
-    int spinValue = 1;          // before the spin edit's own range is applied
+    QStringList items;                  // ListBox1
+    std::optional<QString> chooserText; // text to set on ComboBox1, nothing = leave it
+    int spinValue = 1;                  // before the spin edit's own range is applied
 };
 DocumentEditors documentEditorsForRecord(const QStringList& documentos, const QStringList& listaDocs);
 

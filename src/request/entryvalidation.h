@@ -8,7 +8,8 @@
 #include <QStringList>
 #include <optional>
 
-namespace request {
+namespace request
+{
 
 // A field's value, or the message that rejects it.
 struct FieldResult {
@@ -25,16 +26,16 @@ FieldResult obtenerIdentificador(const QString& type, const QString& identifier)
 
 // What the person editors hold when a command reads them.
 struct PersonEditors {
-    QString folio;          // LabeledEdit1
-    bool comparece = false; // CheckBox1
-    QString relation;       // ComboBox4's text
-    QString nombre;         // LabeledEdit2
-    QString primerApellido; // LabeledEdit3
-    QString segundoApellido;// LabeledEdit4
-    QString identificador;  // LabeledEdit5
-    QString tipo;           // ComboBox2's text
+    QString folio;             // LabeledEdit1
+    bool comparece = false;    // CheckBox1
+    QString relation;          // ComboBox4's text
+    QString nombre;            // LabeledEdit2
+    QString primerApellido;    // LabeledEdit3
+    QString segundoApellido;   // LabeledEdit4
+    QString identificador;     // LabeledEdit5
+    QString tipo;              // ComboBox2's text
     QStringList documentItems; // ListBox1
-    QString observaciones;  // Edit1
+    QString observaciones;     // Edit1
 };
 
 // ObtenerDatos: the record, or the first failing step's message.

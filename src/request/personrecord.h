@@ -7,17 +7,18 @@
 #include <array>
 #include <cstdint>
 
-namespace request {
+namespace request
+{
 
 // One person of the request. A value type: copying copies the document list.
 struct TDatos {
-    QString Numero;          // folio as typed, or the relation word ("Menor", "Fam", "Poder"), or empty
-    QString Identificador;   // as typed
-    QString TipoIdentif;     // one of the four identifier types
+    QString Numero;        // folio as typed, or the relation word ("Menor", "Fam", "Poder"), or empty
+    QString Identificador; // as typed
+    QString TipoIdentif;   // one of the four identifier types
     QString Nombre;
     QString PrimerApellido;
     QString SegundoApellido;
-    QStringList Documentos;  // record entries ("3AB") or the single marker "Sin Documentos"
+    QStringList Documentos; // record entries ("3AB") or the single marker "Sin Documentos"
     std::int32_t CantDoc = 0;
     QString Observaciones;
     bool Comparece = false;

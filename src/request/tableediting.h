@@ -5,13 +5,14 @@
 
 #include <QString>
 
-namespace request {
+namespace request
+{
 
 // What "Eliminar" on the grid does with the selection Top..Bottom.
 struct DeletionPlan {
-    QString message;   // not empty: show it and stop
-    int first = 0;     // first data row removed
-    int count = 0;     // rows removed
+    QString message; // not empty: show it and stop
+    int first = 0;   // first data row removed
+    int count = 0;   // rows removed
 };
 DeletionPlan planDeletion(int gridRowCount, int top, int bottom, int filaActual);
 

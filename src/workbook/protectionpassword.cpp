@@ -7,7 +7,8 @@
 #define OSTREVIA_PROTECTION_PASSWORD "58302417"
 #endif
 
-namespace workbook {
+namespace workbook
+{
 
 QString protectionPassword()
 {

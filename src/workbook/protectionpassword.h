@@ -3,7 +3,8 @@
 
 #include <QString>
 
-namespace workbook {
+namespace workbook
+{
 
 // The build's default (CMake option OSTREVIA_PROTECTION_PASSWORD), replaced at run time by the
 // environment variable OSTREVIA_PROTECTION_PASSWORD when that holds eight decimal digits.

@@ -11,18 +11,19 @@
 #include <array>
 #include <vector>
 
-namespace workbook {
+namespace workbook
+{
 
 // What one saved request holds, as the window gives it.
 struct RequestContent {
-    QString organisation;       // the chosen catalog line, unchanged (C2's case is made here)
+    QString organisation; // the chosen catalog line, unchanged (C2's case is made here)
     bool studyDocuments = false;
     int packageNumber = 1;
-    QString dateText;           // F3, already formatted (formatSaveDate)
+    QString dateText;                               // F3, already formatted (formatSaveDate)
     std::vector<std::array<QString, 7>> personRows; // grid texts of the persons, in order
-    QStringList remarkLines;    // "<Numero>- <Observaciones>" per person with remarks
-    QString requester;          // F50
-    QString processor;          // A51
+    QStringList remarkLines;                        // "<Numero>- <Observaciones>" per person with remarks
+    QString requester;                              // F50
+    QString processor;                              // A51
 };
 
 // Draws the form on the first worksheet of the application's first workbook: fixed texts,

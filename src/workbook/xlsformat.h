@@ -6,7 +6,8 @@
 #include <QByteArray>
 #include <memory>
 
-namespace workbook {
+namespace workbook
+{
 
 // The whole .xls file (compound file holding the BIFF8 Workbook stream) for `book`.
 QByteArray writeXls(const Workbook& book);

@@ -4,7 +4,8 @@
 #include <gsf/gsf-utils.h>
 #include <mutex>
 
-namespace workbook::ole {
+namespace workbook::ole
+{
 
 void ensureGsfInitialised()
 {
