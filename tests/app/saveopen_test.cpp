@@ -3,6 +3,7 @@
 
 #include "app/toolkit.h"
 #include "app/waitnotice.h"
+#include "support/readonlyfolder.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/requestform.h"
 #include "workbook/spreadsheet.h"
@@ -320,19 +321,20 @@ TEST_F(SaveOpenTest, FailedSaveLeavesTheRequestAndAnyExistingFile)
     EXPECT_EQ(window->OrdenPaquete, 4) << "the confirmed number is kept for the next try";
     EXPECT_FALSE(window->Form2->isVisible());
 
-    if (getuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     QDir(dir.path()).mkdir("ro");
     const QString existing = path("ro/old.xls");
     QFile old(existing);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("previous");
     old.close();
-    QFile::setPermissions(path("ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    save(existing);
-    QFile::setPermissions(path("ro"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    {
+        ReadOnlyFolder readOnly(path("ro"));
+        if (!readOnly.active())
+            GTEST_SKIP() << "this file system cannot make a folder read-only";
+        save(existing);
+    }
     EXPECT_EQ(prompts.errors.size(), 2);
+    EXPECT_EQ(window->state.CantFilas, 2);
     QFile check(existing);
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), "previous");

@@ -1,6 +1,7 @@
 // Saving replaces a file only with a complete workbook: failures raise WorkbookError, leave an
 // existing file as it was and leave no temporary file behind.
 #include "formfixture.h"
+#include "support/readonlyfolder.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/xlsformat.h"
 
@@ -86,18 +87,18 @@ TEST(SaveAs, UnwritableWorkbookKeepsTheExistingFile)
 
 TEST(SaveAs, ReadOnlyFolderRaisesAndKeepsTheExistingFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "folder permissions do not bind the superuser";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("solicitud.xls"));
     writeFile(path, "previous request");
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    Application app;
-    const Workbook& book = writertest::buildForm(app, writertest::sampleContent(1));
-    EXPECT_THROW(book.SaveAs(path), WorkbookError);
-    QFile::setPermissions(dir.path(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    {
+        ReadOnlyFolder readOnly(dir.path());
+        if (!readOnly.active())
+            GTEST_SKIP() << "this file system cannot make a folder read-only";
+        Application app;
+        const Workbook& book = writertest::buildForm(app, writertest::sampleContent(1));
+        EXPECT_THROW(book.SaveAs(path), WorkbookError);
+    }
     EXPECT_EQ(readAll(path), "previous request");
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("solicitud.xls")});
 }
