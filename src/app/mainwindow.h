@@ -169,6 +169,7 @@ class TForm1 : public QMainWindow
     void connectSignals();
     QWidget* central();
     request::PersonEditors readEditors() const;
+    QStringList documentItems() const; // the texts of ListBox1, in order
     void appendRecord(const request::TDatos& datos);
     void emptyRequest();
     QString settingsPath() const;

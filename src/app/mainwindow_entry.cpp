@@ -34,11 +34,9 @@ void TForm1::Ok1Click()
         }
         return;
     }
-    QStringList items;
-    for (int i = 0; i < ListBox1->count(); ++i)
-        items << ListBox1->item(i)->text();
+    const QStringList items = request::addDocumentItem(documentItems(), line, SpinEdit1->value());
     ListBox1->clear();
-    ListBox1->addItems(request::addDocumentItem(items, line, SpinEdit1->value()));
+    ListBox1->addItems(items);
 }
 
 void TForm1::Eliminar2Click()
@@ -106,6 +104,14 @@ void TForm1::CheckBox1Click()
     ComboBox4->setEnabled(!CheckBox1->isChecked());
 }
 
+QStringList TForm1::documentItems() const
+{
+    QStringList items;
+    for (int i = 0; i < ListBox1->count(); ++i)
+        items << ListBox1->item(i)->text();
+    return items;
+}
+
 request::PersonEditors TForm1::readEditors() const
 {
     request::PersonEditors editors;
@@ -117,8 +123,7 @@ request::PersonEditors TForm1::readEditors() const
     editors.segundoApellido = LabeledEdit4->text();
     editors.identificador = LabeledEdit5->text();
     editors.tipo = ComboBox2->currentText();
-    for (int i = 0; i < ListBox1->count(); ++i)
-        editors.documentItems << ListBox1->item(i)->text();
+    editors.documentItems = documentItems();
     editors.observaciones = Edit1->text();
     return editors;
 }
@@ -225,7 +230,7 @@ void TForm1::StringGrid1SelectCell(int /*column*/, int row)
     state.FilaActual = row;
     if (row <= 0 || row > request::kMaxPersons)
         return;
-    const TDatos datos = state.TablaDatos[static_cast<std::size_t>(row - 1)];
+    const TDatos& datos = state.TablaDatos[static_cast<std::size_t>(row - 1)];
     CheckBox1->setChecked(datos.Comparece);
     if (datos.Comparece)
         ComboBox4->setEnabled(false);

@@ -61,18 +61,9 @@ GlobalsContent readGlobals(const QByteArray& stream)
         throw WorkbookError(QStringLiteral("The workbook stream is empty"));
     checkGlobalsBof(reader.next());
     GlobalsContent globals;
-    int depth = 0; // nested BOF..EOF blocks are skipped
-    for (;;) {
-        const RecordBody record = reader.next();
-        if (isRecord(record, RecordId::Bof)) {
-            ++depth;
-        } else if (isRecord(record, RecordId::Eof)) {
-            if (depth == 0)
-                break;
-            --depth;
-        } else if (depth > 0) {
-            continue;
-        } else if (isRecord(record, RecordId::Protect)) {
+    while (const std::optional<RecordBody> next = reader.nextInSubstream()) {
+        const RecordBody& record = *next;
+        if (isRecord(record, RecordId::Protect)) {
             globals.isProtected = record.u16(0) != 0;
         } else if (isRecord(record, RecordId::Password)) {
             globals.verifier = record.u16(0);

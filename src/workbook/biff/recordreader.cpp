@@ -93,4 +93,21 @@ RecordBody RecordReader::next()
     return body;
 }
 
+std::optional<RecordBody> RecordReader::nextInSubstream()
+{
+    int depth = 0;
+    for (;;) {
+        RecordBody record = next();
+        if (isRecord(record, RecordId::Bof)) {
+            ++depth;
+        } else if (isRecord(record, RecordId::Eof)) {
+            if (depth == 0)
+                return std::nullopt;
+            --depth;
+        } else if (depth == 0) {
+            return record;
+        }
+    }
+}
+
 } // namespace workbook::biff

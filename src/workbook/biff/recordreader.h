@@ -51,6 +51,9 @@ class RecordReader
     bool atEnd() const;
     // The next record; raises WorkbookError when its data runs past the end of the stream.
     RecordBody next();
+    // The next record of the current substream, nested BOF..EOF blocks (embedded charts)
+    // skipped whole; nothing at the substream's own EOF.
+    std::optional<RecordBody> nextInSubstream();
     // The id of the next record without consuming it; nothing at the end.
     std::optional<std::uint16_t> peekId() const;
     std::size_t position() const { return m_position; }

@@ -197,19 +197,8 @@ std::size_t readWorksheet(const QByteArray& stream, std::size_t offset,
         throw WorkbookError(
             QStringLiteral("The sheet \"%1\" does not start where the workbook says").arg(sheet.name()));
     CellReader cells(sheet, sharedStrings);
-    int depth = 0; // nested BOF..EOF blocks (embedded charts) are skipped
-    for (;;) {
-        const RecordBody record = reader.next();
-        if (isRecord(record, RecordId::Bof)) {
-            ++depth;
-        } else if (isRecord(record, RecordId::Eof)) {
-            if (depth == 0)
-                break;
-            --depth;
-        } else if (depth == 0) {
-            cells.take(reader, record);
-        }
-    }
+    while (const std::optional<RecordBody> record = reader.nextInSubstream())
+        cells.take(reader, *record);
     sheet.setProtection(cells.isProtected(), cells.verifier());
     return reader.position();
 }
