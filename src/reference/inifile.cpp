@@ -1,12 +1,12 @@
 // The INI file: finding a key in its section, reading it, and rewriting one line in place.
 #include "inifile.h"
 
+#include "atomicfile.h"
 #include "codepage.h"
 #include "wholenumber.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QVector>
 #include <utility>
 
@@ -178,9 +178,7 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
     }
 
     const QByteArray bytes = joinLines(lines);
-    QSaveFile file(m_path);
-    if (isReadOnly(QFileInfo(m_path)) || !file.open(QIODevice::WriteOnly) ||
-        file.write(bytes) != bytes.size() || !file.commit()) {
+    if (isReadOnly(QFileInfo(m_path)) || !writeFileAtomically(m_path, bytes).ok) {
         m_error = QStringLiteral("Unable to write to %1").arg(QFileInfo(m_path).absoluteFilePath());
         return false;
     }

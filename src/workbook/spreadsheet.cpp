@@ -3,9 +3,9 @@
 #include "spreadsheet.h"
 
 #include "xlsformat.h"
+#include "reference/atomicfile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cmath>
 
 namespace workbook
@@ -272,18 +272,12 @@ void Workbook::setProtection(bool isProtected, std::uint16_t verifier)
 
 void Workbook::SaveAs(const QString& fileName) const
 {
-    const QByteArray bytes = writeXls(*this);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw WorkbookError(
-            QStringLiteral("Cannot create the file %1: %2").arg(fileName, file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw WorkbookError(QStringLiteral("Cannot write the file %1: %2").arg(fileName, reason));
+    const reference::WriteOutcome outcome = reference::writeFileAtomically(fileName, writeXls(*this));
+    if (!outcome.ok) {
+        QString reason = outcome.reason;
+        reason[0] = reason[0].toUpper();
+        throw WorkbookError(reason + u'.');
     }
-    if (!file.commit())
-        throw WorkbookError(QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));
 }
 
 Workbook& Workbooks::Add(int sheets)
