@@ -193,7 +193,7 @@ int sample(const QStringList& args)
         for (int r = 0; r < repeat; ++r)
             workbook::saveRequest(content, args[2], workbook::protectionPassword());
     } catch (const workbook::WorkbookError& error) {
-        err() << "ostrevia-xls: " << error.message() << Qt::endl;
+        err() << "ostrevia-xls: cannot write " << args[2] << ": " << error.message() << Qt::endl;
         return 2;
     }
     return 0;

@@ -2,8 +2,8 @@
 // .xls serialisation.
 #include "spreadsheet.h"
 
-#include "xlsformat.h"
 #include "reference/atomicfile.h"
+#include "xlsformat.h"
 
 #include <QFile>
 #include <cmath>

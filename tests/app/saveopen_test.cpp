@@ -3,6 +3,7 @@
 
 #include "app/toolkit.h"
 #include "app/waitnotice.h"
+#include "support/fullfilesystem.h"
 #include "support/readonlyfolder.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/requestform.h"
@@ -339,6 +340,40 @@ TEST_F(SaveOpenTest, FailedSaveLeavesTheRequestAndAnyExistingFile)
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), "previous");
     EXPECT_EQ(QDir(path("ro")).entryList(QDir::Files), QStringList{"old.xls"});
+}
+
+TEST_F(SaveOpenTest, SaveOntoAFullDiskShowsWhyAndKeepsTheRequestAndTheOldFile)
+{
+    SmallFileSystem disk(48);
+    if (!disk.mounted())
+        GTEST_SKIP() << "a tmpfs can be mounted only by the superuser; the read-only folder test covers "
+                        "failed saves here";
+    chooseOrganisationAndNames();
+    addThreePersons();
+    const QString file = disk.path(QStringLiteral("paquete.xls"));
+    save(file, 7);
+    ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray old = saved.readAll();
+    saved.close();
+    ASSERT_TRUE(disk.fill());
+
+    chooseOrganisationAndNames();
+    addThreePersons();
+    const QStringList rows = gridRows();
+    save(file, 9);
+    EXPECT_EQ(
+        prompts.errors,
+        QStringList{QStringLiteral("No se pudo guardar la solicitud en %1.\nNo queda espacio en el disco.")
+                        .arg(file)});
+    EXPECT_EQ(gridRows(), rows);
+    EXPECT_EQ(window->state.CantFilas, 3);
+    EXPECT_EQ(window->LabeledEdit6->text(), QStringLiteral("Marta Solís"));
+    EXPECT_EQ(window->OrdenPaquete, 9) << "the confirmed number is proposed again";
+    EXPECT_FALSE(window->Form2->isVisible());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), old);
 }
 
 TEST_F(SaveOpenTest, DialogsOfferWorkbooksAndANameWithoutExtensionGetsXls)

@@ -4,6 +4,7 @@
 #include "app/aboutwindow.h"
 #include "app/waitnotice.h"
 #include "reference/inifile.h"
+#include "support/fullfilesystem.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -117,6 +118,49 @@ TEST_F(StartupTest, UnwritableSettingsAtCloseAreReportedAndTheWindowStillCloses)
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("FileInitostrevia.ini")));
     window->show();
     EXPECT_TRUE(window->close());
+    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("Unable to write to ") + ini});
+}
+
+TEST_F(StartupTest, SettingsOnAFullDiskAreReportedAndKeptAsTheyWere)
+{
+    SmallFileSystem disk(16);
+    if (!disk.mounted())
+        GTEST_SKIP() << "a tmpfs can be mounted only by the superuser; the unwritable settings test covers "
+                        "failed writes here";
+    WindowEnvironment environment;
+    environment.appDir = disk.path() + QLatin1Char('/');
+    environment.today = [this] { return today; };
+    const QString ini = disk.path(QStringLiteral("FileInitostrevia.ini"));
+    {
+        TForm1 first(prompts, environment);
+        first.OrdenPaquete = 41;
+        first.show();
+        first.close();
+    }
+    ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    ASSERT_TRUE(before.contains("Orden_paquete=41"));
+    ASSERT_TRUE(disk.fill());
+
+    TForm1 second(prompts, environment);
+    EXPECT_EQ(second.OrdenPaquete, 41);
+    second.OrdenPaquete = 45;
+    second.show();
+    EXPECT_TRUE(second.close()) << "the window still closes";
+    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("Unable to write to ") + ini});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral(".filler"), QStringLiteral("FileInitostrevia.ini")}));
+
+    // A first start on a full disk says the same.
+    QFile::remove(ini);
+    ASSERT_TRUE(disk.fill());
+    prompts.clear();
+    TForm1 third(prompts, environment);
     EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("Unable to write to ") + ini});
 }
 

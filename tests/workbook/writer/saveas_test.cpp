@@ -1,12 +1,14 @@
 // Saving replaces a file only with a complete workbook: failures raise WorkbookError, leave an
 // existing file as it was and leave no temporary file behind.
 #include "formfixture.h"
+#include "support/fullfilesystem.h"
 #include "support/readonlyfolder.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/xlsformat.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -101,4 +103,36 @@ TEST(SaveAs, ReadOnlyFolderRaisesAndKeepsTheExistingFile)
     }
     EXPECT_EQ(readAll(path), "previous request");
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("solicitud.xls")});
+}
+
+// A full disk: SaveAs raises with the reason and the workbook already there stays readable;
+// the command-line tool says so and exits 2.
+TEST(SaveAs, FullDiskRaisesAndKeepsTheExistingWorkbook)
+{
+    SmallFileSystem disk(48);
+    if (!disk.mounted())
+        GTEST_SKIP() << "a tmpfs can be mounted only by the superuser; the read-only folder test covers "
+                        "failed writes here";
+    const QString path = disk.path(QStringLiteral("old.xls"));
+    saveRequest(writertest::sampleContent(1), path, protectionPassword());
+    const QByteArray old = readAll(path);
+    ASSERT_TRUE(disk.fill(4096));
+
+    try {
+        saveRequest(writertest::sampleContent(30), path, protectionPassword());
+        ADD_FAILURE() << "saving onto a full disk reported success";
+    } catch (const WorkbookError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("No queda espacio en el disco."));
+    }
+    EXPECT_EQ(readAll(path), old);
+    EXPECT_EQ(entries(disk.path()), (QStringList{QStringLiteral(".filler"), QStringLiteral("old.xls")}));
+
+    QProcess tool;
+    tool.start(QStringLiteral(OSTREVIA_XLS_TOOL),
+               {QStringLiteral("sample"), path, QStringLiteral("--persons"), QStringLiteral("30")});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), 2);
+    EXPECT_TRUE(QString::fromUtf8(tool.readAllStandardError())
+                    .contains(QStringLiteral("No queda espacio en el disco")));
+    EXPECT_EQ(readAll(path), old);
 }
