@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -22,5 +23,7 @@ int main(int argc, char** argv)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
+    // A request left unsaved by an earlier run is offered back once the window is on screen.
+    QTimer::singleShot(0, &window, [&window] { window.guarded([&window] { window.offerDraft(); }); });
     return QApplication::exec();
 }

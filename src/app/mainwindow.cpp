@@ -80,6 +80,7 @@ TForm1::TForm1(Prompts& prompts, WindowEnvironment environment, QWidget* parent)
     createMenus();
     guarded([this] { FormCreate(); });
     connectSignals();
+    setUpDraft();
     Form2 = new TForm2(this);
     Form3 = new TForm3(this);
     Form4 = new TForm4(this);
@@ -207,16 +208,23 @@ void TForm1::connectSignals()
     const auto on = [this](auto handler) {
         return [this, handler] { guarded([this, handler] { (this->*handler)(); }); };
     };
-    connect(ComboBox3, &QComboBox::activated, this, on(&TForm1::ComboBox3Change));
-    connect(cbtipopaquete, &QCheckBox::toggled, this, on(&TForm1::cbtipopaqueteClick));
+    // A command that changes the request; the draft follows it, also when it failed half-way.
+    const auto changing = [this](auto handler) {
+        return [this, handler] {
+            guarded([this, handler] { (this->*handler)(); });
+            keepDraft();
+        };
+    };
+    connect(ComboBox3, &QComboBox::activated, this, changing(&TForm1::ComboBox3Change));
+    connect(cbtipopaquete, &QCheckBox::toggled, this, changing(&TForm1::cbtipopaqueteClick));
     connect(CheckBox1, &QCheckBox::toggled, this, on(&TForm1::CheckBox1Click));
     connect(Ok1, &QPushButton::clicked, this, on(&TForm1::Ok1Click));
     connect(Eliminar2, &QAction::triggered, this, on(&TForm1::Eliminar2Click));
-    connect(Agregar1, &QPushButton::clicked, this, on(&TForm1::Agregar1Click));
-    connect(Modificar1, &QPushButton::clicked, this, on(&TForm1::Modificar1Click));
-    connect(Eliminar1, &QAction::triggered, this, on(&TForm1::Eliminar1Click));
-    connect(Abrir1, &QAction::triggered, this, on(&TForm1::Abrir1Click));
-    connect(Salvar1, &QAction::triggered, this, on(&TForm1::Salvar1Click));
+    connect(Agregar1, &QPushButton::clicked, this, changing(&TForm1::Agregar1Click));
+    connect(Modificar1, &QPushButton::clicked, this, changing(&TForm1::Modificar1Click));
+    connect(Eliminar1, &QAction::triggered, this, changing(&TForm1::Eliminar1Click));
+    connect(Abrir1, &QAction::triggered, this, changing(&TForm1::Abrir1Click));
+    connect(Salvar1, &QAction::triggered, this, changing(&TForm1::Salvar1Click));
     connect(Ayuda1, &QAction::triggered, this, on(&TForm1::Ayuda1Click));
     connect(Sobre1, &QAction::triggered, this, on(&TForm1::Sobre1Click));
     connect(StringGrid1, &toolkit::StringGrid::selectCell, this,
@@ -348,6 +356,8 @@ void TForm1::closeEvent(QCloseEvent* event)
 {
     // The settings that cannot be written are reported, and the window closes all the same: a
     // window that can never be closed would be worse than a lost package number.
+    // Names typed just before closing reach the draft too.
+    keepDraft();
     guarded([this] { FormClose(); });
     Form2->hide();
     Form3->hide();

@@ -6,6 +6,7 @@
 #include "request/documentlist.h"
 #include "request/entryvalidation.h"
 #include "request/personrecord.h"
+#include "request/requestdraft.h"
 
 #include <QDate>
 #include <QMainWindow>
@@ -13,6 +14,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -22,6 +24,7 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class QTimer;
 class Prompts;
 class TForm2;
 class TForm3;
@@ -157,6 +160,12 @@ class TForm1 : public QMainWindow
     // window goes on.
     void guarded(const std::function<void()>& handler);
 
+    // The draft of the request on screen, kept next to the settings file.
+    static const QString kDraftFileName; // "FileInitostrevia.borrador"
+    QString draftPath() const;
+    // Offers back the request of a draft left by an earlier run; called once the window shows.
+    void offerDraft();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -175,9 +184,22 @@ class TForm1 : public QMainWindow
     QString settingsPath() const;
     QString m_settingsDir;
     void showStartupError(const QString& message);
+    void setUpDraft();
+    // Writes the draft when the request changed, removes it when the grid holds no person.
+    void keepDraft();
+    request::RequestDraft currentDraft() const;
+    void restoreDraft(const request::RequestDraft& draft);
+    void informOnce(bool* shown, const QString& text);
 
     Prompts& m_prompts;
     WindowEnvironment m_environment;
     QWidget* m_central = nullptr;
     bool m_closing = false;
+    std::unique_ptr<request::DraftStore> m_draftStore;
+    std::optional<request::RequestDraft> m_lastDraft; // what the draft file holds now
+    bool m_draftPending = false;  // a draft of an earlier run waits for the clerk's answer
+    bool m_draftDisabled = false; // a draft that could be neither read nor set aside is left alone
+    bool m_draftProblemShown = false;
+    bool m_otherCopyShown = false;
+    QTimer* m_draftTimer = nullptr;
 };

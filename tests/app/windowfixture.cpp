@@ -61,6 +61,8 @@ void WindowFixture::createWindow()
     WindowEnvironment environment;
     environment.appDir = dir.path() + QLatin1Char('/');
     environment.today = [this] { return today; };
+    // One window at a time, as one running program: the old one lets go of its draft first.
+    window.reset();
     window = std::make_unique<TForm1>(prompts, environment);
 }
 

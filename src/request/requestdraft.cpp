@@ -1,0 +1,236 @@
+#include "request/requestdraft.h"
+
+#include "reference/atomicfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+#include <limits>
+
+namespace request
+{
+namespace
+{
+
+const QString kFormat = QStringLiteral("ostrevia-quendar-borrador");
+constexpr int kVersion = 1;
+constexpr qint64 kMaxDraftBytes = 1 << 20;
+
+QJsonObject personObject(const TDatos& d)
+{
+    QJsonObject o;
+    o[QStringLiteral("Numero")] = d.Numero;
+    o[QStringLiteral("Identificador")] = d.Identificador;
+    o[QStringLiteral("TipoIdentif")] = d.TipoIdentif;
+    o[QStringLiteral("Nombre")] = d.Nombre;
+    o[QStringLiteral("PrimerApellido")] = d.PrimerApellido;
+    o[QStringLiteral("SegundoApellido")] = d.SegundoApellido;
+    o[QStringLiteral("Documentos")] = QJsonArray::fromStringList(d.Documentos);
+    o[QStringLiteral("CantDoc")] = d.CantDoc;
+    o[QStringLiteral("Observaciones")] = d.Observaciones;
+    o[QStringLiteral("Comparece")] = d.Comparece;
+    return o;
+}
+
+// Reads the fields of one object strictly: every field present and of its type.
+class StrictObject
+{
+  public:
+    explicit StrictObject(const QJsonObject& object) : m_object(object) {}
+    bool ok() const { return m_ok; }
+
+    QString text(const char* key)
+    {
+        const QJsonValue v = m_object.value(QLatin1String(key));
+        m_ok = m_ok && v.isString();
+        return v.toString();
+    }
+    bool flag(const char* key)
+    {
+        const QJsonValue v = m_object.value(QLatin1String(key));
+        m_ok = m_ok && v.isBool();
+        return v.toBool();
+    }
+    std::int32_t int32(const char* key)
+    {
+        const QJsonValue v = m_object.value(QLatin1String(key));
+        const double d = v.toDouble();
+        m_ok = m_ok && v.isDouble() && std::floor(d) == d && d >= std::numeric_limits<std::int32_t>::min() &&
+               d <= std::numeric_limits<std::int32_t>::max();
+        return m_ok ? static_cast<std::int32_t>(d) : 0;
+    }
+    QStringList texts(const char* key)
+    {
+        const QJsonValue v = m_object.value(QLatin1String(key));
+        m_ok = m_ok && v.isArray();
+        QStringList list;
+        for (const QJsonValue& item : v.toArray()) {
+            m_ok = m_ok && item.isString();
+            list << item.toString();
+        }
+        return list;
+    }
+
+  private:
+    const QJsonObject& m_object;
+    bool m_ok = true;
+};
+
+std::optional<RequestDraft> fail(QString* error, const QString& reason)
+{
+    if (error)
+        *error = reason;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool RequestDraft::sameContent(const RequestDraft& other) const
+{
+    return organisation == other.organisation && studyDocuments == other.studyDocuments &&
+           requester == other.requester && processor == other.processor && persons == other.persons;
+}
+
+QByteArray serializeDraft(const RequestDraft& draft)
+{
+    QJsonObject root;
+    root[QStringLiteral("formato")] = kFormat;
+    root[QStringLiteral("version")] = kVersion;
+    root[QStringLiteral("guardado")] = draft.savedAt.toString(Qt::ISODate);
+    root[QStringLiteral("organismo")] = draft.organisation;
+    root[QStringLiteral("documentosDeEstudio")] = draft.studyDocuments;
+    root[QStringLiteral("solicitante")] = draft.requester;
+    root[QStringLiteral("tramitador")] = draft.processor;
+    QJsonArray persons;
+    for (const TDatos& d : draft.persons)
+        persons.append(personObject(d));
+    root[QStringLiteral("personas")] = persons;
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+std::optional<RequestDraft> parseDraft(const QByteArray& bytes, QString* error)
+{
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return fail(error, QStringLiteral("el texto está dañado"));
+    const QJsonObject root = document.object();
+    if (root.value(QStringLiteral("formato")).toString() != kFormat)
+        return fail(error, QStringLiteral("no es un borrador de solicitud"));
+    const QJsonValue version = root.value(QStringLiteral("version"));
+    if (!version.isDouble() || version.toDouble() != kVersion)
+        return fail(error, QStringLiteral("es de otra versión del programa"));
+
+    RequestDraft draft;
+    StrictObject fields(root);
+    draft.savedAt = QDateTime::fromString(fields.text("guardado"), Qt::ISODate);
+    draft.organisation = fields.text("organismo");
+    draft.studyDocuments = fields.flag("documentosDeEstudio");
+    draft.requester = fields.text("solicitante");
+    draft.processor = fields.text("tramitador");
+    const QJsonValue persons = root.value(QStringLiteral("personas"));
+    if (!fields.ok() || !draft.savedAt.isValid() || !persons.isArray())
+        return fail(error, QStringLiteral("le faltan datos"));
+    const QJsonArray list = persons.toArray();
+    if (list.size() > kMaxPersons)
+        return fail(error, QStringLiteral("tiene más de %1 personas").arg(kMaxPersons));
+    for (const QJsonValue& item : list) {
+        if (!item.isObject())
+            return fail(error, QStringLiteral("le faltan datos"));
+        const QJsonObject object = item.toObject();
+        StrictObject person(object);
+        TDatos d;
+        d.Numero = person.text("Numero");
+        d.Identificador = person.text("Identificador");
+        d.TipoIdentif = person.text("TipoIdentif");
+        d.Nombre = person.text("Nombre");
+        d.PrimerApellido = person.text("PrimerApellido");
+        d.SegundoApellido = person.text("SegundoApellido");
+        d.Documentos = person.texts("Documentos");
+        d.CantDoc = person.int32("CantDoc");
+        d.Observaciones = person.text("Observaciones");
+        d.Comparece = person.flag("Comparece");
+        if (!person.ok())
+            return fail(error, QStringLiteral("le faltan datos"));
+        draft.persons.push_back(std::move(d));
+    }
+    return draft;
+}
+
+DraftStore::DraftStore(QString path) : m_path(std::move(path))
+{
+}
+
+DraftStore::~DraftStore() = default;
+
+bool DraftStore::acquire()
+{
+    if (m_owned)
+        return true;
+    m_lock = std::make_unique<QLockFile>(m_path + QStringLiteral(".lock"));
+    // Only a lock whose program is gone is stale, however old a live one is.
+    m_lock->setStaleLockTime(0);
+    m_owned = m_lock->tryLock(0);
+    return m_owned;
+}
+
+DraftStore::Found DraftStore::load(RequestDraft* draft, QString* setAsideName, QString* reason)
+{
+    if (!m_owned)
+        return Found::None;
+    QFile file(m_path);
+    if (!file.exists())
+        return Found::None;
+    QString why;
+    std::optional<RequestDraft> parsed;
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = QStringLiteral("no se puede leer");
+    } else if (file.size() > kMaxDraftBytes) {
+        why = QStringLiteral("es demasiado grande");
+    } else {
+        const QByteArray bytes = file.read(kMaxDraftBytes + 1);
+        if (file.error() != QFileDevice::NoError)
+            why = QStringLiteral("no se puede leer");
+        else
+            parsed = parseDraft(bytes, &why);
+    }
+    file.close();
+    if (parsed) {
+        *draft = std::move(*parsed);
+        return Found::Draft;
+    }
+    if (reason)
+        *reason = why;
+    // Kept under another name for whoever wants to look at it; never deleted here.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = m_path + QStringLiteral(".ilegible-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = m_path + QStringLiteral(".ilegible-%1-%2").arg(stamp).arg(n);
+    if (!QFile::rename(m_path, aside))
+        return Found::Unreadable;
+    if (setAsideName)
+        *setAsideName = aside;
+    return Found::SetAside;
+}
+
+bool DraftStore::write(const RequestDraft& draft, QString* reason)
+{
+    if (!m_owned)
+        return false;
+    const reference::WriteOutcome outcome = reference::writeFileAtomically(m_path, serializeDraft(draft));
+    if (!outcome.ok && reason)
+        *reason = outcome.reason;
+    return outcome.ok;
+}
+
+bool DraftStore::remove()
+{
+    if (!m_owned)
+        return false;
+    return !QFileInfo::exists(m_path) || QFile::remove(m_path);
+}
+
+} // namespace request

@@ -1,0 +1,75 @@
+// The draft of a request on screen: everything the clerk has entered, kept in a small file next to
+// the settings so that a crash or a killed program loses nothing, and offered back at the next
+// start.
+#pragma once
+
+#include "request/personrecord.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QLockFile>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace request
+{
+
+// The request as the window holds it: the header fields and the persons of the grid, with every
+// field of their records (the type of identifier and "Comparece" included, which a workbook does
+// not keep).
+struct RequestDraft {
+    QDateTime savedAt; // local time of the last change
+    QString organisation;
+    bool studyDocuments = false;
+    QString requester;
+    QString processor;
+    std::vector<TDatos> persons; // at most kMaxPersons
+
+    // Equal content; the time of saving does not count.
+    bool sameContent(const RequestDraft& other) const;
+};
+
+// A versioned JSON text (UTF-8) that keeps every text exactly, blanks and accents included.
+QByteArray serializeDraft(const RequestDraft& draft);
+
+// The draft of `bytes`; nothing, with the reason in `error`, for a damaged text, a draft of a later
+// format or one that breaks the request's limits.
+std::optional<RequestDraft> parseDraft(const QByteArray& bytes, QString* error = nullptr);
+
+// The draft file of one settings folder, guarded by a lock so that two copies of the program
+// started from the same folder never write or remove each other's draft.
+class DraftStore
+{
+  public:
+    // `path` is the draft file; its lock is `path` + ".lock".
+    explicit DraftStore(QString path);
+    ~DraftStore();
+    DraftStore(const DraftStore&) = delete;
+    DraftStore& operator=(const DraftStore&) = delete;
+
+    const QString& path() const { return m_path; }
+
+    // Takes the lock; false when another running copy of the program holds it. A lock left by a
+    // copy that died is taken over.
+    bool acquire();
+    bool owned() const { return m_owned; }
+
+    // The draft on disk, if any. A file that cannot be understood is moved aside (its new name in
+    // `setAsideName`) and nothing is returned.
+    enum class Found { None, Draft, SetAside, Unreadable };
+    Found load(RequestDraft* draft, QString* setAsideName, QString* reason);
+
+    // Writes the draft atomically; false with the reason (in Spanish) when it cannot.
+    bool write(const RequestDraft& draft, QString* reason);
+    // Removes the draft file; true when none is left.
+    bool remove();
+
+  private:
+    QString m_path;
+    std::unique_ptr<QLockFile> m_lock;
+    bool m_owned = false;
+};
+
+} // namespace request

@@ -1,0 +1,300 @@
+// The draft of the request on screen: which changes write it, which remove it, and what the next
+// start offers back.
+#include "windowfixture.h"
+
+#include "app/toolkit.h"
+#include "request/requestdraft.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+namespace
+{
+
+const QString kAB = QStringLiteral("AB:Acta de nacimiento1");
+const QString kTU = QStringLiteral("TU:Título universitario2");
+
+} // namespace
+
+class DraftTest : public WindowFixture
+{
+  protected:
+    QString draftFile() const { return path(QStringLiteral("FileInitostrevia.borrador")); }
+    bool draftExists() const { return QFile::exists(draftFile()); }
+    request::RequestDraft draft() const
+    {
+        QFile file(draftFile());
+        if (!file.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "no draft";
+            return {};
+        }
+        QString error;
+        std::optional<request::RequestDraft> parsed = request::parseDraft(file.readAll(), &error);
+        if (!parsed) {
+            ADD_FAILURE() << error.toStdString();
+            return {};
+        }
+        return *parsed;
+    }
+    void clickAgregar() { QTest::mouseClick(window->Agregar1, Qt::LeftButton); }
+    void chooseOrganisationByKeyboard()
+    {
+        window->ComboBox3->setFocus();
+        QTest::keyClick(window->ComboBox3, Qt::Key_Down);
+    }
+    void setNames()
+    {
+        window->LabeledEdit6->setText(QStringLiteral("Marta Solís"));
+        window->LabeledEdit7->setText(QStringLiteral("Luis Ñáñez"));
+    }
+    // Three persons of every kind: attending with a folio, a relation word without documents, and
+    // remarks with blanks.
+    void addVariedPersons()
+    {
+        addPerson({.folio = "0012",
+                   .segundoApellido = "Ruiz",
+                   .identificador = "85010112345",
+                   .tipo = QStringLiteral("Carné de identidad"),
+                   .documents = {{kTU, 2}},
+                   .observaciones = "trae copia, \"legalizada\""});
+        addPerson({.folio = "13",
+                   .identificador = "A123456",
+                   .tipo = "Pasaporte cubano",
+                   .documents = {{QStringLiteral("Sin Documentos"), 1}}});
+        addPerson({.comparece = false,
+                   .relation = "Fam",
+                   .nombre = "  Ana María ",
+                   .identificador = "12345",
+                   .tipo = QStringLiteral("Número de factura"),
+                   .documents = {{kTU, 1}},
+                   .observaciones = "  dos  blancos "});
+        ASSERT_EQ(window->state.CantFilas, 3) << prompts.informed.join('|').toStdString();
+    }
+    QStringList gridRows() const
+    {
+        QStringList rows;
+        for (int r = 0; r < window->StringGrid1->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 7; ++c)
+                cells << cell(c, r);
+            rows << cells.join('|');
+        }
+        return rows;
+    }
+};
+
+TEST_F(DraftTest, EachChangeOfTheRequestReachesTheDraftAndTypingDoesNotUntilAPause)
+{
+    chooseOrganisationByKeyboard();
+    EXPECT_FALSE(draftExists()) << "a request without persons keeps no draft";
+
+    addPersons(2);
+    ASSERT_TRUE(draftExists());
+    request::RequestDraft kept = draft();
+    ASSERT_EQ(kept.persons.size(), 2u);
+    EXPECT_EQ(kept.persons[0].Comparece, true);
+    EXPECT_EQ(kept.persons[0].TipoIdentif, QStringLiteral("Otro pasaporte"));
+    EXPECT_EQ(kept.organisation, window->ComboBox3->currentText());
+
+    // A person still being typed is not part of the request.
+    window->LabeledEdit2->setText(QStringLiteral("Sin agregar"));
+    QTest::keyClick(window->ComboBox3, Qt::Key_Down);
+    EXPECT_EQ(draft().organisation, window->ComboBox3->currentText()) << "the organisation chosen";
+    EXPECT_EQ(draft().persons.size(), 2u);
+
+    // A name reaches the draft after a pause, not at every key.
+    QTest::keyClicks(window->LabeledEdit6, QStringLiteral("Marta"));
+    EXPECT_EQ(draft().requester, QString());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return draft().requester == QStringLiteral("Marta"); }, 4000));
+
+    clickRow(2);
+    window->LabeledEdit3->setText(QStringLiteral("Cambiado"));
+    QTest::mouseClick(window->Modificar1, Qt::LeftButton);
+    EXPECT_EQ(draft().persons[1].PrimerApellido, QStringLiteral("Cambiado"));
+
+    selectRows(1, 1);
+    window->Eliminar1->trigger();
+    ASSERT_EQ(draft().persons.size(), 1u);
+    EXPECT_EQ(draft().persons[0].PrimerApellido, QStringLiteral("Cambiado"));
+    selectRows(1, 1);
+    window->Eliminar1->trigger();
+    EXPECT_FALSE(draftExists()) << "the clerk deleted every person";
+}
+
+TEST_F(DraftTest, ASavedOrEmptiedRequestTakesItsDraftAlongAndAFailedSaveKeepsIt)
+{
+    toolkit::setComboText(window->ComboBox3, QStringLiteral("ARCHIVO CENTRAL"));
+    setNames();
+    addPersons(2);
+    QDir(dir.path()).mkdir(QStringLiteral("carpeta.xls"));
+    prompts.packageAnswers.push_back(0);
+    prompts.saveNames.push_back(path(QStringLiteral("carpeta.xls")));
+    window->Salvar1->trigger();
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_EQ(draft().persons.size(), 2u) << "a failed save keeps the draft";
+
+    prompts.packageAnswers.push_back(0);
+    prompts.saveNames.push_back(path(QStringLiteral("saved.xls")));
+    window->Salvar1->trigger();
+    ASSERT_TRUE(QFile::exists(path(QStringLiteral("saved.xls"))));
+    EXPECT_FALSE(draftExists()) << "a saved request leaves no draft";
+
+    // The study box switched under persons empties the request, and its draft.
+    addPersons(1);
+    ASSERT_TRUE(draftExists());
+    QTest::mouseClick(window->cbtipopaquete, Qt::LeftButton, {},
+                      QPoint(6, window->cbtipopaquete->height() / 2));
+    ASSERT_TRUE(window->cbtipopaquete->isChecked());
+    EXPECT_FALSE(draftExists());
+
+    // "No" to the question of "Abrir" drops the request; the workbook opened then is the draft.
+    addPerson({.folio = "1", .identificador = "X1", .documents = {{kTU, 1}}});
+    ASSERT_TRUE(draftExists());
+    prompts.yesNo.push_back(false);
+    window->Abrir1->trigger();
+    EXPECT_FALSE(draftExists());
+    prompts.openNames.push_back(path(QStringLiteral("saved.xls")));
+    window->Abrir1->trigger();
+    ASSERT_EQ(window->state.CantFilas, 2);
+    EXPECT_EQ(draft().persons.size(), 2u);
+    EXPECT_EQ(draft().requester, QStringLiteral("Marta Solís"));
+}
+
+TEST_F(DraftTest, TheNextStartOffersTheRequestBackAsItWas)
+{
+    toolkit::setComboText(window->ComboBox3, QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
+    QTest::mouseClick(window->cbtipopaquete, Qt::LeftButton, {},
+                      QPoint(6, window->cbtipopaquete->height() / 2));
+    ASSERT_TRUE(window->cbtipopaquete->isChecked());
+    setNames();
+    addVariedPersons();
+    window->LabeledEdit6->setFocus();
+    window->LabeledEdit7->setFocus(); // the name's editing finished
+    const QStringList rows = gridRows();
+    const request::Tabla table = window->state.TablaDatos;
+
+    // The program dies: the window is gone without closing, and a new one starts.
+    createWindow();
+    prompts.clear();
+    prompts.yesNo.push_back(true);
+    window->offerDraft();
+    ASSERT_EQ(prompts.questions.size(), 1);
+    EXPECT_TRUE(prompts.questions[0].startsWith(QStringLiteral("Hay una solicitud sin guardar del ")))
+        << prompts.questions[0].toStdString();
+    EXPECT_TRUE(prompts.questions[0].endsWith(QStringLiteral(" con 3 personas. ¿Desea recuperarla?")))
+        << prompts.questions[0].toStdString();
+
+    EXPECT_EQ(gridRows(), rows);
+    EXPECT_EQ(window->state.CantFilas, 3);
+    for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_EQ(window->state.TablaDatos[k], table[k]) << k;
+    EXPECT_EQ(window->ComboBox3->currentText(), QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
+    EXPECT_TRUE(window->cbtipopaquete->isChecked());
+    EXPECT_EQ(window->ComboBox1->findText(kTU) >= 0, true) << "the study documents are offered";
+    EXPECT_EQ(window->LabeledEdit6->text(), QStringLiteral("Marta Solís"));
+    EXPECT_EQ(window->LabeledEdit7->text(), QStringLiteral("Luis Ñáñez"));
+    EXPECT_EQ(window->state.FilaActual, 0);
+    EXPECT_TRUE(window->Agregar1->isEnabled());
+
+    // It works like any request: the attending person loads with "Comparece" and its type.
+    clickRow(1);
+    EXPECT_TRUE(window->CheckBox1->isChecked());
+    EXPECT_EQ(window->ComboBox2->currentText(), QStringLiteral("Carné de identidad"));
+    prompts.packageAnswers.push_back(0);
+    prompts.saveNames.push_back(path(QStringLiteral("recovered.xls")));
+    window->Salvar1->trigger();
+    ASSERT_TRUE(QFile::exists(path(QStringLiteral("recovered.xls"))))
+        << prompts.errors.join('|').toStdString();
+    EXPECT_FALSE(draftExists());
+
+    createWindow();
+    prompts.clear();
+    window->offerDraft();
+    EXPECT_TRUE(prompts.questions.isEmpty()) << "nothing is offered after the save";
+}
+
+TEST_F(DraftTest, AFullRecoveredTableDisablesAgregarAndNoDiscardsTheDraft)
+{
+    addPersons(30);
+    ASSERT_FALSE(window->Agregar1->isEnabled());
+    createWindow();
+    prompts.yesNo.push_back(true);
+    window->offerDraft();
+    EXPECT_EQ(window->state.CantFilas, 30);
+    EXPECT_FALSE(window->Agregar1->isEnabled());
+
+    createWindow();
+    prompts.clear();
+    prompts.yesNo.push_back(false);
+    window->offerDraft();
+    EXPECT_EQ(prompts.questions.size(), 1);
+    EXPECT_EQ(window->state.CantFilas, 0);
+    EXPECT_FALSE(draftExists()) << "\"No\" discards the draft";
+}
+
+TEST_F(DraftTest, ADamagedDraftIsSetAsideWithAMessage)
+{
+    window.reset();
+    QFile file(draftFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"formato\": \"ostrevia-quendar-borrador\", \"version\": 1, \"personas\": [");
+    file.close();
+    createWindow();
+    prompts.clear();
+    window->offerDraft();
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    ASSERT_EQ(prompts.informed.size(), 1);
+    EXPECT_TRUE(prompts.informed[0].startsWith(
+        QStringLiteral("El borrador de una solicitud sin guardar no se pudo leer (el texto está dañado).")))
+        << prompts.informed[0].toStdString();
+    const QStringList aside =
+        QDir(dir.path()).entryList({QStringLiteral("FileInitostrevia.borrador.ilegible-*")}, QDir::Files);
+    EXPECT_EQ(aside.size(), 1);
+    EXPECT_FALSE(draftExists());
+    addPersons(1);
+    EXPECT_EQ(draft().persons.size(), 1u) << "drafts go on after the damaged one";
+}
+
+TEST_F(DraftTest, ASecondCopyKeepsNoDraftAndSaysSoOnce)
+{
+    addPersons(1);
+    const request::RequestDraft first = draft();
+    WindowEnvironment environment;
+    environment.appDir = dir.path() + QLatin1Char('/');
+    environment.today = [this] { return today; };
+    FakePrompts otherPrompts;
+    TForm1 second(otherPrompts, environment);
+    second.offerDraft();
+    second.offerDraft();
+    ASSERT_EQ(otherPrompts.informed.size(), 1);
+    EXPECT_TRUE(otherPrompts.informed[0].contains(QStringLiteral("no guarda borrador")));
+    EXPECT_TRUE(otherPrompts.questions.isEmpty()) << "the first copy's draft is not offered";
+    second.LabeledEdit2->setText(QStringLiteral("Otra"));
+    second.LabeledEdit3->setText(QStringLiteral("Persona"));
+    second.LabeledEdit5->setText(QStringLiteral("B999999"));
+    toolkit::setComboText(second.ComboBox2, QStringLiteral("Otro pasaporte"));
+    second.CheckBox1->setChecked(true);
+    second.LabeledEdit1->setText(QStringLiteral("9"));
+    toolkit::setComboText(second.ComboBox1, kAB);
+    second.Ok1->click();
+    second.Agregar1->click();
+    ASSERT_EQ(second.state.CantFilas, 1) << otherPrompts.informed.join('|').toStdString();
+    EXPECT_TRUE(draft().sameContent(first)) << "the first copy's draft is untouched";
+}
+
+TEST_F(DraftTest, ADraftThatCannotBeWrittenIsNotedOnceAndTheWorkGoesOn)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("FileInitostrevia.borrador")));
+    addPersons(3);
+    EXPECT_EQ(window->state.CantFilas, 3);
+    ASSERT_EQ(prompts.informed.size(), 1) << prompts.informed.join('|').toStdString();
+    EXPECT_EQ(prompts.informed[0],
+              QStringLiteral(
+                  "No se pudo guardar el borrador de la solicitud en %1: es una carpeta, no un archivo.\n"
+                  "La solicitud sigue en pantalla; guárdela con \"Salvar\".")
+                  .arg(draftFile()));
+}

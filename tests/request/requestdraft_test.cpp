@@ -1,0 +1,187 @@
+// The draft file: every field of every person comes back exactly; damaged or foreign drafts are
+// refused with a reason and set aside, never deleted; two copies of the program never share one.
+#include "request/requestdraft.h"
+#include "support/readonlyfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace request;
+
+namespace
+{
+
+TDatos person(const QString& numero, const QString& identificador)
+{
+    TDatos d;
+    d.Numero = numero;
+    d.Identificador = identificador;
+    d.TipoIdentif = QStringLiteral("Otro pasaporte");
+    d.Nombre = QStringLiteral("Ana");
+    d.PrimerApellido = QStringLiteral("Pérez");
+    d.Documentos = {QStringLiteral("1AB")};
+    d.CantDoc = 1;
+    return d;
+}
+
+RequestDraft oddDraft()
+{
+    RequestDraft draft;
+    draft.savedAt = QDateTime(QDate(2026, 12, 16), QTime(10, 42, 7));
+    draft.organisation = QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA");
+    draft.studyDocuments = true;
+    draft.requester = QStringLiteral("  Marta \"la\" Solís, hija ");
+    draft.processor = QString();
+
+    TDatos attends = person(QStringLiteral("0012"), QStringLiteral("85010112345"));
+    attends.TipoIdentif = QStringLiteral("Carné de identidad");
+    attends.Comparece = true;
+    attends.SegundoApellido = QStringLiteral("Ñáñez  ");
+    attends.Documentos = {QStringLiteral("2TU"), QStringLiteral("1CN")};
+    attends.CantDoc = 3;
+    attends.Observaciones = QStringLiteral("trae copia, \"legalizada\"\\ y sello; €");
+    draft.persons.push_back(attends);
+
+    TDatos relation = person(QStringLiteral("Fam"), QStringLiteral("A123456"));
+    relation.TipoIdentif = QStringLiteral("Pasaporte cubano");
+    relation.Documentos = {QStringLiteral("Sin Documentos")};
+    relation.CantDoc = 0;
+    draft.persons.push_back(relation);
+
+    TDatos blanks = person(QString(), QStringLiteral(" 12345 "));
+    blanks.Nombre = QStringLiteral(" ");
+    blanks.Documentos = {QString()};
+    blanks.CantDoc = -7;
+    blanks.Observaciones = QStringLiteral("línea\tcon tabulador");
+    draft.persons.push_back(blanks);
+    return draft;
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+TEST(RequestDraft, EveryFieldComesBackExactly)
+{
+    for (int persons : {0, 3, 30}) {
+        SCOPED_TRACE(persons);
+        RequestDraft draft = oddDraft();
+        while (static_cast<int>(draft.persons.size()) < persons)
+            draft.persons.push_back(person(QString::number(draft.persons.size() + 1),
+                                           QStringLiteral("X%1").arg(draft.persons.size())));
+        draft.persons.resize(static_cast<std::size_t>(persons));
+        QString error;
+        const std::optional<RequestDraft> back = parseDraft(serializeDraft(draft), &error);
+        ASSERT_TRUE(back) << error.toStdString();
+        EXPECT_TRUE(back->sameContent(draft));
+        EXPECT_EQ(back->savedAt, draft.savedAt);
+        EXPECT_EQ(back->persons, draft.persons);
+    }
+}
+
+TEST(RequestDraft, DamagedForeignOrLaterDraftsAreRefusedWithAReason)
+{
+    const QByteArray good = serializeDraft(oddDraft());
+    QByteArray tooMany = good;
+    {
+        RequestDraft draft = oddDraft();
+        draft.persons.resize(31, draft.persons.front());
+        tooMany = serializeDraft(draft);
+    }
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"empty", QByteArray(), "el texto está dañado"},
+        {"cut in the middle", good.left(good.size() / 2), "el texto está dañado"},
+        {"not JSON", "\x00\xff\xfe garbage", "el texto está dañado"},
+        {"another format", R"({"formato":"otra cosa","version":1})", "no es un borrador de solicitud"},
+        {"a later version", QByteArray(good).replace("\"version\": 1", "\"version\": 2"),
+         "es de otra versión del programa"},
+        {"a field of the wrong type",
+         QByteArray(good).replace("\"Comparece\": true", "\"Comparece\": \"sí\""), "le faltan datos"},
+        {"a count that is not whole", QByteArray(good).replace("\"CantDoc\": 3", "\"CantDoc\": 3.5"),
+         "le faltan datos"},
+        {"a missing field", QByteArray(good).replace("\"Nombre\"", "\"Nombre_\""), "le faltan datos"},
+        {"more than 30 persons", tooMany, "tiene más de 30 personas"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        EXPECT_FALSE(parseDraft(c.bytes, &error));
+        EXPECT_EQ(error, QString::fromUtf8(c.reason));
+    }
+}
+
+TEST(DraftStore, OneCopyOfTheProgramOwnsTheDraftAndALeftLockIsTakenOver)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("FileInitostrevia.borrador"));
+    {
+        DraftStore first(path);
+        ASSERT_TRUE(first.acquire());
+        ASSERT_TRUE(first.write(oddDraft(), nullptr));
+        DraftStore second(path);
+        EXPECT_FALSE(second.acquire());
+        EXPECT_FALSE(second.write(RequestDraft{}, nullptr));
+        EXPECT_FALSE(second.remove());
+        RequestDraft read;
+        EXPECT_EQ(second.load(&read, nullptr, nullptr), DraftStore::Found::None);
+        EXPECT_TRUE(QFile::exists(path)) << "the second copy leaves the first one's draft alone";
+    }
+    // A lock whose program is gone (here: a process number that cannot exist) is stale.
+    writeBytes(path + QStringLiteral(".lock"),
+               "999999999\nostrevia-quendar\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    DraftStore third(path);
+    ASSERT_TRUE(third.acquire());
+    RequestDraft read;
+    ASSERT_EQ(third.load(&read, nullptr, nullptr), DraftStore::Found::Draft);
+    EXPECT_TRUE(read.sameContent(oddDraft()));
+    EXPECT_TRUE(third.remove());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(DraftStore, AnUnreadableDraftIsSetAsideUnderAnotherName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("FileInitostrevia.borrador"));
+    writeBytes(path, "{\"formato\": \"ostrevia-quendar-borrador\", \"version\": 7}");
+    DraftStore store(path);
+    ASSERT_TRUE(store.acquire());
+    RequestDraft read;
+    QString aside;
+    QString reason;
+    ASSERT_EQ(store.load(&read, &aside, &reason), DraftStore::Found::SetAside);
+    EXPECT_EQ(reason, QStringLiteral("es de otra versión del programa"));
+    EXPECT_FALSE(QFile::exists(path));
+    QFile kept(aside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "{\"formato\": \"ostrevia-quendar-borrador\", \"version\": 7}");
+    EXPECT_TRUE(
+        QFileInfo(aside).fileName().startsWith(QStringLiteral("FileInitostrevia.borrador.ilegible-")));
+}
+
+TEST(DraftStore, AFolderThatCannotBeWrittenGivesTheReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    DraftStore store(dir.filePath(QStringLiteral("FileInitostrevia.borrador")));
+    ASSERT_TRUE(store.acquire());
+    ReadOnlyFolder readOnly(dir.path());
+    if (!readOnly.active())
+        GTEST_SKIP() << "this file system cannot make a folder read-only";
+    QString reason;
+    EXPECT_FALSE(store.write(oddDraft(), &reason));
+    EXPECT_EQ(reason, QStringLiteral("permiso denegado"));
+}
