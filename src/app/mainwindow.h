@@ -117,8 +117,10 @@ class TForm1 : public QMainWindow
     QMenu* PopupMenu2;
     QAction* Eliminar2;
 
-    static const QString kOpenDialogFilter; // "'Libro de Microsoft Office Excel '|*.xls"
-    static const QString kSaveDialogFilter; // "'Libro de Microsoft Office Excel'|*.xls"
+    static const QString kOpenDialogFilter;   // "'Libro de Microsoft Office Excel '|*.xls"
+    static const QString kSaveDialogFilter;   // "'Libro de Microsoft Office Excel'|*.xls"
+    static const QString kMsgGuardarCambios;  // "¿ Desea guardar los cambios efectuados ?"
+    static const QString kMsgVaciarSolicitud; // asked before switching the document category
 
     // Handlers.
     void FormCreate();
