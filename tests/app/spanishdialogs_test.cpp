@@ -86,6 +86,12 @@ QAbstractButton* buttonNamed(QWidget* window, const QString& text)
 
 } // namespace
 
+TEST(SpanishDialogsTest, TheToolkitsTranslationIsBuiltIn)
+{
+    // So that a machine without the toolkit's translations installed shows Spanish too.
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/ostrevia/translations/qtbase_es.qm")));
+}
+
 TEST(SpanishDialogsTest, MessageBoxesSpeakSpanishUnderTheProgramsName)
 {
     QtPrompts prompts;
