@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh build|test|fixtures
 set -euo pipefail
 
-build_pkgs=(cmake g++ make pkg-config qt6-base-dev libgsf-1-dev libglib2.0-dev
+build_pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libgsf-1-dev libglib2.0-dev
             libgtest-dev libgmock-dev libbenchmark-dev)
 test_pkgs=("${build_pkgs[@]}" clang libclang-rt-14-dev xvfb xauth xdotool x11-utils
            imagemagick openbox dpkg-dev file desktop-file-utils poppler-utils

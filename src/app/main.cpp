@@ -2,6 +2,7 @@
 // About window and the package-number dialog) and the event loop.
 #include "mainwindow.h"
 #include "qtprompts.h"
+#include "spanishtoolkit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ostrevia-quendar"));
+    useSpanishToolkitTexts(app);
     QtPrompts prompts;
     WindowEnvironment environment;
     environment.appDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');

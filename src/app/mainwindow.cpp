@@ -3,11 +3,11 @@
 
 #include "aboutwindow.h"
 #include "decorations.h"
+#include "packagenumberdialog.h"
 #include "prompts.h"
 #include "reference/catalog.h"
 #include "reference/identifiertypes.h"
 #include "reference/inifile.h"
-#include "reference/ui/packagenumberdialog.h"
 #include "toolkit.h"
 #include "waitnotice.h"
 
@@ -28,6 +28,10 @@
 
 const QString TForm1::kOpenDialogFilter = QStringLiteral("'Libro de Microsoft Office Excel '|*.xls");
 const QString TForm1::kSaveDialogFilter = QStringLiteral("'Libro de Microsoft Office Excel'|*.xls");
+const QString TForm1::kMsgGuardarCambios = QStringLiteral("¿ Desea guardar los cambios efectuados ?");
+const QString TForm1::kMsgVaciarSolicitud =
+    QStringLiteral("Al cambiar el tipo de documentos se vaciará la solicitud: se quitarán todas las "
+                   "personas de la tabla. ¿ Desea continuar ?");
 
 namespace
 {
@@ -127,15 +131,18 @@ void TForm1::createWidgets()
 
     Label3 = label(w, "Label3", QStringLiteral("Organismo"), 16, 16);
     ComboBox3 = place(new QComboBox(w), "ComboBox3", 16, 40, 441, 21);
-    cbtipopaquete = place(new QCheckBox(QStringLiteral("Para documentos de estudio"), w), "cbtipopaquete",
-                          320, 16, 193, 17);
+    auto* studyBox = new toolkit::ConfirmedCheckBox(QStringLiteral("Para documentos de estudio"), w);
+    // Switching the category empties the request: with persons in it, the clerk confirms first.
+    studyBox->setConfirmation(
+        [this] { return StringGrid1->rowCount() <= 1 || m_prompts.askYesNo(kMsgVaciarSolicitud); });
+    cbtipopaquete = place(studyBox, "cbtipopaquete", 320, 16, 193, 17);
     CheckBox1 = place(new QCheckBox(QStringLiteral("Comparece"), w), "CheckBox1", 16, 80, 97, 17);
     Label7 = label(w, "Label7", QStringLiteral("Relación"), 168, 80);
     ComboBox4 = place(new QComboBox(w), "ComboBox4", 216, 80, 81, 21);
     ComboBox4->addItems({QStringLiteral("Menor"), QStringLiteral("Fam"), QStringLiteral("Poder")});
     ComboBox4->setCurrentIndex(-1);
     LabeledEdit1 = labeledEdit(w, "LabeledEdit1", QStringLiteral("Número de folio"), 16, 128, 140);
-    LabeledEdit1->setMaxLength(4);
+    LabeledEdit1->setTypingLimit(4);
     Label4 = label(w, "Label4", QStringLiteral("Tipo de identificador"), 168, 112);
     ComboBox2 = place(new QComboBox(w), "ComboBox2", 168, 128, 140, 21);
     LabeledEdit5 = labeledEdit(w, "LabeledEdit5", QStringLiteral("Número de Identificador"), 320, 128, 140);
@@ -169,6 +176,20 @@ void TForm1::createWidgets()
         StringGrid1->setColumnWidth(c, widths[c]);
     Agregar1 = flatButton(w, "Agregar1", QStringLiteral("Agregar"), 568, 552, 75, 25);
     Modificar1 = flatButton(w, "Modificar1", QStringLiteral("Modificar"), 696, 552, 75, 25);
+
+    // What a screen reader says for each field: the choosers are named by their captions, the
+    // editors without a caption of their own by a name of theirs.
+    Label3->setBuddy(ComboBox3);
+    Label7->setBuddy(ComboBox4);
+    Label4->setBuddy(ComboBox2);
+    Label1->setBuddy(ComboBox1);
+    Label2->setBuddy(SpinEdit1);
+    Label5->setBuddy(ListBox1);
+    Label6->setBuddy(Edit1);
+    SpinEdit1->setAccessibleName(QStringLiteral("Cantidad"));
+    ListBox1->setAccessibleName(QStringLiteral("Documentos"));
+    Edit1->setAccessibleName(QStringLiteral("Observaciones"));
+    StringGrid1->setAccessibleName(QStringLiteral("Personas de la solicitud"));
 
     // Tab order: the numbers the form gives its editors.
     QWidget* order[] = {ComboBox3,    CheckBox1,    ComboBox4,    LabeledEdit1, ComboBox2,    LabeledEdit5,
@@ -354,10 +375,35 @@ void TForm1::FormClose()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // A request with persons is not dropped by one click: "Sí" saves it and closes only when
+    // it was saved, "No" drops it (and its draft), "Cancelar" keeps the window and the request.
+    bool dropped = false;
+    if (StringGrid1->rowCount() > 1) {
+        bool keepOpen = true;
+        switch (m_prompts.askYesNoCancel(kMsgGuardarCambios)) {
+        case Prompts::Answer::Yes:
+            guarded([this, &keepOpen] { keepOpen = saveRequest() != SaveOutcome::Saved; });
+            break;
+        case Prompts::Answer::No:
+            keepOpen = false;
+            dropped = true;
+            break;
+        case Prompts::Answer::Cancel:
+            break;
+        }
+        if (keepOpen) {
+            keepDraft();
+            event->ignore();
+            return;
+        }
+    }
+    // Names typed just before closing reach the draft too; a dropped request leaves none.
+    if (dropped)
+        dropDraft();
+    else
+        keepDraft();
     // The settings that cannot be written are reported, and the window closes all the same: a
     // window that can never be closed would be worse than a lost package number.
-    // Names typed just before closing reach the draft too.
-    keepDraft();
     guarded([this] { FormClose(); });
     Form2->hide();
     Form3->hide();

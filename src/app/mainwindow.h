@@ -120,8 +120,10 @@ class TForm1 : public QMainWindow
     QMenu* PopupMenu2;
     QAction* Eliminar2;
 
-    static const QString kOpenDialogFilter; // "'Libro de Microsoft Office Excel '|*.xls"
-    static const QString kSaveDialogFilter; // "'Libro de Microsoft Office Excel'|*.xls"
+    static const QString kOpenDialogFilter;   // "'Libro de Microsoft Office Excel '|*.xls"
+    static const QString kSaveDialogFilter;   // "'Libro de Microsoft Office Excel'|*.xls"
+    static const QString kMsgGuardarCambios;  // "¿ Desea guardar los cambios efectuados ?"
+    static const QString kMsgVaciarSolicitud; // asked before switching the document category
 
     // Handlers.
     void FormCreate();
@@ -187,6 +189,8 @@ class TForm1 : public QMainWindow
     void setUpDraft();
     // Writes the draft when the request changed, removes it when the grid holds no person.
     void keepDraft();
+    // Removes the draft of a request the clerk chose to drop.
+    void dropDraft();
     request::RequestDraft currentDraft() const;
     void restoreDraft(const request::RequestDraft& draft);
     void informOnce(bool* shown, const QString& text);

@@ -93,6 +93,16 @@ void TForm1::keepDraft()
     m_lastDraft = std::move(draft);
 }
 
+void TForm1::dropDraft()
+{
+    if (m_draftTimer)
+        m_draftTimer->stop();
+    if (!m_draftStore || !m_draftStore->owned() || m_draftPending || m_draftDisabled)
+        return;
+    m_draftStore->remove();
+    m_lastDraft.reset();
+}
+
 void TForm1::offerDraft()
 {
     if (!m_draftStore)

@@ -179,6 +179,8 @@ void TForm1::Agregar1Click()
         return;
     appendRecord(datos);
     Limpiar();
+    // The new row is shown, though the grid has room for only a few rows.
+    StringGrid1->showRow(StringGrid1->rowCount() - 1);
     if (StringGrid1->rowCount() == request::kMaxPersons + 1)
         Agregar1->setEnabled(false);
 }
@@ -196,6 +198,7 @@ void TForm1::Modificar1Click()
         state.TablaDatos[static_cast<std::size_t>(state.FilaActual - 1)] = datos;
         PonerDatos(state.FilaActual, datos);
         Limpiar();
+        StringGrid1->showRow(state.FilaActual);
     } else {
         m_prompts.inform(request::kMsgModificarRepetido);
     }
@@ -289,5 +292,7 @@ void TForm1::cbtipopaqueteClick()
     LLenarComboDocumentos();
     emptyRequest();
     ListBox1->clear();
+    // With the list emptied, "Sin Documentos" no longer stands in the way of "Añadir".
+    Ok1->setEnabled(true);
     Agregar1->setEnabled(true);
 }

@@ -2,9 +2,9 @@
 // a saved one for correction.
 #include "mainwindow.h"
 
+#include "packagenumberdialog.h"
 #include "prompts.h"
 #include "reference/catalog.h"
-#include "reference/ui/packagenumberdialog.h"
 #include "reference/wholenumber.h"
 #include "request/documentlist.h"
 #include "request/entryvalidation.h"
@@ -25,7 +25,6 @@ const QString kMsgOrganismo = QStringLiteral("El organismo está incorrecto");
 const QString kMsgSolicitante = QStringLiteral("Debe poner el nombre del que hace la solicitud");
 const QString kMsgTramitador = QStringLiteral("Debe poner el nombre del especialista o tramitador");
 const QString kMsgEspere = QStringLiteral("Espere unos segundos");
-const QString kMsgGuardarCambios = QStringLiteral("¿ Desea guardar los cambios efectuados ?");
 const QString kMsgFormatoIncorrecto = QStringLiteral("El documento no tiene el formato correcto");
 const QString kMsgMasDeTreinta =
     QStringLiteral("El documento tiene más de 30 personas: solo se leyeron las 30 primeras, "

@@ -15,6 +15,9 @@ class Prompts
     virtual void inform(const QString& text) = 0;
     // Confirmation box with Yes and No; true for Yes.
     virtual bool askYesNo(const QString& text) = 0;
+    enum class Answer { Yes, No, Cancel };
+    // Question with "Sí", "No" and "Cancelar"; closing the box is Cancel.
+    virtual Answer askYesNoCancel(const QString& text) = 0;
     // Error box: stop icon, single OK button, the error's text.
     virtual void showError(const QString& text) = 0;
     // File-open dialog; the empty text when cancelled.

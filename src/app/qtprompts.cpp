@@ -1,8 +1,9 @@
 // The prompts shown with Qt's message boxes and file dialogs.
 #include "qtprompts.h"
 
-#include "reference/ui/packagenumberdialog.h"
+#include "packagenumberdialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -13,7 +14,34 @@ namespace
 // The toolkit's boxes carry the program's name as their title, as the system's do.
 QString boxTitle()
 {
-    return QApplication::applicationDisplayName();
+    return QStringLiteral("Ostrevia Quendar");
+}
+
+// The buttons speak Spanish whatever the user's language (the letters after "&" are pressed
+// without Alt in a message box).
+void spanishButtons(QMessageBox& box)
+{
+    const std::pair<QMessageBox::StandardButton, QString> texts[] = {
+        {QMessageBox::Ok, QStringLiteral("Aceptar")},
+        {QMessageBox::Yes, QStringLiteral("&Sí")},
+        {QMessageBox::No, QStringLiteral("&No")},
+        {QMessageBox::Cancel, QStringLiteral("Cancelar")}};
+    for (const auto& [which, text] : texts) {
+        if (QAbstractButton* button = box.button(which))
+            button->setText(text);
+    }
+}
+
+// The file dialog's own captions in Spanish; its other texts (the overwrite question, the
+// tool tips) come from the toolkit's Spanish translation loaded at start.
+void spanishFileDialog(QFileDialog& dialog, bool saving)
+{
+    dialog.setWindowTitle(saving ? QStringLiteral("Guardar como") : QStringLiteral("Abrir"));
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Buscar en:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nombre de archivo:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo de archivo:"));
+    dialog.setLabelText(QFileDialog::Accept, saving ? QStringLiteral("&Guardar") : QStringLiteral("&Abrir"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
 }
 
 } // namespace
@@ -21,18 +49,38 @@ QString boxTitle()
 void QtPrompts::inform(const QString& text)
 {
     QMessageBox box(QMessageBox::Information, boxTitle(), text, QMessageBox::Ok, m_parent);
+    spanishButtons(box);
     box.exec();
 }
 
 bool QtPrompts::askYesNo(const QString& text)
 {
     QMessageBox box(QMessageBox::Question, boxTitle(), text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    spanishButtons(box);
     return box.exec() == QMessageBox::Yes;
+}
+
+Prompts::Answer QtPrompts::askYesNoCancel(const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, boxTitle(), text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    spanishButtons(box);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default: // "Cancelar" or the box closed
+        return Answer::Cancel;
+    }
 }
 
 void QtPrompts::showError(const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, boxTitle(), text, QMessageBox::Ok, m_parent);
+    spanishButtons(box);
     box.exec();
 }
 
@@ -45,6 +93,7 @@ QString QtPrompts::openFileName(const QString& filter)
     dialog.setNameFilter(filter);
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    spanishFileDialog(dialog, false);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
@@ -61,6 +110,7 @@ QString QtPrompts::saveFileName(const QString& filter)
     // overwrite question must be about that name.
     dialog.setDefaultSuffix(QStringLiteral("xls"));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    spanishFileDialog(dialog, true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();

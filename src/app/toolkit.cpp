@@ -1,8 +1,12 @@
 // The behaviour of the form controls that the window's handlers rely on.
 #include "toolkit.h"
 
+#include <QAction>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
+#include <memory>
 
 namespace toolkit
 {
@@ -77,7 +81,73 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
+    if (m_typingLimit >= 0) {
+        if (event->matches(QKeySequence::Paste)) {
+            limitedPaste(QClipboard::Clipboard);
+            event->accept();
+            return;
+        }
+        const QString typed = event->text();
+        const bool inserts = !typed.isEmpty() && typed.at(0).isPrint() &&
+                             !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (inserts && text().size() - selectedText().size() + typed.size() > m_typingLimit) {
+            event->accept();
+            return;
+        }
+    }
     QLineEdit::keyPressEvent(event);
+}
+
+void FilteredLineEdit::setTypingLimit(int characters)
+{
+    m_typingLimit = characters;
+    setAcceptDrops(characters < 0);
+}
+
+void FilteredLineEdit::limitedPaste(QClipboard::Mode mode)
+{
+    if (isReadOnly())
+        return;
+    const QString clip = QGuiApplication::clipboard()->text(mode);
+    const qsizetype room = m_typingLimit - (text().size() - selectedText().size());
+    if (room <= 0 && !hasSelectedText())
+        return;
+    insert(clip.left(std::max<qsizetype>(0, room)));
+}
+
+void FilteredLineEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The middle button pastes the X selection.
+    if (m_typingLimit >= 0 && event->button() == Qt::MiddleButton &&
+        QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        setCursorPosition(cursorPositionAt(event->position().toPoint()));
+        limitedPaste(QClipboard::Selection);
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void FilteredLineEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (m_typingLimit < 0) {
+        QLineEdit::contextMenuEvent(event);
+        return;
+    }
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+        disconnect(paste, &QAction::triggered, nullptr, nullptr);
+        connect(paste, &QAction::triggered, this, [this] { limitedPaste(QClipboard::Clipboard); });
+    }
+    menu->exec(event->globalPos());
+}
+
+void ConfirmedCheckBox::nextCheckState()
+{
+    if (m_confirmation && !m_confirmation())
+        return;
+    QCheckBox::nextCheckState();
 }
 
 StringGrid::StringGrid(int columns, QWidget* parent) : QTableWidget(1, columns, parent)
@@ -93,6 +163,8 @@ StringGrid::StringGrid(int columns, QWidget* parent) : QTableWidget(1, columns, 
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setShowGrid(true);
     setWordWrap(false);
+    // Tab and Shift+Tab leave the grid for the next and the previous control.
+    setTabKeyNavigation(false);
     setCurrentCell(0, 0);
     connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int) {
         if (row >= 0)
@@ -141,6 +213,65 @@ void StringGrid::selectionRows(int* top, int* bottom) const
         first = last = row();
     *top = first;
     *bottom = last;
+}
+
+void StringGrid::showRow(int targetRow)
+{
+    if (targetRow < 0 || targetRow >= rowCount())
+        return;
+    // A row just added is not yet in the scroll range.
+    updateGeometries();
+    scrollTo(model()->index(targetRow, 0));
+}
+
+void StringGrid::keyboardSearch(const QString& /*search*/)
+{
+}
+
+void StringGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    const QModelIndex before = currentIndex();
+    bool moved = false;
+    const QMetaObject::Connection watch =
+        connect(this, &QTableWidget::currentCellChanged, this, [&moved] { moved = true; });
+    QTableWidget::mousePressEvent(event);
+    disconnect(watch);
+    const QModelIndex clicked = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && !moved && clicked.isValid() && clicked == before &&
+        currentIndex() == before)
+        emit selectCell(clicked.column(), clicked.row());
+}
+
+void StringGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTableWidget::mouseReleaseEvent(event);
+}
+
+void StringGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTableWidget::mouseDoubleClickEvent(event);
+}
+
+void StringGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    // Dragging with the right button held selects nothing.
+    if (event->buttons() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTableWidget::mouseMoveEvent(event);
 }
 
 void StringGrid::selectRow(int targetRow)

@@ -4,6 +4,8 @@
 // current row, and editors with a key filter.
 #pragma once
 
+#include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -36,6 +38,9 @@ class SpinEdit : public QSpinBox
 
 // An editor whose typed characters pass a filter first. The filter gets each character (the
 // backspace as code 8) and returns it, or the null character to discard it.
+//
+// A typing limit caps what the clerk types, pastes or drops, but not what the program sets: a
+// longer stored text is shown whole (and may be shortened by the clerk, never lengthened).
 class FilteredLineEdit : public QLineEdit
 {
     Q_OBJECT
@@ -43,12 +48,37 @@ class FilteredLineEdit : public QLineEdit
     using KeyFilter = std::function<QChar(QChar)>;
     explicit FilteredLineEdit(QWidget* parent = nullptr) : QLineEdit(parent) {}
     void setKeyFilter(KeyFilter filter) { m_filter = std::move(filter); }
+    // At most `characters` typed or pasted; an editor with a limit takes no drops.
+    void setTypingLimit(int characters);
+    int typingLimit() const { return m_typingLimit; }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    // Pastes as much of the clipboard's text as the typing limit leaves room for.
+    void limitedPaste(QClipboard::Mode mode);
     KeyFilter m_filter;
+    int m_typingLimit = -1; // none
+};
+
+// A check box that asks before the clerk changes it: a click or the space bar changes its state
+// only when the confirmation agrees. The program's own changes (setChecked) are not asked about.
+class ConfirmedCheckBox : public QCheckBox
+{
+    Q_OBJECT
+  public:
+    using Confirmation = std::function<bool()>;
+    explicit ConfirmedCheckBox(const QString& text, QWidget* parent = nullptr) : QCheckBox(text, parent) {}
+    void setConfirmation(Confirmation confirmation) { m_confirmation = std::move(confirmation); }
+
+  protected:
+    void nextCheckState() override;
+
+  private:
+    Confirmation m_confirmation;
 };
 
 // A text grid without fixed rows or columns: row 0 (the titles) is an ordinary, selectable row.
@@ -70,10 +100,23 @@ class StringGrid : public QTableWidget
     void selectionRows(int* top, int* bottom) const;
     // Makes `row` the current row and selects it, as a click does.
     void selectRow(int row);
+    // Scrolls so that `row` is on screen, leaving the current row and the selection alone.
+    void showRow(int row);
 
   signals:
     // A cell is about to become the current one (a click, a key, or the row count shrinking).
+    // A left click on the current cell raises it again, so that the clerk can reload its row.
     void selectCell(int column, int row);
+
+  protected:
+    // Typed letters do not search the rows: the grid moves only with the arrow keys and clicks.
+    void keyboardSearch(const QString& search) override;
+    // The right button opens the pop-up menu on the selection as it stands: it neither moves the
+    // current row nor changes the selection.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 };
 
 } // namespace toolkit

@@ -26,20 +26,21 @@ struct InstallSettings {
 // The locale's short date format (its order of day, month and year and its separators) with
 // the year forced to four digits ("dd/MM/yy" becomes "dd/MM/yyyy") and plain 0-9 digits, so
 // that every locale's date survives the Windows-1252 file; used both to write and to read Fecha.
-QString settingsDateFormat(const QLocale& locale = QLocale());
+QString settingsDateFormat(const QLocale& locale = QLocale::system());
 
 // Load: reads the three keys (defaults 1, today, empty) and applies the new-year rule (a year of
 // Fecha before today's year makes the number 1).
-InstallSettings loadSettings(const IniFile& ini, const QDate& today, const QLocale& locale = QLocale());
+InstallSettings loadSettings(const IniFile& ini, const QDate& today,
+                             const QLocale& locale = QLocale::system());
 
 // Nuevo: writes Orden_paquete = 0, Fecha = today, Organismo = empty (in that order) and returns
 // what Load then reads. Returns false (and leaves `out` alone) when the file cannot be written;
 // ini.errorString() then says "Unable to write to <path>".
 bool createSettings(IniFile& ini, const QDate& today, InstallSettings* out,
-                    const QLocale& locale = QLocale());
+                    const QLocale& locale = QLocale::system());
 
 // FormClose: writes Orden_paquete, Fecha = today and Organismo. Returns false when a write fails.
 bool writeSettingsAtClose(IniFile& ini, const InstallSettings& settings, const QDate& today,
-                          const QLocale& locale = QLocale());
+                          const QLocale& locale = QLocale::system());
 
 } // namespace reference

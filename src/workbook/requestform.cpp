@@ -168,8 +168,9 @@ QString formatSaveDate(const QDate& date, const QLocale& locale)
 static void fillPersons(Worksheet& sheet, const std::vector<std::array<QString, 7>>& rows)
 {
     if (rows.size() > static_cast<std::size_t>(kMaxPersons))
-        throw WorkbookError(
-            QStringLiteral("A request holds at most %1 persons, not %2").arg(kMaxPersons).arg(rows.size()));
+        throw WorkbookError(QStringLiteral("Una solicitud tiene como máximo %1 personas, no %2")
+                                .arg(kMaxPersons)
+                                .arg(rows.size()));
     qint64 subtotal = 0;
     int row = kFirstPersonRow;
     for (const auto& texts : rows) {
@@ -177,7 +178,7 @@ static void fillPersons(Worksheet& sheet, const std::vector<std::array<QString, 
             sheet.Cells(row, static_cast<int>(j) + 1).setValue(texts[j]);
         const std::optional<std::int32_t> count = reference::toInt32(texts[6]);
         if (!count)
-            throw WorkbookError(QStringLiteral("'%1' is not a valid integer value").arg(texts[6]));
+            throw WorkbookError(QStringLiteral("'%1' no es un número entero válido").arg(texts[6]));
         subtotal += *count;
         ++row;
     }

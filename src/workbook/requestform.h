@@ -39,7 +39,7 @@ void fillRequest(Worksheet& sheet, const RequestContent& content);
 void saveRequest(const RequestContent& content, const QString& fileName, const QString& password);
 
 // F3's text: "dd / mm / yyyy" with the locale's date separator in place of each "/".
-QString formatSaveDate(const QDate& date, const QLocale& locale = QLocale());
+QString formatSaveDate(const QDate& date, const QLocale& locale = QLocale::system());
 
 // C2's text: the first character unchanged, every later letter A to Z in lower case.
 QString organisationForSheet(const QString& organisation);

@@ -46,13 +46,13 @@ static std::size_t edgeSlot(int xlEdge)
     case xlRight:
         return static_cast<std::size_t>(EdgeIndex::Right);
     }
-    throw WorkbookError(QStringLiteral("Unknown border index %1").arg(xlEdge));
+    throw WorkbookError(QStringLiteral("Borde desconocido: %1").arg(xlEdge));
 }
 
 static void checkAddress(int row, int column)
 {
     if (row < 1 || row > 65536 || column < 1 || column > 256)
-        throw WorkbookError(QStringLiteral("Cell (%1, %2) is outside the sheet").arg(row).arg(column));
+        throw WorkbookError(QStringLiteral("La celda (%1, %2) está fuera de la hoja").arg(row).arg(column));
 }
 
 Border::Border(Worksheet& sheet, int row, int column, EdgeIndex edge)
@@ -212,7 +212,8 @@ std::optional<double> Worksheet::columnWidth(int column) const
 void Worksheet::setColumnWidth(int column, double characters)
 {
     if (column < 1 || column > 256 || !(characters >= 0 && characters <= 255))
-        throw WorkbookError(QStringLiteral("Invalid width %1 for column %2").arg(characters).arg(column));
+        throw WorkbookError(
+            QStringLiteral("Ancho %1 no válido para la columna %2").arg(characters).arg(column));
     m_columnWidths[column] = characters;
 }
 
@@ -243,7 +244,7 @@ Workbook::Workbook() = default;
 Worksheet& Workbook::WorkSheets(int index)
 {
     if (index < 1 || index > sheetCount())
-        throw WorkbookError(QStringLiteral("The workbook has no worksheet %1").arg(index));
+        throw WorkbookError(QStringLiteral("El libro no tiene la hoja %1").arg(index));
     return *m_sheets[static_cast<std::size_t>(index - 1)];
 }
 
@@ -304,7 +305,7 @@ Workbook& Workbooks::Open(const QString& fileName)
 Workbook& Workbooks::operator()(int index)
 {
     if (index < 1 || index > count())
-        throw WorkbookError(QStringLiteral("There is no workbook %1").arg(index));
+        throw WorkbookError(QStringLiteral("No hay ningún libro %1").arg(index));
     return *m_books[static_cast<std::size_t>(index - 1)];
 }
 

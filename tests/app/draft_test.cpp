@@ -146,6 +146,7 @@ TEST_F(DraftTest, ASavedOrEmptiedRequestTakesItsDraftAlongAndAFailedSaveKeepsIt)
     // The study box switched under persons empties the request, and its draft.
     addPersons(1);
     ASSERT_TRUE(draftExists());
+    prompts.yesNo.push_back(true);
     QTest::mouseClick(window->cbtipopaquete, Qt::LeftButton, {},
                       QPoint(6, window->cbtipopaquete->height() / 2));
     ASSERT_TRUE(window->cbtipopaquete->isChecked());
@@ -297,4 +298,18 @@ TEST_F(DraftTest, ADraftThatCannotBeWrittenIsNotedOnceAndTheWorkGoesOn)
                   "No se pudo guardar el borrador de la solicitud en %1: es una carpeta, no un archivo.\n"
                   "La solicitud sigue en pantalla; guárdela con \"Salvar\".")
                   .arg(draftFile()));
+}
+
+TEST_F(DraftTest, ClosingKeepsTheDraftUnlessTheClerkDropsTheRequest)
+{
+    addPersons(2);
+    window->show();
+    prompts.yesNoCancel.push_back(Prompts::Answer::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(draft().persons.size(), 2u);
+
+    window->LabeledEdit6->setText(QStringLiteral("Marta"));
+    prompts.yesNoCancel.push_back(Prompts::Answer::No);
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(draftExists()) << "\"No\" drops the request and its draft";
 }

@@ -1,9 +1,9 @@
 // Scripted prompts: every text shown is recorded, every answer comes from a queue.
 #pragma once
 
+#include "app/packagenumberdialog.h"
 #include "app/prompts.h"
 #include "app/toolkit.h"
-#include "reference/ui/packagenumberdialog.h"
 
 #include <QStringList>
 #include <deque>
@@ -17,6 +17,8 @@ class FakePrompts : public Prompts
     QStringList questions;
     QStringList filters;
     std::deque<bool> yesNo;
+    // Answers to the three-way question; "No" when none is queued.
+    std::deque<Answer> yesNoCancel;
     std::deque<QString> openNames;
     std::deque<QString> saveNames;
     // Package-number dialog: nothing = "Cancelar"; a number = set it, then "Aceptar"; 0 = accept
@@ -29,6 +31,11 @@ class FakePrompts : public Prompts
     {
         questions << text;
         return pop(yesNo, false);
+    }
+    Answer askYesNoCancel(const QString& text) override
+    {
+        questions << text;
+        return pop(yesNoCancel, Answer::No);
     }
     void showError(const QString& text) override { errors << text; }
     QString openFileName(const QString& filter) override

@@ -50,7 +50,7 @@ TEST_F(StartupTest, WindowHoldsTheNamedControlsWithTheirCaptionsAndPlaces)
     }
     EXPECT_EQ(w.cbtipopaquete->text(), QStringLiteral("Para documentos de estudio"));
     EXPECT_EQ(w.findChild<QWidget*>("StringGrid1")->geometry(), QRect(16, 448, 801, 89));
-    EXPECT_EQ(w.LabeledEdit1->maxLength(), 4);
+    EXPECT_EQ(w.LabeledEdit1->typingLimit(), 4);
     QStringList titles;
     for (int c = 0; c < 7; ++c)
         titles << cell(c, 0);

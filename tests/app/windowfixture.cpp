@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTest>
+#include <QWindow>
 
 QByteArray WindowFixture::defaultDocs()
 {
@@ -78,7 +80,6 @@ void WindowFixture::fillPerson(const PersonInput& person)
     w.LabeledEdit5->setText(person.identificador);
     toolkit::setComboText(w.ComboBox2, person.tipo);
     w.ListBox1->clear();
-    w.Ok1->setEnabled(true);
     for (const auto& [line, count] : person.documents) {
         toolkit::setComboText(w.ComboBox1, line);
         w.SpinEdit1->setValue(count);
@@ -104,16 +105,29 @@ void WindowFixture::addPersons(int count)
     }
 }
 
-void WindowFixture::clickRow(int row)
+QPoint WindowFixture::rowPoint(int row, int column) const
 {
-    window->StringGrid1->selectRow(row);
+    toolkit::StringGrid* grid = window->StringGrid1;
+    grid->scrollToItem(grid->item(row, column) ? grid->item(row, column) : grid->item(row, 0));
+    return grid->visualRect(grid->model()->index(row, column)).center();
+}
+
+void WindowFixture::clickRow(int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* viewport = window->StringGrid1->viewport();
+    const QPoint point = rowPoint(row);
+    // On a shown window the click goes through the window system's path, which also raises the
+    // context-menu event of a right click.
+    if (QWindow* handle = window->windowHandle(); handle && window->isVisible())
+        QTest::mouseClick(handle, button, modifiers, viewport->mapTo(window.get(), point));
+    else
+        QTest::mouseClick(viewport, button, modifiers, point);
 }
 
 void WindowFixture::selectRows(int top, int bottom)
 {
-    window->StringGrid1->selectRow(top);
-    window->StringGrid1->setCurrentCell(bottom, 0, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    window->StringGrid1->setRangeSelected(QTableWidgetSelectionRange(top, 0, bottom, 6), true);
+    clickRow(top);
+    clickRow(bottom, Qt::LeftButton, Qt::ShiftModifier);
 }
 
 QStringList WindowFixture::listItems() const

@@ -37,7 +37,10 @@ class WindowFixture : public ::testing::Test
     void fillPerson(const PersonInput& person);
     void addPerson(const PersonInput& person);
     void addPersons(int count);
-    void clickRow(int row);
+    // The centre of a grid cell on screen, scrolled into view first.
+    QPoint rowPoint(int row, int column = 0) const;
+    // A mouse click on the row, as the clerk makes it.
+    void clickRow(int row, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {});
     // A click on `top`, then a shift-click on `bottom`.
     void selectRows(int top, int bottom);
     QStringList listItems() const;

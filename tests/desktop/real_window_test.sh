@@ -91,7 +91,7 @@ xs_menu_click "$win" 2
 dialog="$(xs_wait_window '^Validar n' "$pid" 15)"
 xs_shot "$dialog" "$artifacts/real-window-package-dialog.png"
 xs_click "$dialog" 285 80
-file_dialog="$(xs_wait_window '^Save As$' "$pid" 15)"
+file_dialog="$(xs_wait_window '^Guardar como$' "$pid" 15)"
 xs_activate "$file_dialog"
 sleep 0.5
 xs_key ctrl+a
@@ -99,7 +99,7 @@ xs_type "$saved"
 sleep 0.5
 xs_key Return
 xs_wait_file "$saved" 30
-xs_wait_no_window '^Save As$' "$pid" 15
+xs_wait_no_window '^Guardar como$' "$pid" 15
 sleep 1
 
 "$app_dir/ostrevia-xls" dump "$saved" >"$XS_TMP/dump.txt" || xs_fail "ostrevia-xls cannot read the saved file"

@@ -82,7 +82,7 @@ std::uint8_t lineStyleCode(const BorderFormat& border)
         case xlThick:
             return 5;
         }
-        throw WorkbookError(QStringLiteral("Unknown border weight %1").arg(border.weight));
+        throw WorkbookError(QStringLiteral("Grosor de borde desconocido: %1").arg(border.weight));
     case xlDash:
         return medium ? 8 : 3;
     case xlDot:
@@ -96,7 +96,7 @@ std::uint8_t lineStyleCode(const BorderFormat& border)
     case xlSlantDashDot:
         return 13;
     }
-    throw WorkbookError(QStringLiteral("Unknown border line style %1").arg(border.lineStyle));
+    throw WorkbookError(QStringLiteral("Estilo de línea de borde desconocido: %1").arg(border.lineStyle));
 }
 
 std::uint8_t horizontalCode(int alignment)
@@ -119,7 +119,7 @@ std::uint8_t horizontalCode(int alignment)
     case xlHAlignDistributed:
         return 7;
     }
-    throw WorkbookError(QStringLiteral("Unknown horizontal alignment %1").arg(alignment));
+    throw WorkbookError(QStringLiteral("Alineación horizontal desconocida: %1").arg(alignment));
 }
 
 FontRecord fontRecord(const FontFormat& font)
@@ -175,7 +175,7 @@ std::uint16_t FormatTable::xfIndex(const CellFormat& format)
     if (it != m_xfs.end())
         return static_cast<std::uint16_t>(kFirstCellXf + (it - m_xfs.begin()));
     if (m_xfs.size() >= kMaxCellXfs)
-        throw WorkbookError(QStringLiteral("The workbook uses more than %1 cell formats").arg(kMaxCellXfs));
+        throw WorkbookError(QStringLiteral("El libro usa más de %1 formatos de celda").arg(kMaxCellXfs));
     m_xfs.push_back(xf);
     return static_cast<std::uint16_t>(kFirstCellXf + m_xfs.size() - 1);
 }

@@ -11,7 +11,7 @@ namespace workbook::biff
 void RecordWriter::begin(RecordId id)
 {
     if (m_open)
-        throw WorkbookError(QStringLiteral("Internal error: a record was opened inside another"));
+        throw WorkbookError(QStringLiteral("Error interno: se abrió un registro dentro de otro"));
     m_open = true;
     m_headerStart = m_out.size();
     m_out.u16(static_cast<std::uint16_t>(id));
@@ -62,7 +62,7 @@ void writeCharacters(RecordWriter& out, const QString& text, bool compressed)
 static void writeString(RecordWriter& out, const QString& text, qsizetype maxLength, bool wideLength)
 {
     if (text.size() > maxLength)
-        throw WorkbookError(QStringLiteral("The text \"%1...\" is longer than %2 characters")
+        throw WorkbookError(QStringLiteral("El texto \"%1...\" tiene más de %2 caracteres")
                                 .arg(text.left(20))
                                 .arg(maxLength));
     const bool compressed = fitsCompressed(text);

@@ -10,7 +10,7 @@ namespace workbook::biff
 std::vector<std::uint8_t> workbookStream(const Workbook& book)
 {
     if (book.sheetCount() == 0)
-        throw WorkbookError(QStringLiteral("A workbook without worksheets cannot be saved"));
+        throw WorkbookError(QStringLiteral("Un libro sin hojas no se puede guardar"));
     FormatTable formats;
     SharedStrings strings;
     std::vector<std::vector<PlannedCell>> sheets;

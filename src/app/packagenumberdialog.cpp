@@ -1,7 +1,7 @@
 // The package-number dialog: a spin edit from 1 to 10000, "Aceptar" and "Cancelar".
 #include "packagenumberdialog.h"
 
-#include "app/toolkit.h"
+#include "toolkit.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>

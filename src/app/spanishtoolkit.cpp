@@ -1,0 +1,26 @@
+// The toolkit's own texts in Spanish: its translation, built into the program when the build
+// machine had it, or else the one installed with the toolkit.
+#include "spanishtoolkit.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+bool useSpanishToolkitTexts(QCoreApplication& app)
+{
+    const QLocale spanish(QLocale::Spanish, QLocale::Spain);
+    // The settings file and the saved date keep following the user's own locale: they ask for
+    // QLocale::system() themselves.
+    QLocale::setDefault(spanish);
+    auto* translator = new QTranslator(&app);
+    const bool loaded = translator->load(QStringLiteral(":/ostrevia/translations/qtbase_es.qm")) ||
+                        translator->load(spanish, QStringLiteral("qtbase"), QStringLiteral("_"),
+                                         QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (!loaded) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}

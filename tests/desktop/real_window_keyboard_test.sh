@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# Drives the real main window under Xvfb with the keyboard as a clerk would: two persons typed by
+# walking the Tab chain from "Organismo" round to "Organismo" again (through the document list,
+# the grid holding a person, the remarks, the two names and "Para documentos de estudio"), the
+# mouse only for "Añadir" and "Agregar". Each field's text landing in its own cell of the saved
+# workbook shows that Tab reached it, and that crossing the grid loaded nothing over the person
+# being typed. Then the close question: "Cancelar" keeps the window, "Sí" saves and closes.
+# Usage: real_window_keyboard_test.sh APP_BUILD_DIR SOURCE_DIR ARTIFACT_DIR
+set -euo pipefail
+app_dir="$1"
+source_dir="$2"
+artifacts="$3"
+XS_ARTIFACTS="$artifacts"
+# shellcheck source=../../scripts/xsession.sh
+source "$source_dir/scripts/xsession.sh"
+
+xs_start
+mkdir -p "$artifacts"
+mkdir -p "$XS_TMP/bin" "$XS_TMP/work" "$XS_TMP/out"
+cp "$app_dir/ostrevia-quendar" "$XS_TMP/bin/"
+cp "$source_dir/data/TiposDocs.txt" "$source_dir/data/TiposOrgs.txt" "$XS_TMP/work/"
+ini="$XS_TMP/bin/FileInitostrevia.ini"
+saved="$XS_TMP/out/teclado.xls"
+
+(cd "$XS_TMP/work" && exec "$XS_TMP/bin/ostrevia-quendar") >"$XS_TMP/program.log" 2>&1 &
+pid=$!
+xs_track "$pid"
+win="$(xs_wait_window '^Ostrevia Quendar$' "$pid")"
+xs_activate "$win"
+sleep 0.5
+
+tab() { xs_key "${@:-Tab}"; }
+# Number of windows titled with the program's name: the main window, and a message box on it.
+named_windows() {
+  xdotool search --all --onlyvisible --pid "$pid" --name '^Ostrevia Quendar$' 2>/dev/null | wc -l
+}
+wait_named_windows() {
+  local want="$1" n
+  for ((n = 0; n < 75; n++)); do
+    [ "$(named_windows)" -eq "$want" ] && return 0
+    sleep 0.2
+  done
+  xs_fail "expected $want windows named 'Ostrevia Quendar', found $(named_windows)"
+}
+
+# Person 1 attends: "Comparece" ticked, so Tab passes over the relation list.
+# ComboBox3 has the focus at start.
+tab                      # -> "Comparece"
+xs_key space
+tab                      # -> folio (the relation list is disabled)
+xs_type "1234"
+tab                      # -> identifier type
+xs_type "C"              # "Carné de identidad"
+tab                      # -> identifier
+xs_type "85010112345"
+tab && xs_type "Ernesto" # -> name
+tab && xs_type "Villalobos"
+tab && xs_type "Nunez"
+tab                      # -> document type
+xs_type "NAC"
+tab                      # -> count
+xs_key Up Up
+xs_form_click "$win" 412 300 # "Añadir" takes no focus
+tab                      # -> document list
+tab                      # -> grid (title row only)
+tab                      # -> remarks
+xs_type "Trae el original"
+xs_form_click "$win" 605 564 # "Agregar"
+tab && xs_type "Marta Quintana"  # -> requester
+tab && xs_type "Rolando Fuentes" # -> processor
+tab                      # -> "Para documentos de estudio"
+tab                      # -> "Organismo" again
+xs_type "REG"
+
+# Person 2 does not attend: the relation list is visited; the grid now holds person 1.
+tab                      # -> "Comparece" (left unticked)
+tab                      # -> relation
+xs_type "P"              # "Poder"
+tab                      # -> folio (left empty)
+tab && xs_type "O"       # -> identifier type: "Otro pasaporte"
+tab && xs_type "K7788990"
+tab && xs_type "Lidia"
+tab && xs_type "Soto"
+tab && xs_type "Vera"
+tab && xs_type "MATR"    # -> document type
+xs_form_click "$win" 412 300 # "Añadir"
+tab                      # -> count
+tab                      # -> document list
+tab                      # -> grid: passing through loads nobody
+tab                      # -> remarks (left empty for now)
+tab                      # -> requester
+tab                      # -> processor
+tab                      # -> study box
+tab                      # -> "Organismo"
+tab                      # -> "Comparece"
+tab                      # -> relation, still "Poder"
+# And back: Shift+Tab walks the chain the other way, to the remarks.
+tab shift+Tab            # -> "Comparece"
+tab shift+Tab            # -> "Organismo"
+tab shift+Tab            # -> "Para documentos de estudio"
+tab shift+Tab            # -> processor
+tab shift+Tab            # -> requester
+tab shift+Tab            # -> remarks
+xs_type "Sin copia"
+tab shift+Tab            # -> grid
+tab shift+Tab            # -> document list
+xs_form_click "$win" 605 564 # "Agregar"
+sleep 0.5
+xs_shot "$win" "$artifacts/keyboard-filled.png"
+
+# Closing with two persons asks first; "Cancelar" (Escape) keeps the window and the request.
+xs_key alt+F4
+wait_named_windows 2
+xs_shot "$(xdotool search --all --onlyvisible --pid "$pid" --name '^Ostrevia Quendar$' | tail -n 1)" \
+  "$artifacts/keyboard-close-question.png" || true
+xs_key Escape
+wait_named_windows 1
+kill -0 "$pid" 2>/dev/null || xs_fail "the program ended on Cancelar"
+
+# Closing again, "Sí": the package-number dialog, the file dialog, and the window closes.
+xs_activate "$win"
+xs_key alt+F4
+wait_named_windows 2
+xs_key Return            # "Sí" is the default answer
+dialog="$(xs_wait_window '^Validar n' "$pid" 15)"
+xs_click "$dialog" 285 80
+file_dialog="$(xs_wait_window '^Guardar como$' "$pid" 15)"
+xs_activate "$file_dialog"
+sleep 0.5
+xs_shot "$file_dialog" "$artifacts/keyboard-save-dialog.png"
+xs_key ctrl+a
+xs_type "$saved"
+sleep 0.5
+xs_key Return
+xs_expect_clean_exit "$pid" "$XS_TMP/program.log"
+[ -s "$saved" ] || xs_fail "closing with Sí saved nothing"
+
+"$app_dir/ostrevia-xls" dump "$saved" >"$XS_TMP/dump.txt" || xs_fail "ostrevia-xls cannot read the saved file"
+cp "$XS_TMP/dump.txt" "$artifacts/keyboard-dump.txt"
+expect_line() {
+  grep -qxF -- "$1" "$XS_TMP/dump.txt" || xs_fail "saved workbook lacks '$1' (dump in $artifacts/keyboard-dump.txt)"
+}
+expect_line $'C2\tRegistro civil municipal'
+expect_line $'A7\t1234'
+expect_line $'B7\tErnesto'
+expect_line $'C7\tVillalobos'
+expect_line $'D7\tNunez'
+expect_line $'E7\t85010112345'
+expect_line $'F7\t3NACIM'
+expect_line $'A8\tPoder'
+expect_line $'B8\tLidia'
+expect_line $'C8\tSoto'
+expect_line $'D8\tVera'
+expect_line $'E8\tK7788990'
+expect_line $'F8\t1MATRIM'
+expect_line $'A40\t1234- Trae el original'
+expect_line $'A41\tPoder- Sin copia'
+expect_line $'F50\tMarta Quintana'
+expect_line $'A51\tRolando Fuentes'
+grep -qx 'Orden_paquete=2' <(iconv -f WINDOWS-1252 -t UTF-8 "$ini" | tr -d '\r') ||
+  xs_fail "the settings were not written when the window closed"
+echo "real window keyboard checks passed"
