@@ -109,6 +109,7 @@ class TForm1 : public QMainWindow
     QPushButton* Modificar1;
     QAction* Abrir1;
     QAction* Salvar1;
+    QAction* Imprimir1;
     QMenu* Documentacin1;
     QAction* Ayuda1;
     QAction* Sobre1;
@@ -138,6 +139,7 @@ class TForm1 : public QMainWindow
     void Eliminar1Click();
     void Abrir1Click();
     void Salvar1Click();
+    void Imprimir1Click();
     void Ayuda1Click();
     void Sobre1Click();
 
@@ -180,4 +182,5 @@ class TForm1 : public QMainWindow
     WindowEnvironment m_environment;
     QWidget* m_central = nullptr;
     bool m_closing = false;
+    QString m_lastFile; // the last request saved, opened or printed: where "Imprimir" starts
 };

@@ -1,7 +1,8 @@
-// The main window's workbook commands: saving the request as a protected workbook and opening
-// a saved one for correction.
+// The main window's workbook commands: saving the request as a protected workbook, opening
+// a saved one for correction and printing a saved one.
 #include "mainwindow.h"
 
+#include "printcommand.h"
 #include "prompts.h"
 #include "reference/catalog.h"
 #include "reference/ui/packagenumberdialog.h"
@@ -114,6 +115,7 @@ TForm1::SaveOutcome TForm1::saveRequest()
     emptyRequest();
     Agregar1->setEnabled(true);
     OrdenPaquete = Form4->SpinEdit1->value() + 1;
+    m_lastFile = fileName;
     return SaveOutcome::Saved;
 }
 
@@ -193,6 +195,7 @@ void TForm1::Abrir1Click()
         return;
     }
     sheet->Protect(workbook::protectionPassword());
+    m_lastFile = fileName;
     ObtenerDatosExcel(*sheet);
     LabeledEdit6->setText(sheet->text(50, 6));
     LabeledEdit7->setText(sheet->text(51, 1));
@@ -200,6 +203,13 @@ void TForm1::Abrir1Click()
     app.DisplayAlerts = false;
     app.Quit();
     app.DisplayAlerts = true;
+}
+
+void TForm1::Imprimir1Click()
+{
+    const QString printed = printing::printRequest(m_prompts, qtFilter(kOpenDialogFilter), m_lastFile);
+    if (!printed.isEmpty())
+        m_lastFile = printed;
 }
 
 void TForm1::ObtenerDatosExcel(const workbook::Worksheet& sheet)

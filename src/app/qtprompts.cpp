@@ -5,7 +5,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
 namespace
 {
@@ -36,13 +40,17 @@ void QtPrompts::showError(const QString& text)
     box.exec();
 }
 
-QString QtPrompts::openFileName(const QString& filter)
+QString QtPrompts::openFileName(const QString& filter, const QString& startFile)
 {
     QFileDialog dialog(m_parent);
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(filter);
+    if (!startFile.isEmpty()) {
+        dialog.setDirectory(QFileInfo(startFile).absolutePath());
+        dialog.selectFile(QFileInfo(startFile).fileName());
+    }
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -69,4 +77,16 @@ QString QtPrompts::saveFileName(const QString& filter)
 bool QtPrompts::execPackageNumber(TForm4& dialog)
 {
     return dialog.exec() == QDialog::Accepted;
+}
+
+void QtPrompts::printPreview(const QPageLayout& layout, const std::function<void(QPagedPaintDevice&)>& paint)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(layout);
+    QPrintPreviewDialog dialog(&printer, m_parent);
+    dialog.setObjectName(QStringLiteral("PrintPreview1"));
+    dialog.setWindowTitle(QStringLiteral("Vista preliminar de la solicitud"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&paint](QPrinter* device) { paint(*device); });
+    dialog.exec();
 }
