@@ -147,28 +147,43 @@ def draw(tool, xls, pdf):
     return done.returncode == 0
 
 
-def check_page(pdf, folder, where):
+def check_page(pdf, folder, where, framed=True):
+    """One Letter page; a framed form (ours) centred across it."""
     pages, size = page_info(pdf)
     expect(pages == 1, "%s: %d pages" % (where, pages))
     expect(abs(size[0] - LETTER[0]) < 0.5 and abs(size[1] - LETTER[1]) < 0.5,
            "%s: page of %s points, not Letter portrait" % (where, size))
     left, top, right, bottom = ink_box(pdf, folder, Path(pdf).stem)
     expect(right > left, "%s: nothing drawn" % where)
-    expect(abs(left - (LETTER[0] - right)) <= CENTRING_POINTS,
-           "%s: not centred: %d points left, %d right" % (where, left, LETTER[0] - right))
+    if framed:
+        expect(abs(left - (LETTER[0] - right)) <= CENTRING_POINTS,
+               "%s: not centred: %d points left, %d right" % (where, left, LETTER[0] - right))
 
 
-def check_texts(tool, files, refused, folder):
-    for xls in files:
+# The cells of the program's samples whose text is cut by a filled neighbour, as on paper:
+# the organisation in C2 meets the (white) flag in E2.
+SAMPLE_CUT = {"C2"}
+# A cut text shows at least this many of its first characters.
+CUT_KEEPS = 3
+
+
+def check_texts(tool, samples, files, refused, folder):
+    for xls in samples + files:
         pdf = Path(folder) / (Path(xls).stem + ".pdf")
         if not draw(tool, xls, pdf):
             continue
-        check_page(pdf, folder, xls.name)
-        # Every word of every cell is on the page; words compared as pdftotext splits them.
+        check_page(pdf, folder, xls.name, framed=xls in samples)
+        # Every cell's text is on the page; one cut by a filled neighbour (a form written by
+        # another program may have narrower columns) at least from its start.
         page = " ".join(words(pdf))
         for ref, text in sheet_texts(tool, xls):
-            for word in text.split():
-                expect(word in page, "%s %s: %r not on the page" % (xls.name, ref, word))
+            wanted = " ".join(text.split())
+            if wanted in page:
+                continue
+            shown = next((wanted[:n] for n in range(len(wanted), 0, -1) if wanted[:n] in page), "")
+            may_cut = xls not in samples or ref in SAMPLE_CUT
+            expect(may_cut and len(shown) >= min(CUT_KEEPS, len(wanted)),
+                   "%s %s: %r not on the page (only %r)" % (xls.name, ref, wanted[:60], shown[:60]))
     # Not a request: a clear message, status 2, no PDF.
     plain = Path(folder) / "plain.txt"
     plain.write_text("no workbook\n")
@@ -237,7 +252,7 @@ def main():
                 else:
                     files.append(Path(args[0]))
                     args = args[1:]
-            check_texts(tool, write_samples(tool, folder) + files, refused, folder)
+            check_texts(tool, write_samples(tool, folder), files, refused, folder)
         elif mode == "libreoffice":
             check_libreoffice(tool, folder, sys.argv[3] if len(sys.argv) > 3 else None)
         else:
