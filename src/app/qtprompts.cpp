@@ -82,7 +82,11 @@ bool QtPrompts::execPackageNumber(TForm4& dialog)
 void QtPrompts::printPreview(const QPageLayout& layout, const std::function<void(QPagedPaintDevice&)>& paint)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(layout);
+    // The page's size and orientation, whatever the printer's default; the whole paper is the
+    // painter's, so that a printer's minimum margins cannot refuse the layout.
+    printer.setFullPage(true);
+    printer.setPageSize(layout.pageSize());
+    printer.setPageOrientation(layout.orientation());
     QPrintPreviewDialog dialog(&printer, m_parent);
     dialog.setObjectName(QStringLiteral("PrintPreview1"));
     dialog.setWindowTitle(QStringLiteral("Vista preliminar de la solicitud"));
