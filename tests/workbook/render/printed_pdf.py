@@ -1,7 +1,8 @@
 """Checks the PDF page that `ostrevia-xls pdf` draws of a request workbook.
 
 printed_pdf.py texts OSTREVIA_XLS [FILE.xls | --refused FILE]...
-    For each workbook (and for samples of 0, 3 and 30 persons written by ostrevia-xls): one page,
+    For each workbook (and for samples of 0, 3 and 30 persons written by ostrevia-xls, and the
+    three-person one saved again by Gnumeric's ssconvert when it is installed): one page,
     US Letter portrait, the form centred across it, and every text of the sheet (as
     `ostrevia-xls dump` lists it) among the page's texts. Each file after --refused, and a text
     file, is not a request: exit status 2, a message naming the file, and no PDF.
@@ -252,7 +253,17 @@ def main():
                 else:
                     files.append(Path(args[0]))
                     args = args[1:]
-            check_texts(tool, write_samples(tool, folder), files, refused, folder)
+            samples = write_samples(tool, folder)
+            # The three-person sample saved again by Gnumeric (its sheet protected without a
+            # password, which the password lifts, as "Abrir" accepts it).
+            if shutil.which("ssconvert"):
+                gnumeric = Path(folder) / "gnumeric3.xls"
+                done = run(["ssconvert", "-T", "Gnumeric_Excel:excel_biff8", str(samples[1]), str(gnumeric)],
+                           env=dict(os.environ, HOME=str(folder)))
+                if expect(gnumeric.exists(), "ssconvert wrote no file: %s" % done.stderr.decode()):
+                    files.append(gnumeric)
+            print("checking", [p.name for p in samples + files])
+            check_texts(tool, samples, files, refused, folder)
         elif mode == "libreoffice":
             check_libreoffice(tool, folder, sys.argv[3] if len(sys.argv) > 3 else None)
         else:
