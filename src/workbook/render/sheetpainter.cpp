@@ -124,10 +124,13 @@ VisiblePart visiblePart(const QString& text, const QFontMetricsF& metrics, doubl
         return low;
     };
     VisiblePart part;
-    part.first = firstWhere([&](qsizetype n) { return advance(n + 1) > left; });        // ends past left
-    const qsizetype end = firstWhere([&](qsizetype n) { return advance(n) >= right; }); // starts at right
-    if (part.first > 0 && text[part.first].isLowSurrogate())
+    part.first = firstWhere([&](qsizetype n) { return advance(n + 1) > left; });  // ends past left
+    qsizetype end = firstWhere([&](qsizetype n) { return advance(n) >= right; }); // starts at right
+    // A character outside the basic plane is two code units: never cut between them.
+    if (part.first > 0 && part.first < text.size() && text[part.first].isLowSurrogate())
         --part.first;
+    if (end > 0 && end < text.size() && text[end].isLowSurrogate())
+        ++end;
     part.count = std::max<qsizetype>(0, end - part.first);
     part.offset = advance(part.first);
     return part;
