@@ -67,6 +67,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Ostrevia Quendar <ostrevia-quendar@example.
 set(CPACK_DEBIAN_PACKAGE_SECTION office)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# "Ayuda" opens the manual through the desktop's opener.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# "Ayuda" opens the manual through the desktop's opener; the printed form's Arial is drawn
+# with the metric-compatible Liberation Sans.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-liberation2")
 include(CPack)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the pictures of the manual and the README from the real program under Xvfb: the empty
-# window, a filled request, the package-number dialog, and the saved form as printed.
+# window, a filled request, the package-number dialog, the print preview, and the saved form as
+# printed (by the program, and by LibreOffice for comparison).
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (default build/release; needs ostrevia-quendar and
 # ostrevia-xls built there). Writes docs/manual/images/ and docs/images/.
 set -euo pipefail
@@ -100,10 +101,29 @@ save_png "$XS_TMP/dialog.png" "$manual_images/dialogo-paquete.png"
 xs_click "$dialog" 372 80
 xs_wait_no_window '^Validar n' "$pid" 10
 xs_activate "$win"
+
+# "Imprimir" with a sample request: the print preview.
+"$build/src/app/ostrevia-xls" sample "$XS_TMP/muestra.xls" --persons 6
+xs_menu_click "$win" 3
+open_dialog="$(xs_wait_window '^(Open|Abrir)$' "$pid" 15)"
+xs_activate "$open_dialog"
+sleep 0.5
+xs_key ctrl+a
+xs_type "$XS_TMP/muestra.xls"
+xs_key Return
+preview="$(xs_wait_window '^Vista preliminar de la solicitud$' "$pid" 30)"
+xs_activate "$preview"
+sleep 2
+xs_shot "$preview" "$XS_TMP/preview.png"
+save_png "$XS_TMP/preview.png" "$manual_images/vista-preliminar.png"
+xs_key Escape
+xs_wait_no_window '^Vista preliminar' "$pid" 10
+xs_activate "$win"
 xs_key alt+F4
 xs_wait_exit "$pid" 30
 
-"$root/scripts/render-printed-form.sh" "$build" "$readme_images/form-printed.png"
+"$root/scripts/render-printed-form.sh" "$build" "$readme_images/form-printed.png" \
+  "$readme_images/form-printed-libreoffice.png"
 cp "$readme_images/form-printed.png" "$manual_images/formulario-impreso.png"
 cp "$root/packaging/ostrevia-quendar.svg" "$manual_images/icono.svg"
 ls -l "$manual_images" "$readme_images"

@@ -207,6 +207,8 @@ void TForm1::createMenus()
     Abrir1->setObjectName(QStringLiteral("Abrir1"));
     Salvar1 = menuBar()->addAction(QStringLiteral("Salvar"));
     Salvar1->setObjectName(QStringLiteral("Salvar1"));
+    Imprimir1 = menuBar()->addAction(QStringLiteral("Imprimir"));
+    Imprimir1->setObjectName(QStringLiteral("Imprimir1"));
     Documentacin1 = menuBar()->addMenu(QStringLiteral("Documentación"));
     Documentacin1->setObjectName(QStringLiteral("Documentacin1"));
     Ayuda1 = Documentacin1->addAction(QStringLiteral("Ayuda"));
@@ -246,6 +248,7 @@ void TForm1::connectSignals()
     connect(Eliminar1, &QAction::triggered, this, changing(&TForm1::Eliminar1Click));
     connect(Abrir1, &QAction::triggered, this, changing(&TForm1::Abrir1Click));
     connect(Salvar1, &QAction::triggered, this, changing(&TForm1::Salvar1Click));
+    connect(Imprimir1, &QAction::triggered, this, on(&TForm1::Imprimir1Click));
     connect(Ayuda1, &QAction::triggered, this, on(&TForm1::Ayuda1Click));
     connect(Sobre1, &QAction::triggered, this, on(&TForm1::Sobre1Click));
     connect(StringGrid1, &toolkit::StringGrid::selectCell, this,

@@ -112,6 +112,7 @@ class TForm1 : public QMainWindow
     QPushButton* Modificar1;
     QAction* Abrir1;
     QAction* Salvar1;
+    QAction* Imprimir1;
     QMenu* Documentacin1;
     QAction* Ayuda1;
     QAction* Sobre1;
@@ -143,6 +144,7 @@ class TForm1 : public QMainWindow
     void Eliminar1Click();
     void Abrir1Click();
     void Salvar1Click();
+    void Imprimir1Click();
     void Ayuda1Click();
     void Sobre1Click();
 
@@ -206,4 +208,5 @@ class TForm1 : public QMainWindow
     bool m_draftProblemShown = false;
     bool m_otherCopyShown = false;
     QTimer* m_draftTimer = nullptr;
+    QString m_lastFile; // the last request saved, opened or printed: where "Imprimir" starts
 };

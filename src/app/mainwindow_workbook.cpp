@@ -1,8 +1,9 @@
-// The main window's workbook commands: saving the request as a protected workbook and opening
-// a saved one for correction.
+// The main window's workbook commands: saving the request as a protected workbook, opening
+// a saved one for correction and printing a saved one.
 #include "mainwindow.h"
 
 #include "packagenumberdialog.h"
+#include "printcommand.h"
 #include "prompts.h"
 #include "reference/catalog.h"
 #include "reference/wholenumber.h"
@@ -113,6 +114,7 @@ TForm1::SaveOutcome TForm1::saveRequest()
     emptyRequest();
     Agregar1->setEnabled(true);
     OrdenPaquete = Form4->SpinEdit1->value() + 1;
+    m_lastFile = fileName;
     return SaveOutcome::Saved;
 }
 
@@ -192,6 +194,7 @@ void TForm1::Abrir1Click()
         return;
     }
     sheet->Protect(workbook::protectionPassword());
+    m_lastFile = fileName;
     ObtenerDatosExcel(*sheet);
     LabeledEdit6->setText(sheet->text(50, 6));
     LabeledEdit7->setText(sheet->text(51, 1));
@@ -199,6 +202,13 @@ void TForm1::Abrir1Click()
     app.DisplayAlerts = false;
     app.Quit();
     app.DisplayAlerts = true;
+}
+
+void TForm1::Imprimir1Click()
+{
+    const QString printed = printing::printRequest(m_prompts, qtFilter(kOpenDialogFilter), m_lastFile);
+    if (!printed.isEmpty())
+        m_lastFile = printed;
 }
 
 void TForm1::ObtenerDatosExcel(const workbook::Worksheet& sheet)

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
+class QPageLayout;
+class QPagedPaintDevice;
 class TForm4;
 
 class Prompts
@@ -20,11 +23,16 @@ class Prompts
     virtual Answer askYesNoCancel(const QString& text) = 0;
     // Error box: stop icon, single OK button, the error's text.
     virtual void showError(const QString& text) = 0;
-    // File-open dialog; the empty text when cancelled.
-    virtual QString openFileName(const QString& filter) = 0;
+    // File-open dialog; the empty text when cancelled. Given a `startFile`, the dialog starts in
+    // its folder with that file chosen.
+    virtual QString openFileName(const QString& filter, const QString& startFile = QString()) = 0;
     // File-save dialog that asks before replacing an existing file; the empty text when
     // cancelled. A name typed without extension gets ".xls" before that question.
     virtual QString saveFileName(const QString& filter) = 0;
     // Shows the package-number dialog modally; true when it ends with "Aceptar".
     virtual bool execPackageNumber(TForm4& dialog) = 0;
+    // Print preview, modal: the pages `paint` draws on a device set to `layout`, from which the
+    // clerk prints on a printer of the system or, through the print dialog, to a PDF file.
+    virtual void printPreview(const QPageLayout& layout,
+                              const std::function<void(QPagedPaintDevice&)>& paint) = 0;
 };

@@ -6,7 +6,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
 namespace
 {
@@ -84,13 +88,17 @@ void QtPrompts::showError(const QString& text)
     box.exec();
 }
 
-QString QtPrompts::openFileName(const QString& filter)
+QString QtPrompts::openFileName(const QString& filter, const QString& startFile)
 {
     QFileDialog dialog(m_parent);
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(filter);
+    if (!startFile.isEmpty()) {
+        dialog.setDirectory(QFileInfo(startFile).absolutePath());
+        dialog.selectFile(QFileInfo(startFile).fileName());
+    }
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     spanishFileDialog(dialog, false);
@@ -119,4 +127,20 @@ QString QtPrompts::saveFileName(const QString& filter)
 bool QtPrompts::execPackageNumber(TForm4& dialog)
 {
     return dialog.exec() == QDialog::Accepted;
+}
+
+void QtPrompts::printPreview(const QPageLayout& layout, const std::function<void(QPagedPaintDevice&)>& paint)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    // The page's size and orientation, whatever the printer's default; the whole paper is the
+    // painter's, so that a printer's minimum margins cannot refuse the layout.
+    printer.setFullPage(true);
+    printer.setPageSize(layout.pageSize());
+    printer.setPageOrientation(layout.orientation());
+    QPrintPreviewDialog dialog(&printer, m_parent);
+    dialog.setObjectName(QStringLiteral("PrintPreview1"));
+    dialog.setWindowTitle(QStringLiteral("Vista preliminar de la solicitud"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&paint](QPrinter* device) { paint(*device); });
+    dialog.exec();
 }

@@ -15,9 +15,11 @@ class QtPrompts : public Prompts
     bool askYesNo(const QString& text) override;
     Answer askYesNoCancel(const QString& text) override;
     void showError(const QString& text) override;
-    QString openFileName(const QString& filter) override;
+    QString openFileName(const QString& filter, const QString& startFile = QString()) override;
     QString saveFileName(const QString& filter) override;
     bool execPackageNumber(TForm4& dialog) override;
+    void printPreview(const QPageLayout& layout,
+                      const std::function<void(QPagedPaintDevice&)>& paint) override;
 
   private:
     QWidget* m_parent;

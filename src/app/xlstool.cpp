@@ -1,21 +1,28 @@
-// ostrevia-xls: prints the first sheet of a request workbook, or writes sample request workbooks.
+// ostrevia-xls: prints the first sheet of a request workbook as text or as a PDF page, or writes
+// sample request workbooks.
+#include "reference/atomicfile.h"
 #include "workbook/protectionpassword.h"
+#include "workbook/render/sheetpainter.h"
+#include "workbook/requestfile.h"
 #include "workbook/requestform.h"
 #include "workbook/xlsformat.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
+#include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
 #include <array>
+#include <cstring>
+#include <memory>
 #include <optional>
 
 namespace
 {
 
-const QString kUsage = QStringLiteral("usage: ostrevia-xls dump FILE | ostrevia-xls sample OUT.xls "
-                                      "[--persons N] [--repeat R]");
+const QString kUsage = QStringLiteral("usage: ostrevia-xls dump FILE | ostrevia-xls pdf IN.xls OUT.pdf | "
+                                      "ostrevia-xls sample OUT.xls [--persons N] [--repeat R]");
 
 QTextStream& out()
 {
@@ -96,6 +103,30 @@ int dump(const QString& fileName)
             out() << columnName(address.second) << address.first << '\t' << escaped(text) << '\n';
     }
     out().flush();
+    return 0;
+}
+
+// The saved request's form as one PDF page. Only a request (first sheet protected with the
+// protection password) is drawn; anything else leaves OUT untouched.
+int pdf(const QString& input, const QString& output)
+{
+    const workbook::RequestFile request = workbook::readRequestFile(input, workbook::protectionPassword());
+    if (request.check != workbook::RequestCheck::Request) {
+        err() << "ostrevia-xls: " << input << ": " << request.reason << Qt::endl;
+        return 2;
+    }
+    QByteArray bytes;
+    try {
+        bytes = workbook::render::sheetPdf(request.book->WorkSheets(1));
+    } catch (const workbook::WorkbookError& error) {
+        err() << "ostrevia-xls: " << output << ": " << error.message() << Qt::endl;
+        return 2;
+    }
+    const reference::WriteOutcome outcome = reference::writeFileAtomically(output, bytes);
+    if (!outcome.ok) {
+        err() << "ostrevia-xls: cannot write " << output << ": " << outcome.reason << Qt::endl;
+        return 2;
+    }
     return 0;
 }
 
@@ -203,10 +234,17 @@ int sample(const QStringList& args)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Drawing a page needs the fonts of a GUI application, never a display.
+    const bool drawing = argc >= 2 && std::strcmp(argv[1], "pdf") == 0;
+    if (drawing)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app = drawing ? std::make_unique<QGuiApplication>(argc, argv)
+                                                          : std::make_unique<QCoreApplication>(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 3 && args[1] == QStringLiteral("dump"))
         return dump(args[2]);
+    if (args.size() == 4 && drawing)
+        return pdf(args[2], args[3]);
     if (args.size() >= 3 && args[1] == QStringLiteral("sample"))
         return sample(args);
     return usageError();

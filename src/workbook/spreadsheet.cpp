@@ -197,8 +197,16 @@ CellFormat& Worksheet::formatAt(int row, int column)
     checkAddress(row, column);
     auto& data = m_cells[{row, column}];
     if (!data.format)
-        data.format = std::make_unique<CellFormat>();
+        data.format = std::make_shared<CellFormat>();
+    else if (data.format.use_count() > 1)
+        data.format = std::make_shared<CellFormat>(*data.format);
     return *data.format;
+}
+
+void Worksheet::setSharedFormat(int row, int column, std::shared_ptr<CellFormat> format)
+{
+    checkAddress(row, column);
+    m_cells[{row, column}].format = std::move(format);
 }
 
 std::optional<double> Worksheet::columnWidth(int column) const
@@ -215,6 +223,35 @@ void Worksheet::setColumnWidth(int column, double characters)
         throw WorkbookError(
             QStringLiteral("Ancho %1 no válido para la columna %2").arg(characters).arg(column));
     m_columnWidths[column] = characters;
+}
+
+void Worksheet::setDefaultColumnWidth(double characters)
+{
+    if (!(characters >= 0 && characters <= 255))
+        throw WorkbookError(QStringLiteral("Invalid default column width %1").arg(characters));
+    m_defaultColumnWidth = characters;
+}
+
+std::optional<double> Worksheet::rowHeight(int row) const
+{
+    const auto it = m_rowHeights.find(row);
+    if (it == m_rowHeights.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void Worksheet::setRowHeight(int row, double points)
+{
+    if (row < 1 || row > 65536 || !(points >= 0 && points <= 409.5))
+        throw WorkbookError(QStringLiteral("Invalid height %1 for row %2").arg(points).arg(row));
+    m_rowHeights[row] = points;
+}
+
+void Worksheet::setDefaultRowHeight(double points)
+{
+    if (!(points >= 0 && points <= 409.5))
+        throw WorkbookError(QStringLiteral("Invalid default row height %1").arg(points));
+    m_defaultRowHeight = points;
 }
 
 void Worksheet::Protect(const QString& password)

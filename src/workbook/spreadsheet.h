@@ -35,11 +35,25 @@ inline constexpr int xlBottom = -4107;
 inline constexpr int xlLeft = -4131;
 inline constexpr int xlRight = -4152;
 inline constexpr int xlContinuous = 1;
+inline constexpr int xlDash = -4115;
+inline constexpr int xlDot = -4118;
+inline constexpr int xlDouble = -4119;
+inline constexpr int xlDashDot = 4;
+inline constexpr int xlDashDotDot = 5;
+inline constexpr int xlSlantDashDot = 13;
 inline constexpr int xlLineStyleNone = -4142;
+inline constexpr int xlHairline = 1;
 inline constexpr int xlThin = 2;
 inline constexpr int xlMedium = -4138;
+inline constexpr int xlThick = 4;
 inline constexpr int xlHAlignGeneral = 1;
 inline constexpr int xlHAlignLeft = -4131;
+inline constexpr int xlHAlignCenter = -4108;
+inline constexpr int xlHAlignRight = -4152;
+inline constexpr int xlHAlignFill = 5;
+inline constexpr int xlHAlignJustify = -4130;
+inline constexpr int xlHAlignCenterAcrossSelection = 7;
+inline constexpr int xlHAlignDistributed = -4117;
 
 // Index of an edge in CellFormat::borders.
 enum class EdgeIndex { Top = 0, Bottom = 1, Left = 2, Right = 3 };
@@ -75,9 +89,10 @@ QString displayText(const CellValue& value);
 
 struct CellData {
     CellValue value;
-    // Nothing = the sheet's default format. Held apart from the value so that a cell read from
-    // a file, which has no format of its own, costs little memory.
-    std::unique_ptr<CellFormat> format;
+    // Nothing = the sheet's default format. Held apart from the value so that a cell costs
+    // little memory: cells read from a file share one format per format record of the file,
+    // and the first change through Worksheet::formatAt gives the cell a copy of its own.
+    std::shared_ptr<CellFormat> format;
 };
 
 class Worksheet;
@@ -170,13 +185,27 @@ class Worksheet
     const CellValue& value(int row, int column) const;
     void setCellValue(int row, int column, CellValue value);
 
-    // The cell's format, created from the default on first use.
+    // The cell's format, created from the default on first use (a shared one is copied first).
     CellFormat& formatAt(int row, int column);
+    // Gives the cell a format shared with other cells; nothing = the default format.
+    void setSharedFormat(int row, int column, std::shared_ptr<CellFormat> format);
     const std::map<std::pair<int, int>, CellData>& cells() const { return m_cells; }
 
     std::optional<double> columnWidth(int column) const; // characters; nothing = default
     void setColumnWidth(int column, double characters);
     const std::map<int, double>& columnWidths() const { return m_columnWidths; }
+    // The font whose digit width column widths count in (the workbook's first font).
+    const FontFormat& standardFont() const { return m_standardFont; }
+    void setStandardFont(FontFormat font) { m_standardFont = std::move(font); }
+    // Width of a column without a width of its own, in characters.
+    double defaultColumnWidth() const { return m_defaultColumnWidth; }
+    void setDefaultColumnWidth(double characters);
+
+    std::optional<double> rowHeight(int row) const; // points; nothing = default
+    void setRowHeight(int row, double points);
+    // Height of a row without a height of its own, in points.
+    double defaultRowHeight() const { return m_defaultRowHeight; }
+    void setDefaultRowHeight(double points);
 
     // Protects the contents with `password` (the empty text protects without a password).
     void Protect(const QString& password);
@@ -191,6 +220,10 @@ class Worksheet
     QString m_name;
     std::map<std::pair<int, int>, CellData> m_cells;
     std::map<int, double> m_columnWidths;
+    std::map<int, double> m_rowHeights;
+    FontFormat m_standardFont;
+    double m_defaultColumnWidth = 8;
+    double m_defaultRowHeight = 12.75;
     bool m_protected = false;
     std::uint16_t m_verifier = 0;
 };

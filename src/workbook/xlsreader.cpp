@@ -72,7 +72,7 @@ std::unique_ptr<Workbook> readXls(const QByteArray& bytes)
             continue; // chart, macro and module sheets hold no cells for us
         ranges.checkStart(entry.offset);
         Worksheet& sheet = book->addSheet(entry.name);
-        ranges.add(entry.offset, biff::readWorksheet(stream, entry.offset, globals.sharedStrings, sheet));
+        ranges.add(entry.offset, biff::readWorksheet(stream, entry.offset, globals, sheet));
     }
     return book;
 }

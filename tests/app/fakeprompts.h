@@ -5,8 +5,12 @@
 #include "app/prompts.h"
 #include "app/toolkit.h"
 
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPdfWriter>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 
 class FakePrompts : public Prompts
@@ -25,6 +29,10 @@ class FakePrompts : public Prompts
     // what the dialog proposes.
     std::deque<std::optional<int>> packageAnswers;
     QList<int> proposedNumbers;
+    QStringList openStarts; // the start file of each open dialog
+    // Each print preview: its page layout and what it showed, drawn into a PDF.
+    QList<QPageLayout> previewLayouts;
+    QList<QByteArray> previews;
 
     void inform(const QString& text) override { informed << text; }
     bool askYesNo(const QString& text) override
@@ -38,9 +46,10 @@ class FakePrompts : public Prompts
         return pop(yesNoCancel, Answer::No);
     }
     void showError(const QString& text) override { errors << text; }
-    QString openFileName(const QString& filter) override
+    QString openFileName(const QString& filter, const QString& startFile = QString()) override
     {
         filters << filter;
+        openStarts << startFile;
         return pop(openNames, QString());
     }
     QString saveFileName(const QString& filter) override
@@ -57,6 +66,20 @@ class FakePrompts : public Prompts
         if (*answer != 0)
             dialog.SpinEdit1->setValue(*answer);
         return true;
+    }
+
+    void printPreview(const QPageLayout& layout,
+                      const std::function<void(QPagedPaintDevice&)>& paint) override
+    {
+        previewLayouts << layout;
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&buffer);
+            writer.setPageLayout(layout);
+            paint(writer);
+        }
+        previews << buffer.data();
     }
 
     void clear()

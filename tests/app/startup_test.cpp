@@ -60,7 +60,7 @@ TEST_F(StartupTest, WindowHoldsTheNamedControlsWithTheirCaptionsAndPlaces)
     QStringList menu;
     for (QAction* action : w.menuBar()->actions())
         menu << action->text();
-    EXPECT_EQ(menu, (QStringList{"Abrir", "Salvar", QStringLiteral("Documentación")}));
+    EXPECT_EQ(menu, (QStringList{"Abrir", "Salvar", "Imprimir", QStringLiteral("Documentación")}));
     EXPECT_EQ(w.Sobre1->text(), QStringLiteral("Acerca de....."));
     EXPECT_EQ(w.Eliminar1->text(), QStringLiteral("Eliminar"));
     EXPECT_EQ(w.Eliminar2->text(), QStringLiteral("Eliminar"));

@@ -33,7 +33,7 @@ read -r width height <<<"$(xs_size "$win")"
 menu=$((height - 586))
 [ "$menu" -ge 12 ] && [ "$menu" -le 48 ] ||
   xs_fail "window height $height: a menu bar of $menu px above a 586 px form is not plausible"
-[ "$(xs_menu_centres "$win" | wc -l)" -eq 3 ] || xs_fail "menu bar does not show three entries"
+[ "$(xs_menu_centres "$win" | wc -l)" -eq 4 ] || xs_fail "menu bar does not show four entries"
 # The form's background fills the area below the menu bar to the window's bottom and right
 # edges (its left column holds no control), and the menu bar's last row is not part of it.
 xs_shot "$win" "$XS_TMP/empty.png"

@@ -11,7 +11,7 @@ namespace
 {
 
 // Excel's default palette from index 8 on, as 0xRRGGBB.
-constexpr std::array<std::uint32_t, 56> kPalette = {
+constexpr ColourPalette kPalette = {
     0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000,
     0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF,
     0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF, 0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000,
@@ -19,22 +19,6 @@ constexpr std::array<std::uint32_t, 56> kPalette = {
     0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966,
     0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
 constexpr std::uint16_t kFirstPaletteIndex = 8;
-
-// Excel's constants for line styles and weights not named in the model.
-constexpr int xlDash = -4115;
-constexpr int xlDot = -4118;
-constexpr int xlDouble = -4119;
-constexpr int xlDashDot = 4;
-constexpr int xlDashDotDot = 5;
-constexpr int xlSlantDashDot = 13;
-constexpr int xlHairline = 1;
-constexpr int xlThick = 4;
-constexpr int xlHAlignCenter = -4108;
-constexpr int xlHAlignRight = -4152;
-constexpr int xlHAlignFill = 5;
-constexpr int xlHAlignJustify = -4130;
-constexpr int xlHAlignCenterAcrossSelection = 7;
-constexpr int xlHAlignDistributed = -4117;
 
 constexpr std::size_t kMaxCellXfs = 4000;
 
@@ -120,6 +104,69 @@ std::uint8_t horizontalCode(int alignment)
         return 7;
     }
     throw WorkbookError(QStringLiteral("Alineación horizontal desconocida: %1").arg(alignment));
+}
+
+BorderFormat borderFromCode(std::uint8_t code)
+{
+    switch (code) {
+    case 1:
+        return {xlContinuous, xlThin};
+    case 2:
+        return {xlContinuous, xlMedium};
+    case 3:
+        return {xlDash, xlThin};
+    case 4:
+        return {xlDot, xlThin};
+    case 5:
+        return {xlContinuous, xlThick};
+    case 6:
+        return {xlDouble, xlThick};
+    case 7:
+        return {xlContinuous, xlHairline};
+    case 8:
+        return {xlDash, xlMedium};
+    case 9:
+        return {xlDashDot, xlThin};
+    case 10:
+        return {xlDashDot, xlMedium};
+    case 11:
+        return {xlDashDotDot, xlThin};
+    case 12:
+        return {xlDashDotDot, xlMedium};
+    case 13:
+        return {xlSlantDashDot, xlMedium};
+    default:
+        return {}; // 0, and codes the format does not define: no line
+    }
+}
+
+int alignmentFromCode(std::uint8_t code)
+{
+    static constexpr std::array<int, 8> kAlignments = {xlHAlignGeneral,
+                                                       xlHAlignLeft,
+                                                       xlHAlignCenter,
+                                                       xlHAlignRight,
+                                                       xlHAlignFill,
+                                                       xlHAlignJustify,
+                                                       xlHAlignCenterAcrossSelection,
+                                                       xlHAlignDistributed};
+    return code < kAlignments.size() ? kAlignments[code] : xlHAlignGeneral;
+}
+
+const ColourPalette& defaultPalette()
+{
+    return kPalette;
+}
+
+std::optional<std::uint32_t> colourFromIndex(std::uint16_t index, const ColourPalette& palette)
+{
+    // Indexes 0 to 7 are the fixed colours black, white, red, green, blue, yellow, magenta, cyan,
+    // the same as the palette's first eight.
+    const std::size_t slot = index < kFirstPaletteIndex ? index : index - kFirstPaletteIndex;
+    if (slot >= palette.size())
+        return std::nullopt;
+    const std::uint32_t rgb = index < kFirstPaletteIndex ? kPalette[slot] : palette[slot];
+    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
 }
 
 FontRecord fontRecord(const FontFormat& font)

@@ -66,4 +66,16 @@ std::uint8_t horizontalCode(int alignment);
 
 FontRecord fontRecord(const FontFormat& font);
 
+// The other way, for a file being read: an XF line style code as the model's edge, an XF
+// horizontal alignment code as the model's constant (unknown codes: none, general).
+BorderFormat borderFromCode(std::uint8_t code);
+int alignmentFromCode(std::uint8_t code);
+
+// Excel's default palette, indexes 8 to 63, as 0xRRGGBB; a PALETTE record may replace it.
+using ColourPalette = std::array<std::uint32_t, 56>;
+const ColourPalette& defaultPalette();
+// A font's colour index as the model's colour number (0xBBGGRR); nothing for the automatic
+// colour (0x7FFF, the system's text colours 64 and 65) and for indexes outside the palette.
+std::optional<std::uint32_t> colourFromIndex(std::uint16_t index, const ColourPalette& palette);
+
 } // namespace workbook::biff

@@ -1,9 +1,12 @@
 // Reading the globals substream: the sheet list, the shared strings, the workbook's protection.
 #pragma once
 
+#include "workbook/spreadsheet.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace workbook::biff
@@ -20,6 +23,9 @@ struct SheetEntry {
 struct GlobalsContent {
     std::vector<SheetEntry> sheets;
     std::vector<QString> sharedStrings;
+    // The cell format of each XF record, by XF index; nothing where it is the default format.
+    std::vector<std::shared_ptr<CellFormat>> formats;
+    FontFormat standardFont; // the first FONT record
     bool isProtected = false;
     std::uint16_t verifier = 0;
     std::size_t end = 0; // stream offset just past the globals' EOF

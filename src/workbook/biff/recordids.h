@@ -49,6 +49,8 @@ enum class RecordId : std::uint16_t {
     WriteProt = 0x0086,        // WRITEPROT
     Country = 0x008C,          // COUNTRY
     HideObj = 0x008D,          // HIDEOBJ
+    Palette = 0x0092,          // PALETTE: colours replacing the default palette
+    StandardWidth = 0x0099,    // STANDARDWIDTH: default column width, 1/256 of a character
     FnGroupCount = 0x009C,     // FNGROUPCOUNT
     Setup = 0x00A1,            // SETUP: page setup
     MulRk = 0x00BD,            // MULRK: several RK numbers in one row

@@ -1,9 +1,12 @@
-// Reading a worksheet substream: every cell's value and the sheet's protection.
+// Reading a worksheet substream: every cell's value and format, the column widths and row
+// heights, and the sheet's protection.
 #include "workbook/biff/sheetreader.h"
 
 #include "workbook/biff/continuedreader.h"
 #include "workbook/biff/recordreader.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <optional>
 #include <utility>
@@ -16,13 +19,23 @@ namespace
 
 constexpr std::uint16_t kWorksheetBof = 0x0010;
 constexpr int kColumns = 256;
+constexpr double kTwipsPerPoint = 20;
+constexpr double kDigitWidthPixels = 7; // of Arial 10, the standard font the widths count in
+constexpr double kCellPaddingPixels = 5;
+constexpr double kMaxColumnWidth = 255; // characters
+constexpr double kMaxRowHeight = 409.5; // points
+
+double rowHeightPoints(std::uint16_t twips)
+{
+    return std::min((twips & 0x7FFF) / kTwipsPerPoint, kMaxRowHeight);
+}
 
 // Cells of one substream go to the sheet; a cell beyond column IV is dropped.
 class CellReader
 {
   public:
-    CellReader(Worksheet& sheet, const std::vector<QString>& sharedStrings)
-        : m_sheet(sheet), m_sharedStrings(sharedStrings)
+    CellReader(Worksheet& sheet, const GlobalsContent& globals)
+        : m_sheet(sheet), m_sharedStrings(globals.sharedStrings), m_formats(globals.formats)
     {
     }
 
@@ -32,11 +45,35 @@ class CellReader
     std::uint16_t verifier() const { return m_verifier; }
 
   private:
-    void put(std::uint16_t row, std::uint16_t column, CellValue value)
+    // A cell record: row, column and XF index in its first six bytes.
+    void put(const RecordBody& record, CellValue value)
     {
-        if (column < kColumns)
-            m_sheet.setCellValue(row + 1, column + 1, std::move(value));
+        put(record.u16(0), record.u16(2), record.u16(4), std::move(value));
     }
+    void put(std::uint16_t row, std::uint16_t column, std::uint16_t xf, CellValue value)
+    {
+        if (column >= kColumns)
+            return;
+        m_sheet.setCellValue(row + 1, column + 1, std::move(value));
+        if (const std::shared_ptr<CellFormat>& format = formatOf(xf))
+            m_sheet.setSharedFormat(row + 1, column + 1, format);
+    }
+    // An empty cell matters only for its format: one in the default format is not kept.
+    void putBlank(std::uint16_t row, std::uint16_t column, std::uint16_t xf)
+    {
+        if (column >= kColumns)
+            return;
+        if (const std::shared_ptr<CellFormat>& format = formatOf(xf))
+            m_sheet.setSharedFormat(row + 1, column + 1, format);
+    }
+    const std::shared_ptr<CellFormat>& formatOf(std::uint16_t xf) const
+    {
+        static const std::shared_ptr<CellFormat> none;
+        return xf < m_formats.size() ? m_formats[xf] : none;
+    }
+    void mulBlank(const RecordBody& record);
+    void columnInfo(const RecordBody& record);
+    void rowInfo(const RecordBody& record);
     void labelSst(const RecordBody& record);
     void mulRk(const RecordBody& record);
     void formula(const RecordBody& record);
@@ -45,7 +82,9 @@ class CellReader
 
     Worksheet& m_sheet;
     const std::vector<QString>& m_sharedStrings;
-    std::optional<std::pair<std::uint16_t, std::uint16_t>> m_pendingString; // FORMULA awaiting STRING
+    const std::vector<std::shared_ptr<CellFormat>>& m_formats;
+    // FORMULA awaiting STRING: row, column, XF.
+    std::optional<std::array<std::uint16_t, 3>> m_pendingString;
     bool m_protected = false;
     std::uint16_t m_verifier = 0;
 };
@@ -69,13 +108,27 @@ void CellReader::take(RecordReader& reader, const RecordBody& record)
         return labelSst(record);
     case RecordId::Label:
     case RecordId::RString:
-        return put(record.u16(0), record.u16(2), inlineString(record));
+        return put(record, inlineString(record));
     case RecordId::Rk:
-        return put(record.u16(0), record.u16(2), rkNumber(record.u32(6)));
+        return put(record, rkNumber(record.u32(6)));
     case RecordId::MulRk:
         return mulRk(record);
     case RecordId::Number:
-        return put(record.u16(0), record.u16(2), record.f64(6));
+        return put(record, record.f64(6));
+    case RecordId::Blank:
+        return putBlank(record.u16(0), record.u16(2), record.u16(4));
+    case RecordId::MulBlank:
+        return mulBlank(record);
+    case RecordId::ColInfo:
+        return columnInfo(record);
+    case RecordId::Row:
+        return rowInfo(record);
+    case RecordId::DefColWidth:
+        return m_sheet.setDefaultColumnWidth(std::min<double>(record.u16(0), kMaxColumnWidth));
+    case RecordId::StandardWidth:
+        return m_sheet.setDefaultColumnWidth(columnWidthCharacters(record.u16(0)));
+    case RecordId::DefaultRowHeight:
+        return m_sheet.setDefaultRowHeight((record.u16(0) & 0x0002) ? 0 : rowHeightPoints(record.u16(2)));
     case RecordId::Formula:
         return formula(record);
     case RecordId::String:
@@ -89,7 +142,7 @@ void CellReader::take(RecordReader& reader, const RecordBody& record)
         m_verifier = record.u16(0);
         return;
     default:
-        return; // BLANK, MULBLANK and formatting records carry no value
+        return; // records that change nothing the model holds
     }
 }
 
@@ -100,7 +153,7 @@ void CellReader::labelSst(const RecordBody& record)
         throw WorkbookError(QStringLiteral("A text cell refers to shared string %1 of a table of %2")
                                 .arg(index)
                                 .arg(m_sharedStrings.size()));
-    put(record.u16(0), record.u16(2), m_sharedStrings[index]);
+    put(record, m_sharedStrings[index]);
 }
 
 // MULRK: row, first column, (XF, RK) per column, last column.
@@ -111,7 +164,42 @@ void CellReader::mulRk(const RecordBody& record)
     const std::uint16_t first = record.u16(2);
     const std::size_t count = (record.size() - 6) / 6;
     for (std::size_t i = 0; i < count && first + i < kColumns; ++i)
-        put(row, static_cast<std::uint16_t>(first + i), rkNumber(record.u32(4 + 6 * i + 2)));
+        put(row, static_cast<std::uint16_t>(first + i), record.u16(4 + 6 * i),
+            rkNumber(record.u32(4 + 6 * i + 2)));
+}
+
+// MULBLANK: row, first column, an XF per column, last column.
+void CellReader::mulBlank(const RecordBody& record)
+{
+    record.require(6);
+    const std::uint16_t row = record.u16(0);
+    const std::uint16_t first = record.u16(2);
+    const std::size_t count = (record.size() - 6) / 2;
+    for (std::size_t i = 0; i < count && first + i < kColumns; ++i)
+        putBlank(row, static_cast<std::uint16_t>(first + i), record.u16(4 + 2 * i));
+}
+
+// COLINFO: first and last column, width, XF, flags (bit 0: hidden).
+void CellReader::columnInfo(const RecordBody& record)
+{
+    const std::uint16_t first = record.u16(0);
+    const std::uint16_t last = record.u16(2);
+    const double width = (record.u16(8) & 0x0001) ? 0 : columnWidthCharacters(record.u16(4));
+    for (int column = first; column <= last && column < kColumns; ++column)
+        m_sheet.setColumnWidth(column + 1, width);
+}
+
+// ROW: row, first and last column, height in twips (bit 15: the default height), ..., flags
+// (bit 5: hidden).
+void CellReader::rowInfo(const RecordBody& record)
+{
+    const std::uint16_t row = record.u16(0);
+    const std::uint16_t height = record.u16(6);
+    const bool hidden = (record.u32(12) & 0x0020) != 0;
+    if (hidden)
+        m_sheet.setRowHeight(row + 1, 0);
+    else if (!(height & 0x8000))
+        m_sheet.setRowHeight(row + 1, rowHeightPoints(height));
 }
 
 // FORMULA: the cached result at byte 6; 0xFFFF in bytes 12-13 marks a non-number whose kind is byte 6.
@@ -119,18 +207,19 @@ void CellReader::formula(const RecordBody& record)
 {
     const std::uint16_t row = record.u16(0);
     const std::uint16_t column = record.u16(2);
+    const std::uint16_t xf = record.u16(4);
     if (record.u16(12) != 0xFFFF)
-        return put(row, column, record.f64(6));
+        return put(row, column, xf, record.f64(6));
     switch (record.u8(6)) {
     case 0:
-        m_pendingString.emplace(row, column);
+        m_pendingString = std::array<std::uint16_t, 3>{row, column, xf};
         return;
     case 1:
-        return put(row, column, record.u8(8) != 0);
+        return put(row, column, xf, record.u8(8) != 0);
     case 2:
-        return put(row, column, errorText(record.u8(8)));
+        return put(row, column, xf, errorText(record.u8(8)));
     default:
-        return; // an empty text
+        return putBlank(row, column, xf); // an empty text
     }
 }
 
@@ -142,9 +231,9 @@ void CellReader::stringResult(RecordReader& reader, const RecordBody& record)
         fragments.push_back(reader.next());
     if (!m_pendingString)
         return;
-    const auto [row, column] = *m_pendingString;
+    const auto [row, column, xf] = *m_pendingString;
     m_pendingString.reset();
-    put(row, column, ContinuedReader(std::move(fragments)).unicodeString());
+    put(row, column, xf, ContinuedReader(std::move(fragments)).unicodeString());
 }
 
 // BOOLERR: value, then 0 for a truth value or 1 for an error code.
@@ -152,12 +241,17 @@ void CellReader::boolErr(const RecordBody& record)
 {
     const std::uint8_t value = record.u8(6);
     if (record.u8(7) == 0)
-        put(record.u16(0), record.u16(2), value != 0);
+        put(record, value != 0);
     else
-        put(record.u16(0), record.u16(2), errorText(value));
+        put(record, errorText(value));
 }
 
 } // namespace
+
+double columnWidthCharacters(std::uint16_t stored)
+{
+    return std::clamp(stored / 256.0 - kCellPaddingPixels / kDigitWidthPixels, 0.0, kMaxColumnWidth);
+}
 
 double rkNumber(std::uint32_t rk)
 {
@@ -188,15 +282,16 @@ QString errorText(std::uint8_t code)
     }
 }
 
-std::size_t readWorksheet(const QByteArray& stream, std::size_t offset,
-                          const std::vector<QString>& sharedStrings, Worksheet& sheet)
+std::size_t readWorksheet(const QByteArray& stream, std::size_t offset, const GlobalsContent& globals,
+                          Worksheet& sheet)
 {
     RecordReader reader(stream, offset);
     const RecordBody bof = reader.next();
     if (!isRecord(bof, RecordId::Bof) || bof.u16(2) != kWorksheetBof)
         throw WorkbookError(
             QStringLiteral("The sheet \"%1\" does not start where the workbook says").arg(sheet.name()));
-    CellReader cells(sheet, sharedStrings);
+    sheet.setStandardFont(globals.standardFont);
+    CellReader cells(sheet, globals);
     while (const std::optional<RecordBody> record = reader.nextInSubstream())
         cells.take(reader, *record);
     sheet.setProtection(cells.isProtected(), cells.verifier());

@@ -1,6 +1,8 @@
-// Reading a worksheet substream: every cell's value and the sheet's protection.
+// Reading a worksheet substream: every cell's value and format, the column widths and row
+// heights, and the sheet's protection.
 #pragma once
 
+#include "workbook/biff/globalsreader.h"
 #include "workbook/spreadsheet.h"
 
 #include <QByteArray>
@@ -11,9 +13,14 @@ namespace workbook::biff
 {
 
 // Reads the worksheet whose BOF is at `offset` in the (decrypted) stream into `sheet`, text cells
-// resolved through `sharedStrings`. Returns the stream offset just past the sheet's EOF.
-std::size_t readWorksheet(const QByteArray& stream, std::size_t offset,
-                          const std::vector<QString>& sharedStrings, Worksheet& sheet);
+// resolved through the globals' shared strings and formats through their XF formats. Returns the
+// stream offset just past the sheet's EOF.
+std::size_t readWorksheet(const QByteArray& stream, std::size_t offset, const GlobalsContent& globals,
+                          Worksheet& sheet);
+
+// A column width stored in 1/256 of the standard font's digit width, padding included, as the
+// model's width in characters (the inverse of the writer's storedColumnWidth).
+double columnWidthCharacters(std::uint16_t stored);
 
 // The value an RK number stands for: a 30-bit integer or the top of a double, maybe divided by 100.
 double rkNumber(std::uint32_t rk);

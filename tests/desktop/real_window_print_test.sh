@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Drives "Imprimir" in the real main window under Xvfb as a clerk would: the menu entry, the
+# file dialog with a saved request, the print preview showing its page, then the preview's print
+# button and the print dialog's "print to file", which must leave one Letter PDF page written
+# by the program.
+# Usage: real_window_print_test.sh APP_BUILD_DIR SOURCE_DIR ARTIFACT_DIR
+set -euo pipefail
+app_dir="$1"
+source_dir="$2"
+artifacts="$3"
+XS_ARTIFACTS="$artifacts"
+# shellcheck source=../../scripts/xsession.sh
+source "$source_dir/scripts/xsession.sh"
+
+for tool in pdfinfo pdftotext; do
+  command -v "$tool" >/dev/null || xs_fail "$tool is not installed (scripts/deps.sh test)"
+done
+xs_start
+mkdir -p "$artifacts"
+mkdir -p "$XS_TMP/bin" "$XS_TMP/work" "$XS_TMP/out"
+cp "$app_dir/ostrevia-quendar" "$XS_TMP/bin/"
+cp "$source_dir/data/TiposDocs.txt" "$source_dir/data/TiposOrgs.txt" "$XS_TMP/work/"
+request="$XS_TMP/out/solicitud.xls"
+printed="$XS_TMP/out/impreso.pdf"
+"$app_dir/ostrevia-xls" sample "$request" --persons 3 || xs_fail "ostrevia-xls sample failed"
+
+(cd "$XS_TMP/work" && exec "$XS_TMP/bin/ostrevia-quendar") >"$XS_TMP/program.log" 2>&1 &
+pid=$!
+xs_track "$pid"
+win="$(xs_wait_window '^Ostrevia Quendar$' "$pid")"
+xs_activate "$win"
+sleep 0.5
+[ "$(xs_menu_centres "$win" | wc -l)" -eq 4 ] || xs_fail "menu bar does not show four entries"
+# "Imprimir" (third menu entry), then the request in the open dialog.
+xs_menu_click "$win" 3
+file_dialog="$(xs_wait_window '^(Open|Abrir)$' "$pid" 15)"
+xs_activate "$file_dialog"
+sleep 0.5
+xs_key ctrl+a
+xs_type "$request"
+sleep 0.5
+xs_key Return
+preview="$(xs_wait_window '^Vista preliminar de la solicitud$' "$pid" 30)"
+xs_activate "$preview"
+sleep 2
+xs_shot "$preview" "$artifacts/real-window-print-preview.png"
+# The page: a white sheet with the form's dark lines and texts on the preview's grey.
+read -r pw ph <<<"$(xs_size "$preview")"
+white="$(convert "$artifacts/real-window-print-preview.png" -fill black +opaque white -fill white -opaque white \
+  -format '%[fx:mean]' info:)"
+awk -v w="$white" 'BEGIN { exit !(w > 0.15 && w < 0.9) }' ||
+  xs_fail "the preview ($pw x $ph) shows no page: white part $white"
+dark="$(convert "$artifacts/real-window-print-preview.png" -colorspace gray -threshold 30% -negate \
+  -format '%[fx:mean]' info:)"
+awk -v d="$dark" 'BEGIN { exit !(d > 0.002) }' || xs_fail "the preview's page is empty: dark part $dark"
+
+# The preview's print button (the last of its tool bar), then the print dialog's file printer.
+xs_click "$preview" $((pw - 22)) 18
+print_dialog="$(xs_wait_window '^(Print|Imprimir)$' "$pid" 15)"
+xs_activate "$print_dialog"
+sleep 0.5
+xs_shot "$print_dialog" "$artifacts/real-window-print-dialog.png"
+# "Name": the list of printers; "Print to File (PDF)" is its last entry.
+xs_click "$print_dialog" 165 49
+xs_key End Return
+sleep 0.5
+xs_click "$print_dialog" 190 121
+xs_key ctrl+a
+xs_type "$printed"
+xs_key Return
+xs_wait_file "$printed" 30
+xs_wait_no_window '^Vista preliminar' "$pid" 15
+cp "$printed" "$artifacts/real-window-printed.pdf"
+pdfinfo "$printed" >"$XS_TMP/pdfinfo.txt" || xs_fail "the printed file is not a PDF"
+grep -q '^Pages: *1$' "$XS_TMP/pdfinfo.txt" || xs_fail "printed PDF: $(grep Pages "$XS_TMP/pdfinfo.txt")"
+grep -q '^Page size: *612 x 792 pts' "$XS_TMP/pdfinfo.txt" || xs_fail "printed PDF not on Letter paper"
+# Written whole by the program (its own PDF writer names it), not piece by piece by the printer.
+grep -q '^Creator: *Ostrevia Quendar' "$XS_TMP/pdfinfo.txt" || xs_fail "the PDF was not written by the program"
+pdftotext -raw "$printed" "$XS_TMP/printed.txt"
+for text in "Yanelis" "Nombre y Firma del Tramitador" "Sello o Cuño Oficial de la Oficina"; do
+  grep -qF -- "$text" "$XS_TMP/printed.txt" || xs_fail "printed page lacks '$text'"
+done
+
+# Back in the main window: it closes and the program ends cleanly.
+xs_activate "$win"
+xs_shot "$win" "$artifacts/real-window-after-print.png"
+xs_key alt+F4
+xs_expect_clean_exit "$pid" "$XS_TMP/program.log"
+echo "real window print checks passed"
