@@ -38,7 +38,7 @@ SheetEntry readBoundSheet(const RecordBody& record)
     entry.type = record.u8(5);
     const std::uint8_t length = record.u8(6);
     const std::uint8_t flags = record.u8(7);
-    ContinuedReader name({RecordBody(record.data() + 8, record.size() - 8, record.id(), record.offset())});
+    ContinuedReader name({record.rest(8)});
     entry.name = name.characters(length, (flags & 0x01) != 0);
     return entry;
 }
