@@ -30,7 +30,7 @@ n=0
 while IFS= read -r -d '' file; do
   n=$((n + 1))
   cp "$file" "$work/seeds/seed-$n.xls"
-done < <(find "$root/tests" -type f -iname '*.xls' -print0; find "$root/fuzz/seeds" -type f -print0)
+done < <(find "$root/tests" -type f -iname '*.xls' -print0; find "$root/fuzz/seeds" -type f -iname '*.xls' -print0)
 echo "Seed corpus: $n files from tests/ and fuzz/seeds/"
 
 failed=0
