@@ -193,19 +193,21 @@ void TForm1::Abrir1Click()
         return;
     }
     sheet->Protect(workbook::protectionPassword());
-    ObtenerDatosExcel(*sheet);
+    const bool remarkOverProcessor = ObtenerDatosExcel(*sheet);
     LabeledEdit6->setText(sheet->text(50, 6));
-    LabeledEdit7->setText(sheet->text(51, 1));
+    // A file of the older layout holds a remark line where the processor's name goes: the name is
+    // left for the clerk to type, and the save asks for it.
+    LabeledEdit7->setText(remarkOverProcessor ? QString() : sheet->text(51, 1));
     // Nothing is saved: the file on disk stays as it was.
     app.DisplayAlerts = false;
     app.Quit();
     app.DisplayAlerts = true;
 }
 
-void TForm1::ObtenerDatosExcel(const workbook::Worksheet& sheet)
+bool TForm1::ObtenerDatosExcel(const workbook::Worksheet& sheet)
 {
     int r = 7;
-    int remarkLine = 1;
+    workbook::RemarkLines remarks(sheet);
     toolkit::setComboText(ComboBox3, upperAsciiLetters(sheet.text(2, 3)));
     cbtipopaquete->setChecked(truthValue(sheet.text(2, 5)));
     LLenarComboDocumentos();
@@ -226,19 +228,12 @@ void TForm1::ObtenerDatosExcel(const workbook::Worksheet& sheet)
         datos.CantDoc = reference::toInt32(count).value_or(0);
         datos.Comparece = false;
 
-        const QString remark = sheet.text(workbook::remarkRow(remarkLine), 1);
-        const qsizetype hyphen = remark.indexOf(QLatin1Char('-'));
-        if (!remark.isEmpty() && hyphen >= 0 && remark.left(hyphen) == datos.Numero) {
-            QString text = remark.mid(hyphen + 1);
-            if (text.startsWith(QLatin1Char(' ')))
-                text.remove(0, 1);
-            datos.Observaciones = text;
-            ++remarkLine;
-        }
+        datos.Observaciones = remarks.takeFor(datos.Numero).value_or(QString());
         if (Pertenece(datos, false) == -1)
             appendRecord(datos);
         ++r;
         if (r > 65536)
             break;
     }
+    return remarks.processorCellTaken();
 }
