@@ -13,9 +13,9 @@
 #include "workbook/protectionpassword.h"
 #include "workbook/requestform.h"
 #include "workbook/spreadsheet.h"
+#include "workbook/xlsformat.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QPushButton>
 
 namespace
@@ -86,11 +86,12 @@ TForm1::SaveOutcome TForm1::saveRequest()
     Form4->SpinEdit1->setValue(OrdenPaquete);
     if (!m_prompts.execPackageNumber(*Form4))
         return SaveOutcome::Cancelled;
-    QString fileName = m_prompts.saveFileName(qtFilter(kSaveDialogFilter));
-    if (fileName.isEmpty())
+    const QString chosen = m_prompts.saveFileName(qtFilter(kSaveDialogFilter));
+    if (chosen.isEmpty())
         return SaveOutcome::Cancelled;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".xls");
+    // The dialog has added ".xls" before asking about replacing a file; a name that still lacks it
+    // gets it here, so that the file written is always one "Abrir" lists.
+    const QString fileName = workbook::xlsFileName(chosen);
 
     {
         NoticeCloser closer{Form2};
