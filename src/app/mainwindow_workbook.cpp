@@ -27,6 +27,7 @@ const QString kMsgTramitador = QStringLiteral("Debe poner el nombre del especial
 const QString kMsgEspere = QStringLiteral("Espere unos segundos");
 const QString kMsgGuardarCambios = QStringLiteral("¿ Desea guardar los cambios efectuados ?");
 const QString kMsgFormatoIncorrecto = QStringLiteral("El documento no tiene el formato correcto");
+const QString kMsgNoSePudoLeer = QStringLiteral("No se pudo leer el documento %1.\n%2");
 const QString kMsgMasDeTreinta =
     QStringLiteral("El documento tiene más de 30 personas: solo se leyeron las 30 primeras, "
                    "las demás no se leyeron.");
@@ -176,6 +177,11 @@ void TForm1::Abrir1Click()
     try {
         app.WorkBooks().Open(fileName);
         sheet = &app.WorkBooks()(1).WorkSheets(1);
+    } catch (const workbook::FileAccessError& error) {
+        // The system cannot read the file at all (permissions, a disk error, a folder): that is
+        // no judgement of its content, so the reason is shown, not the format message.
+        m_prompts.showError(kMsgNoSePudoLeer.arg(fileName, error.message()));
+        return;
     } catch (const workbook::WorkbookError&) {
         // Not a workbook this program can read (another format, damaged, or locked with a
         // password to open): not a request.
