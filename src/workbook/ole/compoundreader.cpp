@@ -5,7 +5,6 @@
 #include "workbook/spreadsheet.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace workbook::ole
 {
@@ -55,7 +54,7 @@ constexpr std::uint64_t kMiniStreamCutoff = 4096;
 
 bool CompoundReader::hasSignature(const QByteArray& bytes)
 {
-    return bytes.size() >= 8 && std::memcmp(bytes.constData(), kSignature, 8) == 0;
+    return bytes.startsWith(QByteArrayView(kSignature, 8));
 }
 
 CompoundReader::CompoundReader(const QByteArray& file) : m_file(file)
