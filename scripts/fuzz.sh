@@ -1,41 +1,60 @@
 #!/usr/bin/env bash
-# Builds the .xls reader's libFuzzer harness with clang and runs it for a bounded time on a corpus
-# seeded from every .xls under tests/. Prints the number of executions; exits non-zero on any finding
-# (crash, sanitizer report, leak, timeout or memory beyond the limit), keeping the input that caused it
-# under build/fuzz/findings/.
-# Usage: scripts/fuzz.sh            (FUZZ_SECONDS=600 scripts/fuzz.sh for a longer run)
+# Builds the libFuzzer harnesses with clang and runs each for a bounded time, one after the other:
+#   xls_reader_fuzzer       the whole .xls reader (container, decryption, records, cells);
+#   compound_reader_fuzzer  the compound-file layer alone (every stream of the root storage read).
+# The corpus is seeded from every .xls under tests/ and every file under fuzz/seeds/. Prints the
+# executions of each harness; exits non-zero on any finding (crash, sanitizer report, leak, timeout
+# or memory beyond the limit), keeping the input that caused it under build/fuzz/findings/.
+#
+# Usage: scripts/fuzz.sh                       (30 s per harness, as the test run does)
+#        FUZZ_SECONDS=3600 scripts/fuzz.sh     (a long campaign: that many seconds per harness)
+#        FUZZ_CORPUS=DIR                       keeps the grown corpus in DIR/<harness> across runs
+#        FUZZ_TARGETS="compound_reader_fuzzer" runs only the harnesses named
+# One fuzzing process at a time: the harnesses run in turn, never in parallel.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
-seconds="${FUZZ_SECONDS:-60}"
+seconds="${FUZZ_SECONDS:-30}"
+targets="${FUZZ_TARGETS:-xls_reader_fuzzer compound_reader_fuzzer}"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DENABLE_FUZZING=ON -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j2 --target xls_reader_fuzzer
+# shellcheck disable=SC2086
+cmake --build "$build" -j2 --target $targets
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/corpus" "$work/artifacts"
+mkdir -p "$work/seeds"
 n=0
 while IFS= read -r -d '' file; do
   n=$((n + 1))
-  cp "$file" "$work/corpus/seed-$n.xls"
-done < <(find "$root/tests" -type f -iname '*.xls' -print0)
-echo "Seed corpus: $n .xls files from tests/"
+  cp "$file" "$work/seeds/seed-$n.xls"
+done < <(find "$root/tests" -type f -iname '*.xls' -print0; find "$root/fuzz/seeds" -type f -iname '*.xls' -print0)
+echo "Seed corpus: $n files from tests/ and fuzz/seeds/"
 
-status=0
-"$build/fuzz/xls_reader_fuzzer" "$work/corpus" \
-  -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=512 -timeout=10 \
-  -artifact_prefix="$work/artifacts/" -print_final_stats=1 >"$work/log" 2>&1 || status=$?
+failed=0
+for target in $targets; do
+  if [ -n "${FUZZ_CORPUS:-}" ]; then
+    corpus="$FUZZ_CORPUS/$target"
+  else
+    corpus="$work/corpus-$target"
+  fi
+  mkdir -p "$corpus" "$work/artifacts-$target"
+  status=0
+  "$build/fuzz/$target" "$corpus" "$work/seeds" \
+    -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=512 -timeout=10 \
+    -artifact_prefix="$work/artifacts-$target/" -print_final_stats=1 >"$work/log-$target" 2>&1 || status=$?
 
-executions=$(awk '/stat::number_of_executed_units/ { print $2 }' "$work/log")
-echo "xls_reader_fuzzer: ${executions:-0} executions in ${seconds} s"
+  executions=$(awk '/stat::number_of_executed_units/ { print $2 }' "$work/log-$target")
+  echo "$target: ${executions:-0} executions in ${seconds} s"
 
-if [ "$status" -ne 0 ] || [ -n "$(ls -A "$work/artifacts")" ]; then
-  mkdir -p "$build/findings"
-  cp "$work"/artifacts/* "$build/findings/" 2>/dev/null || true
-  grep -E 'ERROR|SUMMARY|runtime error|==[0-9]+==' "$work/log" | head -20 >&2 || true
-  echo "Fuzzing found a problem (exit status $status); inputs kept in $build/findings" >&2
-  exit 1
-fi
+  if [ "$status" -ne 0 ] || [ -n "$(ls -A "$work/artifacts-$target")" ]; then
+    mkdir -p "$build/findings"
+    cp "$work/artifacts-$target"/* "$build/findings/" 2>/dev/null || true
+    grep -E 'ERROR|SUMMARY|runtime error|==[0-9]+==' "$work/log-$target" | head -20 >&2 || true
+    echo "$target found a problem (exit status $status); inputs kept in $build/findings" >&2
+    failed=1
+  fi
+done
+exit "$failed"

@@ -158,7 +158,9 @@ class TForm1 : public QMainWindow
     int Pertenece(const request::TDatos& datos, bool modifying);
     bool ObtenerDatos(request::TDatos* datos);
     void GuardarDatos(const QString& fileName);
-    void ObtenerDatosExcel(const workbook::Worksheet& sheet);
+    // Reads the request's persons and remarks; true when A51 held a remark line (the older layout)
+    // rather than the processor's name.
+    bool ObtenerDatosExcel(const workbook::Worksheet& sheet);
 
     // Runs a handler so that an error it does not catch is shown in the error box and the
     // window goes on.

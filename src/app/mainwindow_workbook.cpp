@@ -14,9 +14,9 @@
 #include "workbook/protectionpassword.h"
 #include "workbook/requestform.h"
 #include "workbook/spreadsheet.h"
+#include "workbook/xlsformat.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QPushButton>
 
 namespace
@@ -27,6 +27,7 @@ const QString kMsgSolicitante = QStringLiteral("Debe poner el nombre del que hac
 const QString kMsgTramitador = QStringLiteral("Debe poner el nombre del especialista o tramitador");
 const QString kMsgEspere = QStringLiteral("Espere unos segundos");
 const QString kMsgFormatoIncorrecto = QStringLiteral("El documento no tiene el formato correcto");
+const QString kMsgNoSePudoLeer = QStringLiteral("No se pudo leer el documento %1.\n%2");
 const QString kMsgMasDeTreinta =
     QStringLiteral("El documento tiene más de 30 personas: solo se leyeron las 30 primeras, "
                    "las demás no se leyeron.");
@@ -86,11 +87,12 @@ TForm1::SaveOutcome TForm1::saveRequest()
     Form4->SpinEdit1->setValue(OrdenPaquete);
     if (!m_prompts.execPackageNumber(*Form4))
         return SaveOutcome::Cancelled;
-    QString fileName = m_prompts.saveFileName(qtFilter(kSaveDialogFilter));
-    if (fileName.isEmpty())
+    const QString chosen = m_prompts.saveFileName(qtFilter(kSaveDialogFilter));
+    if (chosen.isEmpty())
         return SaveOutcome::Cancelled;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".xls");
+    // The dialog has added ".xls" before asking about replacing a file; a name that still lacks it
+    // gets it here, so that the file written is always one "Abrir" lists.
+    const QString fileName = workbook::xlsFileName(chosen);
 
     {
         NoticeCloser closer{Form2};
@@ -176,6 +178,11 @@ void TForm1::Abrir1Click()
     try {
         app.WorkBooks().Open(fileName);
         sheet = &app.WorkBooks()(1).WorkSheets(1);
+    } catch (const workbook::FileAccessError& error) {
+        // The system cannot read the file at all (permissions, a disk error, a folder): that is
+        // no judgement of its content, so the reason is shown, not the format message.
+        m_prompts.showError(kMsgNoSePudoLeer.arg(fileName, error.message()));
+        return;
     } catch (const workbook::WorkbookError&) {
         // Not a workbook this program can read (another format, damaged, or locked with a
         // password to open): not a request.
@@ -195,9 +202,11 @@ void TForm1::Abrir1Click()
     }
     sheet->Protect(workbook::protectionPassword());
     m_lastFile = fileName;
-    ObtenerDatosExcel(*sheet);
+    const bool remarkOverProcessor = ObtenerDatosExcel(*sheet);
     LabeledEdit6->setText(sheet->text(50, 6));
-    LabeledEdit7->setText(sheet->text(51, 1));
+    // A file of the older layout holds a remark line where the processor's name goes: the name is
+    // left for the clerk to type, and the save asks for it.
+    LabeledEdit7->setText(remarkOverProcessor ? QString() : sheet->text(51, 1));
     // Nothing is saved: the file on disk stays as it was.
     app.DisplayAlerts = false;
     app.Quit();
@@ -211,10 +220,10 @@ void TForm1::Imprimir1Click()
         m_lastFile = printed;
 }
 
-void TForm1::ObtenerDatosExcel(const workbook::Worksheet& sheet)
+bool TForm1::ObtenerDatosExcel(const workbook::Worksheet& sheet)
 {
     int r = 7;
-    int remarkLine = 1;
+    workbook::RemarkLines remarks(sheet);
     toolkit::setComboText(ComboBox3, upperAsciiLetters(sheet.text(2, 3)));
     cbtipopaquete->setChecked(truthValue(sheet.text(2, 5)));
     LLenarComboDocumentos();
@@ -235,19 +244,12 @@ void TForm1::ObtenerDatosExcel(const workbook::Worksheet& sheet)
         datos.CantDoc = reference::toInt32(count).value_or(0);
         datos.Comparece = false;
 
-        const QString remark = sheet.text(workbook::remarkRow(remarkLine), 1);
-        const qsizetype hyphen = remark.indexOf(QLatin1Char('-'));
-        if (!remark.isEmpty() && hyphen >= 0 && remark.left(hyphen) == datos.Numero) {
-            QString text = remark.mid(hyphen + 1);
-            if (text.startsWith(QLatin1Char(' ')))
-                text.remove(0, 1);
-            datos.Observaciones = text;
-            ++remarkLine;
-        }
+        datos.Observaciones = remarks.takeFor(datos.Numero).value_or(QString());
         if (Pertenece(datos, false) == -1)
             appendRecord(datos);
         ++r;
         if (r > 65536)
             break;
     }
+    return remarks.processorCellTaken();
 }

@@ -27,7 +27,7 @@ class Prompts
     // its folder with that file chosen.
     virtual QString openFileName(const QString& filter, const QString& startFile = QString()) = 0;
     // File-save dialog that asks before replacing an existing file; the empty text when
-    // cancelled. A name typed without extension gets ".xls" before that question.
+    // cancelled. A name that does not end in ".xls" (in any case) gets it before that question.
     virtual QString saveFileName(const QString& filter) = 0;
     // Shows the package-number dialog modally; true when it ends with "Aceptar".
     virtual bool execPackageNumber(TForm4& dialog) = 0;

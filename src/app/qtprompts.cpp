@@ -2,11 +2,14 @@
 #include "qtprompts.h"
 
 #include "packagenumberdialog.h"
+#include "workbook/xlsformat.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
@@ -47,6 +50,31 @@ void spanishFileDialog(QFileDialog& dialog, bool saving)
     dialog.setLabelText(QFileDialog::Accept, saving ? QStringLiteral("&Guardar") : QStringLiteral("&Abrir"));
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
 }
+
+// The save dialog: the name typed gets ".xls" unless it already ends in it, before the dialog asks
+// about replacing an existing file, so that the question is about the file really written. Qt's
+// own default suffix is added only to names without any dot ("paquete 15.03.2026" kept none).
+class WorkbookSaveDialog : public QFileDialog
+{
+  public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = name ? name->text() : QString();
+        if (!typed.isEmpty() && !QFileInfo(directory().filePath(typed)).isDir()) {
+            const QString wanted = workbook::xlsFileName(typed);
+            if (wanted != typed) {
+                // The name typed, not a row picked in the list, is the one accepted.
+                if (auto* list = findChild<QListView*>(QStringLiteral("listView")))
+                    list->clearSelection();
+                name->setText(wanted);
+            }
+        }
+        QFileDialog::accept();
+    }
+};
 
 } // namespace
 
@@ -109,14 +137,11 @@ QString QtPrompts::openFileName(const QString& filter, const QString& startFile)
 
 QString QtPrompts::saveFileName(const QString& filter)
 {
-    QFileDialog dialog(m_parent);
+    WorkbookSaveDialog dialog(m_parent);
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(filter);
-    // A name typed without extension is the .xls file the save will really write, so the
-    // overwrite question must be about that name.
-    dialog.setDefaultSuffix(QStringLiteral("xls"));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     spanishFileDialog(dialog, true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

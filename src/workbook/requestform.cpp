@@ -140,6 +140,41 @@ int remarkRow(int lineNumber)
     return kLastRow + lineNumber - kRemarkLinesInBlock;
 }
 
+namespace
+{
+
+// The remark in `line` when the line belongs to `numero`.
+std::optional<QString> remarkOf(const QString& line, const QString& numero)
+{
+    const qsizetype hyphen = line.indexOf(QLatin1Char('-'));
+    if (line.isEmpty() || hyphen < 0 || line.left(hyphen) != numero)
+        return std::nullopt;
+    QString text = line.mid(hyphen + 1);
+    if (text.startsWith(QLatin1Char(' ')))
+        text.remove(0, 1);
+    return text;
+}
+
+} // namespace
+
+std::optional<QString> RemarkLines::takeFor(const QString& numero)
+{
+    const int line = m_taken + 1;
+    std::optional<QString> remark;
+    if (line <= kRemarkLinesInBlock || m_layout == Layout::Current) {
+        remark = remarkOf(m_sheet.text(remarkRow(line), 1), numero);
+    } else if (m_layout == Layout::Older) {
+        remark = remarkOf(m_sheet.text(kFirstRemarkRow + line - 1, 1), numero);
+    } else if ((remark = remarkOf(m_sheet.text(kFirstRemarkRow + line - 1, 1), numero))) {
+        m_layout = Layout::Older; // the twelfth line sits where the processor's name would
+    } else if ((remark = remarkOf(m_sheet.text(remarkRow(line), 1), numero))) {
+        m_layout = Layout::Current;
+    }
+    if (remark)
+        ++m_taken;
+    return remark;
+}
+
 QString organisationForSheet(const QString& organisation)
 {
     QString text = organisation;

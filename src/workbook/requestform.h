@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace workbook
@@ -47,5 +48,32 @@ QString organisationForSheet(const QString& organisation);
 // The sheet row of remark line n (from 1): rows 40 to 50 for the first eleven lines, then 53,
 // 54, ... so that no line falls on the names and captions of rows 51 and 52.
 int remarkRow(int lineNumber);
+
+// The remark lines of a saved request, handed out in order to the person rows as they are read.
+// Both layouts are read: the one written now (lines from the twelfth on at A53 and below) and the
+// older one that puts line n in A(39 + n), the twelfth over the processor's name in A51 and the
+// thirteenth over its caption in A52. Which one a file uses shows at the twelfth line: when A51
+// holds a line for the person next in turn, the file is of the older layout.
+class RemarkLines
+{
+  public:
+    explicit RemarkLines(const Worksheet& sheet) : m_sheet(sheet) {}
+
+    // The remark of the person whose folio or relation word is `numero`, when the next line is
+    // theirs (its text before the first hyphen equals `numero`; an empty `numero` matches a line
+    // that begins with the hyphen): the text after the hyphen and the one blank behind it. The line
+    // is then used up. Otherwise nothing, and the line waits for a later person.
+    std::optional<QString> takeFor(const QString& numero);
+
+    // True once A51 has been taken as a remark line: the file holds no processor's name.
+    bool processorCellTaken() const { return m_layout == Layout::Older; }
+
+  private:
+    enum class Layout { Undecided, Current, Older };
+
+    const Worksheet& m_sheet;
+    int m_taken = 0; // lines used up so far
+    Layout m_layout = Layout::Undecided;
+};
 
 } // namespace workbook

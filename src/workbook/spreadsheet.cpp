@@ -3,9 +3,9 @@
 #include "spreadsheet.h"
 
 #include "reference/atomicfile.h"
+#include "reference/wholefile.h"
 #include "xlsformat.h"
 
-#include <QFile>
 #include <cmath>
 
 namespace workbook
@@ -329,13 +329,13 @@ Workbook& Workbooks::Add(int sheets)
 
 Workbook& Workbooks::Open(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw WorkbookError(QStringLiteral("Cannot open the file %1: %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw WorkbookError(QStringLiteral("Cannot read the file %1: %2").arg(fileName, file.errorString()));
-    m_books.push_back(readXls(bytes));
+    const reference::ReadOutcome file = reference::readWholeFile(fileName);
+    if (!file.ok) {
+        QString reason = file.reason;
+        reason[0] = reason[0].toUpper();
+        throw FileAccessError(reason + u'.', file.systemError);
+    }
+    m_books.push_back(readXls(file.bytes));
     return *m_books.back();
 }
 

@@ -29,6 +29,22 @@ class WorkbookError : public std::runtime_error
     QString m_message;
 };
 
+// Raised when the system cannot read a file at all (permission denied, an I/O error, a folder),
+// as opposed to a file that is read but is not a workbook. The message is the system's reason in
+// Spanish, as a sentence.
+class FileAccessError : public WorkbookError
+{
+  public:
+    FileAccessError(const QString& reason, int systemError)
+        : WorkbookError(reason), m_systemError(systemError)
+    {
+    }
+    int systemError() const { return m_systemError; }
+
+  private:
+    int m_systemError;
+};
+
 // Excel's constants, as the form's code names them.
 inline constexpr int xlTop = -4160;
 inline constexpr int xlBottom = -4107;
@@ -257,7 +273,8 @@ class Workbooks
 {
   public:
     Workbook& Add(int sheets = 1);
-    // Reads an .xls file; raises WorkbookError when it is not a readable workbook.
+    // Reads an .xls file; raises FileAccessError when the system cannot read the file, and
+    // WorkbookError when it is not a readable workbook.
     Workbook& Open(const QString& fileName);
     Workbook& operator()(int index); // from 1
     int count() const { return static_cast<int>(m_books.size()); }

@@ -4,6 +4,7 @@
 #include "spreadsheet.h"
 
 #include <QByteArray>
+#include <QString>
 #include <memory>
 
 namespace workbook
@@ -16,5 +17,9 @@ QByteArray writeXls(const Workbook& book);
 // and of the workbook. Decrypts files encrypted with the built-in default password. Raises
 // WorkbookError with a clear English text when the bytes are not a readable BIFF8 workbook.
 std::unique_ptr<Workbook> readXls(const QByteArray& bytes);
+
+// The name a workbook is saved under: `name` itself when it ends in ".xls" in any case, otherwise
+// `name` with ".xls" added. Dots inside a name ("paquete 15.03.2026", "y.") make no extension.
+QString xlsFileName(const QString& name);
 
 } // namespace workbook

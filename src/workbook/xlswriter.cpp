@@ -1,4 +1,4 @@
-// writeXls: the workbook's BIFF8 stream inside a compound file.
+// writeXls: the workbook's BIFF8 stream inside a compound file; the name a workbook is saved under.
 #include "workbook/xlsformat.h"
 
 #include "workbook/biff/workbookstream.h"
@@ -14,6 +14,12 @@ QByteArray writeXls(const Workbook& book)
     if (stream.size() < ole::kMiniStreamCutoff)
         stream.resize(ole::kMiniStreamCutoff, 0);
     return ole::writeCompoundFile(QStringLiteral("Workbook"), stream);
+}
+
+QString xlsFileName(const QString& name)
+{
+    const QString extension = QStringLiteral(".xls");
+    return name.endsWith(extension, Qt::CaseInsensitive) ? name : name + extension;
 }
 
 } // namespace workbook

@@ -378,9 +378,22 @@ TEST_F(SaveOpenTest, SaveOntoAFullDiskShowsWhyAndKeepsTheRequestAndTheOldFile)
 
 TEST_F(SaveOpenTest, DialogsOfferWorkbooksAndANameWithoutExtensionGetsXls)
 {
+    const std::pair<const char*, const char*> names[] = {{"sin_extension", "sin_extension.xls"},
+                                                         {"paquete 15.03.2026", "paquete 15.03.2026.xls"},
+                                                         {"informe.XLS", "informe.XLS"}};
+    for (const auto& [chosen, written] : names) {
+        chooseOrganisationAndNames();
+        save(path(chosen));
+        EXPECT_TRUE(QFile::exists(path(written))) << chosen;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("sin_extension*"), QStringLiteral("paquete*")}),
+              (QStringList{QStringLiteral("paquete 15.03.2026.xls"), QStringLiteral("sin_extension.xls")}));
+    prompts.filters.clear();
+    prompts.saveNames.push_back(QString()); // cancelled: no file, not even ".xls"
+    prompts.packageAnswers.push_back(0);
     chooseOrganisationAndNames();
-    save(path("sin_extension"));
-    EXPECT_TRUE(QFile::exists(path("sin_extension.xls")));
+    window->Salvar1->trigger();
+    EXPECT_FALSE(QFile::exists(path(".xls")));
     prompts.openNames.push_back(QString());
     window->Abrir1->trigger();
     EXPECT_EQ(prompts.filters, (QStringList{QStringLiteral("'Libro de Microsoft Office Excel' (*.xls)"),

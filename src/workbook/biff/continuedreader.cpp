@@ -59,7 +59,7 @@ std::uint8_t ContinuedReader::u8()
     while (m_offset >= m_fragments[m_fragment].size())
         advanceFragment();
     --m_bytesLeft;
-    return m_fragments[m_fragment].data()[m_offset++];
+    return m_fragments[m_fragment].bytes().u8(m_offset++);
 }
 
 std::uint16_t ContinuedReader::u16()
@@ -101,9 +101,8 @@ QString ContinuedReader::characters(std::size_t count, bool wide)
             wide = (u8() & kWide) != 0;
             continue;
         }
-        const RecordBody& body = m_fragments[m_fragment];
-        const std::uint8_t* p = body.data() + m_offset;
-        const std::size_t available = (body.size() - m_offset) / (wide ? 2 : 1);
+        const ByteSpan rest = m_fragments[m_fragment].bytes().from(m_offset);
+        const std::size_t available = rest.size() / (wide ? 2 : 1);
         if (available == 0) { // half a UTF-16 unit at the end of a record: drop it
             ++m_offset;
             --m_bytesLeft;
@@ -112,9 +111,11 @@ QString ContinuedReader::characters(std::size_t count, bool wide)
         const std::size_t n = std::min(count, available);
         if (wide) {
             for (std::size_t i = 0; i < n; ++i)
-                text.append(QChar(static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8))));
+                text.append(QChar(static_cast<char16_t>(rest.u16(2 * i))));
         } else {
-            text.append(QLatin1String(reinterpret_cast<const char*>(p), static_cast<qsizetype>(n)));
+            const ByteSpan bytes = rest.sub(0, n);
+            text.append(
+                QLatin1String(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(n)));
         }
         const std::size_t used = wide ? 2 * n : n;
         m_offset += used;

@@ -41,7 +41,7 @@ SheetEntry readBoundSheet(const RecordBody& record)
     entry.type = record.u8(5);
     const std::uint8_t length = record.u8(6);
     const std::uint8_t flags = record.u8(7);
-    ContinuedReader name({RecordBody(record.data() + 8, record.size() - 8, record.id(), record.offset())});
+    ContinuedReader name({record.rest(8)});
     entry.name = name.characters(length, (flags & 0x01) != 0);
     return entry;
 }
@@ -60,7 +60,7 @@ ReadFont readFont(const RecordBody& record)
     read.font.bold = record.u16(6) >= 600;
     const std::uint8_t length = record.u8(14);
     const std::uint8_t flags = record.u8(15);
-    ContinuedReader name({RecordBody(record.data() + 16, record.size() - 16, record.id(), record.offset())});
+    ContinuedReader name({record.rest(16)});
     read.font.name = name.characters(length, (flags & 0x01) != 0);
     return read;
 }

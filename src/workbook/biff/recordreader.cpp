@@ -22,73 +22,75 @@ QString hex(std::uint16_t id)
 
 void RecordBody::require(std::size_t bytes) const
 {
-    if (bytes > m_size)
+    if (bytes > size())
         throw WorkbookError(QStringLiteral("The record %1 at offset %2 of the workbook stream is too short "
                                            "(%3 bytes, %4 needed)")
                                 .arg(hex(m_id))
                                 .arg(m_offset)
-                                .arg(m_size)
+                                .arg(size())
                                 .arg(bytes));
+}
+
+RecordBody RecordBody::rest(std::size_t from) const
+{
+    require(from);
+    return RecordBody(m_bytes.from(from), m_id, m_offset);
 }
 
 std::uint8_t RecordBody::u8(std::size_t at) const
 {
     require(at + 1);
-    return m_data[at];
+    return m_bytes.u8(at);
 }
 
 std::uint16_t RecordBody::u16(std::size_t at) const
 {
     require(at + 2);
-    return static_cast<std::uint16_t>(m_data[at] | (m_data[at + 1] << 8));
+    return m_bytes.u16(at);
 }
 
 std::uint32_t RecordBody::u32(std::size_t at) const
 {
     require(at + 4);
-    return static_cast<std::uint32_t>(m_data[at]) | (static_cast<std::uint32_t>(m_data[at + 1]) << 8) |
-           (static_cast<std::uint32_t>(m_data[at + 2]) << 16) |
-           (static_cast<std::uint32_t>(m_data[at + 3]) << 24);
+    return m_bytes.u32(at);
 }
 
 double RecordBody::f64(std::size_t at) const
 {
-    const std::uint64_t bits = u32(at) | (static_cast<std::uint64_t>(u32(at + 4)) << 32);
-    return std::bit_cast<double>(bits);
+    require(at + 8);
+    return std::bit_cast<double>(m_bytes.u64(at));
 }
 
 RecordReader::RecordReader(const QByteArray& stream, std::size_t position)
-    : m_data(reinterpret_cast<const std::uint8_t*>(stream.constData())),
-      m_size(static_cast<std::size_t>(stream.size())), m_position(position)
+    : m_stream(stream), m_position(position)
 {
 }
 
 bool RecordReader::atEnd() const
 {
-    return m_position > m_size || m_size - m_position < kHeaderSize;
+    return !m_stream.holds(m_position, kHeaderSize);
 }
 
 std::optional<std::uint16_t> RecordReader::peekId() const
 {
     if (atEnd())
         return std::nullopt;
-    return static_cast<std::uint16_t>(m_data[m_position] | (m_data[m_position + 1] << 8));
+    return m_stream.u16(m_position);
 }
 
 RecordBody RecordReader::next()
 {
     if (atEnd())
         throw WorkbookError(QStringLiteral("The workbook stream ends in the middle of its records"));
-    const std::uint8_t* header = m_data + m_position;
-    const auto id = static_cast<std::uint16_t>(header[0] | (header[1] << 8));
-    const auto length = static_cast<std::size_t>(header[2] | (header[3] << 8));
+    const std::uint16_t id = m_stream.u16(m_position);
+    const std::size_t length = m_stream.u16(m_position + 2);
     const std::size_t start = m_position + kHeaderSize;
-    if (length > m_size - start)
+    if (!m_stream.holds(start, length))
         throw WorkbookError(QStringLiteral("The record %1 at offset %2 runs past the end of the workbook "
                                            "stream")
                                 .arg(hex(id))
                                 .arg(m_position));
-    RecordBody body(m_data + start, length, id, m_position);
+    RecordBody body(m_stream.sub(start, length), id, m_position);
     m_position = start + length;
     return body;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "workbook/biff/recordids.h"
+#include "workbook/bytespan.h"
 
 #include <QByteArray>
 #include <cstddef>
@@ -16,18 +17,21 @@ class RecordBody
 {
   public:
     RecordBody() = default;
-    RecordBody(const std::uint8_t* data, std::size_t size, std::uint16_t id, std::size_t offset)
-        : m_data(data), m_size(size), m_id(id), m_offset(offset)
+    RecordBody(ByteSpan bytes, std::uint16_t id, std::size_t offset)
+        : m_bytes(bytes), m_id(id), m_offset(offset)
     {
     }
 
-    const std::uint8_t* data() const { return m_data; }
-    std::size_t size() const { return m_size; }
+    const ByteSpan& bytes() const { return m_bytes; }
+    std::size_t size() const { return m_bytes.size(); }
     std::uint16_t id() const { return m_id; }
     std::size_t offset() const { return m_offset; } // of the record's header in the stream
 
     // Raises WorkbookError unless the body holds at least `bytes` bytes.
     void require(std::size_t bytes) const;
+
+    // The data from byte `from` on, as a body of the same record (a string inside a cell record).
+    RecordBody rest(std::size_t from) const;
 
     std::uint8_t u8(std::size_t at) const;
     std::uint16_t u16(std::size_t at) const;
@@ -35,8 +39,7 @@ class RecordBody
     double f64(std::size_t at) const;
 
   private:
-    const std::uint8_t* m_data = nullptr;
-    std::size_t m_size = 0;
+    ByteSpan m_bytes;
     std::uint16_t m_id = 0;
     std::size_t m_offset = 0;
 };
@@ -59,8 +62,7 @@ class RecordReader
     std::size_t position() const { return m_position; }
 
   private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
+    ByteSpan m_stream;
     std::size_t m_position;
 };
 

@@ -92,8 +92,7 @@ class CellReader
 // A cell's inline XLUnicodeString starting at byte 6 (LABEL, RSTRING).
 QString inlineString(const RecordBody& record)
 {
-    record.require(6);
-    ContinuedReader text({RecordBody(record.data() + 6, record.size() - 6, record.id(), record.offset())});
+    ContinuedReader text({record.rest(6)});
     return text.unicodeString();
 }
 

@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 
 namespace workbook::crypto
 {
 
 using biff::RecordBody;
 using biff::RecordId;
+using workbook::ByteSpan;
 
 namespace
 {
@@ -32,9 +34,9 @@ constexpr std::uint32_t kAlgSha1 = 0x8004;
 Rc4BlockKeys standardKeys(const RecordBody& filePass, const QString& password)
 {
     filePass.require(54);
-    const auto* p = reinterpret_cast<const char*>(filePass.data());
-    const Rc4BlockKeys keys = Rc4BlockKeys::standard(password, QByteArray(p + 6, 16));
-    if (!keys.verifies(QByteArray(p + 22, 16), QByteArray(p + 38, 16)))
+    const ByteSpan& p = filePass.bytes();
+    const Rc4BlockKeys keys = Rc4BlockKeys::standard(password, p.sub(6, 16).toByteArray());
+    if (!keys.verifies(p.sub(22, 16).toByteArray(), p.sub(38, 16).toByteArray()))
         encrypted();
     return keys;
 }
@@ -56,10 +58,10 @@ Rc4BlockKeys cryptoApiKeys(const RecordBody& filePass, const QString& password)
     filePass.require(verifier + 4 + 16 + 16 + 4 + 20);
     if (filePass.u32(verifier) != 16 || filePass.u32(verifier + 36) != 20)
         encrypted();
-    const auto* p = reinterpret_cast<const char*>(filePass.data()) + verifier;
+    const ByteSpan p = filePass.bytes().from(verifier);
     const Rc4BlockKeys keys =
-        Rc4BlockKeys::cryptoApi(password, QByteArray(p + 4, 16), static_cast<int>(keyBits));
-    if (!keys.verifies(QByteArray(p + 20, 16), QByteArray(p + 40, 20)))
+        Rc4BlockKeys::cryptoApi(password, p.sub(4, 16).toByteArray(), static_cast<int>(keyBits));
+    if (!keys.verifies(p.sub(20, 16).toByteArray(), p.sub(40, 20).toByteArray()))
         encrypted();
     return keys;
 }
@@ -83,10 +85,10 @@ class StreamKeystream
   public:
     explicit StreamKeystream(Rc4BlockKeys keys) : m_keys(std::move(keys)) {}
 
-    // XORs the keystream of stream offsets [offset, offset + length) onto `data`.
-    void apply(std::uint8_t* data, std::size_t offset, std::size_t length)
+    // XORs the keystream of the stream offsets from `offset` on onto `bytes`.
+    void apply(std::span<std::uint8_t> bytes, std::size_t offset)
     {
-        while (length > 0) {
+        while (!bytes.empty()) {
             const auto block = static_cast<std::uint32_t>(offset / kBlockSize);
             const std::size_t inBlock = offset % kBlockSize;
             if (!m_cipher || block != m_block || inBlock < m_blockPosition) {
@@ -95,12 +97,11 @@ class StreamKeystream
                 m_blockPosition = 0;
             }
             m_cipher->skip(inBlock - m_blockPosition);
-            const std::size_t step = std::min(length, kBlockSize - inBlock);
-            m_cipher->apply(data, step);
+            const std::size_t step = std::min(bytes.size(), kBlockSize - inBlock);
+            m_cipher->apply(bytes.data(), step);
             m_blockPosition = inBlock + step;
-            data += step;
+            bytes = bytes.subspan(step);
             offset += step;
-            length -= step;
         }
     }
 
@@ -133,16 +134,17 @@ std::size_t clearPrefix(std::uint16_t id, std::size_t length)
 // Record headers are never encrypted but still consume keystream, as do the clear bytes.
 void decryptRecords(QByteArray& stream, std::size_t from, StreamKeystream& keystream)
 {
-    auto* data = reinterpret_cast<std::uint8_t*>(stream.data());
-    const auto size = static_cast<std::size_t>(stream.size());
+    const std::span<std::uint8_t> data(reinterpret_cast<std::uint8_t*>(stream.data()),
+                                       static_cast<std::size_t>(stream.size()));
+    const ByteSpan headers(data.data(), data.size());
     std::size_t position = from;
-    while (size - position >= 4) {
-        const auto id = static_cast<std::uint16_t>(data[position] | (data[position + 1] << 8));
+    while (headers.holds(position, 4)) {
+        const std::uint16_t id = headers.u16(position);
         const std::size_t start = position + 4;
-        const auto declared = static_cast<std::size_t>(data[position + 2] | (data[position + 3] << 8));
-        const std::size_t length = std::min(declared, size - start);
+        // The last record may be cut short by the end of the stream: only what is there is decrypted.
+        const std::size_t length = headers.from(start).atMost(headers.u16(position + 2)).size();
         const std::size_t clear = clearPrefix(id, length);
-        keystream.apply(data + start + clear, start + clear, length - clear);
+        keystream.apply(data.subspan(start + clear, length - clear), start + clear);
         position = start + length;
     }
 }

@@ -1,10 +1,10 @@
 // Reading the top-level streams of a compound file held in memory, every number checked first.
 #include "workbook/ole/compoundreader.h"
 
+#include "workbook/bytespan.h"
 #include "workbook/spreadsheet.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace workbook::ole
 {
@@ -50,22 +50,11 @@ constexpr std::uint64_t kMiniStreamCutoff = 4096;
     throw WorkbookError(QStringLiteral("The compound document is damaged: %1").arg(detail));
 }
 
-std::uint16_t le16(const char* p)
-{
-    const auto* b = reinterpret_cast<const std::uint8_t*>(p);
-    return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
-}
-
-std::uint32_t le32(const char* p)
-{
-    return le16(p) | (static_cast<std::uint32_t>(le16(p + 2)) << 16);
-}
-
 } // namespace
 
 bool CompoundReader::hasSignature(const QByteArray& bytes)
 {
-    return bytes.size() >= 8 && std::memcmp(bytes.constData(), kSignature, 8) == 0;
+    return bytes.startsWith(QByteArrayView(kSignature, 8));
 }
 
 CompoundReader::CompoundReader(const QByteArray& file) : m_file(file)
@@ -82,23 +71,24 @@ CompoundReader::CompoundReader(const QByteArray& file) : m_file(file)
         damaged(QStringLiteral("the directory has no root entry"));
     if (m_firstMiniFat != kEndOfChain && m_miniFatSectors != 0) {
         const QByteArray miniFat = readWholeChain(m_firstMiniFat, "mini allocation table");
-        m_miniFat.resize(static_cast<std::size_t>(miniFat.size()) / 4);
+        const ByteSpan entries(miniFat);
+        m_miniFat.resize(entries.size() / 4);
         for (std::size_t i = 0; i < m_miniFat.size(); ++i)
-            m_miniFat[i] = le32(miniFat.constData() + 4 * i);
+            m_miniFat[i] = entries.u32(4 * i);
     }
     collectRootChildren();
 }
 
 void CompoundReader::readHeader()
 {
-    const char* h = m_file.constData();
-    if (le16(h + kHeaderByteOrder) != 0xFFFE)
+    const ByteSpan h = ByteSpan(m_file).sub(0, kHeaderSize);
+    if (h.u16(kHeaderByteOrder) != 0xFFFE)
         damaged(QStringLiteral("unknown byte order"));
-    m_sectorShift = le16(h + kHeaderSectorShift);
-    const std::uint16_t major = le16(h + kHeaderMajorVersion);
+    m_sectorShift = h.u16(kHeaderSectorShift);
+    const std::uint16_t major = h.u16(kHeaderMajorVersion);
     if (!((major == 3 && m_sectorShift == 9) || (major == 4 && m_sectorShift == 12)))
         damaged(QStringLiteral("unsupported version %1 with sector shift %2").arg(major).arg(m_sectorShift));
-    if (le16(h + kHeaderMiniSectorShift) != 6)
+    if (h.u16(kHeaderMiniSectorShift) != 6)
         damaged(QStringLiteral("unsupported mini sector size"));
     m_version4 = major == 4;
     m_sectorSize = 1u << m_sectorShift;
@@ -107,33 +97,36 @@ void CompoundReader::readHeader()
                         ? 0
                         : static_cast<std::uint32_t>(std::min<std::uint64_t>(
                               (fileSize - 1) / m_sectorSize, kMaxRegularSector)); // header sector excluded
-    m_fatSectors = le32(h + kHeaderFatSectors);
-    m_firstDirectory = le32(h + kHeaderFirstDirectory);
-    m_firstMiniFat = le32(h + kHeaderFirstMiniFat);
-    m_miniFatSectors = le32(h + kHeaderMiniFatSectors);
-    m_firstDifat = le32(h + kHeaderFirstDifat);
-    m_difatSectors = le32(h + kHeaderDifatSectors);
+    m_fatSectors = h.u32(kHeaderFatSectors);
+    m_firstDirectory = h.u32(kHeaderFirstDirectory);
+    m_firstMiniFat = h.u32(kHeaderFirstMiniFat);
+    m_miniFatSectors = h.u32(kHeaderMiniFatSectors);
+    m_firstDifat = h.u32(kHeaderFirstDifat);
+    m_difatSectors = h.u32(kHeaderDifatSectors);
     if (m_fatSectors == 0 || m_fatSectors > m_sectorCount)
         damaged(QStringLiteral("it declares %1 allocation-table sectors in a file of %2 sectors")
                     .arg(m_fatSectors)
                     .arg(m_sectorCount));
 }
 
-const char* CompoundReader::sectorAt(std::uint32_t sector) const
+// The bytes of sector `sector`: a whole sector, or what the file holds of its last one.
+ByteSpan CompoundReader::sectorAt(std::uint32_t sector) const
 {
     if (sector >= m_sectorCount)
         damaged(QStringLiteral("sector %1 lies beyond the end of the file").arg(sector));
-    return m_file.constData() + (static_cast<std::size_t>(sector) + 1) * m_sectorSize;
+    return ByteSpan(m_file).from((static_cast<std::size_t>(sector) + 1) * m_sectorSize).atMost(m_sectorSize);
 }
 
-// The FAT sector numbers: the header's 109 slots, then the DIFAT sector chain.
+// The FAT sector numbers: the header's 109 slots, then the DIFAT sector chain. A DIFAT sector cut
+// short by the end of the file holds only the numbers that lie inside it.
 std::vector<std::uint32_t> CompoundReader::fatSectorList() const
 {
+    const ByteSpan header = ByteSpan(m_file).sub(0, kHeaderSize);
     std::vector<std::uint32_t> list;
     list.reserve(m_fatSectors);
     const std::uint32_t fromHeader = std::min<std::uint32_t>(m_fatSectors, kHeaderDifatSlots);
     for (std::uint32_t i = 0; i < fromHeader; ++i)
-        list.push_back(le32(m_file.constData() + kHeaderDifat + 4 * i));
+        list.push_back(header.u32(kHeaderDifat + 4 * i));
     const std::uint32_t perSector = m_sectorSize / 4 - 1;
     std::vector<bool> visited(m_sectorCount);
     std::uint32_t difat = m_firstDifat;
@@ -141,30 +134,32 @@ std::vector<std::uint32_t> CompoundReader::fatSectorList() const
         if (n >= m_difatSectors || difat >= m_sectorCount || visited[difat])
             damaged(QStringLiteral("the allocation table is incomplete"));
         visited[difat] = true;
-        const char* data = sectorAt(difat);
+        const ByteSpan data = sectorAt(difat);
+        if (data.size() < m_sectorSize)
+            damaged(QStringLiteral("the file ends inside the allocation table's sector %1").arg(difat));
         for (std::uint32_t i = 0; i < perSector && list.size() < m_fatSectors; ++i)
-            list.push_back(le32(data + 4 * i));
-        difat = le32(data + 4 * perSector);
+            list.push_back(data.u32(4 * i));
+        difat = data.u32(4 * perSector);
     }
     return list;
 }
 
-// A sector whose end lies past the end of the file is read as if padded with zero bytes.
+// The entries of a FAT sector whose end lies past the end of the file stay free.
 void CompoundReader::readFat()
 {
     const std::uint32_t perSector = m_sectorSize / 4;
     m_fat.assign(static_cast<std::size_t>(m_fatSectors) * perSector, kNoStream);
     std::size_t slot = 0;
     for (const std::uint32_t sector : fatSectorList()) {
-        const char* data = sectorAt(sector);
-        const auto available = static_cast<std::size_t>(m_file.constData() + m_file.size() - data) / 4;
-        for (std::uint32_t i = 0; i < perSector && i < available; ++i)
-            m_fat[slot + i] = le32(data + 4 * i);
+        const ByteSpan data = sectorAt(sector);
+        for (std::uint32_t i = 0; i < perSector && data.holds(4 * i, 4); ++i)
+            m_fat[slot + i] = data.u32(4 * i);
         slot += perSector;
     }
 }
 
-// Every sector of a chain up to its end mark (the directory, the mini allocation table).
+// Every sector of a chain up to its end mark (the directory, the mini allocation table). A sector
+// whose end lies past the end of the file is read as if padded with zero bytes.
 QByteArray CompoundReader::readWholeChain(std::uint32_t start, const char* what) const
 {
     QByteArray out;
@@ -173,32 +168,31 @@ QByteArray CompoundReader::readWholeChain(std::uint32_t start, const char* what)
         if (sector >= m_sectorCount || sector >= m_fat.size() || visited[sector])
             damaged(QStringLiteral("the chain of the %1 is broken").arg(QLatin1String(what)));
         visited[sector] = true;
-        const char* data = sectorAt(sector);
-        const auto available = std::min<qsizetype>(m_sectorSize, m_file.constData() + m_file.size() - data);
-        out.append(data, available);
-        out.append(QByteArray(m_sectorSize - available, '\0'));
+        const ByteSpan data = sectorAt(sector);
+        data.appendTo(out);
+        out.append(QByteArray(static_cast<qsizetype>(m_sectorSize - data.size()), '\0'));
     }
     return out;
 }
 
-// The first `size` bytes of a regular sector chain.
+// The first `size` bytes of a regular sector chain, zero bytes standing in for what lies past the
+// end of the file.
 QByteArray CompoundReader::readChain(std::uint32_t start, std::uint64_t size) const
 {
     if (size > static_cast<std::uint64_t>(m_sectorCount) * m_sectorSize)
         damaged(QStringLiteral("a stream of %1 bytes does not fit in the file").arg(size));
-    QByteArray out(static_cast<qsizetype>(size), Qt::Uninitialized);
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(size));
     std::vector<bool> visited(m_sectorCount);
     std::uint32_t sector = start;
     for (std::uint64_t done = 0; done < size; done += m_sectorSize) {
         if (sector >= m_sectorCount || sector >= m_fat.size() || visited[sector])
             damaged(QStringLiteral("a stream's sector chain is broken"));
         visited[sector] = true;
-        const char* data = sectorAt(sector);
-        const auto fileLeft = static_cast<std::uint64_t>(m_file.constData() + m_file.size() - data);
-        const std::uint64_t wanted = std::min<std::uint64_t>(m_sectorSize, size - done);
-        const std::uint64_t copied = std::min(wanted, fileLeft);
-        std::memcpy(out.data() + done, data, copied);
-        std::memset(out.data() + done + copied, 0, wanted - copied);
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(m_sectorSize, size - done));
+        const ByteSpan data = sectorAt(sector).atMost(wanted);
+        data.appendTo(out);
+        out.append(QByteArray(static_cast<qsizetype>(wanted - data.size()), '\0'));
         sector = m_fat[sector];
     }
     return out;
@@ -212,18 +206,22 @@ QByteArray CompoundReader::readMiniChain(std::uint32_t start, std::uint64_t size
         const std::uint64_t rootSize = m_version4 ? root.size : (root.size & 0xFFFFFFFFu);
         m_miniStream = root.start == kEndOfChain ? QByteArray() : readChain(root.start, rootSize);
     }
-    const std::uint64_t sectors = static_cast<std::uint64_t>(m_miniStream->size()) / kMiniSectorSize;
+    const ByteSpan miniStream(*m_miniStream);
+    const std::uint64_t sectors = miniStream.size() / kMiniSectorSize;
     if (size > sectors * kMiniSectorSize)
         damaged(QStringLiteral("a small stream of %1 bytes does not fit in the mini stream").arg(size));
-    QByteArray out(static_cast<qsizetype>(size), Qt::Uninitialized);
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(size));
     std::vector<bool> visited(sectors);
     std::uint32_t sector = start;
     for (std::uint64_t done = 0; done < size; done += kMiniSectorSize) {
         if (sector >= sectors || sector >= m_miniFat.size() || visited[sector])
             damaged(QStringLiteral("a small stream's sector chain is broken"));
         visited[sector] = true;
-        std::memcpy(out.data() + done, m_miniStream->constData() + std::size_t{sector} * kMiniSectorSize,
-                    std::min<std::uint64_t>(kMiniSectorSize, size - done));
+        miniStream
+            .sub(std::size_t{sector} * kMiniSectorSize,
+                 static_cast<std::size_t>(std::min<std::uint64_t>(kMiniSectorSize, size - done)))
+            .appendTo(out);
         sector = m_miniFat[sector];
     }
     return out;
@@ -231,21 +229,21 @@ QByteArray CompoundReader::readMiniChain(std::uint32_t start, std::uint64_t size
 
 CompoundReader::Entry CompoundReader::entry(std::uint32_t index) const
 {
-    const char* p = m_directory.constData() + std::size_t{index} * kEntrySize;
+    const ByteSpan p = ByteSpan(m_directory).sub(std::size_t{index} * kEntrySize, kEntrySize);
     Entry e;
-    const std::uint16_t nameBytes = std::min<std::uint16_t>(le16(p + kEntryNameLength), 64);
+    const std::uint16_t nameBytes = std::min<std::uint16_t>(p.u16(kEntryNameLength), 64);
     for (int i = 0; i + 1 < nameBytes; i += 2) {
-        const QChar c(le16(p + i));
+        const QChar c(p.u16(static_cast<std::size_t>(i)));
         if (c.isNull())
             break;
         e.name.append(c);
     }
-    e.type = static_cast<std::uint8_t>(p[kEntryType]);
-    e.left = le32(p + kEntryLeft);
-    e.right = le32(p + kEntryRight);
-    e.child = le32(p + kEntryChild);
-    e.start = le32(p + kEntryStart);
-    e.size = le32(p + kEntrySize64) | (static_cast<std::uint64_t>(le32(p + kEntrySize64 + 4)) << 32);
+    e.type = p.u8(kEntryType);
+    e.left = p.u32(kEntryLeft);
+    e.right = p.u32(kEntryRight);
+    e.child = p.u32(kEntryChild);
+    e.start = p.u32(kEntryStart);
+    e.size = p.u64(kEntrySize64);
     if (!m_version4)
         e.size &= 0xFFFFFFFFu; // version 3 writers may leave garbage in the high half
     return e;

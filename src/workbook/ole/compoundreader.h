@@ -1,6 +1,8 @@
 // Reading the top-level streams of a compound file (OLE2 structured storage) held in memory.
 #pragma once
 
+#include "workbook/bytespan.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -11,9 +13,11 @@
 namespace workbook::ole
 {
 
-// Every size and sector number in the file is checked against the file's length before use, sector
-// chains and the directory tree are walked with a visited set, and nothing is allocated beyond what
-// the file can hold, so damaged or hostile files end in a WorkbookError.
+// Every size and sector number in the file is checked against the file's length before use, every
+// byte is read through a ByteSpan that ends where its buffer ends (a sector cut short by the end
+// of the file included), sector chains and the directory tree are walked with a visited set, and
+// nothing is allocated beyond what the file can hold, so damaged or hostile files end in a
+// WorkbookError.
 class CompoundReader
 {
   public:
@@ -46,7 +50,7 @@ class CompoundReader
     QByteArray readMiniChain(std::uint32_t start, std::uint64_t size) const;
     Entry entry(std::uint32_t index) const;
     void collectRootChildren();
-    const char* sectorAt(std::uint32_t sector) const;
+    ByteSpan sectorAt(std::uint32_t sector) const;
 
     QByteArray m_file;
     std::uint32_t m_sectorShift = 9;

@@ -17,8 +17,7 @@ std::vector<QString> readTable(const std::vector<QByteArray>& bodies)
 {
     std::vector<RecordBody> fragments;
     for (const QByteArray& body : bodies)
-        fragments.emplace_back(reinterpret_cast<const std::uint8_t*>(body.constData()),
-                               static_cast<std::size_t>(body.size()), 0x00FC, 0);
+        fragments.emplace_back(workbook::ByteSpan(body), 0x00FC, 0);
     return workbook::biff::readSharedStringTable(std::move(fragments));
 }
 
