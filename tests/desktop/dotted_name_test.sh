@@ -69,7 +69,7 @@ question="$(xdotool search --all --onlyvisible --pid "$pid" --name '^Guardar com
 [ -n "$question" ] && xs_shot "$question" "$artifacts/dotted-name-question.png"
 [ "$(xs_window_count "$pid")" -gt "$before" ] || xs_fail "no question before replacing y..xls"
 [ -s "$XS_TMP/out/y..xls" ] && xs_fail "y..xls was replaced before the question was answered"
-xs_key alt+y
+xs_key alt+s
 xs_wait_file "$XS_TMP/out/y..xls" 30
 xs_wait_no_window '^Guardar como$' "$pid" 15
 [ -e "$XS_TMP/out/y." ] && xs_fail "a file named y. was written"
