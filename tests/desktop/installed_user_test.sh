@@ -56,8 +56,8 @@ win="$(xs_wait_window '^Ostrevia Quendar$' "$pid")"
 xs_activate "$win"
 sleep 0.5
 
-# "Documentación" (third menu entry), then its first item, "Ayuda".
-xs_menu_click "$win" 3
+# "Documentación" (fourth menu entry), then its first item, "Ayuda".
+xs_menu_click "$win" 4
 sleep 0.5
 xs_key Down Return
 xs_wait_file "$record" 20
