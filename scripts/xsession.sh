@@ -242,3 +242,22 @@ xs_menu_click() {
   h="$(xs_menu_height "$wid")"
   xs_click "$wid" "$x" $((h / 2))
 }
+
+# Copies the built program of APP_DIR into a folder of its own ($XS_TMP/bin, where its settings
+# and its draft are written) and the sample catalogs of SOURCE_DIR into the folder it starts from
+# ($XS_TMP/work); $XS_TMP/out is for the files it saves.
+xs_copy_program() {
+  local app_dir="$1" source_dir="$2"
+  mkdir -p "$XS_TMP/bin" "$XS_TMP/work" "$XS_TMP/out"
+  cp "$app_dir/ostrevia-quendar" "$XS_TMP/bin/"
+  cp "$source_dir/data/TiposDocs.txt" "$source_dir/data/TiposOrgs.txt" "$XS_TMP/work/"
+}
+
+# Starts the copied program from its work folder (its output goes to $XS_TMP/program.log) and
+# waits for its main window: sets XS_PID and XS_WIN.
+xs_run_program() {
+  (cd "$XS_TMP/work" && exec "$XS_TMP/bin/ostrevia-quendar") >>"$XS_TMP/program.log" 2>&1 &
+  XS_PID=$!
+  xs_track "$XS_PID"
+  XS_WIN="$(xs_wait_window '^Ostrevia Quendar$' "$XS_PID")"
+}

@@ -74,17 +74,6 @@ class DraftTest : public WindowFixture
                    .observaciones = "  dos  blancos "});
         ASSERT_EQ(window->state.CantFilas, 3) << prompts.informed.join('|').toStdString();
     }
-    QStringList gridRows() const
-    {
-        QStringList rows;
-        for (int r = 0; r < window->StringGrid1->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < 7; ++c)
-                cells << cell(c, r);
-            rows << cells.join('|');
-        }
-        return rows;
-    }
 };
 
 TEST_F(DraftTest, EachChangeOfTheRequestReachesTheDraftAndTypingDoesNotUntilAPause)

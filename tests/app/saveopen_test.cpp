@@ -74,17 +74,6 @@ class SaveOpenTest : public WindowFixture
         *copy = std::move(books(1));
         return copy;
     }
-    QStringList gridRows() const
-    {
-        QStringList rows;
-        for (int r = 0; r < window->StringGrid1->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < 7; ++c)
-                cells << cell(c, r);
-            rows << cells.join('|');
-        }
-        return rows;
-    }
 };
 
 TEST_F(SaveOpenTest, ThreePersonsSavedAndOpenedAgainComeBackTheSame)

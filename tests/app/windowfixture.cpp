@@ -142,3 +142,15 @@ QString WindowFixture::cell(int column, int row) const
 {
     return window->StringGrid1->cell(column, row);
 }
+
+QStringList WindowFixture::gridRows() const
+{
+    QStringList rows;
+    for (int r = 0; r < window->StringGrid1->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < 7; ++c)
+            cells << cell(c, r);
+        rows << cells.join('|');
+    }
+    return rows;
+}

@@ -45,6 +45,8 @@ class WindowFixture : public ::testing::Test
     void selectRows(int top, int bottom);
     QStringList listItems() const;
     QString cell(int column, int row) const;
+    // Every grid row, its seven cells joined by "|".
+    QStringList gridRows() const;
 
     static QByteArray defaultDocs();
     static QByteArray defaultOrgs();

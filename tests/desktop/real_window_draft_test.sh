@@ -14,17 +14,14 @@ source "$source_dir/scripts/xsession.sh"
 
 xs_start
 mkdir -p "$artifacts"
-mkdir -p "$XS_TMP/bin" "$XS_TMP/work" "$XS_TMP/out"
-cp "$app_dir/ostrevia-quendar" "$XS_TMP/bin/"
-cp "$source_dir/data/TiposDocs.txt" "$source_dir/data/TiposOrgs.txt" "$XS_TMP/work/"
+xs_copy_program "$app_dir" "$source_dir"
 draft="$XS_TMP/bin/FileInitostrevia.borrador"
 saved="$XS_TMP/out/recuperada.xls"
 
 start_program() {
-  (cd "$XS_TMP/work" && exec "$XS_TMP/bin/ostrevia-quendar") >>"$XS_TMP/program.log" 2>&1 &
-  pid=$!
-  xs_track "$pid"
-  win="$(xs_wait_window '^Ostrevia Quendar$' "$pid")"
+  xs_run_program
+  pid=$XS_PID
+  win=$XS_WIN
 }
 
 # Prints the id of a visible window of the program other than the main window, waiting for it.

@@ -16,16 +16,13 @@ source "$source_dir/scripts/xsession.sh"
 
 xs_start
 mkdir -p "$artifacts"
-mkdir -p "$XS_TMP/bin" "$XS_TMP/work" "$XS_TMP/out"
-cp "$app_dir/ostrevia-quendar" "$XS_TMP/bin/"
-cp "$source_dir/data/TiposDocs.txt" "$source_dir/data/TiposOrgs.txt" "$XS_TMP/work/"
+xs_copy_program "$app_dir" "$source_dir"
 ini="$XS_TMP/bin/FileInitostrevia.ini"
 saved="$XS_TMP/out/teclado.xls"
 
-(cd "$XS_TMP/work" && exec "$XS_TMP/bin/ostrevia-quendar") >"$XS_TMP/program.log" 2>&1 &
-pid=$!
-xs_track "$pid"
-win="$(xs_wait_window '^Ostrevia Quendar$' "$pid")"
+xs_run_program
+pid=$XS_PID
+win=$XS_WIN
 xs_activate "$win"
 sleep 0.5
 

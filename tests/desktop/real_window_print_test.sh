@@ -17,17 +17,14 @@ for tool in pdfinfo pdftotext; do
 done
 xs_start
 mkdir -p "$artifacts"
-mkdir -p "$XS_TMP/bin" "$XS_TMP/work" "$XS_TMP/out"
-cp "$app_dir/ostrevia-quendar" "$XS_TMP/bin/"
-cp "$source_dir/data/TiposDocs.txt" "$source_dir/data/TiposOrgs.txt" "$XS_TMP/work/"
+xs_copy_program "$app_dir" "$source_dir"
 request="$XS_TMP/out/solicitud.xls"
 printed="$XS_TMP/out/impreso.pdf"
 "$app_dir/ostrevia-xls" sample "$request" --persons 3 || xs_fail "ostrevia-xls sample failed"
 
-(cd "$XS_TMP/work" && exec "$XS_TMP/bin/ostrevia-quendar") >"$XS_TMP/program.log" 2>&1 &
-pid=$!
-xs_track "$pid"
-win="$(xs_wait_window '^Ostrevia Quendar$' "$pid")"
+xs_run_program
+pid=$XS_PID
+win=$XS_WIN
 xs_activate "$win"
 sleep 0.5
 [ "$(xs_menu_centres "$win" | wc -l)" -eq 4 ] || xs_fail "menu bar does not show four entries"
