@@ -195,6 +195,8 @@ class TForm1 : public QMainWindow
     void keepDraft();
     // Removes the draft of a request the clerk chose to drop.
     void dropDraft();
+    // This copy of the program owns the draft file and is free to write it.
+    bool keepsDraft() const;
     request::RequestDraft currentDraft() const;
     void restoreDraft(const request::RequestDraft& draft);
     void informOnce(bool* shown, const QString& text);

@@ -53,6 +53,11 @@ void TForm1::informOnce(bool* shown, const QString& text)
     m_prompts.inform(text);
 }
 
+bool TForm1::keepsDraft() const
+{
+    return m_draftStore && m_draftStore->owned() && !m_draftPending && !m_draftDisabled;
+}
+
 request::RequestDraft TForm1::currentDraft() const
 {
     request::RequestDraft draft;
@@ -70,7 +75,7 @@ void TForm1::keepDraft()
 {
     if (m_draftTimer)
         m_draftTimer->stop();
-    if (!m_draftStore || !m_draftStore->owned() || m_draftPending || m_draftDisabled)
+    if (!keepsDraft())
         return;
     request::RequestDraft draft = currentDraft();
     if (draft.persons.empty()) {
@@ -97,7 +102,7 @@ void TForm1::dropDraft()
 {
     if (m_draftTimer)
         m_draftTimer->stop();
-    if (!m_draftStore || !m_draftStore->owned() || m_draftPending || m_draftDisabled)
+    if (!keepsDraft())
         return;
     m_draftStore->remove();
     m_lastDraft.reset();

@@ -59,12 +59,9 @@ void printSheet(QPagedPaintDevice& device, const workbook::Worksheet& sheet, Pro
         paintOn(writer, sheet);
     }
     const reference::WriteOutcome outcome = reference::writeFileAtomically(pdfFile, buffer.data());
-    if (!outcome.ok) {
-        QString reason = outcome.reason;
-        if (!reason.isEmpty())
-            reason[0] = reason[0].toUpper();
-        prompts.showError(QStringLiteral("No se pudo guardar el PDF en %1.\n%2.").arg(pdfFile, reason));
-    }
+    if (!outcome.ok)
+        prompts.showError(QStringLiteral("No se pudo guardar el PDF en %1.\n%2")
+                              .arg(pdfFile, reference::reasonSentence(outcome.reason)));
 }
 
 QString printRequest(Prompts& prompts, const QString& dialogFilter, const QString& startFile)

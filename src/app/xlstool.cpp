@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QFile>
 #include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
@@ -84,10 +83,7 @@ int dump(const QString& fileName)
 {
     std::unique_ptr<workbook::Workbook> book;
     try {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            throw workbook::WorkbookError(file.errorString());
-        book = workbook::readXls(file.readAll());
+        book = workbook::readWorkbookFile(fileName);
         if (book->sheetCount() < 1)
             throw workbook::WorkbookError(QStringLiteral("The workbook has no worksheet"));
     } catch (const workbook::WorkbookError& error) {

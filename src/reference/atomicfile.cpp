@@ -104,6 +104,13 @@ WriteOutcome writeFileAtomically(const QString& path, const QByteArray& bytes)
     return WriteOutcome{true, 0, {}};
 }
 
+QString reasonSentence(const QString& reason)
+{
+    if (reason.isEmpty())
+        return reason;
+    return reason.front().toUpper() + reason.mid(1) + u'.';
+}
+
 QString systemErrorText(int systemError)
 {
     switch (systemError) {

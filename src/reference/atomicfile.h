@@ -23,4 +23,8 @@ WriteOutcome writeFileAtomically(const QString& path, const QByteArray& bytes);
 // The Spanish text of a system error number ("no queda espacio en el disco" for ENOSPC).
 QString systemErrorText(int systemError);
 
+// A reason as a sentence of its own: capital first letter, full stop ("No queda espacio en el
+// disco.").
+QString reasonSentence(const QString& reason);
+
 } // namespace reference

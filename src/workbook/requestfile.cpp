@@ -1,10 +1,6 @@
 // Recognising a saved request: read the workbook, then its first sheet's protection.
 #include "workbook/requestfile.h"
 
-#include "workbook/xlsformat.h"
-
-#include <QFile>
-
 namespace workbook
 {
 
@@ -12,13 +8,7 @@ RequestFile readRequestFile(const QString& fileName, const QString& password)
 {
     RequestFile result;
     try {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            throw WorkbookError(file.errorString());
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw WorkbookError(file.errorString());
-        result.book = readXls(bytes);
+        result.book = readWorkbookFile(fileName);
         if (result.book->sheetCount() < 1)
             throw WorkbookError(QStringLiteral("the workbook has no worksheet"));
     } catch (const WorkbookError& error) {

@@ -311,11 +311,8 @@ void Workbook::setProtection(bool isProtected, std::uint16_t verifier)
 void Workbook::SaveAs(const QString& fileName) const
 {
     const reference::WriteOutcome outcome = reference::writeFileAtomically(fileName, writeXls(*this));
-    if (!outcome.ok) {
-        QString reason = outcome.reason;
-        reason[0] = reason[0].toUpper();
-        throw WorkbookError(reason + u'.');
-    }
+    if (!outcome.ok)
+        throw WorkbookError(reference::reasonSentence(outcome.reason));
 }
 
 Workbook& Workbooks::Add(int sheets)
@@ -327,15 +324,17 @@ Workbook& Workbooks::Add(int sheets)
     return *m_books.back();
 }
 
-Workbook& Workbooks::Open(const QString& fileName)
+std::unique_ptr<Workbook> readWorkbookFile(const QString& fileName)
 {
     const reference::ReadOutcome file = reference::readWholeFile(fileName);
-    if (!file.ok) {
-        QString reason = file.reason;
-        reason[0] = reason[0].toUpper();
-        throw FileAccessError(reason + u'.', file.systemError);
-    }
-    m_books.push_back(readXls(file.bytes));
+    if (!file.ok)
+        throw FileAccessError(reference::reasonSentence(file.reason), file.systemError);
+    return readXls(file.bytes);
+}
+
+Workbook& Workbooks::Open(const QString& fileName)
+{
+    m_books.push_back(readWorkbookFile(fileName));
     return *m_books.back();
 }
 

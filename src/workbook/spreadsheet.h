@@ -269,12 +269,15 @@ class Workbook
     std::uint16_t m_verifier = 0;
 };
 
+// Reads an .xls file; raises FileAccessError when the system cannot read the file, and
+// WorkbookError when it is not a readable workbook.
+std::unique_ptr<Workbook> readWorkbookFile(const QString& fileName);
+
 class Workbooks
 {
   public:
     Workbook& Add(int sheets = 1);
-    // Reads an .xls file; raises FileAccessError when the system cannot read the file, and
-    // WorkbookError when it is not a readable workbook.
+    // Reads an .xls file as readWorkbookFile does and keeps it.
     Workbook& Open(const QString& fileName);
     Workbook& operator()(int index); // from 1
     int count() const { return static_cast<int>(m_books.size()); }
