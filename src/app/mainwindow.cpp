@@ -5,6 +5,7 @@
 #include "decorations.h"
 #include "packagenumberdialog.h"
 #include "prompts.h"
+#include "reference/atomicfile.h"
 #include "reference/catalog.h"
 #include "reference/identifiertypes.h"
 #include "reference/inifile.h"
@@ -261,6 +262,10 @@ void TForm1::connectSignals()
     LabeledEdit2->setKeyFilter([this](QChar c) { return LabeledEdit2KeyPress(c); });
     LabeledEdit3->setKeyFilter([this](QChar c) { return LabeledEdit3KeyPress(c); });
     LabeledEdit4->setKeyFilter([this](QChar c) { return LabeledEdit4KeyPress(c); });
+    // A line break or tab pasted into a one-line editor becomes one blank.
+    for (toolkit::FilteredLineEdit* edit :
+         {LabeledEdit1, LabeledEdit2, LabeledEdit3, LabeledEdit4, LabeledEdit5, LabeledEdit6, LabeledEdit7, Edit1})
+        edit->setInputCleaner(request::oneLine);
 }
 
 void TForm1::showStartupError(const QString& message)
@@ -347,10 +352,8 @@ QString TForm1::settingsPath() const
 void TForm1::Load()
 {
     Ini = std::make_unique<reference::IniFile>(settingsPath());
-    const reference::InstallSettings settings = reference::loadSettings(*Ini, m_environment.today());
-    OrdenPaquete = settings.OrdenPaquete;
-    FechaIni = settings.FechaIni;
-    OrganismoActual = settings.OrganismoActual;
+    takeInstallSettings(reference::loadSettings(*Ini, m_environment.today()));
+    m_counter = reference::counterAtStart(*Ini, m_environment.today());
 }
 
 void TForm1::Nuevo()
@@ -362,17 +365,54 @@ void TForm1::Nuevo()
     Load();
 }
 
+reference::InstallSettings TForm1::installSettings() const
+{
+    reference::InstallSettings settings;
+    settings.OrdenPaquete = OrdenPaquete;
+    settings.FechaIni = FechaIni;
+    settings.OrganismoActual = OrganismoActual;
+    return settings;
+}
+
+void TForm1::takeInstallSettings(const reference::InstallSettings& settings)
+{
+    OrdenPaquete = settings.OrdenPaquete;
+    FechaIni = settings.FechaIni;
+    OrganismoActual = settings.OrganismoActual;
+}
+
+void TForm1::refreshPackageNumber()
+{
+    if (!Ini)
+        return;
+    reference::InstallSettings settings = installSettings();
+    reference::refreshPackageNumber(*Ini, settings, m_counter, m_environment.today());
+    OrdenPaquete = settings.OrdenPaquete;
+}
+
+void TForm1::notePackageNumber(const QString& fileName)
+{
+    if (!Ini)
+        Ini = std::make_unique<reference::IniFile>(settingsPath());
+    reference::InstallSettings settings = installSettings();
+    const bool written = reference::writeSharedSettings(*Ini, settings, m_counter, m_environment.today());
+    OrdenPaquete = settings.OrdenPaquete;
+    if (!written)
+        m_prompts.showError(QStringLiteral("La solicitud se guardó en %1, pero no se pudo anotar el número "
+                                           "del paquete en la configuración.\n%2\n%3")
+                                .arg(fileName, Ini->errorString(), reference::reasonSentence(Ini->errorReason())));
+}
+
 void TForm1::FormClose()
 {
     if (!QFile::exists(settingsPath()))
         return;
     if (!Ini)
         Ini = std::make_unique<reference::IniFile>(settingsPath());
-    reference::InstallSettings settings;
-    settings.OrdenPaquete = OrdenPaquete;
-    settings.FechaIni = FechaIni;
-    settings.OrganismoActual = OrganismoActual;
-    if (!reference::writeSettingsAtClose(*Ini, settings, m_environment.today()))
+    reference::InstallSettings settings = installSettings();
+    const bool written = reference::writeSettingsAtClose(*Ini, settings, m_counter, m_environment.today());
+    OrdenPaquete = settings.OrdenPaquete;
+    if (!written)
         throw std::runtime_error(Ini->errorString().toStdString());
 }
 

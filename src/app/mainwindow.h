@@ -189,6 +189,15 @@ class TForm1 : public QMainWindow
     void emptyRequest();
     QString settingsPath() const;
     QString m_settingsDir;
+    // The package number as this copy last saw it in the settings file (other copies share it).
+    reference::PackageCounter m_counter;
+    reference::InstallSettings installSettings() const;
+    void takeInstallSettings(const reference::InstallSettings& settings);
+    // Takes a higher number another copy has written since, before the number is proposed.
+    void refreshPackageNumber();
+    // Notes the number used by the save of `fileName` in the settings file at once, so that a
+    // crash or a second copy never hands it out again.
+    void notePackageNumber(const QString& fileName);
     void showStartupError(const QString& message);
     void setUpDraft();
     // Writes the draft when the request changed, removes it when the grid holds no person.

@@ -126,12 +126,24 @@ void TForm1::offerDraft()
     request::RequestDraft draft;
     QString setAside;
     QString reason;
-    switch (m_draftStore->load(&draft, &setAside, &reason)) {
+    const request::RecordRules rules{ListaIdentif, ListaDocs, false};
+    const auto judge = [&](request::RequestDraft& found) {
+        request::RecordRules ofCategory = rules;
+        ofCategory.studyDocuments = found.studyDocuments;
+        return request::judgeDraft(found, ofCategory, ListaOrgs);
+    };
+    switch (m_draftStore->load(&draft, &setAside, &reason, judge)) {
     case request::DraftStore::Found::None:
         break;
     case request::DraftStore::Found::SetAside:
         m_prompts.inform(QStringLiteral("El borrador de una solicitud sin guardar no se pudo leer (%1).\n"
                                         "Se ha apartado como %2.")
+                             .arg(reason, setAside));
+        break;
+    case request::DraftStore::Found::Refused:
+        // Kept whole under another name: nothing the clerk typed is lost.
+        m_prompts.inform(QStringLiteral("%1.\nEl borrador de una solicitud sin guardar no se recupera: "
+                                        "se ha apartado como %2.")
                              .arg(reason, setAside));
         break;
     case request::DraftStore::Found::Unreadable:

@@ -9,6 +9,7 @@
 #include "reference/wholenumber.h"
 #include "request/documentlist.h"
 #include "request/entryvalidation.h"
+#include "request/requestdraft.h"
 #include "toolkit.h"
 #include "waitnotice.h"
 #include "workbook/protectionpassword.h"
@@ -22,7 +23,6 @@
 namespace
 {
 
-const QString kMsgOrganismo = QStringLiteral("El organismo está incorrecto");
 const QString kMsgSolicitante = QStringLiteral("Debe poner el nombre del que hace la solicitud");
 const QString kMsgTramitador = QStringLiteral("Debe poner el nombre del especialista o tramitador");
 const QString kMsgEspere = QStringLiteral("Espere unos segundos");
@@ -71,9 +71,12 @@ TForm1::SaveOutcome TForm1::saveRequest()
 {
     if (!reference::Verificar(ListaOrgs, ComboBox3->currentText())) {
         state.HayError = true;
-        m_prompts.inform(kMsgOrganismo);
+        m_prompts.inform(request::kMsgOrganismo);
         return SaveOutcome::CheckFailed;
     }
+    // The names as the request keeps them, without blanks at either end.
+    LabeledEdit6->setText(request::fieldText(LabeledEdit6->text()));
+    LabeledEdit7->setText(request::fieldText(LabeledEdit7->text()));
     if (LabeledEdit6->text().isEmpty()) {
         state.HayError = true;
         m_prompts.inform(kMsgSolicitante);
@@ -84,6 +87,7 @@ TForm1::SaveOutcome TForm1::saveRequest()
         m_prompts.inform(kMsgTramitador);
         return SaveOutcome::CheckFailed;
     }
+    refreshPackageNumber();
     Form4->SpinEdit1->setValue(OrdenPaquete);
     if (!m_prompts.execPackageNumber(*Form4))
         return SaveOutcome::Cancelled;
@@ -117,6 +121,7 @@ TForm1::SaveOutcome TForm1::saveRequest()
     Agregar1->setEnabled(true);
     OrdenPaquete = Form4->SpinEdit1->value() + 1;
     m_lastFile = fileName;
+    notePackageNumber(fileName);
     return SaveOutcome::Saved;
 }
 

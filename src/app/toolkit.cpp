@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QValidator>
 #include <memory>
 
 namespace toolkit
@@ -96,6 +97,38 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent* event)
         }
     }
     QLineEdit::keyPressEvent(event);
+}
+
+namespace
+{
+
+// A validator that accepts everything, once cleaned; the cursor stays after the same text.
+class CleaningValidator : public QValidator
+{
+  public:
+    CleaningValidator(FilteredLineEdit::Cleaner clean, QObject* parent)
+        : QValidator(parent), m_clean(std::move(clean))
+    {
+    }
+    State validate(QString& input, int& pos) const override
+    {
+        const QString cleaned = m_clean(input);
+        if (cleaned != input) {
+            pos = static_cast<int>(std::min(m_clean(input.left(pos)).size(), cleaned.size()));
+            input = cleaned;
+        }
+        return Acceptable;
+    }
+
+  private:
+    FilteredLineEdit::Cleaner m_clean;
+};
+
+} // namespace
+
+void FilteredLineEdit::setInputCleaner(Cleaner clean)
+{
+    setValidator(new CleaningValidator(std::move(clean), this));
 }
 
 void FilteredLineEdit::setTypingLimit(int characters)

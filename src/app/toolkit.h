@@ -50,6 +50,10 @@ class FilteredLineEdit : public QLineEdit
     void setKeyFilter(KeyFilter filter) { m_filter = std::move(filter); }
     // At most `characters` typed or pasted; an editor with a limit takes no drops.
     void setTypingLimit(int characters);
+    // Every text that reaches the editor, pasted, dropped or set, passes through `clean` first
+    // (which must give its own result back unchanged).
+    using Cleaner = std::function<QString(const QString&)>;
+    void setInputCleaner(Cleaner clean);
     int typingLimit() const { return m_typingLimit; }
 
   protected:

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QVector>
+#include <cerrno>
 #include <utility>
 
 namespace reference
@@ -137,6 +138,27 @@ bool isReadOnly(const QFileInfo& info)
     return info.exists() && (!info.isWritable() || (info.permissions() & anyWrite) == 0);
 }
 
+// Replaces the value of `key` in place, or adds the key at the end of its section, or the section
+// at the end of the file.
+void setValue(QVector<RawLine>& lines, const QString& section, const QString& key, const QString& value)
+{
+    const Location found = locate(lines, section, key);
+    if (found.key >= 0) {
+        const QString existingKey = keyAndValue(decodeWindows1252(lines[found.key].text))->first;
+        lines[found.key].text = encodeWindows1252(existingKey + u'=' + value);
+    } else if (found.section >= 0) {
+        RawLine& last = lines[found.lastContent];
+        if (last.ending.isEmpty())
+            last.ending = kLineBreak;
+        lines.insert(found.lastContent + 1, RawLine{encodeWindows1252(key + u'=' + value), kLineBreak});
+    } else {
+        if (!lines.isEmpty() && lines.back().ending.isEmpty())
+            lines.back().ending = kLineBreak;
+        lines.append({encodeWindows1252(u'[' + section + u']'), kLineBreak});
+        lines.append({encodeWindows1252(key + u'=' + value), kLineBreak});
+    }
+}
+
 } // namespace
 
 IniFile::IniFile(QString path) : m_path(std::move(path))
@@ -160,30 +182,30 @@ int IniFile::readInteger(const QString& section, const QString& key, int default
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
-    QVector<RawLine> lines = loadLines(m_path);
-    const Location found = locate(lines, section, key);
-    if (found.key >= 0) {
-        const QString existingKey = keyAndValue(decodeWindows1252(lines[found.key].text))->first;
-        lines[found.key].text = encodeWindows1252(existingKey + u'=' + value);
-    } else if (found.section >= 0) {
-        RawLine& last = lines[found.lastContent];
-        if (last.ending.isEmpty())
-            last.ending = kLineBreak;
-        lines.insert(found.lastContent + 1, RawLine{encodeWindows1252(key + u'=' + value), kLineBreak});
-    } else {
-        if (!lines.isEmpty() && lines.back().ending.isEmpty())
-            lines.back().ending = kLineBreak;
-        lines.append({encodeWindows1252(u'[' + section + u']'), kLineBreak});
-        lines.append({encodeWindows1252(key + u'=' + value), kLineBreak});
-    }
+    return writeStrings(section, {{key, value}});
+}
 
-    const QByteArray bytes = joinLines(lines);
-    if (isReadOnly(QFileInfo(m_path)) || !writeFileAtomically(m_path, bytes).ok) {
-        m_error = QStringLiteral("Unable to write to %1").arg(QFileInfo(m_path).absoluteFilePath());
-        return false;
-    }
+bool IniFile::writeStrings(const QString& section, const QList<QPair<QString, QString>>& values)
+{
+    QVector<RawLine> lines = loadLines(m_path);
+    for (const auto& [key, value] : values)
+        setValue(lines, section, key, value);
+
+    if (isReadOnly(QFileInfo(m_path)))
+        return failWrite(systemErrorText(EACCES));
+    const WriteOutcome outcome = writeFileAtomically(m_path, joinLines(lines));
+    if (!outcome.ok)
+        return failWrite(outcome.reason);
     m_error.clear();
+    m_reason.clear();
     return true;
+}
+
+bool IniFile::failWrite(const QString& reason)
+{
+    m_error = QStringLiteral("Unable to write to %1").arg(QFileInfo(m_path).absoluteFilePath());
+    m_reason = reason;
+    return false;
 }
 
 bool IniFile::writeInteger(const QString& section, const QString& key, int value)

@@ -1,6 +1,8 @@
 // A small INI (private profile) file with the semantics the settings rely on.
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace reference
@@ -29,12 +31,20 @@ class IniFile
     // "Unable to write to <full path>".
     bool writeString(const QString& section, const QString& key, const QString& value);
     bool writeInteger(const QString& section, const QString& key, int value);
+    // Writes several keys of one section in a single replacement of the file: all or none.
+    bool writeStrings(const QString& section, const QList<QPair<QString, QString>>& values);
+
+    // Records a write that could not even be tried (the file is locked, say); returns false.
+    bool failWrite(const QString& reason);
 
     QString errorString() const { return m_error; }
+    // Why the last write failed, in Spanish ("no queda espacio en el disco"); empty after success.
+    QString errorReason() const { return m_reason; }
 
   private:
     QString m_path;
     QString m_error;
+    QString m_reason;
 };
 
 } // namespace reference

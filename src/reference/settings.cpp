@@ -1,9 +1,13 @@
 // The installation settings: reading them with the new-year rule, creating and writing them back.
 #include "settings.h"
 
+#include "atomicfile.h"
 #include "codepage.h"
 
 #include <QFileInfo>
+#include <QLockFile>
+#include <algorithm>
+#include <cerrno>
 
 namespace reference
 {
@@ -58,11 +62,63 @@ QDate dateFromText(const QString& text, const QLocale& locale)
     return text.isEmpty() ? QDate() : QLocale::c().toDate(text, settingsDateFormat(locale));
 }
 
+// The three keys, in their order, in one replacement of the file.
 bool writeAll(IniFile& ini, int orden, const QDate& fecha, const QString& organismo, const QLocale& locale)
 {
-    return ini.writeInteger(kSection, kKeyOrden, orden) &&
-           ini.writeString(kSection, kKeyFecha, dateText(fecha, locale)) &&
-           ini.writeString(kSection, kKeyOrganismo, organismo);
+    return ini.writeStrings(kSection, {{kKeyOrden, QString::number(orden)},
+                                       {kKeyFecha, dateText(fecha, locale)},
+                                       {kKeyOrganismo, organismo}});
+}
+
+// How long a write waits for another copy that holds the settings file's lock.
+constexpr int kLockWaitMs = 5000;
+
+// The lock every write of the settings file holds, so that a copy re-reads and writes the file
+// while no other copy does.
+class WriteLock
+{
+  public:
+    explicit WriteLock(const IniFile& ini) : m_lock(ini.path() + QStringLiteral(".lock"))
+    {
+        m_lock.setStaleLockTime(0); // only the lock of a copy that is gone is stale
+        m_locked = m_lock.tryLock(kLockWaitMs);
+    }
+    bool locked() const { return m_locked; }
+    // Why the lock could not be taken.
+    QString reason() const
+    {
+        return m_lock.error() == QLockFile::LockFailedError
+                   ? QStringLiteral("otra copia del programa está escribiendo el archivo")
+                   : systemErrorText(EACCES);
+    }
+
+  private:
+    QLockFile m_lock;
+    bool m_locked = false;
+};
+
+// The year of the number the file holds: that of its Fecha, today's when it has none.
+int fileYear(const IniFile& ini, const QDate& today, const QLocale& locale)
+{
+    const QDate fecha = dateFromText(ini.readString(kSection, kKeyFecha, QString()), locale);
+    return fecha.isValid() ? fecha.year() : today.year();
+}
+
+// Takes the file's number when another copy changed it since this copy last saw it.
+void mergeWithFile(const IniFile& ini, InstallSettings& settings, PackageCounter& counter,
+                   const QDate& today, const QLocale& locale)
+{
+    const QString text = ini.readString(kSection, kKeyOrden, QString());
+    if (text == counter.seen)
+        return;
+    const int theirs = ini.readInteger(kSection, kKeyOrden, 1);
+    const int theirYear = fileYear(ini, today, locale);
+    if (laterPackageNumber(settings.OrdenPaquete, counter.year, theirs, theirYear) != settings.OrdenPaquete ||
+        theirYear > counter.year) {
+        settings.OrdenPaquete = theirs;
+        counter.year = theirYear;
+    }
+    counter.seen = text;
 }
 
 } // namespace
@@ -86,20 +142,63 @@ InstallSettings loadSettings(const IniFile& ini, const QDate& today, const QLoca
 
 bool createSettings(IniFile& ini, const QDate& today, InstallSettings* out, const QLocale& locale)
 {
-    if (!writeAll(ini, 0, today, QString(), locale))
+    const WriteLock lock(ini);
+    if (!lock.locked())
+        return ini.failWrite(lock.reason());
+    // Another copy started at the same moment may have made the file first: its file stands.
+    if (!QFileInfo::exists(ini.path()) && !writeAll(ini, 0, today, QString(), locale))
         return false;
     if (out)
         *out = loadSettings(ini, today, locale);
     return true;
 }
 
-bool writeSettingsAtClose(IniFile& ini, const InstallSettings& settings, const QDate& today,
-                          const QLocale& locale)
+
+PackageCounter counterAtStart(const IniFile& ini, const QDate& today, const QLocale& locale)
+{
+    PackageCounter counter;
+    counter.seen = ini.readString(kSection, kKeyOrden, QString());
+    // A number of an earlier year has become 1 of this year (the new-year rule).
+    counter.year = std::max(fileYear(ini, today, locale), today.year());
+    return counter;
+}
+
+int laterPackageNumber(int ours, int ourYear, int theirs, int theirYear)
+{
+    if (theirYear != ourYear)
+        return theirYear > ourYear ? theirs : ours;
+    return std::max(ours, theirs);
+}
+
+void refreshPackageNumber(const IniFile& ini, InstallSettings& settings, PackageCounter& counter,
+                          const QDate& today, const QLocale& locale)
+{
+    // Writes replace the file by a rename, so a read sees one whole file without the lock.
+    if (QFileInfo::exists(ini.path()))
+        mergeWithFile(ini, settings, counter, today, locale);
+}
+
+bool writeSharedSettings(IniFile& ini, InstallSettings& settings, PackageCounter& counter,
+                         const QDate& today, const QLocale& locale)
+{
+    const WriteLock lock(ini);
+    if (!lock.locked())
+        return ini.failWrite(lock.reason());
+    mergeWithFile(ini, settings, counter, today, locale);
+    if (!writeAll(ini, settings.OrdenPaquete, today, settings.OrganismoActual, locale))
+        return false;
+    counter.seen = QString::number(settings.OrdenPaquete);
+    counter.year = today.year();
+    return true;
+}
+
+bool writeSettingsAtClose(IniFile& ini, InstallSettings& settings, PackageCounter& counter,
+                          const QDate& today, const QLocale& locale)
 {
     // A settings file deleted while the program ran is not brought back; the next start makes it.
     if (!QFileInfo::exists(ini.path()))
         return true;
-    return writeAll(ini, settings.OrdenPaquete, today, settings.OrganismoActual, locale);
+    return writeSharedSettings(ini, settings, counter, today, locale);
 }
 
 } // namespace reference

@@ -6,6 +6,8 @@
 #include "reference/identifiertypes.h"
 #include "reference/wholenumber.h"
 
+#include <algorithm>
+
 namespace request
 {
 namespace
@@ -30,10 +32,32 @@ const QString kMsgSoloLetras = QStringLiteral("Solo se pueden insertar letras");
 
 constexpr std::int64_t kMaxCarne = 99123199999;
 constexpr int kMaxFolio = 9999;
+constexpr qsizetype kCarneDigits = 11;
+constexpr qsizetype kPasaporteDigits = 6;
 
 FieldResult fail(const QString& message)
 {
     return {QString(), message};
+}
+
+ObtenerDatosResult refuse(const QString& message)
+{
+    return {std::nullopt, message};
+}
+
+bool isDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+bool allDigits(QStringView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), isDigit);
+}
+
+bool hasDigit(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), isDigit);
 }
 
 bool startsWithCubanSeries(const QString& identifier)
@@ -42,13 +66,12 @@ bool startsWithCubanSeries(const QString& identifier)
            (identifier.front() == u'A' || identifier.front() == u'B' || identifier.front() == u'C');
 }
 
-// Each rule judges only an identifier that reads as a number; other texts pass.
 bool carneIsWrong(const QString& identifier)
 {
-    const auto value = reference::toInt64(identifier);
-    return value && (*value < 0 || *value > kMaxCarne || identifier.size() != 11);
+    return identifier.size() != kCarneDigits || !allDigits(identifier) || identifier.toLongLong() > kMaxCarne;
 }
 
+// An invoice number may hold letters: only one that reads as a whole number is judged.
 bool facturaIsWrong(const QString& identifier)
 {
     const auto value = reference::toInt32(identifier);
@@ -57,32 +80,111 @@ bool facturaIsWrong(const QString& identifier)
 
 bool pasaporteCubanoIsWrong(const QString& identifier)
 {
-    if (identifier.size() != 7 || !startsWithCubanSeries(identifier))
-        return true;
-    const auto value = reference::toInt32(identifier.mid(1, 6));
-    return value && *value < 0;
+    return identifier.size() != 1 + kPasaporteDigits || !startsWithCubanSeries(identifier) ||
+           !allDigits(QStringView(identifier).mid(1));
+}
+
+// A folio is an optional sign and decimal digits; its value is judged by the messages' order.
+QString folioProblem(const QString& folio)
+{
+    QStringView digits(folio);
+    const bool negative = digits.startsWith(u'-');
+    if (negative || digits.startsWith(u'+'))
+        digits = digits.mid(1);
+    if (!allDigits(digits))
+        return kMsgFolioIncorrecto;
+    std::int64_t value = 0;
+    for (const QChar c : digits)
+        value = std::min<std::int64_t>(value * 10 + (c.unicode() - u'0'), kMaxFolio + 1);
+    if (value == 0 || negative)
+        return kMsgFolioMayorQueCero;
+    if (value > kMaxFolio)
+        return kMsgFolioCuatroDigitos;
+    return QString();
+}
+
+// Steps of ObtenerDatos shared by typed and stored persons: the names, the identifier and its
+// type, on fields already read. Fills the record's identifier; the message of the first problem.
+QString judgeNamesAndIdentifier(TDatos& datos, const QStringList& listaIdentif)
+{
+    if (datos.Nombre.isEmpty())
+        return kMsgNombreVacio;
+    if (hasDigit(datos.Nombre))
+        return kMsgSoloLetras;
+    if (datos.PrimerApellido.isEmpty())
+        return kMsgPrimerApellidoVacio;
+    if (hasDigit(datos.PrimerApellido) || hasDigit(datos.SegundoApellido))
+        return kMsgSoloLetras;
+    const FieldResult identificador = obtenerIdentificador(datos.TipoIdentif, datos.Identificador);
+    if (!identificador.ok())
+        return identificador.error;
+    datos.Identificador = identificador.value;
+    if (!reference::Verificar(listaIdentif, datos.TipoIdentif))
+        return kMsgTipoIdentificador;
+    return QString();
+}
+
+// The documents of a stored person: "Sin Documentos" alone with no count, or entries of the form
+// "<count><code>", each of a type of the request's category, whose counts add up to CantDoc.
+QString documentsProblem(const TDatos& datos, const RecordRules& rules)
+{
+    if (datos.Documentos.isEmpty())
+        return kMsgDebeHaberDocumento;
+    if (datos.Documentos == QStringList{kSinDocumentos})
+        return datos.CantDoc == 0 ? QString() : kMsgCantidadDocumentos;
+    const QStringList offered = reference::documentTypesForCategory(rules.listaDocs, rules.studyDocuments);
+    std::int64_t total = 0;
+    for (const QString& entry : datos.Documentos) {
+        const TCantDoc parsed = Cant_Doc(entry);
+        const QString code = parsed.Lista.value(0);
+        const bool known =
+            !code.isEmpty() && std::any_of(offered.begin(), offered.end(), [&](const QString& line) {
+                return reference::codeOfLine(line) == code;
+            });
+        if (!known)
+            return kMsgTipoDocumento;
+        if (parsed.Cantidad <= 0 || entry != QString::number(parsed.Cantidad) + code)
+            return kMsgCantidadDocumentos;
+        total += parsed.Cantidad;
+    }
+    return total == datos.CantDoc ? QString() : kMsgCantidadDocumentos;
 }
 
 } // namespace
 
-FieldResult obtenerNumero(const QString& folio, bool comparece, const QString& relation)
+QString fieldText(const QString& text)
 {
+    return text.trimmed();
+}
+
+QString oneLine(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            continue; // the LF that follows makes the one blank
+        result += (c == u'\r' || c == u'\n' || c == u'\t') ? QChar(u' ') : c;
+    }
+    return result;
+}
+
+FieldResult obtenerNumero(const QString& typedFolio, bool comparece, const QString& relation)
+{
+    const QString folio = fieldText(typedFolio);
     if (folio.isEmpty())
         return comparece ? fail(kMsgFolioVacio) : FieldResult{relation, QString()};
     if (!comparece)
         return fail(kMsgMarcarComparecencia);
-    const auto value = reference::toInt32(folio);
-    if (!value)
-        return fail(kMsgFolioIncorrecto);
-    if (*value <= 0)
-        return fail(kMsgFolioMayorQueCero);
-    if (*value > kMaxFolio)
-        return fail(kMsgFolioCuatroDigitos);
+    if (const QString problem = folioProblem(folio); !problem.isEmpty())
+        return fail(problem);
     return {folio, QString()};
 }
 
-FieldResult obtenerIdentificador(const QString& type, const QString& identifier)
+FieldResult obtenerIdentificador(const QString& type, const QString& typedIdentifier)
 {
+    const QString identifier = fieldText(typedIdentifier);
     if (identifier.isEmpty())
         return fail(kMsgIdentificadorVacio);
     if (type == reference::kCarneIdentidad && carneIsWrong(identifier))
@@ -99,29 +201,42 @@ ObtenerDatosResult ObtenerDatos(const PersonEditors& editors, const QStringList&
     TDatos datos;
     const FieldResult numero = obtenerNumero(editors.folio, editors.comparece, editors.relation);
     if (!numero.ok())
-        return {std::nullopt, numero.error};
+        return refuse(numero.error);
     datos.Numero = numero.value;
     datos.Comparece = editors.comparece;
-    if (editors.nombre.isEmpty())
-        return {std::nullopt, kMsgNombreVacio};
-    datos.Nombre = editors.nombre;
-    if (editors.primerApellido.isEmpty())
-        return {std::nullopt, kMsgPrimerApellidoVacio};
-    datos.PrimerApellido = editors.primerApellido;
-    datos.SegundoApellido = editors.segundoApellido;
-    const FieldResult identificador = obtenerIdentificador(editors.tipo, editors.identificador);
-    if (!identificador.ok())
-        return {std::nullopt, identificador.error};
-    datos.Identificador = identificador.value;
-    if (!reference::Verificar(listaIdentif, editors.tipo))
-        return {std::nullopt, kMsgTipoIdentificador};
+    datos.Nombre = fieldText(editors.nombre);
+    datos.PrimerApellido = fieldText(editors.primerApellido);
+    datos.SegundoApellido = fieldText(editors.segundoApellido);
+    datos.Identificador = editors.identificador;
     datos.TipoIdentif = editors.tipo;
+    if (const QString problem = judgeNamesAndIdentifier(datos, listaIdentif); !problem.isEmpty())
+        return refuse(problem);
     const std::optional<TCantDoc> documentos = collectDocuments(editors.documentItems);
     if (!documentos)
-        return {std::nullopt, kMsgDebeHaberDocumento};
+        return refuse(kMsgDebeHaberDocumento);
     datos.Documentos = documentos->Lista;
     datos.CantDoc = documentos->Cantidad;
     datos.Observaciones = editors.observaciones;
+    return {datos, QString()};
+}
+
+ObtenerDatosResult judgeRecord(const TDatos& stored, const RecordRules& rules)
+{
+    TDatos datos = stored;
+    const bool folioKept = !datos.Comparece && !datos.Numero.isEmpty() && !kRelationWords.contains(datos.Numero);
+    if (datos.Comparece || folioKept) {
+        const FieldResult numero = obtenerNumero(datos.Numero, true, QString());
+        if (!numero.ok())
+            return refuse(numero.error);
+        datos.Numero = numero.value;
+    }
+    datos.Nombre = fieldText(datos.Nombre);
+    datos.PrimerApellido = fieldText(datos.PrimerApellido);
+    datos.SegundoApellido = fieldText(datos.SegundoApellido);
+    if (const QString problem = judgeNamesAndIdentifier(datos, rules.listaIdentif); !problem.isEmpty())
+        return refuse(problem);
+    if (const QString problem = documentsProblem(datos, rules); !problem.isEmpty())
+        return refuse(problem);
     return {datos, QString()};
 }
 
@@ -138,7 +253,7 @@ QString folioKeyRefusal(QChar c, bool relationLocked)
 
 QString nameKeyRefusal(QChar c)
 {
-    return c.unicode() >= u'0' && c.unicode() <= u'9' ? kMsgSoloLetras : QString();
+    return isDigit(c) ? kMsgSoloLetras : QString();
 }
 
 QString ObtenerTipoIdentif(const QString& identifier)

@@ -18,10 +18,25 @@ struct FieldResult {
     bool ok() const { return error.isEmpty(); }
 };
 
-// ObtenerNumero: folio or relation word.
+// The words that stand in place of the folio of a person who does not attend.
+inline const QStringList kRelationWords = {QStringLiteral("Menor"), QStringLiteral("Fam"),
+                                           QStringLiteral("Poder")};
+
+// A field's text as the request keeps it: without blanks (spaces, tabs, line breaks) at either
+// end. Every field is read through it, whether typed, pasted or recovered from a draft.
+QString fieldText(const QString& text);
+
+// A text pasted or dropped into a one-line editor: every line break (CR, LF or CR LF) and every
+// tab becomes one blank.
+QString oneLine(const QString& text);
+
+// ObtenerNumero: folio or relation word. The folio is a whole decimal number, an optional sign
+// and digits, read without its blanks at either end; the value kept is that text.
 FieldResult obtenerNumero(const QString& folio, bool comparece, const QString& relation);
 
-// ObtenerIdentificador: the identifier judged by the rules of its type.
+// ObtenerIdentificador: the identifier, without its blanks at either end, judged by the rules of
+// its type. An identity card is eleven decimal digits, at most 99123199999; a Cuban passport an
+// "A", "B" or "C" and six decimal digits.
 FieldResult obtenerIdentificador(const QString& type, const QString& identifier);
 
 // What the person editors hold when a command reads them.
@@ -44,6 +59,23 @@ struct ObtenerDatosResult {
     QString message;
 };
 ObtenerDatosResult ObtenerDatos(const PersonEditors& editors, const QStringList& listaIdentif);
+
+// What a stored person (one recovered from a draft) is judged against.
+struct RecordRules {
+    QStringList listaIdentif; // the identifier types
+    QStringList listaDocs;    // the document catalog, every category
+    bool studyDocuments = false;
+};
+
+// Judges a stored person by the rules ObtenerDatos applies to typed entry, in the same order:
+// the folio (or relation word; a person read from a saved request keeps its folio with the box
+// unticked), the names, the identifier and its type, then the documents: each one of the
+// catalog's types of the request's category (or "Sin Documentos" alone) and CantDoc their sum.
+// Returns the record as the table keeps it (its fields without outer blanks), or the message.
+ObtenerDatosResult judgeRecord(const TDatos& stored, const RecordRules& rules);
+
+inline const QString kMsgCantidadDocumentos =
+    QStringLiteral("La cantidad de documentos no corresponde con los documentos");
 
 // Key filters: the message refusing the character, or the empty text when it passes.
 // `relationLocked`: ComboBox4 shows a relation word and is enabled.

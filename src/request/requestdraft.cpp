@@ -1,6 +1,7 @@
 #include "request/requestdraft.h"
 
 #include "reference/atomicfile.h"
+#include "reference/catalog.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -160,6 +161,29 @@ std::optional<RequestDraft> parseDraft(const QByteArray& bytes, QString* error)
     return draft;
 }
 
+QString judgeDraft(RequestDraft& draft, const RecordRules& rules, const QStringList& listaOrgs)
+{
+    if (!draft.organisation.isEmpty() && !reference::Verificar(listaOrgs, draft.organisation))
+        return QStringLiteral("El borrador: %1").arg(kMsgOrganismo);
+    std::vector<TDatos> judged;
+    Tabla table;
+    for (std::size_t i = 0; i < draft.persons.size(); ++i) {
+        const auto problem = [&](const QString& message) {
+            return QStringLiteral("La persona %1 del borrador: %2").arg(i + 1).arg(message);
+        };
+        const ObtenerDatosResult result = judgeRecord(draft.persons[i], rules);
+        if (!result.record)
+            return problem(result.message);
+        const int rows = static_cast<int>(judged.size()) + 1;
+        if (Pertenece(table, rows, *result.record, false, 0) != -1)
+            return problem(kMsgIdentificadorRepetido);
+        table[judged.size()] = *result.record;
+        judged.push_back(*result.record);
+    }
+    draft.persons = std::move(judged);
+    return QString();
+}
+
 DraftStore::DraftStore(QString path) : m_path(std::move(path))
 {
 }
@@ -177,7 +201,7 @@ bool DraftStore::acquire()
     return m_owned;
 }
 
-DraftStore::Found DraftStore::load(RequestDraft* draft, QString* setAsideName, QString* reason)
+DraftStore::Found DraftStore::load(RequestDraft* draft, QString* setAsideName, QString* reason, const Judge& judge)
 {
     if (!m_owned)
         return Found::None;
@@ -198,7 +222,12 @@ DraftStore::Found DraftStore::load(RequestDraft* draft, QString* setAsideName, Q
             parsed = parseDraft(bytes, &why);
     }
     file.close();
-    if (parsed) {
+    bool refused = false;
+    if (parsed && judge) {
+        why = judge(*parsed);
+        refused = !why.isEmpty();
+    }
+    if (parsed && !refused) {
         *draft = std::move(*parsed);
         return Found::Draft;
     }
@@ -213,7 +242,7 @@ DraftStore::Found DraftStore::load(RequestDraft* draft, QString* setAsideName, Q
         return Found::Unreadable;
     if (setAsideName)
         *setAsideName = aside;
-    return Found::SetAside;
+    return refused ? Found::Refused : Found::SetAside;
 }
 
 bool DraftStore::write(const RequestDraft& draft, QString* reason)

@@ -3,12 +3,14 @@
 // start.
 #pragma once
 
+#include "request/entryvalidation.h"
 #include "request/personrecord.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QLockFile>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,6 +40,15 @@ QByteArray serializeDraft(const RequestDraft& draft);
 // format or one that breaks the request's limits.
 std::optional<RequestDraft> parseDraft(const QByteArray& bytes, QString* error = nullptr);
 
+// Judges a draft as typed entry is judged, so that a draft edited or damaged by hand cannot bring
+// into the request what the editors would refuse: the organisation empty or one of `listaOrgs`;
+// every person by judgeRecord, in order; no identifier twice (invoice numbers may repeat). On
+// success the draft's persons become the records judgeRecord returns; otherwise the problem,
+// naming the person ("La persona 3 del borrador: El número de CI está incorrecto").
+QString judgeDraft(RequestDraft& draft, const RecordRules& rules, const QStringList& listaOrgs);
+
+inline const QString kMsgOrganismo = QStringLiteral("El organismo está incorrecto");
+
 // The draft file of one settings folder, guarded by a lock so that two copies of the program
 // started from the same folder never write or remove each other's draft.
 class DraftStore
@@ -56,14 +67,17 @@ class DraftStore
     bool acquire();
     bool owned() const { return m_owned; }
 
-    // The draft on disk, if any. A file that cannot be understood is moved aside (its new name in
-    // `setAsideName`) and nothing is returned.
-    enum class Found { None, Draft, SetAside, Unreadable };
-    Found load(RequestDraft* draft, QString* setAsideName, QString* reason);
+    // The draft on disk, if any. A file that cannot be understood, or whose draft `judge` refuses
+    // (it returns the problem), is moved aside (its new name in `setAsideName`) and nothing is
+    // returned: SetAside with the reason it could not be read, Refused with the judge's problem.
+    using Judge = std::function<QString(RequestDraft&)>;
+    enum class Found { None, Draft, SetAside, Refused, Unreadable };
+    Found load(RequestDraft* draft, QString* setAsideName, QString* reason, const Judge& judge = {});
 
     // Writes the draft atomically; false with the reason (in Spanish) when it cannot.
     bool write(const RequestDraft& draft, QString* reason);
-    // Removes the draft file; true when none is left.
+    // Removes the draft file when this copy holds the lock; true when this copy holds it and no
+    // draft file is left.
     bool remove();
 
   private:

@@ -162,7 +162,10 @@ TEST_F(SaveOpenTest, ChecksStopTheSaveWithTheirMessage)
     const Case cases[] = {
         {"", "a", "b", QStringLiteral("El organismo está incorrecto")},
         {org, "", "b", QStringLiteral("Debe poner el nombre del que hace la solicitud")},
-        {org, " ", "", QStringLiteral("Debe poner el nombre del especialista o tramitador")},
+        {org, "a", "", QStringLiteral("Debe poner el nombre del especialista o tramitador")},
+        // Blanks alone, pasted, are no name.
+        {org, " ", "b", QStringLiteral("Debe poner el nombre del que hace la solicitud")},
+        {org, "a", "  ", QStringLiteral("Debe poner el nombre del especialista o tramitador")},
     };
     for (const Case& c : cases) {
         prompts.clear();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLockFile>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -136,9 +137,9 @@ TEST_F(SettingsTest, CloseWritesInPlaceWithTheDateOfClosing)
     writeFile(
         "; kept\r\n[Instalacion]\r\nOrganismo=A\r\nOrden_paquete=3\r\nFecha=2/1/2024\r\n[Otra]\r\nK=v\r\n");
     IniFile ini(path());
-    const InstallSettings settings{58, QDate(2024, 1, 2),
-                                   QString::fromUtf8("DIRECCIÓN MUNICIPAL DE EDUCACIÓN")};
-    ASSERT_TRUE(writeSettingsAtClose(ini, settings, kToday, kCuba));
+    PackageCounter counter = counterAtStart(ini, kToday, kCuba);
+    InstallSettings settings{58, QDate(2024, 1, 2), QString::fromUtf8("DIRECCIÓN MUNICIPAL DE EDUCACIÓN")};
+    ASSERT_TRUE(writeSettingsAtClose(ini, settings, counter, kToday, kCuba));
     EXPECT_EQ(readFile(), "; kept\r\n[Instalacion]\r\nOrganismo=DIRECCI\xD3N MUNICIPAL DE EDUCACI\xD3N\r\n"
                           "Orden_paquete=58\r\nFecha=16/12/2025\r\n[Otra]\r\nK=v\r\n");
 }
@@ -146,7 +147,9 @@ TEST_F(SettingsTest, CloseWritesInPlaceWithTheDateOfClosing)
 TEST_F(SettingsTest, CloseWritesNothingWhenTheFileWasDeleted)
 {
     IniFile ini(path());
-    EXPECT_TRUE(writeSettingsAtClose(ini, InstallSettings{5, kToday, "X"}, kToday, kCuba));
+    PackageCounter counter;
+    InstallSettings settings{5, kToday, "X"};
+    EXPECT_TRUE(writeSettingsAtClose(ini, settings, counter, kToday, kCuba));
     EXPECT_FALSE(QFile::exists(path()));
 }
 
@@ -157,8 +160,10 @@ TEST_F(SettingsTest, EveryLocaleReadsBackTheDateItWrote)
     writeFile("[Instalacion]\r\n");
     IniFile ini(path());
     const QDate closing(2031, 10, 28);
+    PackageCounter counter = counterAtStart(ini, closing, kCuba);
     for (const QLocale& locale : oneLocalePerFormatAndDigits()) {
-        ASSERT_TRUE(writeSettingsAtClose(ini, InstallSettings{9, closing, "X"}, closing, locale));
+        InstallSettings settings{9, closing, "X"};
+        ASSERT_TRUE(writeSettingsAtClose(ini, settings, counter, closing, locale));
         const QString written = ini.readString(kSection, kKeyFecha, QString());
         SCOPED_TRACE((locale.name() + " " + settingsDateFormat(locale) + " " + written).toStdString());
         EXPECT_EQ(loadSettings(ini, closing.addDays(1), locale).FechaIni, closing);
@@ -170,15 +175,99 @@ TEST_F(SettingsTest, NumberSurvivesTheYearAndRestartsInTheNext)
     IniFile ini(path());
     InstallSettings settings;
     ASSERT_TRUE(createSettings(ini, QDate(2025, 3, 1), &settings, kCuba));
+    PackageCounter counter = counterAtStart(ini, QDate(2025, 3, 1), kCuba);
     settings.OrdenPaquete = 12;
     settings.OrganismoActual = "REGISTRO CIVIL MUNICIPAL";
-    ASSERT_TRUE(writeSettingsAtClose(ini, settings, QDate(2025, 11, 30), kCuba));
+    ASSERT_TRUE(writeSettingsAtClose(ini, settings, counter, QDate(2025, 11, 30), kCuba));
 
     const InstallSettings sameYear = loadSettings(ini, QDate(2025, 12, 31), kCuba);
     EXPECT_EQ(sameYear.OrdenPaquete, 12);
     EXPECT_EQ(sameYear.FechaIni, QDate(2025, 11, 30));
     EXPECT_EQ(sameYear.OrganismoActual, "REGISTRO CIVIL MUNICIPAL");
     EXPECT_EQ(loadSettings(ini, QDate(2026, 1, 1), kCuba).OrdenPaquete, 1);
+}
+
+// Two copies of the program share one settings file: each writes its own number when nobody else
+// changed the file since it last looked, and otherwise goes on from the later of the two.
+TEST_F(SettingsTest, CopiesSharingTheFileNeverLowerEachOthersNumber)
+{
+    writeFile("[Instalacion]\r\nOrden_paquete=3\r\nFecha=1/12/2025\r\nOrganismo=\r\n");
+    IniFile fileA(path());
+    IniFile fileB(path());
+    InstallSettings a = loadSettings(fileA, kToday, kCuba);
+    InstallSettings b = loadSettings(fileB, kToday, kCuba);
+    PackageCounter counterA = counterAtStart(fileA, kToday, kCuba);
+    PackageCounter counterB = counterAtStart(fileB, kToday, kCuba);
+
+    // A saves package 3 and notes 4 at once; B, about to propose, sees it.
+    a.OrdenPaquete = 4;
+    ASSERT_TRUE(writeSharedSettings(fileA, a, counterA, kToday, kCuba));
+    refreshPackageNumber(fileB, b, counterB, kToday, kCuba);
+    EXPECT_EQ(b.OrdenPaquete, 4);
+    // B saves 4 and notes 5; A, closed afterwards with its 4, does not undo it.
+    b.OrdenPaquete = 5;
+    ASSERT_TRUE(writeSharedSettings(fileB, b, counterB, kToday, kCuba));
+    ASSERT_TRUE(writeSettingsAtClose(fileA, a, counterA, kToday, kCuba));
+    EXPECT_EQ(a.OrdenPaquete, 5);
+    EXPECT_EQ(fileA.readInteger(kSection, kKeyOrden, 0), 5);
+    ASSERT_TRUE(writeSettingsAtClose(fileB, b, counterB, kToday, kCuba));
+    EXPECT_EQ(fileB.readInteger(kSection, kKeyOrden, 0), 5);
+
+    // A clerk alone who lowers the number sets the sequence.
+    a.OrdenPaquete = 2;
+    ASSERT_TRUE(writeSharedSettings(fileA, a, counterA, kToday, kCuba));
+    EXPECT_EQ(fileA.readInteger(kSection, kKeyOrden, 0), 2);
+}
+
+TEST(Settings, TheLaterNumberWinsTheLaterYearFirst)
+{
+    struct Case {
+        int ours, ourYear, theirs, theirYear, later;
+    };
+    const Case cases[] = {
+        {4, 2025, 7, 2025, 7}, {9, 2025, 7, 2025, 9}, {58, 2025, 2, 2026, 2},
+        {2, 2026, 58, 2025, 2}, {5, 2025, 5, 2025, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ours << "/" << c.ourYear << " " << c.theirs << "/" << c.theirYear);
+        EXPECT_EQ(laterPackageNumber(c.ours, c.ourYear, c.theirs, c.theirYear), c.later);
+    }
+}
+
+// A copy left running over the new year goes on from the number another copy began this year.
+TEST_F(SettingsTest, ANumberOfTheNewYearWinsOverAnOldOne)
+{
+    writeFile("[Instalacion]\r\nOrden_paquete=57\r\nFecha=31/12/2025\r\nOrganismo=\r\n");
+    IniFile fileA(path());
+    InstallSettings a = loadSettings(fileA, QDate(2025, 12, 31), kCuba);
+    PackageCounter counterA = counterAtStart(fileA, QDate(2025, 12, 31), kCuba);
+    IniFile fileB(path());
+    const QDate newYear(2026, 1, 2);
+    InstallSettings b = loadSettings(fileB, newYear, kCuba);
+    PackageCounter counterB = counterAtStart(fileB, newYear, kCuba);
+    EXPECT_EQ(b.OrdenPaquete, 1);
+    b.OrdenPaquete = 2;
+    ASSERT_TRUE(writeSharedSettings(fileB, b, counterB, newYear, kCuba));
+    refreshPackageNumber(fileA, a, counterA, newYear, kCuba);
+    EXPECT_EQ(a.OrdenPaquete, 2);
+}
+
+// While another copy holds the lock, a write waits, and gives up with the reason.
+TEST_F(SettingsTest, AWriteWaitsForTheLockOfAnotherCopy)
+{
+    writeFile("[Instalacion]\r\nOrden_paquete=3\r\n");
+    IniFile ini(path());
+    PackageCounter counter = counterAtStart(ini, kToday, kCuba);
+    InstallSettings settings{4, kToday, ""};
+    QLockFile other(path() + ".lock");
+    ASSERT_TRUE(other.tryLock(0));
+    // Held by this very process, the lock is no stale one: the write must give up.
+    EXPECT_FALSE(writeSharedSettings(ini, settings, counter, kToday, kCuba));
+    EXPECT_EQ(ini.errorString(), "Unable to write to " + path());
+    EXPECT_EQ(readFile(), "[Instalacion]\r\nOrden_paquete=3\r\n");
+    other.unlock();
+    EXPECT_TRUE(writeSharedSettings(ini, settings, counter, kToday, kCuba));
+    EXPECT_EQ(ini.readInteger(kSection, kKeyOrden, 0), 4);
 }
 
 } // namespace

@@ -27,24 +27,34 @@ TEST(EntryValidation, FolioOrRelation)
     };
     const Case cases[] = {
         {"12", true, "", "12", kOk},
-        {" 12", true, "", " 12", kOk}, // kept as typed, leading blank included
-        {"$999", true, "", "$999", kOk},
         {"9999", true, "", "9999", kOk},
+        {"+7", true, "", "+7", kOk},
         {"1", true, "Fam", "1", kOk},
         {"", false, "Fam", "Fam", kOk},
         {"", false, "", "", kOk},
+        // Blanks at either end, pasted, are not part of the folio.
+        {" 12", true, "", "12", kOk},
+        {"12 ", true, "", "12", kOk},
+        {"\t12\n", true, "", "12", kOk},
+        {" ", true, "", "", "El número de folio no puede estar vacío"},
         {"", true, "Fam", "", "El número de folio no puede estar vacío"},
         {"12", false, "", "", "Debe marcar comparecencia"},
-        {"12 ", true, "", "", "El número de folio está incorrecto"},
         {"1a", true, "", "", "El número de folio está incorrecto"},
-        {" ", true, "", "", "El número de folio está incorrecto"},
+        {"1 2", true, "", "", "El número de folio está incorrecto"},
+        {"-", true, "", "", "El número de folio está incorrecto"},
+        {"+-1", true, "", "", "El número de folio está incorrecto"},
+        // No folio is written in hexadecimal.
+        {"$999", true, "", "", "El número de folio está incorrecto"},
+        {"0x12", true, "", "", "El número de folio está incorrecto"},
+        {"x12", true, "", "", "El número de folio está incorrecto"},
+        {"$FFFFFFFF", true, "", "", "El número de folio está incorrecto"},
         {"0", true, "", "", "El número de folio tiene que ser mayor que cero"},
         {"0000", true, "", "", "El número de folio tiene que ser mayor que cero"},
-        {"-1", true, "", "", "El número de folio tiene que ser mayor que cero"},
-        {"$FFF", true, "", "$FFF", kOk},
-        {"$FFFFFFFF", true, "", "", "El número de folio tiene que ser mayor que cero"},
+        {"-0", true, "", "", "El número de folio tiene que ser mayor que cero"},
+        {"-5", true, "", "", "El número de folio tiene que ser mayor que cero"},
+        {"-99999999999", true, "", "", "El número de folio tiene que ser mayor que cero"},
         {"10000", true, "", "", "El número de folio no puede exceder los cuatro dígitos"},
-        {"$A000", true, "", "", "El número de folio no puede exceder los cuatro dígitos"},
+        {"99999999999999999999", true, "", "", "El número de folio no puede exceder los cuatro dígitos"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(("'" + c.folio + "' " + c.relation).toStdString());
@@ -71,12 +81,19 @@ TEST(EntryValidation, IdentifierByType)
         {"", "", "El identificador no puede estar vacío"},
         {kCarneIdentidad, "99123199999", kOk},
         {kCarneIdentidad, "00000000000", kOk},
+        {kCarneIdentidad, " 85010112345 ", kOk}, // pasted blanks at either end are dropped
         {kCarneIdentidad, "99123200000", ci},
         {kCarneIdentidad, "8501011234", ci},
         {kCarneIdentidad, "850101123456", ci},
         {kCarneIdentidad, "-8501011234", ci},
-        {kCarneIdentidad, " 8501011234", kOk}, // eleven characters, converts, in range
-        {kCarneIdentidad, "ABCDEFGHIJK", kOk}, // does not convert: not judged further
+        {kCarneIdentidad, "+8501011234", ci},
+        {kCarneIdentidad, " 8501011234", ci},
+        {kCarneIdentidad, "ABC", ci},
+        {kCarneIdentidad, "ABCDEFGHIJK", ci},
+        {kCarneIdentidad, "8501011234X", ci},
+        {kCarneIdentidad, "0x000000001", ci},
+        {kCarneIdentidad, "8501 011234", ci},
+        {kCarneIdentidad, QString::fromUtf8("8501011234\u0663"), ci}, // an Arabic-Indic digit
         {kCarneIdentidad, "85010", ci},
         {kNumeroFactura, "123", factura},
         {kNumeroFactura, "1234", kOk},
@@ -95,9 +112,12 @@ TEST(EntryValidation, IdentifierByType)
         {kPasaporteCubano, "A12345", pasaporte},
         {kPasaporteCubano, "A1234567", pasaporte},
         {kPasaporteCubano, "A-12345", pasaporte},
-        {kPasaporteCubano, "A$FFFFF", kOk}, // hexadecimal, but positive
-        {kPasaporteCubano, "AXFFFFF", kOk}, // the bare x prefix: $FFFFF, positive
-        {kPasaporteCubano, "Aabcdef", kOk},
+        {kPasaporteCubano, "B20431X", pasaporte},
+        {kPasaporteCubano, "A$12345", pasaporte},
+        {kPasaporteCubano, "A$FFFFF", pasaporte},
+        {kPasaporteCubano, "AXFFFFF", pasaporte},
+        {kPasaporteCubano, "Aabcdef", pasaporte},
+        {kPasaporteCubano, "A 12345", pasaporte},
         {kOtroPasaporte, "x", kOk},
         {"", "12", kOk}, // the type is judged later
     };
@@ -106,7 +126,7 @@ TEST(EntryValidation, IdentifierByType)
         const FieldResult result = obtenerIdentificador(c.type, c.identifier);
         EXPECT_EQ(result.error, c.message);
         if (c.message.isEmpty()) {
-            EXPECT_EQ(result.value, c.identifier);
+            EXPECT_EQ(result.value, c.identifier.trimmed());
         }
     }
 }
@@ -163,10 +183,23 @@ TEST(EntryValidation, ObtenerDatosReportsTheFirstFailingField)
              e.identificador = "";
          },
          "El nombre no puede estar vacío"},
-        {"a blank is a name",
+        {"a name of blanks is empty",
          [](PersonEditors& e) {
-             e.nombre = " ";
+             e.nombre = " \t";
              e.primerApellido = "";
+         },
+         "El nombre no puede estar vacío"},
+        {"pasted digits in a name", [](PersonEditors& e) { e.nombre = "Ana2"; }, "Solo se pueden insertar letras"},
+        {"pasted digits in the second surname",
+         [](PersonEditors& e) {
+             e.segundoApellido = "Gil 3";
+             e.identificador = "";
+         },
+         "Solo se pueden insertar letras"},
+        {"empty first surname before digits in the second",
+         [](PersonEditors& e) {
+             e.primerApellido = "  ";
+             e.segundoApellido = "9";
          },
          "El primer apellido no puede estar vacío"},
         {"identifier before type",
@@ -250,6 +283,40 @@ TEST(EntryValidation, ObtenerDatosDeliversEveryField)
     EXPECT_FALSE(record->Comparece);
     EXPECT_EQ(record->Documentos, QStringList({"Sin Documentos"}));
     EXPECT_EQ(record->CantDoc, 0);
+}
+
+// Pasted text: the request keeps fields without blanks at either end, so a duplicate with a
+// trailing blank is the same identifier, and a name pasted as two lines is one line.
+TEST(EntryValidation, PastedBlanksAndLineBreaks)
+{
+    PersonEditors pasted = validEditors();
+    pasted.folio = " 12 ";
+    pasted.nombre = QString::fromUtf8(" Ana\n");
+    pasted.primerApellido = QString::fromUtf8("Pérez ");
+    pasted.segundoApellido = "  ";
+    pasted.identificador = "85010112345 ";
+    const auto record = ObtenerDatos(pasted, reference::identifierTypes()).record;
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->Numero, "12");
+    EXPECT_EQ(record->Nombre, "Ana");
+    EXPECT_EQ(record->PrimerApellido, QString::fromUtf8("Pérez"));
+    EXPECT_EQ(record->SegundoApellido, "");
+    EXPECT_EQ(record->Identificador, "85010112345");
+
+    struct Case {
+        QString pasted;
+        QString oneLine;
+    };
+    const Case cases[] = {
+        {"Ana\nMaría", "Ana María"}, {"Ana\r\nMaría", "Ana María"}, {"Ana\rMaría", "Ana María"},
+        {"a\tb", "a b"},             {"a\n\nb", "a  b"},             {"línea\n", "línea "},
+        {"sin cambio", "sin cambio"}, {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        EXPECT_EQ(oneLine(c.pasted), c.oneLine);
+        EXPECT_EQ(oneLine(c.oneLine), c.oneLine);
+    }
 }
 
 TEST(EntryValidation, KeyFilters)

@@ -1,5 +1,6 @@
 // The draft file: every field of every person comes back exactly; damaged or foreign drafts are
 // refused with a reason and set aside, never deleted; two copies of the program never share one.
+#include "reference/identifiertypes.h"
 #include "request/requestdraft.h"
 #include "support/readonlyfolder.h"
 
@@ -184,4 +185,143 @@ TEST(DraftStore, AFolderThatCannotBeWrittenGivesTheReason)
     QString reason;
     EXPECT_FALSE(store.write(oddDraft(), &reason));
     EXPECT_EQ(reason, QStringLiteral("permiso denegado"));
+}
+
+namespace
+{
+
+// A draft a clerk could have typed: one person who attends, one sent by a relative.
+RequestDraft typedDraft()
+{
+    RequestDraft draft;
+    draft.savedAt = QDateTime(QDate(2026, 12, 16), QTime(9, 0));
+    draft.organisation = QStringLiteral("MINSAP");
+    draft.requester = QStringLiteral("Marta Solís");
+    TDatos attends = person(QStringLiteral("12"), QStringLiteral("85010112345"));
+    attends.TipoIdentif = QStringLiteral("Carné de identidad");
+    attends.Comparece = true;
+    attends.Documentos = {QStringLiteral("2AB"), QStringLiteral("1CD")};
+    attends.CantDoc = 3;
+    draft.persons.push_back(attends);
+    TDatos sent = person(QStringLiteral("Fam"), QStringLiteral("A123456"));
+    sent.TipoIdentif = QStringLiteral("Pasaporte cubano");
+    draft.persons.push_back(sent);
+    return draft;
+}
+
+RecordRules rules(bool study = false)
+{
+    return {reference::identifierTypes(),
+            {QStringLiteral("AB:Título1"), QStringLiteral("CD:Certificado1"), QStringLiteral("TU:Título universitario2")},
+            study};
+}
+
+const QStringList kOrgs = {QStringLiteral("MINSAP"), QStringLiteral("MINED")};
+
+} // namespace
+
+// A draft edited or damaged by hand is judged like typed entry; each problem names its person.
+TEST(RequestDraft, ATamperedDraftIsRefusedWithItsFirstProblem)
+{
+    struct Case {
+        const char* name;
+        void (*tamper)(RequestDraft&);
+        QString problem;
+    };
+    const Case cases[] = {
+        {"as typed", [](RequestDraft&) {}, QString()},
+        {"no organisation yet", [](RequestDraft& d) { d.organisation.clear(); }, QString()},
+        {"a person read from a saved request keeps its folio", [](RequestDraft& d) { d.persons[0].Comparece = false; },
+         QString()},
+        {"an invoice number may repeat",
+         [](RequestDraft& d) {
+             for (TDatos& p : d.persons) {
+                 p.TipoIdentif = QStringLiteral("Número de factura");
+                 p.Identificador = QStringLiteral("4521");
+             }
+         },
+         QString()},
+        {"count that is not the sum", [](RequestDraft& d) { d.persons[0].CantDoc = 99; },
+         "La persona 1 del borrador: La cantidad de documentos no corresponde con los documentos"},
+        {"a document of count 0",
+         [](RequestDraft& d) {
+             d.persons[1].Documentos = {QStringLiteral("0AB")};
+             d.persons[1].CantDoc = 0;
+         },
+         "La persona 2 del borrador: La cantidad de documentos no corresponde con los documentos"},
+        {"no documents: a count", [](RequestDraft& d) {
+             d.persons[1].Documentos = {QStringLiteral("Sin Documentos")};
+             d.persons[1].CantDoc = 2;
+         },
+         "La persona 2 del borrador: La cantidad de documentos no corresponde con los documentos"},
+        {"a code not in the catalog", [](RequestDraft& d) { d.persons[1].Documentos = {QStringLiteral("1ZZ")}; },
+         "La persona 2 del borrador: El tipo de documento está incorrecto"},
+        {"a general document in a study request", [](RequestDraft& d) { d.studyDocuments = true; },
+         "La persona 1 del borrador: El tipo de documento está incorrecto"},
+        {"no documents at all", [](RequestDraft& d) { d.persons[1].Documentos.clear(); },
+         "La persona 2 del borrador: Debe haber algún documento"},
+        {"a duplicate identifier", [](RequestDraft& d) { d.persons[1] = d.persons[0]; },
+         "La persona 2 del borrador: El identificador ya está en la tabla, cámbielo!!!!!"},
+        {"a duplicate with a blank", [](RequestDraft& d) {
+             d.persons[1] = d.persons[0];
+             d.persons[1].Identificador += u' ';
+         },
+         "La persona 2 del borrador: El identificador ya está en la tabla, cámbielo!!!!!"},
+        {"folio abc", [](RequestDraft& d) { d.persons[0].Numero = QStringLiteral("abc"); },
+         "La persona 1 del borrador: El número de folio está incorrecto"},
+        {"hexadecimal folio", [](RequestDraft& d) { d.persons[0].Numero = QStringLiteral("$999"); },
+         "La persona 1 del borrador: El número de folio está incorrecto"},
+        {"attends without a folio", [](RequestDraft& d) { d.persons[0].Numero.clear(); },
+         "La persona 1 del borrador: El número de folio no puede estar vacío"},
+        {"identity card 123", [](RequestDraft& d) { d.persons[0].Identificador = QStringLiteral("123"); },
+         "La persona 1 del borrador: El número de CI está incorrecto"},
+        {"passport with a letter", [](RequestDraft& d) { d.persons[1].Identificador = QStringLiteral("B20431X"); },
+         "La persona 2 del borrador: El número de pasaporte está incorrecto"},
+        {"an unknown identifier type", [](RequestDraft& d) { d.persons[1].TipoIdentif = QStringLiteral("DNI"); },
+         "La persona 2 del borrador: El tipo de identificador está incorrecto"},
+        {"a name of blanks", [](RequestDraft& d) { d.persons[1].Nombre = QStringLiteral("  "); },
+         "La persona 2 del borrador: El nombre no puede estar vacío"},
+        {"digits in a surname", [](RequestDraft& d) { d.persons[1].PrimerApellido = QStringLiteral("P3rez"); },
+         "La persona 2 del borrador: Solo se pueden insertar letras"},
+        {"an organisation not in the catalog", [](RequestDraft& d) { d.organisation = QStringLiteral("NADIE"); },
+         "El borrador: El organismo está incorrecto"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RequestDraft draft = typedDraft();
+        c.tamper(draft);
+        EXPECT_EQ(judgeDraft(draft, rules(draft.studyDocuments), kOrgs), c.problem);
+    }
+
+    // What is judged sound comes back as the table keeps it: no blanks at either end.
+    RequestDraft padded = typedDraft();
+    padded.persons[0].Nombre = QStringLiteral(" Ana ");
+    padded.persons[0].Identificador = QStringLiteral("85010112345 ");
+    ASSERT_EQ(judgeDraft(padded, rules(), kOrgs), QString());
+    EXPECT_EQ(padded.persons[0].Nombre, QStringLiteral("Ana"));
+    EXPECT_EQ(padded.persons[0].Identificador, QStringLiteral("85010112345"));
+}
+
+// A refused draft is kept whole under another name, with the problem as the reason.
+TEST(DraftStore, ARefusedDraftIsSetAsideWithTheProblem)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("FileInitostrevia.borrador"));
+    RequestDraft tampered = typedDraft();
+    tampered.persons[0].CantDoc = 99;
+    const QByteArray bytes = serializeDraft(tampered);
+    writeBytes(path, bytes);
+    DraftStore store(path);
+    ASSERT_TRUE(store.acquire());
+    RequestDraft read;
+    QString aside;
+    QString reason;
+    const auto judge = [](RequestDraft& d) { return judgeDraft(d, rules(), kOrgs); };
+    ASSERT_EQ(store.load(&read, &aside, &reason, judge), DraftStore::Found::Refused);
+    EXPECT_EQ(reason, QStringLiteral("La persona 1 del borrador: La cantidad de documentos no corresponde con los documentos"));
+    EXPECT_FALSE(QFile::exists(path));
+    QFile kept(aside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), bytes);
 }
