@@ -263,8 +263,8 @@ void TForm1::connectSignals()
     LabeledEdit3->setKeyFilter([this](QChar c) { return LabeledEdit3KeyPress(c); });
     LabeledEdit4->setKeyFilter([this](QChar c) { return LabeledEdit4KeyPress(c); });
     // A line break or tab pasted into a one-line editor becomes one blank.
-    for (toolkit::FilteredLineEdit* edit :
-         {LabeledEdit1, LabeledEdit2, LabeledEdit3, LabeledEdit4, LabeledEdit5, LabeledEdit6, LabeledEdit7, Edit1})
+    for (toolkit::FilteredLineEdit* edit : {LabeledEdit1, LabeledEdit2, LabeledEdit3, LabeledEdit4,
+                                            LabeledEdit5, LabeledEdit6, LabeledEdit7, Edit1})
         edit->setInputCleaner(request::oneLine);
 }
 
@@ -398,9 +398,10 @@ void TForm1::notePackageNumber(const QString& fileName)
     const bool written = reference::writeSharedSettings(*Ini, settings, m_counter, m_environment.today());
     OrdenPaquete = settings.OrdenPaquete;
     if (!written)
-        m_prompts.showError(QStringLiteral("La solicitud se guardó en %1, pero no se pudo anotar el número "
-                                           "del paquete en la configuración.\n%2\n%3")
-                                .arg(fileName, Ini->errorString(), reference::reasonSentence(Ini->errorReason())));
+        m_prompts.showError(
+            QStringLiteral("La solicitud se guardó en %1, pero no se pudo anotar el número "
+                           "del paquete en la configuración.\n%2\n%3")
+                .arg(fileName, Ini->errorString(), reference::reasonSentence(Ini->errorReason())));
 }
 
 void TForm1::FormClose()

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QLockFile>
+#include <QStorageInfo>
 #include <algorithm>
 #include <cerrno>
 
@@ -78,7 +79,8 @@ constexpr int kLockWaitMs = 5000;
 class WriteLock
 {
   public:
-    explicit WriteLock(const IniFile& ini) : m_lock(ini.path() + QStringLiteral(".lock"))
+    explicit WriteLock(const IniFile& ini)
+        : m_lock(ini.path() + QStringLiteral(".lock")), m_folder(QFileInfo(ini.path()).absolutePath())
     {
         m_lock.setStaleLockTime(0); // only the lock of a copy that is gone is stale
         m_locked = m_lock.tryLock(kLockWaitMs);
@@ -87,13 +89,20 @@ class WriteLock
     // Why the lock could not be taken.
     QString reason() const
     {
-        return m_lock.error() == QLockFile::LockFailedError
-                   ? QStringLiteral("otra copia del programa está escribiendo el archivo")
-                   : systemErrorText(EACCES);
+        switch (m_lock.error()) {
+        case QLockFile::LockFailedError:
+            return QStringLiteral("otra copia del programa está escribiendo el archivo");
+        case QLockFile::PermissionError:
+            return systemErrorText(EACCES);
+        default:
+            // The lock file could be made but not written: on a full disk it is taken back.
+            return systemErrorText(QStorageInfo(m_folder).bytesAvailable() == 0 ? ENOSPC : EIO);
+        }
     }
 
   private:
     QLockFile m_lock;
+    QString m_folder;
     bool m_locked = false;
 };
 
@@ -105,8 +114,8 @@ int fileYear(const IniFile& ini, const QDate& today, const QLocale& locale)
 }
 
 // Takes the file's number when another copy changed it since this copy last saw it.
-void mergeWithFile(const IniFile& ini, InstallSettings& settings, PackageCounter& counter,
-                   const QDate& today, const QLocale& locale)
+void mergeWithFile(const IniFile& ini, InstallSettings& settings, PackageCounter& counter, const QDate& today,
+                   const QLocale& locale)
 {
     const QString text = ini.readString(kSection, kKeyOrden, QString());
     if (text == counter.seen)
@@ -153,7 +162,6 @@ bool createSettings(IniFile& ini, const QDate& today, InstallSettings* out, cons
     return true;
 }
 
-
 PackageCounter counterAtStart(const IniFile& ini, const QDate& today, const QLocale& locale)
 {
     PackageCounter counter;
@@ -178,8 +186,8 @@ void refreshPackageNumber(const IniFile& ini, InstallSettings& settings, Package
         mergeWithFile(ini, settings, counter, today, locale);
 }
 
-bool writeSharedSettings(IniFile& ini, InstallSettings& settings, PackageCounter& counter,
-                         const QDate& today, const QLocale& locale)
+bool writeSharedSettings(IniFile& ini, InstallSettings& settings, PackageCounter& counter, const QDate& today,
+                         const QLocale& locale)
 {
     const WriteLock lock(ini);
     if (!lock.locked())

@@ -39,17 +39,17 @@ InstallSettings loadSettings(const IniFile& ini, const QDate& today,
 bool createSettings(IniFile& ini, const QDate& today, InstallSettings* out,
                     const QLocale& locale = QLocale::system());
 
-
 // Several copies of the program may share one settings file. Each remembers what Orden_paquete
 // held when it last read or wrote it, and the year its own number belongs to: a different value
 // in the file is another copy's doing, whose higher number must never be undone.
 struct PackageCounter {
-    QString seen;  // the text of Orden_paquete as last read or written; empty when missing
-    int year = 0;  // the year of this copy's number
+    QString seen; // the text of Orden_paquete as last read or written; empty when missing
+    int year = 0; // the year of this copy's number
 };
 
 // What the file holds when this copy reads it at start (after loadSettings or createSettings).
-PackageCounter counterAtStart(const IniFile& ini, const QDate& today, const QLocale& locale = QLocale::system());
+PackageCounter counterAtStart(const IniFile& ini, const QDate& today,
+                              const QLocale& locale = QLocale::system());
 
 // Of two package numbers, the one to go on from: the later year's, or the higher of one year.
 int laterPackageNumber(int ours, int ourYear, int theirs, int theirYear);
@@ -63,8 +63,8 @@ void refreshPackageNumber(const IniFile& ini, InstallSettings& settings, Package
 // lock beside it (<file>.lock) and after re-reading it as refreshPackageNumber does: this copy's
 // number when nobody else changed it (a lowered number included), otherwise the later one.
 // Returns false when the file cannot be written; ini.errorString() and ini.errorReason() say why.
-bool writeSharedSettings(IniFile& ini, InstallSettings& settings, PackageCounter& counter,
-                         const QDate& today, const QLocale& locale = QLocale::system());
+bool writeSharedSettings(IniFile& ini, InstallSettings& settings, PackageCounter& counter, const QDate& today,
+                         const QLocale& locale = QLocale::system());
 
 // FormClose: writeSharedSettings, unless the file was deleted while the program ran (the next
 // start makes it anew). Returns false when the write fails.

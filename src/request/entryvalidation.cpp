@@ -223,7 +223,8 @@ ObtenerDatosResult ObtenerDatos(const PersonEditors& editors, const QStringList&
 ObtenerDatosResult judgeRecord(const TDatos& stored, const RecordRules& rules)
 {
     TDatos datos = stored;
-    const bool folioKept = !datos.Comparece && !datos.Numero.isEmpty() && !kRelationWords.contains(datos.Numero);
+    const bool folioKept =
+        !datos.Comparece && !datos.Numero.isEmpty() && !kRelationWords.contains(datos.Numero);
     if (datos.Comparece || folioKept) {
         const FieldResult numero = obtenerNumero(datos.Numero, true, QString());
         if (!numero.ok())

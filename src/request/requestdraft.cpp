@@ -201,7 +201,8 @@ bool DraftStore::acquire()
     return m_owned;
 }
 
-DraftStore::Found DraftStore::load(RequestDraft* draft, QString* setAsideName, QString* reason, const Judge& judge)
+DraftStore::Found DraftStore::load(RequestDraft* draft, QString* setAsideName, QString* reason,
+                                   const Judge& judge)
 {
     if (!m_owned)
         return Found::None;

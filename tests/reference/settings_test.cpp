@@ -225,11 +225,12 @@ TEST(Settings, TheLaterNumberWinsTheLaterYearFirst)
         int ours, ourYear, theirs, theirYear, later;
     };
     const Case cases[] = {
-        {4, 2025, 7, 2025, 7}, {9, 2025, 7, 2025, 9}, {58, 2025, 2, 2026, 2},
+        {4, 2025, 7, 2025, 7},  {9, 2025, 7, 2025, 9}, {58, 2025, 2, 2026, 2},
         {2, 2026, 58, 2025, 2}, {5, 2025, 5, 2025, 5},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.ours << "/" << c.ourYear << " " << c.theirs << "/" << c.theirYear);
+        SCOPED_TRACE(testing::Message()
+                     << c.ours << "/" << c.ourYear << " " << c.theirs << "/" << c.theirYear);
         EXPECT_EQ(laterPackageNumber(c.ours, c.ourYear, c.theirs, c.theirYear), c.later);
     }
 }

@@ -189,7 +189,8 @@ TEST(EntryValidation, ObtenerDatosReportsTheFirstFailingField)
              e.primerApellido = "";
          },
          "El nombre no puede estar vacío"},
-        {"pasted digits in a name", [](PersonEditors& e) { e.nombre = "Ana2"; }, "Solo se pueden insertar letras"},
+        {"pasted digits in a name", [](PersonEditors& e) { e.nombre = "Ana2"; },
+         "Solo se pueden insertar letras"},
         {"pasted digits in the second surname",
          [](PersonEditors& e) {
              e.segundoApellido = "Gil 3";
@@ -308,8 +309,9 @@ TEST(EntryValidation, PastedBlanksAndLineBreaks)
         QString oneLine;
     };
     const Case cases[] = {
-        {"Ana\nMaría", "Ana María"}, {"Ana\r\nMaría", "Ana María"}, {"Ana\rMaría", "Ana María"},
-        {"a\tb", "a b"},             {"a\n\nb", "a  b"},             {"línea\n", "línea "},
+        {"Ana\nMaría", "Ana María"},  {"Ana\r\nMaría", "Ana María"},
+        {"Ana\rMaría", "Ana María"},  {"a\tb", "a b"},
+        {"a\n\nb", "a  b"},           {"línea\n", "línea "},
         {"sin cambio", "sin cambio"}, {"", ""},
     };
     for (const auto& c : cases) {

@@ -212,7 +212,8 @@ RequestDraft typedDraft()
 RecordRules rules(bool study = false)
 {
     return {reference::identifierTypes(),
-            {QStringLiteral("AB:Título1"), QStringLiteral("CD:Certificado1"), QStringLiteral("TU:Título universitario2")},
+            {QStringLiteral("AB:Título1"), QStringLiteral("CD:Certificado1"),
+             QStringLiteral("TU:Título universitario2")},
             study};
 }
 
@@ -231,8 +232,8 @@ TEST(RequestDraft, ATamperedDraftIsRefusedWithItsFirstProblem)
     const Case cases[] = {
         {"as typed", [](RequestDraft&) {}, QString()},
         {"no organisation yet", [](RequestDraft& d) { d.organisation.clear(); }, QString()},
-        {"a person read from a saved request keeps its folio", [](RequestDraft& d) { d.persons[0].Comparece = false; },
-         QString()},
+        {"a person read from a saved request keeps its folio",
+         [](RequestDraft& d) { d.persons[0].Comparece = false; }, QString()},
         {"an invoice number may repeat",
          [](RequestDraft& d) {
              for (TDatos& p : d.persons) {
@@ -249,12 +250,14 @@ TEST(RequestDraft, ATamperedDraftIsRefusedWithItsFirstProblem)
              d.persons[1].CantDoc = 0;
          },
          "La persona 2 del borrador: La cantidad de documentos no corresponde con los documentos"},
-        {"no documents: a count", [](RequestDraft& d) {
+        {"no documents: a count",
+         [](RequestDraft& d) {
              d.persons[1].Documentos = {QStringLiteral("Sin Documentos")};
              d.persons[1].CantDoc = 2;
          },
          "La persona 2 del borrador: La cantidad de documentos no corresponde con los documentos"},
-        {"a code not in the catalog", [](RequestDraft& d) { d.persons[1].Documentos = {QStringLiteral("1ZZ")}; },
+        {"a code not in the catalog",
+         [](RequestDraft& d) { d.persons[1].Documentos = {QStringLiteral("1ZZ")}; },
          "La persona 2 del borrador: El tipo de documento está incorrecto"},
         {"a general document in a study request", [](RequestDraft& d) { d.studyDocuments = true; },
          "La persona 1 del borrador: El tipo de documento está incorrecto"},
@@ -262,7 +265,8 @@ TEST(RequestDraft, ATamperedDraftIsRefusedWithItsFirstProblem)
          "La persona 2 del borrador: Debe haber algún documento"},
         {"a duplicate identifier", [](RequestDraft& d) { d.persons[1] = d.persons[0]; },
          "La persona 2 del borrador: El identificador ya está en la tabla, cámbielo!!!!!"},
-        {"a duplicate with a blank", [](RequestDraft& d) {
+        {"a duplicate with a blank",
+         [](RequestDraft& d) {
              d.persons[1] = d.persons[0];
              d.persons[1].Identificador += u' ';
          },
@@ -275,15 +279,19 @@ TEST(RequestDraft, ATamperedDraftIsRefusedWithItsFirstProblem)
          "La persona 1 del borrador: El número de folio no puede estar vacío"},
         {"identity card 123", [](RequestDraft& d) { d.persons[0].Identificador = QStringLiteral("123"); },
          "La persona 1 del borrador: El número de CI está incorrecto"},
-        {"passport with a letter", [](RequestDraft& d) { d.persons[1].Identificador = QStringLiteral("B20431X"); },
+        {"passport with a letter",
+         [](RequestDraft& d) { d.persons[1].Identificador = QStringLiteral("B20431X"); },
          "La persona 2 del borrador: El número de pasaporte está incorrecto"},
-        {"an unknown identifier type", [](RequestDraft& d) { d.persons[1].TipoIdentif = QStringLiteral("DNI"); },
+        {"an unknown identifier type",
+         [](RequestDraft& d) { d.persons[1].TipoIdentif = QStringLiteral("DNI"); },
          "La persona 2 del borrador: El tipo de identificador está incorrecto"},
         {"a name of blanks", [](RequestDraft& d) { d.persons[1].Nombre = QStringLiteral("  "); },
          "La persona 2 del borrador: El nombre no puede estar vacío"},
-        {"digits in a surname", [](RequestDraft& d) { d.persons[1].PrimerApellido = QStringLiteral("P3rez"); },
+        {"digits in a surname",
+         [](RequestDraft& d) { d.persons[1].PrimerApellido = QStringLiteral("P3rez"); },
          "La persona 2 del borrador: Solo se pueden insertar letras"},
-        {"an organisation not in the catalog", [](RequestDraft& d) { d.organisation = QStringLiteral("NADIE"); },
+        {"an organisation not in the catalog",
+         [](RequestDraft& d) { d.organisation = QStringLiteral("NADIE"); },
          "El borrador: El organismo está incorrecto"},
     };
     for (const auto& c : cases) {
@@ -319,7 +327,9 @@ TEST(DraftStore, ARefusedDraftIsSetAsideWithTheProblem)
     QString reason;
     const auto judge = [](RequestDraft& d) { return judgeDraft(d, rules(), kOrgs); };
     ASSERT_EQ(store.load(&read, &aside, &reason, judge), DraftStore::Found::Refused);
-    EXPECT_EQ(reason, QStringLiteral("La persona 1 del borrador: La cantidad de documentos no corresponde con los documentos"));
+    EXPECT_EQ(reason,
+              QStringLiteral(
+                  "La persona 1 del borrador: La cantidad de documentos no corresponde con los documentos"));
     EXPECT_FALSE(QFile::exists(path));
     QFile kept(aside);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));

@@ -1,0 +1,121 @@
+// One running copy of the program for tests that need real processes: the main window in the
+// folder given, on the offscreen platform, driven line by line from standard input. Each command
+// is answered on standard output once it has run:
+//   save FILE NUMBER   enters a request of one person and saves it as FILE, accepting the
+//                      proposed package number (NUMBER 0) or setting NUMBER first
+//                      -> "proposed N", then "saved" or "error TEXT"
+//   propose            opens the package-number dialog and cancels it -> "proposed N"
+//   close              closes the window -> "closed", and the program ends
+#include "app/mainwindow.h"
+#include "app/packagenumberdialog.h"
+#include "app/prompts.h"
+#include "app/spanishtoolkit.h"
+#include "app/toolkit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <iostream>
+#include <optional>
+#include <string>
+
+namespace
+{
+
+void say(const QString& line)
+{
+    std::cout << line.toStdString() << std::endl;
+}
+
+class ScriptedPrompts : public Prompts
+{
+  public:
+    std::optional<int> packageAnswer; // nothing: "Cancelar"; 0: accept the proposal
+    QString saveName;
+
+    void inform(const QString& text) override { say(QStringLiteral("inform ") + text.simplified()); }
+    bool askYesNo(const QString&) override { return false; }
+    Answer askYesNoCancel(const QString&) override { return Answer::No; }
+    void showError(const QString& text) override { say(QStringLiteral("error ") + text.simplified()); }
+    QString openFileName(const QString&, const QString&) override { return QString(); }
+    QString saveFileName(const QString&) override { return saveName; }
+    bool execPackageNumber(TForm4& dialog) override
+    {
+        say(QStringLiteral("proposed %1").arg(dialog.SpinEdit1->value()));
+        if (!packageAnswer)
+            return false;
+        if (*packageAnswer != 0)
+            dialog.SpinEdit1->setValue(*packageAnswer);
+        return true;
+    }
+    void printPreview(const QPageLayout&, const std::function<void(QPagedPaintDevice&)>&) override {}
+};
+
+void enterRequest(TForm1& window)
+{
+    window.ComboBox3->setCurrentIndex(0);
+    window.LabeledEdit6->setText(QStringLiteral("Marta Solís"));
+    window.LabeledEdit7->setText(QStringLiteral("Luis Ñáñez"));
+    window.CheckBox1->setChecked(true);
+    window.LabeledEdit1->setText(QStringLiteral("12"));
+    window.LabeledEdit2->setText(QStringLiteral("Ana"));
+    window.LabeledEdit3->setText(QStringLiteral("Pérez"));
+    window.LabeledEdit5->setText(QStringLiteral("X123"));
+    toolkit::setComboText(window.ComboBox2, QStringLiteral("Otro pasaporte"));
+    window.ComboBox1->setCurrentIndex(0);
+    window.Ok1->click();
+    window.Agregar1->click();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    useSpanishToolkitTexts(app);
+    if (argc != 2) {
+        std::cerr << "usage: copydriver FOLDER" << std::endl;
+        return 2;
+    }
+    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir::setCurrent(folder);
+    ScriptedPrompts prompts;
+    WindowEnvironment environment;
+    environment.appDir = folder + QLatin1Char('/');
+    TForm1 window(prompts, environment);
+    window.show();
+    say(QStringLiteral("ready"));
+
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const QStringList words = QString::fromStdString(line).split(u' ', Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        if (words[0] == QStringLiteral("save") && words.size() == 3) {
+            enterRequest(window);
+            prompts.packageAnswer = words[2].toInt();
+            prompts.saveName = words[1];
+            window.Salvar1->trigger();
+            if (window.state.CantFilas == 0)
+                say(QStringLiteral("saved"));
+        } else if (words[0] == QStringLiteral("propose")) {
+            window.ComboBox3->setCurrentIndex(0);
+            window.LabeledEdit6->setText(QStringLiteral("Marta Solís"));
+            window.LabeledEdit7->setText(QStringLiteral("Luis Ñáñez"));
+            prompts.packageAnswer.reset();
+            window.Salvar1->trigger();
+        } else if (words[0] == QStringLiteral("close")) {
+            window.close();
+            say(QStringLiteral("closed"));
+            return 0;
+        } else {
+            say(QStringLiteral("unknown ") + QString::fromStdString(line));
+        }
+        QCoreApplication::processEvents();
+    }
+    return 0;
+}

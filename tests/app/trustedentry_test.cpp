@@ -1,0 +1,211 @@
+// What enters a request other than by typing: pasted text, a recovered draft; and the package
+// number noted in the settings file the moment a save uses it.
+#include "windowfixture.h"
+
+#include "app/toolkit.h"
+#include "reference/inifile.h"
+#include "reference/settings.h"
+#include "request/requestdraft.h"
+#include "support/fullfilesystem.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+namespace
+{
+
+const QString kCI = QStringLiteral("Carné de identidad");
+
+QByteArray contents(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TrustedEntryTest : public WindowFixture
+{
+  protected:
+    // Ctrl+V into the editor, as the clerk pastes.
+    void paste(QLineEdit* edit, const QString& text)
+    {
+        QApplication::clipboard()->setText(text);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    }
+    // The organisation chosen with the keyboard: the first of the list, "ARCHIVO CENTRAL".
+    void chooseOrganisationAndNames()
+    {
+        window->ComboBox3->setFocus();
+        QTest::keyClick(window->ComboBox3, Qt::Key_Down);
+        window->LabeledEdit6->setText(QStringLiteral("Marta Solís"));
+        window->LabeledEdit7->setText(QStringLiteral("Luis Ñáñez"));
+    }
+    void save(const QString& fileName, int number = 0)
+    {
+        prompts.packageAnswers.push_back(number);
+        prompts.saveNames.push_back(fileName);
+        window->Salvar1->trigger();
+    }
+    QString settingsFile() const { return path(reference::kSettingsFileName); }
+    int storedNumber() const
+    {
+        return reference::IniFile(settingsFile()).readInteger(reference::kSection, reference::kKeyOrden, -1);
+    }
+};
+
+TEST_F(TrustedEntryTest, PastedTextIsJudgedAsTypedText)
+{
+    window->show();
+    addPerson({.folio = "1", .identificador = "85010112345", .tipo = kCI});
+    ASSERT_EQ(window->state.CantFilas, 1) << prompts.informed.join('|').toStdString();
+
+    // Line breaks and tabs pasted into any one-line editor become blanks.
+    paste(window->LabeledEdit2, QStringLiteral("Ana\r\nMaría"));
+    EXPECT_EQ(window->LabeledEdit2->text(), QStringLiteral("Ana María"));
+    paste(window->Edit1, QStringLiteral("trae\tcopia\n"));
+    EXPECT_EQ(window->Edit1->text(), QStringLiteral("trae copia "));
+
+    struct Case {
+        const char* name;
+        QLineEdit* edit;
+        QString pasted;
+        QString message;
+    };
+    const Case cases[] = {
+        {"duplicate with a trailing blank", window->LabeledEdit5, QStringLiteral("85010112345 "),
+         QStringLiteral("El identificador ya está en la tabla, cámbielo!!!!!")},
+        {"digits in a name", window->LabeledEdit2, QStringLiteral("Ana 2"),
+         QStringLiteral("Solo se pueden insertar letras")},
+        {"a name of blanks", window->LabeledEdit3, QStringLiteral("   "),
+         QStringLiteral("El primer apellido no puede estar vacío")},
+        {"letters in an identity card", window->LabeledEdit5, QStringLiteral("8501011234X"),
+         QStringLiteral("El número de CI está incorrecto")},
+        {"a hexadecimal folio", window->LabeledEdit1, QStringLiteral("$999"),
+         QStringLiteral("El número de folio está incorrecto")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fillPerson({.folio = "2", .identificador = "85010112346", .tipo = kCI});
+        paste(c.edit, c.pasted);
+        prompts.clear();
+        QTest::mouseClick(window->Agregar1, Qt::LeftButton);
+        EXPECT_EQ(prompts.informed, QStringList{c.message});
+        EXPECT_EQ(window->state.CantFilas, 1);
+    }
+
+    // What remains once the blanks are gone is what the request keeps.
+    fillPerson({.folio = "2", .identificador = "85010112346", .tipo = kCI});
+    paste(window->LabeledEdit1, QStringLiteral("2 "));
+    paste(window->LabeledEdit2, QStringLiteral(" Rosa\n"));
+    prompts.clear();
+    QTest::mouseClick(window->Agregar1, Qt::LeftButton);
+    EXPECT_TRUE(prompts.informed.isEmpty()) << prompts.informed.join('|').toStdString();
+    ASSERT_EQ(window->state.CantFilas, 2);
+    EXPECT_EQ(cell(0, 2), QStringLiteral("2"));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("Rosa"));
+}
+
+TEST_F(TrustedEntryTest, TheNumberIsNotedTheMomentASaveUsesIt)
+{
+    ASSERT_EQ(storedNumber(), 0);
+    chooseOrganisationAndNames();
+    addPersons(1);
+    save(path("uno.xls"));
+    ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
+    EXPECT_EQ(prompts.proposedNumbers, QList<int>{1});
+    EXPECT_EQ(storedNumber(), 2) << "noted at once, not at close";
+    EXPECT_EQ(
+        reference::IniFile(settingsFile()).readString(reference::kSection, reference::kKeyOrganismo, {}),
+        QStringLiteral("ARCHIVO CENTRAL"));
+
+    // A save that fails notes nothing.
+    const QByteArray before = contents(settingsFile());
+    chooseOrganisationAndNames();
+    addPersons(1);
+    save(path("no/existe/dos.xls"));
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_EQ(contents(settingsFile()), before);
+}
+
+// A draft changed by hand is set aside with the first problem and its person; nothing is loaded.
+TEST_F(TrustedEntryTest, ATamperedDraftIsSetAsideWithItsReason)
+{
+    request::RequestDraft draft;
+    draft.savedAt = QDateTime(QDate(2026, 12, 16), QTime(9, 0));
+    draft.organisation = QStringLiteral("ARCHIVO CENTRAL");
+    for (int i = 1; i <= 3; ++i) {
+        request::TDatos person;
+        person.Numero = QString::number(i);
+        person.Comparece = true;
+        person.Nombre = QStringLiteral("Ana");
+        person.PrimerApellido = QStringLiteral("Pérez");
+        person.Identificador = QStringLiteral("8501011234%1").arg(i);
+        person.TipoIdentif = kCI;
+        person.Documentos = {QStringLiteral("2AB")};
+        person.CantDoc = 2;
+        draft.persons.push_back(person);
+    }
+    draft.persons[2].Identificador = QStringLiteral("123");
+    const QByteArray bytes = request::serializeDraft(draft);
+    window.reset();
+    const QString draftFile = path(QStringLiteral("FileInitostrevia.borrador"));
+    {
+        QFile file(draftFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    createWindow();
+    prompts.clear();
+    window->offerDraft();
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    ASSERT_EQ(prompts.informed.size(), 1);
+    EXPECT_TRUE(prompts.informed[0].startsWith(
+        QStringLiteral("La persona 3 del borrador: El número de CI está incorrecto.\n")))
+        << prompts.informed[0].toStdString();
+    EXPECT_EQ(window->StringGrid1->rowCount(), 1);
+    const QStringList aside =
+        QDir(dir.path()).entryList({QStringLiteral("FileInitostrevia.borrador.ilegible-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(prompts.informed[0].contains(aside[0]));
+    EXPECT_EQ(contents(path(aside[0])), bytes) << "kept whole: nothing typed is lost";
+}
+
+// The settings folder full: the request is saved all the same, and the clerk is told that its
+// number could not be noted; the settings file stays as it was.
+TEST_F(TrustedEntryTest, ANumberThatCannotBeNotedAfterAGoodSaveIsReported)
+{
+    SmallFileSystem disk(16);
+    if (!disk.mounted())
+        GTEST_SKIP() << "a tmpfs can be mounted only by the superuser";
+    WindowEnvironment environment;
+    environment.appDir = disk.path() + QLatin1Char('/');
+    environment.today = [this] { return today; };
+    window.reset();
+    window = std::make_unique<TForm1>(prompts, environment);
+    const QString ini = disk.path(reference::kSettingsFileName);
+    const QByteArray before = contents(ini);
+    ASSERT_TRUE(before.contains("Orden_paquete=0"));
+    ASSERT_TRUE(disk.fill());
+
+    chooseOrganisationAndNames();
+    addPersons(1);
+    const QString file = path(QStringLiteral("paquete.xls"));
+    save(file);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(window->StringGrid1->rowCount(), 1) << "the request was saved";
+    EXPECT_EQ(prompts.errors,
+              QStringList{QStringLiteral("La solicitud se guardó en %1, pero no se pudo anotar el número del "
+                                         "paquete en la configuración.\nUnable to write to %2\n"
+                                         "No queda espacio en el disco.")
+                              .arg(file, ini)});
+    EXPECT_EQ(contents(ini), before);
+    EXPECT_EQ(window->OrdenPaquete, 2) << "this copy goes on from the next number";
+}
