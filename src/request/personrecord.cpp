@@ -43,15 +43,16 @@ GridRowTexts gridRowTexts(const TDatos& datos)
             QString::number(datos.CantDoc)};
 }
 
-int Pertenece(const Tabla& tabla, int gridRowCount, const TDatos& candidate, bool modifying, int filaActual)
+int Pertenece(std::span<const TDatos> tabla, int gridRowCount, const TDatos& candidate, bool modifying,
+              int filaActual)
 {
     // Invoice numbers may repeat; only the candidate's own type exempts it.
     if (candidate.TipoIdentif == reference::kNumeroFactura)
         return -1;
-    const int lastRow = std::min(gridRowCount - 1, kMaxPersons);
+    const int lastRow = std::min({gridRowCount - 1, kMaxPersons, static_cast<int>(tabla.size())});
     int result = -1;
     for (int row = 1; row <= lastRow; ++row) {
-        if (tabla[row - 1].Identificador != candidate.Identificador)
+        if (tabla[static_cast<std::size_t>(row - 1)].Identificador != candidate.Identificador)
             continue;
         if (modifying && row == filaActual) {
             result = row;

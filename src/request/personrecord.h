@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace request
 {
@@ -54,7 +55,8 @@ GridRowTexts gridRowTexts(const TDatos& datos);
 // Returns -1 when no other row holds the candidate's identifier, else the row (see the rules on
 // modifying). The caller shows "El identificador ya está en la tabla, cámbielo!!!!!" when adding
 // and the result is not -1.
-int Pertenece(const Tabla& tabla, int gridRowCount, const TDatos& candidate, bool modifying, int filaActual);
+int Pertenece(std::span<const TDatos> tabla, int gridRowCount, const TDatos& candidate, bool modifying,
+              int filaActual);
 
 inline const QString kMsgIdentificadorRepetido =
     QStringLiteral("El identificador ya está en la tabla, cámbielo!!!!!");

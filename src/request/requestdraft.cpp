@@ -166,7 +166,7 @@ QString judgeDraft(RequestDraft& draft, const RecordRules& rules, const QStringL
     if (!draft.organisation.isEmpty() && !reference::Verificar(listaOrgs, draft.organisation))
         return QStringLiteral("El borrador: %1").arg(kMsgOrganismo);
     std::vector<TDatos> judged;
-    Tabla table;
+    judged.reserve(draft.persons.size());
     for (std::size_t i = 0; i < draft.persons.size(); ++i) {
         const auto problem = [&](const QString& message) {
             return QStringLiteral("La persona %1 del borrador: %2").arg(i + 1).arg(message);
@@ -175,9 +175,8 @@ QString judgeDraft(RequestDraft& draft, const RecordRules& rules, const QStringL
         if (!result.record)
             return problem(result.message);
         const int rows = static_cast<int>(judged.size()) + 1;
-        if (Pertenece(table, rows, *result.record, false, 0) != -1)
+        if (Pertenece(judged, rows, *result.record, false, 0) != -1)
             return problem(kMsgIdentificadorRepetido);
-        table[judged.size()] = *result.record;
         judged.push_back(*result.record);
     }
     draft.persons = std::move(judged);

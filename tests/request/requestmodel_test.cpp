@@ -1,0 +1,143 @@
+// The request model: the rows the grid shows, adding, correcting, removing and emptying, and the
+// order in which a view hears of a removal.
+#include "request/requestmodel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace request;
+
+namespace
+{
+
+TDatos person(int n)
+{
+    TDatos d;
+    d.Numero = QString::number(n);
+    d.Nombre = QStringLiteral("Persona %1").arg(n);
+    d.PrimerApellido = QStringLiteral("Pérez");
+    d.Identificador = QStringLiteral("P%1").arg(n);
+    d.TipoIdentif = QStringLiteral("Otro pasaporte");
+    d.Documentos = {QStringLiteral("%1AB").arg(n), QStringLiteral("1CD")};
+    d.CantDoc = n + 1;
+    return d;
+}
+
+QStringList rows(const RequestModel& model)
+{
+    QStringList result;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model.columnCount(); ++c)
+            cells << model.index(r, c).data().toString();
+        result << cells.join(u'|');
+    }
+    return result;
+}
+
+TEST(RequestModel, ShowsTheTitlesAndEveryPersonAsTheGridDoes)
+{
+    RequestModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(rows(model),
+              QStringList{"Número|Nombre|Primer Apellido|Segundo Apellido|Identificador|Tipos de "
+                          "documentos|Cant Doc"});
+    EXPECT_EQ(model.headerData(5, Qt::Horizontal).toString(), QStringLiteral("Tipos de documentos"));
+    ASSERT_TRUE(model.append(person(1)));
+    TDatos relation = person(2);
+    relation.Numero = QStringLiteral("Fam");
+    relation.Documentos = {QStringLiteral("Sin Documentos")};
+    relation.CantDoc = 0;
+    ASSERT_TRUE(model.append(relation));
+    EXPECT_EQ(rows(model).mid(1), (QStringList{"1|Persona 1|Pérez||P1|1AB,1CD|2",
+                                               "Fam|Persona 2|Pérez||P2| Sin  Documentos |0"}));
+    EXPECT_FALSE(model.flags(model.index(1, 1)) & Qt::ItemIsEditable);
+
+    model.replace(2, person(7));
+    EXPECT_EQ(rows(model)[2], "7|Persona 7|Pérez||P7|7AB,1CD|8");
+    EXPECT_EQ(model.CantFilas(), 2);
+}
+
+TEST(RequestModel, HoldsThirtyPersonsAtMost)
+{
+    RequestModel model;
+    for (int n = 1; n <= kMaxPersons; ++n)
+        ASSERT_TRUE(model.append(person(n)));
+    EXPECT_TRUE(model.full());
+    EXPECT_FALSE(model.append(person(31)));
+    EXPECT_EQ(model.rowCount(), kMaxPersons + 1);
+}
+
+TEST(RequestModel, RemovingMovesThePersonsBelowUp)
+{
+    struct Case {
+        const char* name;
+        int persons, first, count;
+        QList<int> left;
+    };
+    const Case cases[] = {
+        {"one in the middle", 5, 2, 1, {1, 3, 4, 5}},
+        {"two from the top", 5, 1, 2, {3, 4, 5}},
+        {"the last", 5, 5, 1, {1, 2, 3, 4}},
+        {"every one", 5, 1, 5, {}},
+        {"more than there are", 3, 2, 9, {1}},
+        {"none", 3, 2, 0, {1, 2, 3}},
+        {"the titles row is no person", 3, 0, 1, {1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RequestModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        for (int n = 1; n <= c.persons; ++n)
+            model.append(person(n));
+        model.remove(c.first, c.count);
+        QList<int> left;
+        for (const TDatos& d : model.TablaDatos())
+            left << d.Numero.toInt();
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(model.rowCount(), c.left.size() + 1);
+    }
+}
+
+// A view hears first of the rows whose person changed, then of the rows leaving from the bottom;
+// when it hears of the leaving rows, the persons are already in their new rows.
+TEST(RequestModel, ARemovalReachesAViewAsTheGridLowersItsRowCount)
+{
+    RequestModel model;
+    for (int n = 1; n <= 5; ++n)
+        model.append(person(n));
+    QStringList heard;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& a, const QModelIndex& b) {
+                         heard << QStringLiteral("changed %1-%2").arg(a.row()).arg(b.row());
+                     });
+    QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved,
+                     [&](const QModelIndex&, int a, int b) {
+                         heard << QStringLiteral("leaving %1-%2, row %4 shows %3")
+                                      .arg(a)
+                                      .arg(b)
+                                      .arg(model.index(a - 1, 1).data().toString())
+                                      .arg(a - 1);
+                     });
+    model.remove(2, 2);
+    EXPECT_EQ(heard, (QStringList{"changed 2-3", "leaving 4-5, row 3 shows Persona 5"}));
+    heard.clear();
+    model.clear();
+    EXPECT_EQ(heard, (QStringList{"leaving 1-3, row 0 shows Nombre"}));
+}
+
+TEST(RequestModel, TheDuplicateRuleLooksAtThePersonsOfTheRequest)
+{
+    RequestModel model;
+    model.append(person(1));
+    model.append(person(2));
+    EXPECT_EQ(model.Pertenece(person(2), false, 0), 2);
+    EXPECT_EQ(model.Pertenece(person(3), false, 0), -1);
+    EXPECT_EQ(model.Pertenece(person(2), true, 2), 2) << "the row being corrected";
+    EXPECT_EQ(model.Pertenece(person(1), true, 2), 1);
+    model.remove(2, 1);
+    EXPECT_EQ(model.Pertenece(person(2), false, 0), -1) << "a removed person is gone";
+}
+
+} // namespace
