@@ -3,9 +3,6 @@
 #include "mainwindow.h"
 
 #include "prompts.h"
-#include "reference/catalog.h"
-#include "reference/identifiertypes.h"
-#include "reference/wholenumber.h"
 #include "request/tableediting.h"
 #include "toolkit.h"
 
@@ -17,26 +14,16 @@ using request::TDatos;
 
 void TForm1::Ok1Click()
 {
-    const QString line = ComboBox1->currentText();
-    // The marker is offered beside the catalog lines, so that a person without documents can
-    // be recorded; every other text must be a catalog line.
-    if (line != request::kSinDocumentos && !reference::Verificar(ListaDocs, line)) {
-        m_prompts.inform(request::kMsgTipoDocumento);
+    const request::DocumentAddition added = request::addDocument(
+        documentItems(), ComboBox1->currentText(), SpinEdit1->value(), CheckBox1->isChecked(), ListaDocs);
+    if (!added.message.isEmpty()) {
+        m_prompts.inform(added.message);
         return;
     }
-    if (line == request::kSinDocumentos) {
-        if (CheckBox1->isChecked()) {
-            ListBox1->clear();
-            ListBox1->addItem(request::kSinDocumentos);
-            Ok1->setEnabled(false);
-        } else {
-            m_prompts.inform(request::kMsgDebeTenerDocumento);
-        }
-        return;
-    }
-    const QStringList items = request::addDocumentItem(documentItems(), line, SpinEdit1->value());
     ListBox1->clear();
-    ListBox1->addItems(items);
+    ListBox1->addItems(added.items);
+    if (added.closesList)
+        Ok1->setEnabled(false);
 }
 
 void TForm1::Eliminar2Click()
@@ -47,21 +34,13 @@ void TForm1::Eliminar2Click()
         items << ListBox1->item(i)->text();
         selected << ListBox1->item(i)->isSelected();
     }
-    const QStringList kept = request::removeSelectedItems(items, selected);
+    const request::DocumentEditors editors =
+        request::documentEditorsAfterRemoval(request::removeSelectedItems(items, selected), ListaDocs);
     ListBox1->clear();
-    ListBox1->addItems(kept);
-    if (kept.isEmpty()) {
-        toolkit::setComboText(ComboBox1, QString());
-        SpinEdit1->setValue(1);
-    } else {
-        const request::TCantDoc last = request::Cant_Doc(kept.constLast());
-        SpinEdit1->setValue(last.Cantidad);
-        const QString code = last.Lista.value(0);
-        if (code == request::kSinDocumentos)
-            toolkit::setComboText(ComboBox1, request::kSinDocumentos);
-        else if (const auto found = reference::catalogLineForCode(ListaDocs, code))
-            toolkit::setComboText(ComboBox1, *found);
-    }
+    ListBox1->addItems(editors.items);
+    SpinEdit1->setValue(editors.spinValue);
+    if (editors.chooserText)
+        toolkit::setComboText(ComboBox1, *editors.chooserText);
     Ok1->setEnabled(true);
 }
 
@@ -237,7 +216,7 @@ void TForm1::StringGrid1SelectCell(int /*column*/, int row)
     CheckBox1->setChecked(datos.Comparece);
     if (datos.Comparece)
         ComboBox4->setEnabled(false);
-    if (reference::toInt32(datos.Numero)) {
+    if (request::isFolioNumber(datos.Numero)) {
         LabeledEdit1->setText(datos.Numero);
         toolkit::setComboText(ComboBox4, QString());
     } else {

@@ -90,6 +90,19 @@ QStringList addDocumentItem(const QStringList& items, const QString& line, int c
     return result;
 }
 
+DocumentAddition addDocument(const QStringList& items, const QString& chosen, int count, bool comparece,
+                             const QStringList& listaDocs)
+{
+    if (chosen == kSinDocumentos) {
+        if (!comparece)
+            return {kMsgDebeTenerDocumento, items, false};
+        return {QString(), {kSinDocumentos}, true};
+    }
+    if (!reference::Verificar(listaDocs, chosen))
+        return {kMsgTipoDocumento, items, false};
+    return {QString(), addDocumentItem(items, chosen, count), false};
+}
+
 QStringList removeSelectedItems(const QStringList& items, const QVector<bool>& selected)
 {
     QStringList kept;
@@ -127,6 +140,23 @@ DocumentEditors documentEditorsForRecord(const QStringList& documentos, const QS
             }
         }
     }
+    return editors;
+}
+
+DocumentEditors documentEditorsAfterRemoval(const QStringList& kept, const QStringList& listaDocs)
+{
+    DocumentEditors editors;
+    editors.items = kept;
+    if (kept.isEmpty()) {
+        editors.chooserText = QString();
+        return editors;
+    }
+    const TCantDoc last = Cant_Doc(kept.constLast());
+    editors.spinValue = last.Cantidad;
+    if (codeOf(last) == kSinDocumentos)
+        editors.chooserText = kSinDocumentos;
+    else
+        editors.chooserText = reference::catalogLineForCode(listaDocs, codeOf(last));
     return editors;
 }
 

@@ -34,6 +34,17 @@ std::optional<TCantDoc> collectDocuments(const QStringList& items);
 // otherwise "<count> <line>" is appended. Returns the new items.
 QStringList addDocumentItem(const QStringList& items, const QString& line, int count);
 
+// "Añadir" with the chooser's text `chosen` and the count: a catalog line joins the list as
+// addDocumentItem adds it; "Sin Documentos" becomes the whole list, only for a person who attends
+// (it then closes the list to further additions); any other text is refused with its message.
+struct DocumentAddition {
+    QString message;         // not empty: show it, the list stays as it was
+    QStringList items;       // the list afterwards
+    bool closesList = false; // "Añadir" is disabled until the list changes otherwise
+};
+DocumentAddition addDocument(const QStringList& items, const QString& chosen, int count, bool comparece,
+                             const QStringList& listaDocs);
+
 // "Eliminar" on the list, step 1: the items left when the selected ones are removed.
 QStringList removeSelectedItems(const QStringList& items, const QVector<bool>& selected);
 
@@ -44,6 +55,10 @@ struct DocumentEditors {
     int spinValue = 1;                  // before the spin edit's own range is applied
 };
 DocumentEditors documentEditorsForRecord(const QStringList& documentos, const QStringList& listaDocs);
+// What the document editors show once items are removed from the list, `kept` being what is
+// left: the chooser and the count of the last item (the catalog line of its code), or an empty
+// chooser and 1 when nothing is left.
+DocumentEditors documentEditorsAfterRemoval(const QStringList& kept, const QStringList& listaDocs);
 
 // Splits a workbook's column-F summary into record entries at every comma and undoes the
 // summary's quoting: an entry that begins and ends with a blank (and is longer than one

@@ -182,6 +182,11 @@ FieldResult obtenerNumero(const QString& typedFolio, bool comparece, const QStri
     return {folio, QString()};
 }
 
+bool isFolioNumber(const QString& numero)
+{
+    return reference::toInt32(numero).has_value();
+}
+
 FieldResult obtenerIdentificador(const QString& type, const QString& typedIdentifier)
 {
     const QString identifier = fieldText(typedIdentifier);

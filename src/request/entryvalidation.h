@@ -34,6 +34,10 @@ QString oneLine(const QString& text);
 // and digits, read without its blanks at either end; the value kept is that text.
 FieldResult obtenerNumero(const QString& folio, bool comparece, const QString& relation);
 
+// Whether a stored Numero goes back into the folio editor (a whole number) rather than the
+// relation list, when its row is loaded.
+bool isFolioNumber(const QString& numero);
+
 // ObtenerIdentificador: the identifier, without its blanks at either end, judged by the rules of
 // its type. An identity card is eleven decimal digits, at most 99123199999; a Cuban passport an
 // "A", "B" or "C" and six decimal digits.
