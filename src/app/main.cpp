@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -21,10 +20,7 @@ int main(int argc, char** argv)
     environment.configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     TForm1 window(prompts, environment);
     prompts.setParent(&window);
-    window.adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window.move(screen->availableGeometry().center() - window.rect().center());
-    window.show();
+    window.show(); // sized and centred within the screen's free area
     // A request left unsaved by an earlier run is offered back once the window is on screen.
     QTimer::singleShot(0, &window, [&window] { window.guarded([&window] { window.offerDraft(); }); });
     return QApplication::exec();

@@ -121,10 +121,11 @@ class TForm1 : public QMainWindow
     QMenu* PopupMenu2;
     QAction* Eliminar2;
 
-    static const QString kOpenDialogFilter;   // "'Libro de Microsoft Office Excel '|*.xls"
-    static const QString kSaveDialogFilter;   // "'Libro de Microsoft Office Excel'|*.xls"
-    static const QString kMsgGuardarCambios;  // "¿ Desea guardar los cambios efectuados ?"
-    static const QString kMsgVaciarSolicitud; // asked before switching the document category
+    static const QString kOpenDialogFilter;    // "'Libro de Microsoft Office Excel '|*.xls"
+    static const QString kSaveDialogFilter;    // "'Libro de Microsoft Office Excel'|*.xls"
+    static const QString kMsgGuardarCambios;   // "¿ Desea guardar los cambios efectuados ?"
+    static const QString kMsgVaciarSolicitud;  // asked before switching the document category
+    static const QString kMsgAyudaSinPrograma; // the help file no program opens; %1 its path
 
     // Handlers.
     void FormCreate();
@@ -161,6 +162,9 @@ class TForm1 : public QMainWindow
     // Reads the request's persons and remarks; true when A51 held a remark line (the older layout)
     // rather than the processor's name.
     bool ObtenerDatosExcel(const workbook::Worksheet& sheet);
+
+    // The form at its design size; the window opens at most as large as its screen's free area.
+    QSize sizeHint() const override;
 
     // Runs a handler so that an error it does not catch is shown in the error box and the
     // window goes on.

@@ -2,10 +2,14 @@
 #include "toolkit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
 #include <memory>
 
 namespace toolkit
@@ -150,6 +154,72 @@ void ConfirmedCheckBox::nextCheckState()
     QCheckBox::nextCheckState();
 }
 
+FormButton::FormButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
+{
+    setFlat(true);
+    setAutoDefault(false);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void FormButton::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & ~Qt::KeypadModifier) && !event->isAutoRepeat()) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+namespace
+{
+
+// Watches the menus of a menu bar: Esc in a menu leaves the menu bar as well.
+class MenuEscape : public QObject
+{
+  public:
+    explicit MenuEscape(QMenuBar* menuBar) : QObject(menuBar), m_menuBar(menuBar) {}
+
+    void watch(QMenu* menu)
+    {
+        menu->installEventFilter(this);
+        for (QAction* action : menu->actions())
+            if (action->menu())
+                watch(action->menu());
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            qobject_cast<QMenu*>(watched)) {
+            // The menu closes first and hands the keyboard to the menu bar; the menu bar's own
+            // Esc then gives the focus back.
+            QPointer<QMenuBar> bar = m_menuBar;
+            QTimer::singleShot(0, this, [bar] {
+                if (bar && bar->window()->focusWidget() == bar && !QApplication::activePopupWidget()) {
+                    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QCoreApplication::sendEvent(bar, &escape);
+                }
+            });
+        }
+        return false;
+    }
+
+  private:
+    QMenuBar* m_menuBar;
+};
+
+} // namespace
+
+void returnFocusOnEscape(QMenuBar* menuBar)
+{
+    auto* escape = new MenuEscape(menuBar);
+    for (QAction* action : menuBar->actions())
+        if (action->menu())
+            escape->watch(action->menu());
+}
+
 StringGrid::StringGrid(int columns, QWidget* parent) : QTableWidget(1, columns, parent)
 {
     horizontalHeader()->hide();
@@ -226,6 +296,42 @@ void StringGrid::showRow(int targetRow)
 
 void StringGrid::keyboardSearch(const QString& /*search*/)
 {
+}
+
+void StringGrid::requestMenuAtCurrentRow()
+{
+    const int current = row();
+    showRow(current);
+    QRect place = visualRect(model()->index(current, 0));
+    if (!place.isValid())
+        place = QRect(0, 0, 1, 1);
+    emit customContextMenuRequested(QPoint(place.left() + 8, place.bottom()));
+}
+
+void StringGrid::keyPressEvent(QKeyEvent* event)
+{
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if ((menuKey || shiftF10) && contextMenuPolicy() == Qt::CustomContextMenu) {
+        event->accept();
+        requestMenuAtCurrentRow();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+bool StringGrid::event(QEvent* event)
+{
+    // The window system's own menu event for the Menu key (it comes before the key itself) is
+    // placed at the current row rather than under the mouse pointer.
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard &&
+        contextMenuPolicy() == Qt::CustomContextMenu) {
+        event->accept();
+        requestMenuAtCurrentRow();
+        return true;
+    }
+    return QTableWidget::event(event);
 }
 
 void StringGrid::mousePressEvent(QMouseEvent* event)

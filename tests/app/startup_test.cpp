@@ -21,16 +21,16 @@ TEST_F(StartupTest, WindowHoldsTheNamedControlsWithTheirCaptionsAndPlaces)
 {
     TForm1& w = *window;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Ostrevia Quendar"));
-    EXPECT_EQ(w.centralWidget()->size(), QSize(832, 586));
-    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(w.findChild<QWidget*>("ClientArea")->size(), QSize(832, 586));
     struct Expected {
         const char* name;
         const char* caption;
         QRect place;
     };
-    const Expected buttons[] = {{"Ok1", "Añadir", {384, 288, 57, 25}},
-                                {"Agregar1", "Agregar", {568, 552, 75, 25}},
-                                {"Modificar1", "Modificar", {696, 552, 75, 25}}};
+    // The underlined letter of each button ("&") is pressed with Alt.
+    const Expected buttons[] = {{"Ok1", "Añadi&r", {384, 288, 57, 25}},
+                                {"Agregar1", "A&gregar", {568, 552, 75, 25}},
+                                {"Modificar1", "&Modificar", {696, 552, 75, 25}}};
     for (const auto& e : buttons) {
         auto* button = w.findChild<QPushButton*>(e.name);
         ASSERT_NE(button, nullptr) << e.name;
