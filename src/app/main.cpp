@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 #include "qtprompts.h"
 #include "spanishtoolkit.h"
+#include "toolkit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ostrevia-quendar"));
     useSpanishToolkitTexts(app);
+    toolkit::nameListsByCaption();
     QtPrompts prompts;
     WindowEnvironment environment;
     environment.appDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');

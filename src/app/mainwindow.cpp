@@ -192,6 +192,7 @@ QSize TForm1::sizeHint() const
 TForm1::TForm1(Prompts& prompts, WindowEnvironment environment, QWidget* parent)
     : QMainWindow(parent), m_prompts(prompts), m_environment(std::move(environment))
 {
+    toolkit::nameListsByCaption();
     createWidgets();
     createMenus();
     guarded([this] { FormCreate(); });
@@ -424,6 +425,8 @@ void TForm1::FormCreate()
                                 QStringLiteral("Cant Doc")};
     for (int c = 0; c < titles.size(); ++c)
         StringGrid1->setCell(c, 0, titles[c]);
+    // The titles also name the columns for a screen reader, though the grid shows no header.
+    StringGrid1->setHorizontalHeaderLabels(titles);
     StringGrid1->setColumnWidth(5, 215);
     LLenarComboBox();
     LLenarComboDocumentos();

@@ -121,11 +121,13 @@ class TForm1 : public QMainWindow
     QMenu* PopupMenu2;
     QAction* Eliminar2;
 
-    static const QString kOpenDialogFilter;    // "'Libro de Microsoft Office Excel '|*.xls"
-    static const QString kSaveDialogFilter;    // "'Libro de Microsoft Office Excel'|*.xls"
-    static const QString kMsgGuardarCambios;   // "¿ Desea guardar los cambios efectuados ?"
-    static const QString kMsgVaciarSolicitud;  // asked before switching the document category
-    static const QString kMsgAyudaSinPrograma; // the help file no program opens; %1 its path
+    static const QString kOpenDialogFilter;   // "'Libro de Microsoft Office Excel '|*.xls"
+    static const QString kSaveDialogFilter;   // "'Libro de Microsoft Office Excel'|*.xls"
+    static const QString kMsgGuardarCambios;  // "¿ Desea guardar los cambios efectuados ?"
+    static const QString kMsgVaciarSolicitud; // asked before switching the document category
+
+    // A help file that no program of the desktop opens; %1 is its path.
+    static const QString kMsgAyudaSinPrograma;
 
     // Handlers.
     void FormCreate();

@@ -2,6 +2,7 @@
 #include "qtprompts.h"
 
 #include "packagenumberdialog.h"
+#include "toolkit.h"
 #include "workbook/xlsformat.h"
 
 #include <QAbstractButton>
@@ -188,6 +189,7 @@ bool QtPrompts::execPackageNumber(TForm4& dialog)
 
 void QtPrompts::printPreview(const QPageLayout& layout, const std::function<void(QPagedPaintDevice&)>& paint)
 {
+    toolkit::nameListsByCaption(); // before the preview's lists exist
     QPrinter printer(QPrinter::HighResolution);
     // The page's size and orientation, whatever the printer's default; the whole paper is the
     // painter's, so that a printer's minimum margins cannot refuse the layout.

@@ -1,6 +1,8 @@
 // The behaviour of the form controls that the window's handlers rely on.
 #include "toolkit.h"
 
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
@@ -211,6 +213,80 @@ class MenuEscape : public QObject
 };
 
 } // namespace
+
+namespace
+{
+
+class AccessibleComboBox : public QAccessibleWidget
+{
+  public:
+    explicit AccessibleComboBox(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString value = combo()->isEditable() && combo()->lineEdit() ? combo()->lineEdit()->text()
+                                                                           : combo()->currentText();
+        switch (t) {
+        case QAccessible::Name:
+            return combo()->accessibleName().isEmpty() ? value : combo()->accessibleName();
+        case QAccessible::Value:
+            return value;
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(combo()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && child->object() == combo()->view() ? 0 : -1;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = combo()->view()->isVisible();
+        s.editable = combo()->isEditable();
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == showMenuAction() || action == pressAction())
+            combo()->showPopup();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* comboBoxFactory(const QString& /*className*/, QObject* object)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(object))
+        return new AccessibleComboBox(combo);
+    return nullptr;
+}
+
+} // namespace
+
+void nameListsByCaption()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(comboBoxFactory);
+        return true;
+    }();
+    (void)installed;
+}
 
 void returnFocusOnEscape(QMenuBar* menuBar)
 {

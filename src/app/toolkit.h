@@ -96,6 +96,11 @@ class FormButton : public QPushButton
     void keyPressEvent(QKeyEvent* event) override;
 };
 
+// Drop-down lists tell a screen reader their caption (their accessible name) as their name and
+// the item chosen as their value, rather than the item chosen as both. Installed once; every
+// window that shows drop-down lists calls it before they are first asked about.
+void nameListsByCaption();
+
 // After Esc closes a menu opened from `menuBar`, the menu bar lets go of the keyboard too, so that
 // the control that had the focus before Alt has it again.
 void returnFocusOnEscape(QMenuBar* menuBar);

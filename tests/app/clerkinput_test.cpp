@@ -10,6 +10,7 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -19,6 +20,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
+#include <map>
 
 namespace
 {
@@ -332,28 +334,65 @@ TEST_F(ClerkInputTest, SwitchingTheCategoryWithPersonsAsksFirst)
 TEST_F(ClerkInputTest, EveryFieldTellsAScreenReaderWhatItIs)
 {
     TForm1& w = *window;
-    const std::pair<QWidget*, const char*> labelled[] = {{w.ComboBox3, "Organismo"},
-                                                         {w.ComboBox4, "Relación"},
-                                                         {w.ComboBox2, "Tipo de identificador"},
-                                                         {w.ComboBox1, "Tipo de documento"}};
-    for (const auto& [chooser, caption] : labelled) {
-        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(chooser);
+    addPersons(1);
+    fillPerson({.folio = "7", .comparece = false, .relation = "Poder", .identificador = "X9"});
+    toolkit::setComboText(w.ComboBox3, QStringLiteral("ARCHIVO CENTRAL"));
+    // Every control that takes the focus is named by its caption, also once a choice is made.
+    const std::map<QString, QString> expected = {
+        {"ComboBox3", "Organismo"},
+        {"cbtipopaquete", "Para documentos de estudio"},
+        {"CheckBox1", "Comparece"},
+        {"ComboBox4", QStringLiteral("Relación")},
+        {"LabeledEdit1", QStringLiteral("Número de folio")},
+        {"ComboBox2", "Tipo de identificador"},
+        {"LabeledEdit5", QStringLiteral("Número de Identificador")},
+        {"LabeledEdit2", "Nombre"},
+        {"LabeledEdit3", "Primer Apellido"},
+        {"LabeledEdit4", "Segundo Apellido"},
+        {"ComboBox1", "Tipo de documento"},
+        {"SpinEdit1", "Cantidad"},
+        {"Ok1", QStringLiteral("Añadir")},
+        {"ListBox1", "Documentos"},
+        {"Edit1", "Observaciones"},
+        {"LabeledEdit6", "Nombre del que hace la solicitud"},
+        {"LabeledEdit7", "Nombre del especialista o tramitador"},
+        {"StringGrid1", "Personas de la solicitud"},
+        {"Agregar1", "Agregar"},
+        {"Modificar1", "Modificar"},
+    };
+    std::map<QString, QString> names;
+    for (QWidget* control :
+         w.findChild<QWidget*>("ClientArea")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!(control->focusPolicy() & Qt::TabFocus))
+            continue;
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(control);
         ASSERT_NE(access, nullptr);
-        QStringList labels;
-        for (const auto& [other, relation] : access->relations(QAccessible::Label))
-            labels << other->text(QAccessible::Name);
-        EXPECT_EQ(labels, QStringList{QString::fromUtf8(caption)}) << chooser->objectName().toStdString();
+        const QString name = access->text(QAccessible::Name);
+        names[control->objectName()] = name;
+        if (auto* list = qobject_cast<QComboBox*>(control)) {
+            EXPECT_EQ(access->text(QAccessible::Value), list->currentText())
+                << "the item chosen is its value";
+        }
     }
-    const std::pair<QWidget*, const char*> named[] = {
-        {w.SpinEdit1, "Cantidad"},           {w.ListBox1, "Documentos"},
-        {w.Edit1, "Observaciones"},          {w.StringGrid1, "Personas de la solicitud"},
-        {w.LabeledEdit1, "Número de folio"}, {w.LabeledEdit6, "Nombre del que hace la solicitud"}};
-    for (const auto& [editor, name] : named) {
-        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(editor);
-        ASSERT_NE(access, nullptr);
-        EXPECT_EQ(access->text(QAccessible::Name), QString::fromUtf8(name))
-            << editor->objectName().toStdString();
+    EXPECT_EQ(names, expected);
+
+    // The grid's columns are named by their titles.
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(w.StringGrid1);
+    ASSERT_NE(grid->tableInterface(), nullptr);
+    QStringList headers;
+    QStringList descriptions;
+    for (int c = 0; c < 7; ++c) {
+        descriptions << grid->tableInterface()->columnDescription(c);
+        QAccessibleInterface* cell = grid->tableInterface()->cellAt(1, c);
+        ASSERT_NE(cell, nullptr);
+        const QList<QAccessibleInterface*> header = cell->tableCellInterface()->columnHeaderCells();
+        headers << (header.isEmpty() ? QString() : header[0]->text(QAccessible::Name));
     }
+    const QStringList titles = {
+        QStringLiteral("Número"), "Nombre",  "Primer Apellido", "Segundo Apellido", "Identificador",
+        "Tipos de documentos",    "Cant Doc"};
+    EXPECT_EQ(descriptions, titles);
+    EXPECT_EQ(headers, titles);
 }
 
 TEST_F(ClerkInputTest, ButtonsTakeTheFocusAndTheirOwnAltLetters)
