@@ -94,6 +94,16 @@ xs_wait_no_window() {
   xs_fail "window '$regex' still open after ${timeout}s"
 }
 
+# Waits until the window WID is no longer on screen.
+xs_wait_no_window_id() {
+  local wid="$1" timeout="${2:-10}" n
+  for ((n = 0; n < timeout * 5; n++)); do
+    xwininfo -id "$wid" 2>/dev/null | grep -q 'IsViewable' || return 0
+    sleep 0.2
+  done
+  xs_fail "window $wid still open after ${timeout}s"
+}
+
 # Waits for process PID to end.
 xs_wait_exit() {
   local pid="$1" timeout="${2:-30}" n

@@ -40,6 +40,10 @@ const QString TForm1::kMsgVaciarSolicitud =
 namespace
 {
 
+// The grid's "Tipos de documentos" column: its width in use at the design size.
+constexpr int kDocumentsColumn = 5;
+constexpr int kDocumentsColumnWidth = 215;
+
 template <class W> W* place(W* widget, const char* name, int x, int y, int w = -1, int h = -1)
 {
     widget->setObjectName(QString::fromLatin1(name));
@@ -298,7 +302,7 @@ void TForm1::createWidgets()
         StringGrid1->setColumnWidth(c, widths[c]);
     Agregar1 = formButton(w, "Agregar1", QStringLiteral("A&gregar"), 568, 552, 75, 25);
     Modificar1 = formButton(w, "Modificar1", QStringLiteral("&Modificar"), 696, 552, 75, 25);
-    area->setGrid(StringGrid1, 5, 215);
+    area->setGrid(StringGrid1, kDocumentsColumn, kDocumentsColumnWidth);
     area->anchor(Agregar1, true, true);
     area->anchor(Modificar1, true, true);
     area->anchor(Image1, true, false);
@@ -427,7 +431,7 @@ void TForm1::FormCreate()
         StringGrid1->setCell(c, 0, titles[c]);
     // The titles also name the columns for a screen reader, though the grid shows no header.
     StringGrid1->setHorizontalHeaderLabels(titles);
-    StringGrid1->setColumnWidth(5, 215);
+    StringGrid1->setColumnWidth(kDocumentsColumn, kDocumentsColumnWidth);
     LLenarComboBox();
     LLenarComboDocumentos();
     state.TablaDatos = request::Tabla{};

@@ -115,6 +115,29 @@ xs_key alt+g             # "Agregar"
 sleep 0.5
 xs_shot "$win" "$artifacts/keyboard-filled.png"
 
+# The grid's menu from the keyboard opens at the current row, not under the mouse pointer; Esc
+# closes it and nothing is deleted.
+tab                      # -> grid
+xs_key Down              # row 1 current
+read -r wx wy <<<"$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')"
+grid_top=$((wy + $(xs_menu_height "$win") + 448))
+for menu_key in Menu shift+F10; do
+  before="$(xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null | sort)"
+  xs_key "$menu_key"
+  popup=""
+  for ((n = 0; n < 25; n++)); do
+    popup="$(comm -13 <(echo "$before") <(xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null | sort) | head -n 1)"
+    [ -n "$popup" ] && break
+    sleep 0.2
+  done
+  [ -n "$popup" ] || xs_fail "$menu_key opened no menu on the grid"
+  popup_y="$(xwininfo -id "$popup" | awk '/Absolute upper-left Y/ {print $4}')"
+  ((popup_y >= grid_top && popup_y <= grid_top + 89)) ||
+    xs_fail "$menu_key opened the menu at y $popup_y, not at the grid's current row (grid from y $grid_top)"
+  xs_key Escape
+  xs_wait_no_window_id "$popup"
+done
+
 # Closing with two persons asks first; "Cancelar" (Escape) keeps the window and the request.
 xs_key alt+F4
 wait_named_windows 2
