@@ -52,7 +52,13 @@ tab                      # -> identifier type
 xs_type "C"              # "Carné de identidad"
 tab                      # -> identifier
 xs_type "85010112345"
-tab && xs_type "Ernesto" # -> name
+tab && xs_type "Ernes"   # -> name
+# A look into "Documentación" from the keyboard: Alt, Right to it, Down opens it, Esc closes
+# it, and the typing goes on in the name.
+xs_key alt
+xs_key Right Right Right Down
+xs_key Escape
+xs_type "to"
 tab && xs_type "Villalobos"
 tab && xs_type "Nunez"
 tab                      # -> document type
