@@ -165,9 +165,8 @@ TEST(SpanishDialogsTest, ThePrintDialogWithItsOptionsAndPropertiesSpeaksSpanish)
         EXPECT_TRUE(dialogTexts.contains(QString::fromUtf8(word))) << word << ": " << joined(dialogTexts);
     EXPECT_EQ(englishWords(dialogTexts), QStringList{}) << joined(dialogTexts);
     EXPECT_EQ(englishWords(propertiesTexts), QStringList{}) << joined(propertiesTexts);
-    if (!propertiesTexts.isEmpty()) {
-        EXPECT_TRUE(propertiesTexts.contains(QStringLiteral("Avanzadas"))) << joined(propertiesTexts);
-    }
+    ASSERT_FALSE(propertiesTexts.isEmpty()) << "the printer properties did not open";
+    EXPECT_TRUE(propertiesTexts.contains(QStringLiteral("Avanzadas"))) << joined(propertiesTexts);
 }
 
 TEST(SpanishDialogsTest, ThePreviewFillsMostOfTheScreenWithThePageAsWideAsTheWindow)
