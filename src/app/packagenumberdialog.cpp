@@ -38,17 +38,13 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent)
 
     // Both buttons take the focus after the spin edit and are pressed with the space bar or Alt
     // and their underlined letter; Enter presses neither (see keyPressEvent).
-    Agregar1 = new QPushButton(QStringLiteral("&Aceptar"), this);
+    Agregar1 = new toolkit::FlatButton(QStringLiteral("&Aceptar"), this);
     Agregar1->setObjectName(QStringLiteral("Agregar1"));
     Agregar1->setGeometry(248, 68, 75, 25);
-    Agregar1->setFlat(true);
-    Agregar1->setAutoDefault(false);
 
-    Modificar1 = new QPushButton(QStringLiteral("&Cancelar"), this);
+    Modificar1 = new toolkit::FlatButton(QStringLiteral("&Cancelar"), this);
     Modificar1->setObjectName(QStringLiteral("Modificar1"));
     Modificar1->setGeometry(335, 68, 75, 25);
-    Modificar1->setFlat(true);
-    Modificar1->setAutoDefault(false);
 
     SpinEdit1->setAccessibleName(QStringLiteral("Número de paquete"));
     setTabOrder(SpinEdit1, Agregar1);

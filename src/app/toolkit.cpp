@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QTimer>
 #include <memory>
 
@@ -156,11 +158,25 @@ void ConfirmedCheckBox::nextCheckState()
     QCheckBox::nextCheckState();
 }
 
-FormButton::FormButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
+FlatButton::FlatButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
 {
     setFlat(true);
     setAutoDefault(false);
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void FlatButton::paintEvent(QPaintEvent* event)
+{
+    QPushButton::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // A flat button draws no frame of its own, so the focus gets one.
+    QStylePainter painter(this);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect = rect().adjusted(2, 2, -2, -2);
+    frame.backgroundColor = palette().color(QPalette::Window);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
 }
 
 void FormButton::keyPressEvent(QKeyEvent* event)

@@ -84,13 +84,25 @@ class ConfirmedCheckBox : public QCheckBox
     Confirmation m_confirmation;
 };
 
-// A flat push button of the form that takes the focus: the space bar and Enter press it, and an
-// "&" in its caption underlines the letter pressed with Alt.
-class FormButton : public QPushButton
+// A flat push button that takes the focus and shows it with a focus frame when the keyboard
+// brought it there; the space bar presses it, and an "&" in its caption underlines the letter
+// pressed with Alt.
+class FlatButton : public QPushButton
 {
     Q_OBJECT
   public:
-    FormButton(const QString& caption, QWidget* parent = nullptr);
+    FlatButton(const QString& caption, QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A button of the main form: Enter presses it too.
+class FormButton : public FlatButton
+{
+    Q_OBJECT
+  public:
+    using FlatButton::FlatButton;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

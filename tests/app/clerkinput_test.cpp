@@ -411,6 +411,13 @@ TEST_F(ClerkInputTest, ButtonsTakeTheFocusAndTheirOwnAltLetters)
         EXPECT_FALSE(letters.contains(first)) << entry->text().toStdString();
     }
 
+    // A flat button shows the focus Tab brings it.
+    const QImage unfocused = w.Agregar1->grab().toImage();
+    w.Edit1->setFocus();
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(w.Agregar1->hasFocus());
+    EXPECT_NE(w.Agregar1->grab().toImage(), unfocused) << "no focus frame on a focused button";
+
     // Alt+R is "Añadir", whichever control has the focus.
     w.LabeledEdit2->setFocus();
     toolkit::setComboText(w.ComboBox1, kAB);
