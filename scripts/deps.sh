@@ -3,11 +3,12 @@
 # Usage: scripts/deps.sh build|test|fixtures
 set -euo pipefail
 
-build_pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libgsf-1-dev libglib2.0-dev
-            libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation2)
+build_pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n qt6-l10n-tools qt6-tools-dev
+            libgsf-1-dev libglib2.0-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation2)
 test_pkgs=("${build_pkgs[@]}" clang libclang-rt-14-dev xvfb xauth xdotool x11-utils
            imagemagick openbox dpkg-dev file desktop-file-utils poppler-utils
-           libreoffice-calc-nogui python3-uno gnumeric python3-xlrd python3-xlwt)
+           libreoffice-calc-nogui python3-uno gnumeric python3-xlrd python3-xlwt
+           python3-pyatspi at-spi2-core dbus-x11)
 fixture_pkgs=("${test_pkgs[@]}" libapache-poi-java default-jre-headless)
 
 case "${1:-build}" in

@@ -94,6 +94,16 @@ xs_wait_no_window() {
   xs_fail "window '$regex' still open after ${timeout}s"
 }
 
+# Waits until the window WID is no longer on screen.
+xs_wait_no_window_id() {
+  local wid="$1" timeout="${2:-10}" n
+  for ((n = 0; n < timeout * 5; n++)); do
+    xwininfo -id "$wid" 2>/dev/null | grep -q 'IsViewable' || return 0
+    sleep 0.2
+  done
+  xs_fail "window $wid still open after ${timeout}s"
+}
+
 # Waits for process PID to end.
 xs_wait_exit() {
   local pid="$1" timeout="${2:-30}" n
@@ -260,4 +270,21 @@ xs_run_program() {
   XS_PID=$!
   xs_track "$XS_PID"
   XS_WIN="$(xs_wait_window '^Ostrevia Quendar$' "$XS_PID")"
+}
+
+# Starts the accessibility bus (AT-SPI) on the session bus, so that programs started afterwards
+# can be read as a screen reader reads them; call it after xs_start. The script must run on a
+# session bus of its own (dbus-run-session).
+xs_start_accessibility() {
+  local n
+  [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || xs_fail "no session bus (run the test under dbus-run-session)"
+  [ -x /usr/libexec/at-spi-bus-launcher ] || xs_fail "at-spi2-core is not installed (scripts/deps.sh test)"
+  /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || xs_fail "python3-pyatspi is not installed (scripts/deps.sh test)"
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$XS_TMP/atspi.log" 2>&1 &
+  xs_track $!
+  for ((n = 0; n < 50; n++)); do
+    /usr/bin/python3 -c 'import pyatspi; pyatspi.Registry.getDesktop(0)' >/dev/null 2>&1 && break
+    sleep 0.2
+  done
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }

@@ -12,6 +12,7 @@
 #include "toolkit.h"
 #include "waitnotice.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -25,10 +26,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QUrl>
 
 const QString TForm1::kOpenDialogFilter = QStringLiteral("'Libro de Microsoft Office Excel '|*.xls");
 const QString TForm1::kSaveDialogFilter = QStringLiteral("'Libro de Microsoft Office Excel'|*.xls");
+const QString TForm1::kMsgAyudaSinPrograma =
+    QStringLiteral("No hay en este equipo un programa que abra la ayuda. Ábrala usted mismo; está en:\n%1");
 const QString TForm1::kMsgGuardarCambios = QStringLiteral("¿ Desea guardar los cambios efectuados ?");
 const QString TForm1::kMsgVaciarSolicitud =
     QStringLiteral("Al cambiar el tipo de documentos se vaciará la solicitud: se quitarán todas las "
@@ -36,6 +40,10 @@ const QString TForm1::kMsgVaciarSolicitud =
 
 namespace
 {
+
+// The grid's "Tipos de documentos" column: its width in use at the design size.
+constexpr int kDocumentsColumn = 5;
+constexpr int kDocumentsColumnWidth = 215;
 
 template <class W> W* place(W* widget, const char* name, int x, int y, int w = -1, int h = -1)
 {
@@ -67,20 +75,129 @@ toolkit::FilteredLineEdit* labeledEdit(QWidget* parent, const char* name, const 
     return edit;
 }
 
-QPushButton* flatButton(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h)
+// The form's buttons take the focus and carry an Alt letter of their own; none is the first
+// letter of a menu bar entry ("Abrir", "Salvar", "Imprimir", "Documentación").
+QPushButton* formButton(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h)
 {
-    auto* button = place(new QPushButton(caption, parent), name, x, y, w, h);
-    button->setFlat(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setAutoDefault(false);
-    return button;
+    return place(new toolkit::FormButton(caption, parent), name, x, y, w, h);
 }
 
+// The client area at its design size, 832 x 586, and larger: the extra room goes to the grid,
+// which grows in both directions (its "Tipos de documentos" column takes the extra width); the
+// buttons keep to the bottom right corner, the picture and the two names below it to the right.
+class ClientArea : public QWidget
+{
+  public:
+    static constexpr QSize kDesignSize{832, 586};
+    explicit ClientArea(QWidget* parent) : QWidget(parent) { setMinimumSize(kDesignSize); }
+
+    // A control that keeps its design place relative to the right edge, the bottom edge or both.
+    void anchor(QWidget* widget, bool right, bool bottom)
+    {
+        m_anchored.push_back({widget, widget->pos(), right, bottom});
+    }
+    void setGrid(QTableWidget* grid, int growingColumn, int columnWidth)
+    {
+        m_grid = grid;
+        m_gridPlace = grid->geometry();
+        m_growingColumn = growingColumn;
+        m_columnWidth = columnWidth;
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        const int dw = std::max(0, width() - kDesignSize.width());
+        const int dh = std::max(0, height() - kDesignSize.height());
+        for (const Anchored& a : m_anchored)
+            a.widget->move(a.place + QPoint(a.right ? dw : 0, a.bottom ? dh : 0));
+        if (m_grid) {
+            m_grid->setGeometry(m_gridPlace.adjusted(0, 0, dw, dh));
+            m_grid->setColumnWidth(m_growingColumn, m_columnWidth + dw);
+        }
+    }
+
+  private:
+    struct Anchored {
+        QWidget* widget;
+        QPoint place;
+        bool right;
+        bool bottom;
+    };
+    std::vector<Anchored> m_anchored;
+    QTableWidget* m_grid = nullptr;
+    QRect m_gridPlace;
+    int m_growingColumn = 0;
+    int m_columnWidth = 0;
+};
+
+// Keeps a window within the available area of its screen: when it is first shown, at most the
+// area's size and centred in it; once the window manager has put its frame around it (title
+// bar and borders), once more with the frame's real size.
+class ScreenFit : public QObject
+{
+  public:
+    explicit ScreenFit(QWidget* window) : QObject(window), m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_window || m_window->isMaximized() || m_window->isFullScreen())
+            return false;
+        if (event->type() == QEvent::Show && !m_shown) {
+            m_shown = true;
+            fit();
+        } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_shown &&
+                   !m_framed && m_window->frameGeometry() != m_window->geometry()) {
+            m_framed = true;
+            fit();
+        }
+        return false;
+    }
+
+  private:
+    void fit()
+    {
+        const QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QRect available = screen->availableGeometry();
+        QMargins frame(m_window->geometry().left() - m_window->frameGeometry().left(),
+                       m_window->geometry().top() - m_window->frameGeometry().top(),
+                       m_window->frameGeometry().right() - m_window->geometry().right(),
+                       m_window->frameGeometry().bottom() - m_window->geometry().bottom());
+        if (!m_framed) // not known yet: room for a title bar and borders
+            frame = QMargins(4, 28, 4, 4);
+        const QSize room = available.size().shrunkBy(frame);
+        const QSize wanted = m_window->sizeHint().isValid() ? m_window->sizeHint() : m_window->size();
+        const QSize size = wanted.boundedTo(room).expandedTo(QSize(100, 100)).boundedTo(room);
+        m_window->resize(size);
+        const QSize outer = size.grownBy(frame);
+        const int x = available.left() + std::max(0, (available.width() - outer.width()) / 2);
+        const int y = available.top() + std::max(0, (available.height() - outer.height()) / 2);
+        m_window->move(x, y); // the frame's top left corner
+    }
+
+    QWidget* m_window;
+    bool m_shown = false;
+    bool m_framed = false;
+};
+
 } // namespace
+
+QSize TForm1::sizeHint() const
+{
+    // The form at its design size below the menu bar.
+    return ClientArea::kDesignSize + QSize(0, menuBar()->sizeHint().height());
+}
 
 TForm1::TForm1(Prompts& prompts, WindowEnvironment environment, QWidget* parent)
     : QMainWindow(parent), m_prompts(prompts), m_environment(std::move(environment))
 {
+    toolkit::nameListsByCaption();
     createWidgets();
     createMenus();
     guarded([this] { FormCreate(); });
@@ -89,6 +206,7 @@ TForm1::TForm1(Prompts& prompts, WindowEnvironment environment, QWidget* parent)
     Form2 = new TForm2(this);
     Form3 = new TForm3(this);
     Form4 = new TForm4(this);
+    new ScreenFit(this);
     ComboBox3->setFocus();
 }
 
@@ -114,20 +232,28 @@ void TForm1::createWidgets()
     setWindowTitle(QStringLiteral("Ostrevia Quendar"));
     setWindowIcon(decorations::applicationIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     QFont formFont(QStringLiteral("MS Sans Serif"));
     formFont.setStyleHint(QFont::SansSerif);
     formFont.setPixelSize(11);
     setFont(formFont);
 
-    m_central = new QWidget(this);
+    // On a screen smaller than the form, the form scrolls inside the window.
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("ClientScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setFocusPolicy(Qt::NoFocus); // the Tab chain goes from control to control
+    auto* area = new ClientArea(scroller);
+    m_central = area;
     m_central->setObjectName(QStringLiteral("ClientArea"));
-    m_central->setFixedSize(832, 586);
     m_central->setAutoFillBackground(true);
     QPalette pal = m_central->palette();
     pal.setColor(QPalette::Window, QColor(191, 205, 219)); // inactive caption
     m_central->setPalette(pal);
-    setCentralWidget(m_central);
+    scroller->setPalette(pal);
+    scroller->setWidget(m_central);
+    setCentralWidget(scroller);
     QWidget* w = m_central;
 
     Label3 = label(w, "Label3", QStringLiteral("Organismo"), 16, 16);
@@ -160,7 +286,7 @@ void TForm1::createWidgets()
     ListBox1 = place(new QListWidget(w), "ListBox1", 32, 288, 337, 41);
     ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
-    Ok1 = flatButton(w, "Ok1", QStringLiteral("Añadir"), 384, 288, 57, 25);
+    Ok1 = formButton(w, "Ok1", QStringLiteral("Añadi&r"), 384, 288, 57, 25);
     Label6 = label(w, "Label6", QStringLiteral("Observaciones"), 16, 360);
     Edit1 = place(new toolkit::FilteredLineEdit(w), "Edit1", 16, 376, 441, 21);
     Image1 = place(new QLabel(w), "Image1", 528, 8, 289, 337);
@@ -175,11 +301,20 @@ void TForm1::createWidgets()
     const int widths[] = {64, 114, 122, 123, 107, 125, 77};
     for (int c = 0; c < request::kGridColumns; ++c)
         StringGrid1->setColumnWidth(c, widths[c]);
-    Agregar1 = flatButton(w, "Agregar1", QStringLiteral("Agregar"), 568, 552, 75, 25);
-    Modificar1 = flatButton(w, "Modificar1", QStringLiteral("Modificar"), 696, 552, 75, 25);
+    Agregar1 = formButton(w, "Agregar1", QStringLiteral("A&gregar"), 568, 552, 75, 25);
+    Modificar1 = formButton(w, "Modificar1", QStringLiteral("&Modificar"), 696, 552, 75, 25);
+    area->setGrid(StringGrid1, kDocumentsColumn, kDocumentsColumnWidth);
+    area->anchor(Agregar1, true, true);
+    area->anchor(Modificar1, true, true);
+    area->anchor(Image1, true, false);
+    for (QWidget* edit : {static_cast<QWidget*>(LabeledEdit6), static_cast<QWidget*>(LabeledEdit7)}) {
+        area->anchor(edit, true, false);
+        area->anchor(w->findChild<QLabel*>(edit->objectName() + QStringLiteral("Label")), true, false);
+    }
 
-    // What a screen reader says for each field: the choosers are named by their captions, the
-    // editors without a caption of their own by a name of theirs.
+    // What a screen reader says for each field: every control that takes the focus is named by
+    // its caption (a drop-down list by its caption, not by the item chosen); the grid, which has
+    // no caption, by a name of its own.
     Label3->setBuddy(ComboBox3);
     Label7->setBuddy(ComboBox4);
     Label4->setBuddy(ComboBox2);
@@ -187,19 +322,35 @@ void TForm1::createWidgets()
     Label2->setBuddy(SpinEdit1);
     Label5->setBuddy(ListBox1);
     Label6->setBuddy(Edit1);
-    SpinEdit1->setAccessibleName(QStringLiteral("Cantidad"));
-    ListBox1->setAccessibleName(QStringLiteral("Documentos"));
-    Edit1->setAccessibleName(QStringLiteral("Observaciones"));
+    for (QLabel* caption : w->findChildren<QLabel*>())
+        if (QWidget* buddy = caption->buddy())
+            buddy->setAccessibleName(caption->text());
     StringGrid1->setAccessibleName(QStringLiteral("Personas de la solicitud"));
 
-    // Tab order: the numbers the form gives its editors.
-    QWidget* order[] = {ComboBox3,    CheckBox1,    ComboBox4,    LabeledEdit1, ComboBox2,    LabeledEdit5,
-                        LabeledEdit2, LabeledEdit3, LabeledEdit4, ComboBox1,    SpinEdit1,    ListBox1,
-                        StringGrid1,  Edit1,        LabeledEdit6, LabeledEdit7, cbtipopaquete};
+    // Tab order: the numbers the form gives its editors, with "Añadir" after "Cantidad" and
+    // "Agregar" and "Modificar" after "Observaciones".
+    QWidget* order[] = {ComboBox3,    CheckBox1,    ComboBox4,    LabeledEdit1, ComboBox2,
+                        LabeledEdit5, LabeledEdit2, LabeledEdit3, LabeledEdit4, ComboBox1,
+                        SpinEdit1,    Ok1,          ListBox1,     StringGrid1,  Edit1,
+                        Agregar1,     Modificar1,   LabeledEdit6, LabeledEdit7, cbtipopaquete};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The control that takes the focus is scrolled into view when the form does not fit.
+    // The whole control, not only its text cursor; of one larger than the window, its top left.
+    connect(qApp, &QApplication::focusChanged, this, [this, scroller](QWidget*, QWidget* now) {
+        if (!now || !m_central->isAncestorOf(now))
+            return;
+        const QRect place(now->mapTo(m_central, QPoint(0, 0)), now->size());
+        const QSize shown = scroller->viewport()->size();
+        const int margin = 8;
+        const bool fitsAcross = place.width() + 2 * margin <= shown.width();
+        const bool fitsDown = place.height() + 2 * margin <= shown.height();
+        scroller->ensureVisible(fitsAcross ? place.center().x() : place.left(),
+                                fitsDown ? place.center().y() : place.top(),
+                                fitsAcross ? place.width() / 2 + margin : margin,
+                                fitsDown ? place.height() / 2 + margin : margin);
+    });
 }
 
 void TForm1::createMenus()
@@ -216,6 +367,8 @@ void TForm1::createMenus()
     Ayuda1->setObjectName(QStringLiteral("Ayuda1"));
     Sobre1 = Documentacin1->addAction(QStringLiteral("Acerca de....."));
     Sobre1->setObjectName(QStringLiteral("Sobre1"));
+
+    toolkit::returnFocusOnEscape(menuBar());
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -281,7 +434,9 @@ void TForm1::FormCreate()
                                 QStringLiteral("Cant Doc")};
     for (int c = 0; c < titles.size(); ++c)
         StringGrid1->setCell(c, 0, titles[c]);
-    StringGrid1->setColumnWidth(5, 215);
+    // The titles also name the columns for a screen reader, though the grid shows no header.
+    StringGrid1->setHorizontalHeaderLabels(titles);
+    StringGrid1->setColumnWidth(kDocumentsColumn, kDocumentsColumnWidth);
     LLenarComboBox();
     LLenarComboDocumentos();
     state.TablaDatos = request::Tabla{};
@@ -470,13 +625,20 @@ void TForm1::Ayuda1Click()
     if (QFile::exists(chm) && open(chm))
         return;
     // Without a compiled help file, or a program to show it, the program's own manual.
+    QString notOpened = QFile::exists(chm) ? chm : QString();
     for (const QString& manual : {dir + QStringLiteral("manual/index.html"),
                                   dir + QStringLiteral("../share/ostrevia-quendar/manual/index.html")}) {
         if (QFile::exists(manual)) {
-            open(QFileInfo(manual).absoluteFilePath());
-            return;
+            const QString path = QFileInfo(manual).absoluteFilePath();
+            if (open(path))
+                return;
+            notOpened = path;
+            break;
         }
     }
+    // A help file that no program of this desktop opens: the clerk is told where it is.
+    if (!notOpened.isEmpty())
+        m_prompts.inform(kMsgAyudaSinPrograma.arg(QDir::toNativeSeparators(notOpened)));
 }
 
 void TForm1::Sobre1Click()

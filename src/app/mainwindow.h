@@ -126,6 +126,9 @@ class TForm1 : public QMainWindow
     static const QString kMsgGuardarCambios;  // "¿ Desea guardar los cambios efectuados ?"
     static const QString kMsgVaciarSolicitud; // asked before switching the document category
 
+    // A help file that no program of the desktop opens; %1 is its path.
+    static const QString kMsgAyudaSinPrograma;
+
     // Handlers.
     void FormCreate();
     void FormClose();
@@ -161,6 +164,9 @@ class TForm1 : public QMainWindow
     // Reads the request's persons and remarks; true when A51 held a remark line (the older layout)
     // rather than the processor's name.
     bool ObtenerDatosExcel(const workbook::Worksheet& sheet);
+
+    // The form at its design size; the window opens at most as large as its screen's free area.
+    QSize sizeHint() const override;
 
     // Runs a handler so that an error it does not catch is shown in the error box and the
     // window goes on.

@@ -36,19 +36,19 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent)
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     SpinEdit1->setGeometry(152, 23, 81, 22);
 
-    Agregar1 = new QPushButton(QStringLiteral("Aceptar"), this);
+    // Both buttons take the focus after the spin edit and are pressed with the space bar or Alt
+    // and their underlined letter; Enter presses neither (see keyPressEvent).
+    Agregar1 = new toolkit::FlatButton(QStringLiteral("&Aceptar"), this);
     Agregar1->setObjectName(QStringLiteral("Agregar1"));
     Agregar1->setGeometry(248, 68, 75, 25);
-    Agregar1->setFlat(true);
-    Agregar1->setAutoDefault(false);
-    Agregar1->setFocusPolicy(Qt::NoFocus);
 
-    Modificar1 = new QPushButton(QStringLiteral("Cancelar"), this);
+    Modificar1 = new toolkit::FlatButton(QStringLiteral("&Cancelar"), this);
     Modificar1->setObjectName(QStringLiteral("Modificar1"));
     Modificar1->setGeometry(335, 68, 75, 25);
-    Modificar1->setFlat(true);
-    Modificar1->setAutoDefault(false);
-    Modificar1->setFocusPolicy(Qt::NoFocus);
+
+    SpinEdit1->setAccessibleName(QStringLiteral("Número de paquete"));
+    setTabOrder(SpinEdit1, Agregar1);
+    setTabOrder(Agregar1, Modificar1);
 
     connect(Agregar1, &QPushButton::clicked, this, &TForm4::Agregar1Click);
     connect(Modificar1, &QPushButton::clicked, this, &TForm4::Modificar1Click);
@@ -63,6 +63,13 @@ void TForm4::Agregar1Click()
 void TForm4::Modificar1Click()
 {
     reject();
+}
+
+void TForm4::showEvent(QShowEvent* event)
+{
+    // Each showing starts on the number, whichever control had the focus the last time.
+    SpinEdit1->setFocus();
+    QDialog::showEvent(event);
 }
 
 void TForm4::keyPressEvent(QKeyEvent* event)

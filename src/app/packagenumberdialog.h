@@ -26,6 +26,7 @@ class TForm4 : public QDialog
     void Modificar1Click();
 
   protected:
+    void showEvent(QShowEvent* event) override;
     // Enter and Escape close nothing; only the two buttons and the close box end the dialog.
     void keyPressEvent(QKeyEvent* event) override;
 };

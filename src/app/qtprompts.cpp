@@ -2,10 +2,13 @@
 #include "qtprompts.h"
 
 #include "packagenumberdialog.h"
+#include "toolkit.h"
 #include "workbook/xlsformat.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -14,6 +17,9 @@
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QToolBar>
 
 namespace
 {
@@ -49,6 +55,33 @@ void spanishFileDialog(QFileDialog& dialog, bool saving)
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo de archivo:"));
     dialog.setLabelText(QFileDialog::Accept, saving ? QStringLiteral("&Guardar") : QStringLiteral("&Abrir"));
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+}
+
+// The file type as the dialog shows it: the description without the quotes around it
+// ("'Libro de Microsoft Office Excel' (*.xls)" shows as "Libro de Microsoft Office Excel (*.xls)").
+QString shownFilter(const QString& filter)
+{
+    static const QRegularExpression quoted(QStringLiteral("^\\s*'([^']*?)\\s*'\\s*(\\(.*\\))\\s*$"));
+    const QRegularExpressionMatch match = quoted.match(filter);
+    if (!match.hasMatch())
+        return filter;
+    return match.captured(1) + QLatin1Char(' ') + match.captured(2);
+}
+
+// The preview's tool bar: its page field and its zoom list are named for a screen reader, which
+// would otherwise hear nothing for the one and the zoom value for the other.
+void namePreviewControls(QPrintPreviewDialog& dialog)
+{
+    for (QToolBar* bar : dialog.findChildren<QToolBar*>()) {
+        for (QComboBox* zoom : bar->findChildren<QComboBox*>()) {
+            zoom->setAccessibleName(QStringLiteral("Ampliación"));
+            if (zoom->lineEdit())
+                zoom->lineEdit()->setAccessibleName(QStringLiteral("Ampliación"));
+        }
+        for (QLineEdit* edit : bar->findChildren<QLineEdit*>())
+            if (!qobject_cast<QComboBox*>(edit->parentWidget()))
+                edit->setAccessibleName(QStringLiteral("Página"));
+    }
 }
 
 // The save dialog: the name typed gets ".xls" unless it already ends in it, before the dialog asks
@@ -122,7 +155,7 @@ QString QtPrompts::openFileName(const QString& filter, const QString& startFile)
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(filter);
+    dialog.setNameFilter(shownFilter(filter));
     if (!startFile.isEmpty()) {
         dialog.setDirectory(QFileInfo(startFile).absolutePath());
         dialog.selectFile(QFileInfo(startFile).fileName());
@@ -141,7 +174,7 @@ QString QtPrompts::saveFileName(const QString& filter)
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(filter);
+    dialog.setNameFilter(shownFilter(filter));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     spanishFileDialog(dialog, true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -156,6 +189,7 @@ bool QtPrompts::execPackageNumber(TForm4& dialog)
 
 void QtPrompts::printPreview(const QPageLayout& layout, const std::function<void(QPagedPaintDevice&)>& paint)
 {
+    toolkit::nameListsByCaption(); // before the preview's lists exist
     QPrinter printer(QPrinter::HighResolution);
     // The page's size and orientation, whatever the printer's default; the whole paper is the
     // painter's, so that a printer's minimum margins cannot refuse the layout.
@@ -167,5 +201,19 @@ void QtPrompts::printPreview(const QPageLayout& layout, const std::function<void
     dialog.setWindowTitle(QStringLiteral("Vista preliminar de la solicitud"));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&paint](QPrinter* device) { paint(*device); });
+    namePreviewControls(dialog);
+    // Large enough to read the form: most of the screen's free area, the page as wide as the
+    // window.
+    const QWidget* over = m_parent ? m_parent->window() : nullptr;
+    const QScreen* screen = over && over->screen() ? over->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect available = screen->availableGeometry();
+        const QSize size(available.width() * 9 / 10, available.height() * 9 / 10);
+        dialog.resize(size.shrunkBy(QMargins(0, 28, 0, 0)));
+        dialog.move(available.left() + (available.width() - size.width()) / 2,
+                    available.top() + (available.height() - size.height()) / 2);
+    }
+    if (auto* fitWidth = dialog.findChild<QAction*>(QStringLiteral("fitWidthAction")))
+        fitWidth->trigger();
     dialog.exec();
 }

@@ -1,5 +1,6 @@
 // The toolkit's own texts in Spanish: its translation, built into the program when the build
-// machine had it, or else the one installed with the toolkit.
+// machine had it, or else the one installed with the toolkit; then the program's own words for
+// what that translation leaves in English.
 #include "spanishtoolkit.h"
 
 #include <QCoreApplication>
@@ -19,8 +20,15 @@ bool useSpanishToolkitTexts(QCoreApplication& app)
                                          QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (!loaded) {
         delete translator;
-        return false;
+        translator = nullptr;
+    } else {
+        QCoreApplication::installTranslator(translator);
     }
-    QCoreApplication::installTranslator(translator);
-    return true;
+    // Installed last, so asked first: its words take the place of the toolkit's.
+    auto* own = new QTranslator(&app);
+    if (own->load(QStringLiteral(":/ostrevia/translations/ostrevia_es.qm")))
+        QCoreApplication::installTranslator(own);
+    else
+        delete own;
+    return translator != nullptr;
 }

@@ -1,11 +1,19 @@
 // The behaviour of the form controls that the window's handlers rely on.
 #include "toolkit.h"
 
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+#include <QTimer>
 #include <QValidator>
 #include <memory>
 
@@ -183,6 +191,160 @@ void ConfirmedCheckBox::nextCheckState()
     QCheckBox::nextCheckState();
 }
 
+FlatButton::FlatButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
+{
+    setFlat(true);
+    setAutoDefault(false);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void FlatButton::paintEvent(QPaintEvent* event)
+{
+    QPushButton::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // A flat button draws no frame of its own, so the focus gets one.
+    QStylePainter painter(this);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect = rect().adjusted(2, 2, -2, -2);
+    frame.backgroundColor = palette().color(QPalette::Window);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+}
+
+void FormButton::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & ~Qt::KeypadModifier) && !event->isAutoRepeat()) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+namespace
+{
+
+// Watches the menus of a menu bar: Esc in a menu leaves the menu bar as well.
+class MenuEscape : public QObject
+{
+  public:
+    explicit MenuEscape(QMenuBar* menuBar) : QObject(menuBar), m_menuBar(menuBar) {}
+
+    void watch(QMenu* menu)
+    {
+        menu->installEventFilter(this);
+        for (QAction* action : menu->actions())
+            if (action->menu())
+                watch(action->menu());
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            qobject_cast<QMenu*>(watched)) {
+            // The menu closes first and hands the keyboard to the menu bar; the menu bar's own
+            // Esc then gives the focus back.
+            QPointer<QMenuBar> bar = m_menuBar;
+            QTimer::singleShot(0, this, [bar] {
+                if (bar && bar->window()->focusWidget() == bar && !QApplication::activePopupWidget()) {
+                    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QCoreApplication::sendEvent(bar, &escape);
+                }
+            });
+        }
+        return false;
+    }
+
+  private:
+    QMenuBar* m_menuBar;
+};
+
+} // namespace
+
+namespace
+{
+
+class AccessibleComboBox : public QAccessibleWidget
+{
+  public:
+    explicit AccessibleComboBox(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString value = combo()->isEditable() && combo()->lineEdit() ? combo()->lineEdit()->text()
+                                                                           : combo()->currentText();
+        switch (t) {
+        case QAccessible::Name:
+            return combo()->accessibleName().isEmpty() ? value : combo()->accessibleName();
+        case QAccessible::Value:
+            return value;
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(combo()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && child->object() == combo()->view() ? 0 : -1;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = combo()->view()->isVisible();
+        s.editable = combo()->isEditable();
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == showMenuAction() || action == pressAction())
+            combo()->showPopup();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* comboBoxFactory(const QString& /*className*/, QObject* object)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(object))
+        return new AccessibleComboBox(combo);
+    return nullptr;
+}
+
+} // namespace
+
+void nameListsByCaption()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(comboBoxFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
+void returnFocusOnEscape(QMenuBar* menuBar)
+{
+    auto* escape = new MenuEscape(menuBar);
+    for (QAction* action : menuBar->actions())
+        if (action->menu())
+            escape->watch(action->menu());
+}
+
 StringGrid::StringGrid(int columns, QWidget* parent) : QTableWidget(1, columns, parent)
 {
     horizontalHeader()->hide();
@@ -259,6 +421,42 @@ void StringGrid::showRow(int targetRow)
 
 void StringGrid::keyboardSearch(const QString& /*search*/)
 {
+}
+
+void StringGrid::requestMenuAtCurrentRow()
+{
+    const int current = row();
+    showRow(current);
+    QRect place = visualRect(model()->index(current, 0));
+    if (!place.isValid())
+        place = QRect(0, 0, 1, 1);
+    emit customContextMenuRequested(QPoint(place.left() + 8, place.bottom()));
+}
+
+void StringGrid::keyPressEvent(QKeyEvent* event)
+{
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if ((menuKey || shiftF10) && contextMenuPolicy() == Qt::CustomContextMenu) {
+        event->accept();
+        requestMenuAtCurrentRow();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+bool StringGrid::event(QEvent* event)
+{
+    // The window system's own menu event for the Menu key (it comes before the key itself) is
+    // placed at the current row rather than under the mouse pointer.
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard &&
+        contextMenuPolicy() == Qt::CustomContextMenu) {
+        event->accept();
+        requestMenuAtCurrentRow();
+        return true;
+    }
+    return QTableWidget::event(event);
 }
 
 void StringGrid::mousePressEvent(QMouseEvent* event)

@@ -8,9 +8,12 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <functional>
+
+class QMenuBar;
 
 namespace toolkit
 {
@@ -85,6 +88,39 @@ class ConfirmedCheckBox : public QCheckBox
     Confirmation m_confirmation;
 };
 
+// A flat push button that takes the focus and shows it with a focus frame when the keyboard
+// brought it there; the space bar presses it, and an "&" in its caption underlines the letter
+// pressed with Alt.
+class FlatButton : public QPushButton
+{
+    Q_OBJECT
+  public:
+    FlatButton(const QString& caption, QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A button of the main form: Enter presses it too.
+class FormButton : public FlatButton
+{
+    Q_OBJECT
+  public:
+    using FlatButton::FlatButton;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// Drop-down lists tell a screen reader their caption (their accessible name) as their name and
+// the item chosen as their value, rather than the item chosen as both. Installed once; every
+// window that shows drop-down lists calls it before they are first asked about.
+void nameListsByCaption();
+
+// After Esc closes a menu opened from `menuBar`, the menu bar lets go of the keyboard too, so that
+// the control that had the focus before Alt has it again.
+void returnFocusOnEscape(QMenuBar* menuBar);
+
 // A text grid without fixed rows or columns: row 0 (the titles) is an ordinary, selectable row.
 // Whole rows are selected, a range of consecutive rows at a time; cells are not editable.
 class StringGrid : public QTableWidget
@@ -106,6 +142,9 @@ class StringGrid : public QTableWidget
     void selectRow(int row);
     // Scrolls so that `row` is on screen, leaving the current row and the selection alone.
     void showRow(int row);
+    // Opens the grid's pop-up menu (customContextMenuRequested) at the current row, as the Menu
+    // key and Shift+F10 do.
+    void requestMenuAtCurrentRow();
 
   signals:
     // A cell is about to become the current one (a click, a key, or the row count shrinking).
@@ -115,6 +154,9 @@ class StringGrid : public QTableWidget
   protected:
     // Typed letters do not search the rows: the grid moves only with the arrow keys and clicks.
     void keyboardSearch(const QString& search) override;
+    // The Menu key and Shift+F10 open the pop-up menu at the current row.
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
     // The right button opens the pop-up menu on the selection as it stands: it neither moves the
     // current row nor changes the selection.
     void mousePressEvent(QMouseEvent* event) override;

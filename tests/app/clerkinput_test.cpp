@@ -6,19 +6,32 @@
 #include "workbook/protectionpassword.h"
 #include "workbook/requestform.h"
 
+#include "app/packagenumberdialog.h"
+
 #include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
+#include <QTimer>
+#include <map>
 
 namespace
 {
 
 const QString kAB = QStringLiteral("AB:Acta de nacimiento1");
+
+// A button pressed with its Alt letter shows itself pressed for a moment before it acts.
+bool eventually(const std::function<bool()>& condition)
+{
+    return QTest::qWaitFor(condition, 2000);
+}
 
 } // namespace
 
@@ -68,6 +81,17 @@ class ClerkInputTest : public WindowFixture
         QCheckBox* box = window->cbtipopaquete;
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
     }
+    // The control is inside the part of the form the window shows; one larger than that part
+    // shows at least its top left corner.
+    bool inView(const QWidget* control) const
+    {
+        const auto* scroller = window->findChild<QScrollArea*>("ClientScroller");
+        const QRect shown = scroller->viewport()->rect();
+        const QRect place(control->mapTo(scroller->viewport(), QPoint(0, 0)), control->size());
+        if (place.width() > shown.width() || place.height() > shown.height())
+            return shown.contains(place.topLeft());
+        return shown.contains(place);
+    }
     bool rowOnScreen(int row) const
     {
         const toolkit::StringGrid* grid = window->StringGrid1;
@@ -86,10 +110,11 @@ class ClerkInputTest : public WindowFixture
 TEST_F(ClerkInputTest, TabVisitsTheFormInItsOrderAndComesBackWithTheTypedPersonIntact)
 {
     TForm1& w = *window;
-    const QList<QWidget*> chain = {
-        w.ComboBox3,    w.CheckBox1,    w.ComboBox4,    w.LabeledEdit1, w.ComboBox2,    w.LabeledEdit5,
-        w.LabeledEdit2, w.LabeledEdit3, w.LabeledEdit4, w.ComboBox1,    w.SpinEdit1,    w.ListBox1,
-        w.StringGrid1,  w.Edit1,        w.LabeledEdit6, w.LabeledEdit7, w.cbtipopaquete};
+    const QList<QWidget*> chain = {w.ComboBox3,    w.CheckBox1,    w.ComboBox4,    w.LabeledEdit1,
+                                   w.ComboBox2,    w.LabeledEdit5, w.LabeledEdit2, w.LabeledEdit3,
+                                   w.LabeledEdit4, w.ComboBox1,    w.SpinEdit1,    w.Ok1,
+                                   w.ListBox1,     w.StringGrid1,  w.Edit1,        w.Agregar1,
+                                   w.Modificar1,   w.LabeledEdit6, w.LabeledEdit7, w.cbtipopaquete};
     addPersons(2);
     typePerson(); // "Comparece" ticked: the relation list is disabled and skipped
     const QString typed = editors();
@@ -116,6 +141,8 @@ TEST_F(ClerkInputTest, TabVisitsTheFormInItsOrderAndComesBackWithTheTypedPersonI
             EXPECT_TRUE(want->hasFocus()) << "step " << i << ": focus on "
                                           << (focused ? focused->objectName().toStdString() : "nothing")
                                           << ", expected " << want->objectName().toStdString();
+            // The window may be smaller than the form; the focused control is scrolled into view.
+            EXPECT_TRUE(inView(want)) << want->objectName().toStdString() << " is out of view";
         }
     }
     QTest::mouseClick(w.CheckBox1, Qt::LeftButton, {}, QPoint(6, w.CheckBox1->height() / 2));
@@ -307,26 +334,391 @@ TEST_F(ClerkInputTest, SwitchingTheCategoryWithPersonsAsksFirst)
 TEST_F(ClerkInputTest, EveryFieldTellsAScreenReaderWhatItIs)
 {
     TForm1& w = *window;
-    const std::pair<QWidget*, const char*> labelled[] = {{w.ComboBox3, "Organismo"},
-                                                         {w.ComboBox4, "Relación"},
-                                                         {w.ComboBox2, "Tipo de identificador"},
-                                                         {w.ComboBox1, "Tipo de documento"}};
-    for (const auto& [chooser, caption] : labelled) {
-        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(chooser);
+    addPersons(1);
+    fillPerson({.folio = "7", .comparece = false, .relation = "Poder", .identificador = "X9"});
+    toolkit::setComboText(w.ComboBox3, QStringLiteral("ARCHIVO CENTRAL"));
+    // Every control that takes the focus is named by its caption, also once a choice is made.
+    const std::map<QString, QString> expected = {
+        {"ComboBox3", "Organismo"},
+        {"cbtipopaquete", "Para documentos de estudio"},
+        {"CheckBox1", "Comparece"},
+        {"ComboBox4", QStringLiteral("Relación")},
+        {"LabeledEdit1", QStringLiteral("Número de folio")},
+        {"ComboBox2", "Tipo de identificador"},
+        {"LabeledEdit5", QStringLiteral("Número de Identificador")},
+        {"LabeledEdit2", "Nombre"},
+        {"LabeledEdit3", "Primer Apellido"},
+        {"LabeledEdit4", "Segundo Apellido"},
+        {"ComboBox1", "Tipo de documento"},
+        {"SpinEdit1", "Cantidad"},
+        {"Ok1", QStringLiteral("Añadir")},
+        {"ListBox1", "Documentos"},
+        {"Edit1", "Observaciones"},
+        {"LabeledEdit6", "Nombre del que hace la solicitud"},
+        {"LabeledEdit7", "Nombre del especialista o tramitador"},
+        {"StringGrid1", "Personas de la solicitud"},
+        {"Agregar1", "Agregar"},
+        {"Modificar1", "Modificar"},
+    };
+    std::map<QString, QString> names;
+    for (QWidget* control :
+         w.findChild<QWidget*>("ClientArea")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!(control->focusPolicy() & Qt::TabFocus))
+            continue;
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(control);
         ASSERT_NE(access, nullptr);
-        QStringList labels;
-        for (const auto& [other, relation] : access->relations(QAccessible::Label))
-            labels << other->text(QAccessible::Name);
-        EXPECT_EQ(labels, QStringList{QString::fromUtf8(caption)}) << chooser->objectName().toStdString();
+        const QString name = access->text(QAccessible::Name);
+        names[control->objectName()] = name;
+        if (auto* list = qobject_cast<QComboBox*>(control)) {
+            EXPECT_EQ(access->text(QAccessible::Value), list->currentText())
+                << "the item chosen is its value";
+        }
     }
-    const std::pair<QWidget*, const char*> named[] = {
-        {w.SpinEdit1, "Cantidad"},           {w.ListBox1, "Documentos"},
-        {w.Edit1, "Observaciones"},          {w.StringGrid1, "Personas de la solicitud"},
-        {w.LabeledEdit1, "Número de folio"}, {w.LabeledEdit6, "Nombre del que hace la solicitud"}};
-    for (const auto& [editor, name] : named) {
-        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(editor);
-        ASSERT_NE(access, nullptr);
-        EXPECT_EQ(access->text(QAccessible::Name), QString::fromUtf8(name))
-            << editor->objectName().toStdString();
+    EXPECT_EQ(names, expected);
+
+    // The grid's columns are named by their titles.
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(w.StringGrid1);
+    ASSERT_NE(grid->tableInterface(), nullptr);
+    QStringList headers;
+    QStringList descriptions;
+    for (int c = 0; c < 7; ++c) {
+        descriptions << grid->tableInterface()->columnDescription(c);
+        QAccessibleInterface* cell = grid->tableInterface()->cellAt(1, c);
+        ASSERT_NE(cell, nullptr);
+        const QList<QAccessibleInterface*> header = cell->tableCellInterface()->columnHeaderCells();
+        headers << (header.isEmpty() ? QString() : header[0]->text(QAccessible::Name));
     }
+    const QStringList titles = {
+        QStringLiteral("Número"), "Nombre",  "Primer Apellido", "Segundo Apellido", "Identificador",
+        "Tipos de documentos",    "Cant Doc"};
+    EXPECT_EQ(descriptions, titles);
+    EXPECT_EQ(headers, titles);
+}
+
+TEST_F(ClerkInputTest, ButtonsTakeTheFocusAndTheirOwnAltLetters)
+{
+    TForm1& w = *window;
+    // Each button's underlined letter is its own, and none is the first letter of a menu entry.
+    QList<QKeySequence> letters;
+    for (const QPushButton* button : {w.Ok1, w.Agregar1, w.Modificar1}) {
+        const QKeySequence letter = QKeySequence::mnemonic(button->text());
+        ASSERT_FALSE(letter.isEmpty()) << button->objectName().toStdString();
+        EXPECT_FALSE(letters.contains(letter)) << button->text().toStdString();
+        letters << letter;
+    }
+    for (const QAction* entry : w.menuBar()->actions()) {
+        const QKeySequence first(Qt::ALT | QKeySequence(entry->text().left(1).toUpper())[0].key());
+        EXPECT_FALSE(letters.contains(first)) << entry->text().toStdString();
+    }
+
+    // A flat button shows the focus Tab brings it.
+    const QImage unfocused = w.Agregar1->grab().toImage();
+    w.Edit1->setFocus();
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(w.Agregar1->hasFocus());
+    EXPECT_NE(w.Agregar1->grab().toImage(), unfocused) << "no focus frame on a focused button";
+
+    // Alt+R is "Añadir", whichever control has the focus.
+    w.LabeledEdit2->setFocus();
+    toolkit::setComboText(w.ComboBox1, kAB);
+    key(Qt::Key_R, Qt::AltModifier);
+    EXPECT_TRUE(eventually([&] { return listItems() == QStringList{"1 " + kAB}; }));
+    // "Sin Documentos" for a person who attends disables "Añadir", and Tab passes over it.
+    QTest::mouseClick(w.CheckBox1, Qt::LeftButton, {}, QPoint(6, w.CheckBox1->height() / 2));
+    toolkit::setComboText(w.ComboBox1, QStringLiteral("Sin Documentos"));
+    key(Qt::Key_R, Qt::AltModifier);
+    ASSERT_TRUE(eventually([&] { return !w.Ok1->isEnabled(); })) << prompts.informed.join('|').toStdString();
+    w.SpinEdit1->setFocus();
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(w.ListBox1->hasFocus());
+
+    // Alt+G is "Agregar"; the space bar and Enter press the focused button.
+    QTest::keyClicks(w.LabeledEdit1, QStringLiteral("1"));
+    QTest::keyClicks(w.LabeledEdit2, QStringLiteral("Ana"));
+    QTest::keyClicks(w.LabeledEdit3, QStringLiteral("Gil"));
+    QTest::keyClicks(w.LabeledEdit5, QStringLiteral("X1"));
+    toolkit::setComboText(w.ComboBox2, QStringLiteral("Otro pasaporte"));
+    key(Qt::Key_G, Qt::AltModifier);
+    ASSERT_TRUE(eventually([&] { return w.state.CantFilas == 1; }))
+        << prompts.informed.join('|').toStdString();
+    struct Case {
+        const char* name;
+        QPushButton* button;
+        Qt::Key key;
+        int rows;
+    };
+    const Case cases[] = {{"space on Agregar", w.Agregar1, Qt::Key_Space, 2},
+                          {"Enter on Agregar", w.Agregar1, Qt::Key_Return, 3},
+                          {"keypad Enter on Agregar", w.Agregar1, Qt::Key_Enter, 4}};
+    int n = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fillPerson({.folio = QString::number(n), .identificador = QStringLiteral("X%1").arg(n)});
+        ++n;
+        c.button->setFocus();
+        key(c.key);
+        EXPECT_EQ(w.state.CantFilas, c.rows);
+    }
+    clickRow(2);
+    w.LabeledEdit3->clear();
+    QTest::keyClicks(w.LabeledEdit3, QStringLiteral("Nuevo"));
+    w.Modificar1->setFocus();
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(2, 2), "Nuevo") << "Enter on Modificar";
+    clickRow(2);
+    w.LabeledEdit3->clear();
+    w.LabeledEdit3->setFocus();
+    QTest::keyClicks(w.LabeledEdit3, QStringLiteral("Otro"));
+    key(Qt::Key_M, Qt::AltModifier);
+    EXPECT_TRUE(eventually([&] { return cell(2, 2) == "Otro"; })) << "Alt+M";
+}
+
+TEST_F(ClerkInputTest, MenuKeyAndShiftF10OpenTheGridMenuAtTheCurrentRow)
+{
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Case& c :
+         {Case{"Menu key", Qt::Key_Menu, {}}, Case{"Shift+F10", Qt::Key_F10, Qt::ShiftModifier}}) {
+        SCOPED_TRACE(c.name);
+        createWindow();
+        showWindow();
+        addPersons(4);
+        // Rows 2 and 3 chosen with the arrow keys.
+        window->StringGrid1->setFocus();
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        key(Qt::Key_Down, Qt::ShiftModifier);
+        ASSERT_EQ(selectedRows(), (QList<int>{2, 3}));
+        key(c.key, c.modifiers);
+        QMenu* menu = window->PopupMenu1;
+        ASSERT_TRUE(menu->isVisible());
+        const QRect row = window->StringGrid1->visualRect(window->StringGrid1->model()->index(3, 0));
+        const QPoint rowOnScreen = window->StringGrid1->viewport()->mapToGlobal(row.bottomLeft());
+        EXPECT_LE(std::abs(menu->pos().y() - rowOnScreen.y()), row.height()) << "opens at the current row";
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        EXPECT_FALSE(menu->isVisible());
+        EXPECT_EQ(window->state.CantFilas, 2);
+        EXPECT_EQ(cell(0, 1), "1");
+        EXPECT_EQ(cell(0, 2), "4");
+    }
+}
+
+TEST_F(ClerkInputTest, EscapeOutOfAMenuGivesTheFocusBack)
+{
+    TForm1& w = *window;
+    w.LabeledEdit2->setFocus();
+    QTest::keyClicks(w.LabeledEdit2, QStringLiteral("An"));
+    QMenuBar* bar = w.menuBar();
+    // Alt alone goes to the menu bar; Right to "Documentación", Down opens it, Esc closes it.
+    QTest::keyClick(w.LabeledEdit2, Qt::Key_Alt, Qt::AltModifier);
+    ASSERT_TRUE(bar->hasFocus());
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(bar, Qt::Key_Right);
+    QTest::keyClick(bar, Qt::Key_Down);
+    ASSERT_TRUE(w.Documentacin1->isVisible());
+    QTest::keyClick(w.Documentacin1, Qt::Key_Escape);
+    EXPECT_FALSE(w.Documentacin1->isVisible());
+    w.activateWindow(); // as the window system gives the window back the keyboard
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_TRUE(eventually([&] { return w.LabeledEdit2->hasFocus(); }))
+        << "focus on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "-");
+    key(Qt::Key_A);
+    EXPECT_EQ(w.LabeledEdit2->text(), "Ana") << "typing goes on where it was";
+}
+
+namespace
+{
+
+// Shows the package-number dialog for real and presses `keys` on it once it is on screen;
+// returns whether it ended accepted, and tells through `stillOpen` whether it was still open
+// after the keys (it is then cancelled with its close box).
+bool drivePackageDialog(TForm4& dialog, const std::function<void()>& keys, bool* stillOpen)
+{
+    *stillOpen = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.activateWindow();
+        if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; })) {
+            ADD_FAILURE() << "the dialog did not become active";
+            dialog.close();
+            return;
+        }
+        keys();
+        // A button pressed with its Alt letter shows itself pressed for a moment first.
+        (void)QTest::qWaitFor([&] { return !dialog.isVisible(); }, 400);
+        *stillOpen = dialog.isVisible();
+        if (*stillOpen)
+            dialog.close();
+    });
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target) {
+        ADD_FAILURE() << "no control has the focus";
+        return;
+    }
+    QTest::keyClick(target, key, modifiers);
+}
+
+} // namespace
+
+TEST_F(ClerkInputTest, PackageNumberButtonsTakeTheFocusButEnterAndEscapeCloseNothing)
+{
+    TForm4& dialog = *window->Form4;
+    EXPECT_EQ(dialog.Agregar1->text(), "&Aceptar");
+    EXPECT_EQ(dialog.Modificar1->text(), "&Cancelar");
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        bool stillOpen;
+        bool accepted;
+        int number;
+    };
+    const Case cases[] = {
+        {"Enter and Escape on the number",
+         {{Qt::Key_Up, {}}, {Qt::Key_Return, {}}, {Qt::Key_Escape, {}}},
+         true,
+         false,
+         6},
+        {"Tab to Aceptar, space", {{Qt::Key_Up, {}}, {Qt::Key_Tab, {}}, {Qt::Key_Space, {}}}, false, true, 6},
+        {"a stray Enter on Aceptar",
+         {{Qt::Key_Tab, {}}, {Qt::Key_Return, {}}, {Qt::Key_Enter, {}}},
+         true,
+         false,
+         5},
+        {"Tab, Tab to Cancelar, space",
+         {{Qt::Key_Tab, {}}, {Qt::Key_Tab, {}}, {Qt::Key_Space, {}}},
+         false,
+         false,
+         5},
+        {"Alt+A", {{Qt::Key_Down, {}}, {Qt::Key_A, Qt::AltModifier}}, false, true, 4},
+        {"Alt+C", {{Qt::Key_C, Qt::AltModifier}}, false, false, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog.SpinEdit1->setValue(5);
+        bool stillOpen = false;
+        const bool accepted = drivePackageDialog(
+            dialog,
+            [&] {
+                EXPECT_TRUE(dialog.SpinEdit1->hasFocus()) << "each showing starts on the number";
+                for (const auto& [k, modifiers] : c.keys)
+                    press(k, modifiers);
+            },
+            &stillOpen);
+        EXPECT_EQ(stillOpen, c.stillOpen);
+        EXPECT_EQ(accepted, c.accepted);
+        EXPECT_EQ(dialog.SpinEdit1->value(), c.number);
+    }
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(dialog.SpinEdit1);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("Número de paquete"));
+}
+
+TEST_F(ClerkInputTest, ARequestIsTypedCorrectedDeletedAndSavedWithTheKeyboardAlone)
+{
+    TForm1& w = *window;
+    const auto tab = [this](int times = 1) {
+        for (int i = 0; i < times; ++i)
+            key(Qt::Key_Tab);
+    };
+    const auto type = [](const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); };
+    ASSERT_TRUE(w.ComboBox3->hasFocus());
+    key(Qt::Key_Down); // the first organisation
+    ASSERT_EQ(w.OrganismoActual, w.ComboBox3->currentText());
+    for (int person = 1; person <= 2; ++person) {
+        w.ComboBox3->setFocus(); // each person starts from "Organismo", as the Tab chain comes round
+        // A pause, so that the letters typed into a list start a new search there.
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        tab(); // "Comparece"
+        key(Qt::Key_Space);
+        tab(); // folio (the relation list is disabled)
+        type(QString::number(person));
+        tab(); // identifier type
+        type(QStringLiteral("O"));
+        tab();
+        type(QStringLiteral("K%1").arg(person));
+        tab();
+        type(person == 1 ? QStringLiteral("Ana") : QStringLiteral("Luis"));
+        tab();
+        type(QStringLiteral("Gil"));
+        tab();
+        type(QStringLiteral("Vera"));
+        tab(); // document type
+        type(QStringLiteral("CD"));
+        tab(); // count
+        key(Qt::Key_Up);
+        tab(); // "Añadir"
+        ASSERT_TRUE(w.Ok1->hasFocus());
+        key(Qt::Key_Space);
+        tab(3); // list, grid, remarks
+        ASSERT_TRUE(w.Edit1->hasFocus());
+        type(QStringLiteral("copia"));
+        tab(); // "Agregar"
+        key(Qt::Key_Return);
+        ASSERT_EQ(w.state.CantFilas, person) << prompts.informed.join('|').toStdString();
+    }
+    EXPECT_EQ(cell(5, 1), QStringLiteral("2CD"));
+
+    // Correct person 1: to the grid, down to row 1, then the remarks and "Modificar".
+    w.Edit1->setFocus();
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(w.StringGrid1->hasFocus());
+    key(Qt::Key_Down);
+    ASSERT_EQ(w.LabeledEdit2->text(), "Ana");
+    tab();
+    key(Qt::Key_End);
+    type(QStringLiteral(" y original"));
+    tab(2); // "Modificar"
+    ASSERT_TRUE(w.Modificar1->hasFocus());
+    key(Qt::Key_Space);
+    EXPECT_EQ(w.state.TablaDatos[0].Observaciones, QStringLiteral("copia y original"));
+
+    // Delete person 2 with the Menu key.
+    w.Edit1->setFocus();
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    key(Qt::Key_Down);
+    ASSERT_EQ(w.state.FilaActual, 2);
+    key(Qt::Key_Menu);
+    ASSERT_TRUE(w.PopupMenu1->isVisible());
+    QTest::keyClick(w.PopupMenu1, Qt::Key_Down);
+    QTest::keyClick(w.PopupMenu1, Qt::Key_Return);
+    ASSERT_EQ(w.state.CantFilas, 1);
+
+    // The two names, then "Salvar" from the menu bar and the package number from the keyboard.
+    w.Modificar1->setFocus();
+    tab();
+    type(QStringLiteral("Marta"));
+    tab();
+    type(QStringLiteral("Rolando"));
+    const QString file = path(QStringLiteral("teclado.xls"));
+    prompts.saveNames.push_back(file);
+    bool dialogStillOpen = true;
+    prompts.packageDialog = [&](TForm4& dialog) {
+        return drivePackageDialog(
+            dialog,
+            [] {
+                press(Qt::Key_Up);
+                press(Qt::Key_Return); // closes nothing
+                press(Qt::Key_Tab);
+                press(Qt::Key_Space); // "Aceptar"
+            },
+            &dialogStillOpen);
+    };
+    key(Qt::Key_Alt, Qt::AltModifier);
+    ASSERT_TRUE(w.menuBar()->hasFocus());
+    QTest::keyClick(w.menuBar(), Qt::Key_Right); // "Salvar"
+    QTest::keyClick(w.menuBar(), Qt::Key_Return);
+    EXPECT_FALSE(dialogStillOpen);
+    EXPECT_EQ(prompts.proposedNumbers, QList<int>{1});
+    ASSERT_TRUE(QFile::exists(file)) << prompts.informed.join('|').toStdString();
+    EXPECT_EQ(w.state.CantFilas, 0) << "the saved request leaves the form";
+    EXPECT_EQ(w.OrdenPaquete, 3) << "package 2 was saved";
 }

@@ -28,6 +28,9 @@ class FakePrompts : public Prompts
     // Package-number dialog: nothing = "Cancelar"; a number = set it, then "Aceptar"; 0 = accept
     // what the dialog proposes.
     std::deque<std::optional<int>> packageAnswers;
+    // When set, the package-number dialog is shown for real and this drives it (with keys); it
+    // returns whether the dialog ended accepted.
+    std::function<bool(TForm4&)> packageDialog;
     QList<int> proposedNumbers;
     QStringList openStarts; // the start file of each open dialog
     // Each print preview: its page layout and what it showed, drawn into a PDF.
@@ -60,6 +63,8 @@ class FakePrompts : public Prompts
     bool execPackageNumber(TForm4& dialog) override
     {
         proposedNumbers << dialog.SpinEdit1->value();
+        if (packageDialog)
+            return packageDialog(dialog);
         const std::optional<int> answer = pop(packageAnswers, std::optional<int>());
         if (!answer)
             return false;

@@ -4,16 +4,29 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -58,12 +71,42 @@ QStringList shownTexts(QWidget* window)
     return texts;
 }
 
+// Every text a window holds, shown or not (a printer with other options shows other parts of
+// the print dialog): captions, tool tips, tab and group titles and the items of its lists.
+QStringList allTexts(QWidget* window)
+{
+    QStringList texts = {window->windowTitle()};
+    for (const QWidget* widget : window->findChildren<QWidget*>())
+        texts << widget->toolTip();
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        texts << label->text();
+    for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        texts << button->text();
+    for (const QGroupBox* box : window->findChildren<QGroupBox*>())
+        texts << box->title();
+    for (const QTabWidget* tabs : window->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            texts << tabs->tabText(i);
+    for (const QComboBox* list : window->findChildren<QComboBox*>())
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->itemText(i);
+    for (const QAction* action : window->findChildren<QAction*>())
+        texts << action->text() << action->toolTip();
+    texts.replaceInStrings(QStringLiteral("&"), QString());
+    texts.removeAll(QString());
+    return texts;
+}
+
 // English words of the toolkit's own dialogs.
 QStringList englishWords(const QStringList& texts)
 {
-    static const QRegularExpression english(
-        QStringLiteral("\\b(Save|Open|Cancel|Look|File|Files|Yes|OK|Back|Forward|Parent|Create|Folder|"
-                       "View|Detail|Name|Size|Type|Date|Modified|exists|replace|Do you|Directory)\\b"));
+    static const QRegularExpression english(QStringLiteral(
+        "\\b(Save|Open|Cancel|Look|File|Files|Yes|OK|Back|Forward|Parent|Create|Folder|Drive|"
+        "View|Detail|Name|Size|Type|Date|Modified|exists|replace|Do you|Directory|Print|Printer|"
+        "Page|Pages|Set|Specify|Double|Sided|Off|On|Long|Short|side|binding|Advanced|Options|"
+        "Properties|Copies|Collate|Reverse|Grayscale|Duplex|Output|Current|Selection|Even|Odd|"
+        "Fit|Zoom|width|Next|Previous|First|Last|Show|single|facing|Portrait|Landscape|Job|"
+        "Close|Preview|Setup)\\b"));
     QStringList found;
     for (const QString& text : texts)
         if (text.contains(english))
@@ -86,10 +129,83 @@ QAbstractButton* buttonNamed(QWidget* window, const QString& text)
 
 } // namespace
 
-TEST(SpanishDialogsTest, TheToolkitsTranslationIsBuiltIn)
+TEST(SpanishDialogsTest, TheToolkitsTranslationAndOursAreBuiltIn)
 {
     // So that a machine without the toolkit's translations installed shows Spanish too.
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/ostrevia/translations/qtbase_es.qm")));
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/ostrevia/translations/ostrevia_es.qm")));
+}
+
+TEST(SpanishDialogsTest, ThePrintDialogWithItsOptionsAndPropertiesSpeaksSpanish)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer);
+    QStringList dialogTexts;
+    QStringList propertiesTexts;
+    onNextModal([&](QWidget* shown) {
+        // The options part too, as "Opciones >>" unfolds it.
+        if (QAbstractButton* options = buttonNamed(shown, QStringLiteral("Opciones >>")))
+            options->click();
+        dialogTexts = allTexts(shown);
+        auto* properties = shown->findChild<QAbstractButton*>(QStringLiteral("properties"));
+        if (properties && properties->isEnabled()) {
+            onNextModal(
+                [&](QWidget* sheet) {
+                    propertiesTexts = allTexts(sheet);
+                    QTest::keyClick(sheet, Qt::Key_Escape);
+                },
+                shown);
+            properties->click();
+        }
+        QTest::keyClick(shown, Qt::Key_Escape);
+    });
+    dialog.exec();
+    ASSERT_FALSE(dialogTexts.isEmpty());
+    for (const char* word : {"Imprimir", "Páginas", "Impresión a doble cara", "Conjunto de páginas:"})
+        EXPECT_TRUE(dialogTexts.contains(QString::fromUtf8(word))) << word << ": " << joined(dialogTexts);
+    EXPECT_EQ(englishWords(dialogTexts), QStringList{}) << joined(dialogTexts);
+    EXPECT_EQ(englishWords(propertiesTexts), QStringList{}) << joined(propertiesTexts);
+    ASSERT_FALSE(propertiesTexts.isEmpty()) << "the printer properties did not open";
+    EXPECT_TRUE(propertiesTexts.contains(QStringLiteral("Avanzadas"))) << joined(propertiesTexts);
+}
+
+TEST(SpanishDialogsTest, ThePreviewFillsMostOfTheScreenWithThePageAsWideAsTheWindow)
+{
+    QtPrompts prompts;
+    QSize size;
+    QRect frame;
+    QPrintPreviewWidget::ZoomMode zoom = QPrintPreviewWidget::CustomZoom;
+    QStringList names;
+    QStringList texts;
+    onNextModal([&](QWidget* preview) {
+        size = preview->size();
+        frame = preview->frameGeometry();
+        texts = allTexts(preview);
+        if (auto* pages = preview->findChild<QPrintPreviewWidget*>())
+            zoom = pages->zoomMode();
+        for (QToolBar* bar : preview->findChildren<QToolBar*>()) {
+            for (QWidget* control : bar->findChildren<QWidget*>()) {
+                if (!(control->focusPolicy() & Qt::TabFocus) || !control->isVisible())
+                    continue;
+                if (QAccessibleInterface* access = QAccessible::queryAccessibleInterface(control))
+                    names << access->text(QAccessible::Name);
+            }
+        }
+        QTest::keyClick(preview, Qt::Key_Escape);
+    });
+    prompts.printPreview(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()),
+                         [](QPagedPaintDevice&) {});
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_GE(size.width(), available.width() * 8 / 10);
+    EXPECT_GE(size.height(), available.height() * 3 / 4);
+    EXPECT_TRUE(available.contains(frame));
+    EXPECT_EQ(zoom, QPrintPreviewWidget::FitToWidth);
+    // The page field and the zoom list, named for a screen reader; the zoom value is not a name.
+    EXPECT_TRUE(names.contains(QStringLiteral("Página"))) << joined(names);
+    EXPECT_TRUE(names.contains(QStringLiteral("Ampliación"))) << joined(names);
+    for (const QString& name : names)
+        EXPECT_FALSE(name.isEmpty() || name.endsWith(QLatin1Char('%'))) << joined(names);
+    EXPECT_EQ(englishWords(texts), QStringList{}) << joined(texts);
 }
 
 TEST(SpanishDialogsTest, MessageBoxesSpeakSpanishUnderTheProgramsName)
@@ -166,12 +282,28 @@ TEST(SpanishDialogsTest, FileDialogsAndTheirOverwriteQuestionSpeakSpanish)
     EXPECT_EQ(englishWords(questionTexts), QStringList{}) << joined(questionTexts);
 
     QStringList openTexts;
+    QStringList types;
+    QDir(dir.path()).mkdir(QStringLiteral("carpeta"));
     onNextModal([&](QWidget* dialog) {
         openTexts = shownTexts(dialog);
+        if (auto* list = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            openTexts << list->currentText();
+        // The detailed view names each entry's type: a folder is a "Carpeta".
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        if (model) {
+            const QModelIndex folder = model->index(dir.filePath(QStringLiteral("carpeta")));
+            (void)QTest::qWaitFor([&] { return !model->type(folder).isEmpty(); }, 3000);
+            types << model->type(folder) << model->headerData(2, Qt::Horizontal).toString();
+        }
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     EXPECT_EQ(prompts.openFileName(QStringLiteral("'Libro de Microsoft Office Excel ' (*.xls)")), QString());
     EXPECT_TRUE(openTexts.contains(QStringLiteral("Abrir"))) << joined(openTexts);
+    // The file type without the quotes that the form's filter carries.
+    EXPECT_TRUE(openTexts.contains(QStringLiteral("Libro de Microsoft Office Excel (*.xls)")))
+        << joined(openTexts);
     EXPECT_EQ(englishWords(openTexts), QStringList{}) << joined(openTexts);
+    EXPECT_EQ(types.value(0), QStringLiteral("Carpeta"));
+    EXPECT_EQ(englishWords(types), QStringList{}) << joined(types);
     QDir::setCurrent(previous);
 }

@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 
 using StartupTest = WindowFixture;
 
@@ -21,16 +23,16 @@ TEST_F(StartupTest, WindowHoldsTheNamedControlsWithTheirCaptionsAndPlaces)
 {
     TForm1& w = *window;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Ostrevia Quendar"));
-    EXPECT_EQ(w.centralWidget()->size(), QSize(832, 586));
-    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(w.findChild<QWidget*>("ClientArea")->size(), QSize(832, 586));
     struct Expected {
         const char* name;
         const char* caption;
         QRect place;
     };
-    const Expected buttons[] = {{"Ok1", "Añadir", {384, 288, 57, 25}},
-                                {"Agregar1", "Agregar", {568, 552, 75, 25}},
-                                {"Modificar1", "Modificar", {696, 552, 75, 25}}};
+    // The underlined letter of each button ("&") is pressed with Alt.
+    const Expected buttons[] = {{"Ok1", "Añadi&r", {384, 288, 57, 25}},
+                                {"Agregar1", "A&gregar", {568, 552, 75, 25}},
+                                {"Modificar1", "&Modificar", {696, 552, 75, 25}}};
     for (const auto& e : buttons) {
         auto* button = w.findChild<QPushButton*>(e.name);
         ASSERT_NE(button, nullptr) << e.name;
@@ -66,6 +68,41 @@ TEST_F(StartupTest, WindowHoldsTheNamedControlsWithTheirCaptionsAndPlaces)
     EXPECT_EQ(w.Eliminar2->text(), QStringLiteral("Eliminar"));
     EXPECT_EQ(w.SpinEdit1->value(), 1);
     EXPECT_EQ(w.SpinEdit1->maximum(), 1000);
+}
+
+TEST_F(StartupTest, WindowGrowsTheGridAndNeverOutgrowsTheScreen)
+{
+    TForm1& w = *window;
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // The test screen is smaller than the form: the window keeps within it, the form scrolls.
+    const QRect available = w.screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(w.frameGeometry())) << "frame outside the screen's free area";
+    EXPECT_EQ(w.findChild<QWidget*>("ClientArea")->size(), QSize(832, 586));
+
+    struct Case {
+        const char* name;
+        QSize extra;
+    };
+    for (const Case& c : {Case{"design size", {0, 0}}, Case{"larger", {200, 150}}, Case{"wider", {90, 0}}}) {
+        SCOPED_TRACE(c.name);
+        w.resize(w.sizeHint() + c.extra);
+        QApplication::processEvents();
+        const int dw = c.extra.width();
+        const int dh = c.extra.height();
+        EXPECT_EQ(w.findChild<QWidget*>("ClientArea")->size(), QSize(832 + dw, 586 + dh));
+        EXPECT_EQ(w.StringGrid1->geometry(), QRect(16, 448, 801 + dw, 89 + dh)) << "the grid takes the room";
+        EXPECT_EQ(w.StringGrid1->columnWidth(5), 215 + dw) << "and its documents column the width";
+        EXPECT_EQ(w.StringGrid1->columnWidth(1), 114);
+        EXPECT_EQ(w.Agregar1->geometry(), QRect(568 + dw, 552 + dh, 75, 25));
+        EXPECT_EQ(w.Modificar1->geometry(), QRect(696 + dw, 552 + dh, 75, 25));
+        EXPECT_EQ(w.Image1->geometry(), QRect(528 + dw, 8, 289, 337));
+        EXPECT_EQ(w.LabeledEdit6->pos(), QPoint(536 + dw, 376));
+        EXPECT_EQ(w.LabeledEdit7->pos(), QPoint(536 + dw, 416));
+        EXPECT_EQ(w.Edit1->geometry(), QRect(16, 376, 441, 21)) << "the rest stays where it was";
+        EXPECT_EQ(w.ComboBox3->geometry(), QRect(16, 40, 441, 21));
+    }
 }
 
 TEST_F(StartupTest, ListsAreFilledSortedAndByCategory)
@@ -194,20 +231,22 @@ TEST_F(StartupTest, AboutWindowIsOneWindowBroughtToTheFront)
     EXPECT_EQ(window->Form3->windowTitle(), QStringLiteral("Acerca de Ostrevia Quendar"));
 }
 
-TEST_F(StartupTest, HelpOpensTheCompiledHelpOrElseTheManualAndSaysNothing)
+TEST_F(StartupTest, HelpOpensTheCompiledHelpOrElseTheManualOrSaysWhereItIs)
 {
     QStringList opened;
     bool desktopOpensChm = true;
+    bool desktopOpensHtml = true;
     WindowEnvironment environment;
     environment.appDir = dir.path() + QLatin1Char('/');
     environment.openUrl = [&](const QUrl& url) {
         opened << url.toLocalFile();
-        return !url.toLocalFile().endsWith(".chm") || desktopOpensChm;
+        return url.toLocalFile().endsWith(".chm") ? desktopOpensChm : desktopOpensHtml;
     };
     window = std::make_unique<TForm1>(prompts, environment);
 
     window->Ayuda1->trigger(); // neither help file nor manual: nothing at all
     EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(prompts.informed.isEmpty());
 
     QDir(dir.path()).mkpath("manual");
     QFile(path("manual/index.html")).open(QIODevice::WriteOnly);
@@ -225,4 +264,13 @@ TEST_F(StartupTest, HelpOpensTheCompiledHelpOrElseTheManualAndSaysNothing)
     EXPECT_EQ(opened, (QStringList{path("Ayuda.chm"), path("manual/index.html")}));
     EXPECT_TRUE(prompts.informed.isEmpty());
     EXPECT_TRUE(prompts.errors.isEmpty());
+
+    // No program opens anything: the clerk is told where the manual is, to open it by hand.
+    desktopOpensHtml = false;
+    window->Ayuda1->trigger();
+    ASSERT_EQ(prompts.informed.size(), 1);
+    EXPECT_TRUE(prompts.informed[0].contains(QDir::toNativeSeparators(path("manual/index.html"))))
+        << prompts.informed[0].toStdString();
+    EXPECT_TRUE(prompts.informed[0].startsWith(
+        QStringLiteral("No hay en este equipo un programa que abra la ayuda")));
 }

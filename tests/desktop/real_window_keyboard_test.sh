@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Drives the real main window under Xvfb with the keyboard as a clerk would: two persons typed by
-# walking the Tab chain from "Organismo" round to "Organismo" again (through the document list,
-# the grid holding a person, the remarks, the two names and "Para documentos de estudio"), the
-# mouse only for "Añadir" and "Agregar". Each field's text landing in its own cell of the saved
+# Drives the real main window under Xvfb with the keyboard alone, as a clerk without a mouse
+# would: two persons typed by walking the Tab chain from "Organismo" round to "Organismo" again
+# (through "Añadir", the document list, the grid holding a person, the remarks, "Agregar",
+# "Modificar", the two names and "Para documentos de estudio"), the buttons pressed with the
+# space bar, Enter and their Alt letters. Each field's text landing in its own cell of the saved
 # workbook shows that Tab reached it, and that crossing the grid loaded nothing over the person
-# being typed. Then the close question: "Cancelar" keeps the window, "Sí" saves and closes.
+# being typed. Then the close question: "Cancelar" keeps the window, "Sí" saves and closes, the
+# package number confirmed from the keyboard (Enter there closes nothing).
 # Usage: real_window_keyboard_test.sh APP_BUILD_DIR SOURCE_DIR ARTIFACT_DIR
 set -euo pipefail
 app_dir="$1"
@@ -50,19 +52,28 @@ tab                      # -> identifier type
 xs_type "C"              # "Carné de identidad"
 tab                      # -> identifier
 xs_type "85010112345"
-tab && xs_type "Ernesto" # -> name
+tab && xs_type "Ernes"   # -> name
+# A look into "Documentación" from the keyboard: Alt, Right to it, Down opens it, Esc closes
+# it, and the typing goes on in the name.
+xs_key alt
+xs_key Right Right Right Down
+xs_key Escape
+xs_type "to"
 tab && xs_type "Villalobos"
 tab && xs_type "Nunez"
 tab                      # -> document type
 xs_type "NAC"
 tab                      # -> count
 xs_key Up Up
-xs_form_click "$win" 412 300 # "Añadir" takes no focus
+tab                      # -> "Añadir"
+xs_key space
 tab                      # -> document list
 tab                      # -> grid (title row only)
 tab                      # -> remarks
 xs_type "Trae el original"
-xs_form_click "$win" 605 564 # "Agregar"
+tab                      # -> "Agregar"
+xs_key Return
+tab                      # -> "Modificar"
 tab && xs_type "Marta Quintana"  # -> requester
 tab && xs_type "Rolando Fuentes" # -> processor
 tab                      # -> "Para documentos de estudio"
@@ -80,11 +91,14 @@ tab && xs_type "Lidia"
 tab && xs_type "Soto"
 tab && xs_type "Vera"
 tab && xs_type "MATR"    # -> document type
-xs_form_click "$win" 412 300 # "Añadir"
+xs_key alt+r             # "Añadir"; the focus stays on the document type
 tab                      # -> count
+tab                      # -> "Añadir"
 tab                      # -> document list
 tab                      # -> grid: passing through loads nobody
 tab                      # -> remarks (left empty for now)
+tab                      # -> "Agregar"
+tab                      # -> "Modificar"
 tab                      # -> requester
 tab                      # -> processor
 tab                      # -> study box
@@ -97,13 +111,38 @@ tab shift+Tab            # -> "Organismo"
 tab shift+Tab            # -> "Para documentos de estudio"
 tab shift+Tab            # -> processor
 tab shift+Tab            # -> requester
+tab shift+Tab            # -> "Modificar"
+tab shift+Tab            # -> "Agregar"
 tab shift+Tab            # -> remarks
 xs_type "Sin copia"
 tab shift+Tab            # -> grid
 tab shift+Tab            # -> document list
-xs_form_click "$win" 605 564 # "Agregar"
+xs_key alt+g             # "Agregar"
 sleep 0.5
 xs_shot "$win" "$artifacts/keyboard-filled.png"
+
+# The grid's menu from the keyboard opens at the current row, not under the mouse pointer; Esc
+# closes it and nothing is deleted.
+tab                      # -> grid
+xs_key Down              # row 1 current
+read -r wx wy <<<"$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')"
+grid_top=$((wy + $(xs_menu_height "$win") + 448))
+for menu_key in Menu shift+F10; do
+  before="$(xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null | sort)"
+  xs_key "$menu_key"
+  popup=""
+  for ((n = 0; n < 25; n++)); do
+    popup="$(comm -13 <(echo "$before") <(xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null | sort) | head -n 1)"
+    [ -n "$popup" ] && break
+    sleep 0.2
+  done
+  [ -n "$popup" ] || xs_fail "$menu_key opened no menu on the grid"
+  popup_y="$(xwininfo -id "$popup" | awk '/Absolute upper-left Y/ {print $4}')"
+  ((popup_y >= grid_top && popup_y <= grid_top + 89)) ||
+    xs_fail "$menu_key opened the menu at y $popup_y, not at the grid's current row (grid from y $grid_top)"
+  xs_key Escape
+  xs_wait_no_window_id "$popup"
+done
 
 # Closing with two persons asks first; "Cancelar" (Escape) keeps the window and the request.
 xs_key alt+F4
@@ -120,7 +159,12 @@ xs_key alt+F4
 wait_named_windows 2
 xs_key Return            # "Sí" is the default answer
 dialog="$(xs_wait_window '^Validar n' "$pid" 15)"
-xs_click "$dialog" 285 80
+xs_activate "$dialog"
+xs_key Return Escape     # close nothing: a stray Enter confirms no number
+sleep 0.5
+xdotool search --all --onlyvisible --pid "$pid" --name '^Validar n' >/dev/null ||
+  xs_fail "Enter or Escape closed the package-number dialog"
+xs_key Tab space         # -> "Aceptar", pressed
 file_dialog="$(xs_wait_window '^Guardar como$' "$pid" 15)"
 xs_activate "$file_dialog"
 sleep 0.5

@@ -51,13 +51,20 @@ dark="$(convert "$artifacts/real-window-print-preview.png" -colorspace gray -thr
   -format '%[fx:mean]' info:)"
 awk -v d="$dark" 'BEGIN { exit !(d > 0.002) }' || xs_fail "the preview's page is empty: dark part $dark"
 
-# The preview's print button (the last of its tool bar), then the print dialog's file printer.
-xs_click "$preview" $((pw - 22)) 18
+# The preview opens large enough to read the form: most of the 1280 x 1024 screen.
+((pw >= 1000 && ph >= 800)) || xs_fail "the preview opened at $pw x $ph"
+# The preview's print button, the last icon of its tool bar (found by its dark pixels), then the
+# print dialog's file printer.
+last_icon="$(convert "$artifacts/real-window-print-preview.png" -crop "${pw}x22+0+7" +repage -colorspace gray \
+  -threshold 50% -negate -scale "${pw}x1!" -depth 8 txt:- |
+  awk -F'[,: ]+' '/^[0-9]/ && $0 !~ /\(0\)|#000000|gray\(0\)/ {last = $1} END {print last}')"
+[ -n "$last_icon" ] || xs_fail "no icon found in the preview's tool bar"
+xs_click "$preview" $((last_icon - 8)) 18
 print_dialog="$(xs_wait_window '^(Print|Imprimir)$' "$pid" 15)"
 xs_activate "$print_dialog"
 sleep 0.5
 xs_shot "$print_dialog" "$artifacts/real-window-print-dialog.png"
-# "Name": the list of printers; "Print to File (PDF)" is its last entry.
+# "Nombre": the list of printers; "Imprimir a archivo (PDF)" is its last entry.
 xs_click "$print_dialog" 165 49
 xs_key End Return
 sleep 0.5
