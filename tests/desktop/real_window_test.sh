@@ -33,13 +33,20 @@ menu=$((height - 586))
 [ "$(xs_menu_centres "$win" | wc -l)" -eq 4 ] || xs_fail "menu bar does not show four entries"
 # The form's background fills the area below the menu bar to the window's bottom and right
 # edges (its left column holds no control), and the menu bar's last row is not part of it.
-xs_shot "$win" "$XS_TMP/empty.png"
-form="$(xs_pixel "$XS_TMP/empty.png" 2 "$menu")"
-for corner in "2 $((height - 1))" "$((width - 1)) $((height - 1))" "$((width - 1)) $menu"; do
-  # shellcheck disable=SC2086
-  [ "$(xs_pixel "$XS_TMP/empty.png" $corner)" = "$form" ] ||
-    xs_fail "the form's background does not reach pixel $corner of the client area"
+# The window is fitted to the screen once the window manager has framed it: on a busy machine
+# the first picture may come before that, so it is taken again for a few seconds.
+for ((n = 0; n < 25; n++)); do
+  xs_shot "$win" "$XS_TMP/empty.png"
+  form="$(xs_pixel "$XS_TMP/empty.png" 2 "$menu")"
+  missing=""
+  for corner in "2 $((height - 1))" "$((width - 1)) $((height - 1))" "$((width - 1)) $menu"; do
+    # shellcheck disable=SC2086
+    [ "$(xs_pixel "$XS_TMP/empty.png" $corner)" = "$form" ] || missing="$corner"
+  done
+  [ -z "$missing" ] && break
+  sleep 0.2
 done
+[ -z "$missing" ] || xs_fail "the form's background does not reach pixel $missing of the client area"
 [ "$(xs_pixel "$XS_TMP/empty.png" 2 $((menu - 1)))" != "$form" ] ||
   xs_fail "no menu bar edge above row $menu: the form does not start below the menu bar"
 
