@@ -35,7 +35,7 @@ class IniFile;
 }
 namespace workbook
 {
-class Worksheet;
+struct Request;
 }
 namespace toolkit
 {
@@ -160,7 +160,7 @@ class TForm1 : public QMainWindow
     void GuardarDatos(const QString& fileName);
     // Reads the request's persons and remarks; true when A51 held a remark line (the older layout)
     // rather than the processor's name.
-    bool ObtenerDatosExcel(const workbook::Worksheet& sheet);
+    void ObtenerDatosExcel(const workbook::Request& request);
 
     // Runs a handler so that an error it does not catch is shown in the error box and the
     // window goes on.

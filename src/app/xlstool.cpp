@@ -3,8 +3,7 @@
 #include "reference/atomicfile.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/render/sheetpainter.h"
-#include "workbook/requestfile.h"
-#include "workbook/requestform.h"
+#include "workbook/requestcodec.h"
 #include "workbook/xlsformat.h"
 
 #include <QCoreApplication>
@@ -79,16 +78,36 @@ QString passwordState(workbook::Worksheet& sheet)
     }
 }
 
+// Why FILE is not what the command needs, as the program tells the clerk, and the reader's own
+// finding when there is one.
+int refusal(const QString& fileName, const workbook::RequestRefusal& refusal)
+{
+    err() << "ostrevia-xls: ";
+    if (refusal.reason != workbook::NotARequest::Unreadable)
+        err() << fileName << ": ";
+    err() << refusal.message;
+    if (!refusal.detail.isEmpty())
+        err() << " (" << refusal.detail << ')';
+    err() << Qt::endl;
+    return 2;
+}
+
+// Every workbook is listed, a request or not; a file that is no readable workbook is refused as
+// "Abrir" refuses it.
 int dump(const QString& fileName)
 {
+    const workbook::RequestReading reading = workbook::readRequest(fileName, workbook::protectionPassword());
+    if (reading.refusal && (reading.refusal->reason == workbook::NotARequest::Unreadable ||
+                            reading.refusal->reason == workbook::NotARequest::NotAWorkbook))
+        return refusal(fileName, *reading.refusal);
     std::unique_ptr<workbook::Workbook> book;
     try {
-        book = workbook::readWorkbookFile(fileName);
-        if (book->sheetCount() < 1)
-            throw workbook::WorkbookError(QStringLiteral("The workbook has no worksheet"));
+        book = workbook::readXls(reading.fileBytes);
     } catch (const workbook::WorkbookError& error) {
-        err() << "ostrevia-xls: " << fileName << ": not a readable workbook: " << error.message() << Qt::endl;
-        return 2;
+        // The first sheet reads, a later one does not.
+        return refusal(fileName, {workbook::NotARequest::NotAWorkbook,
+                                  workbook::refusalMessage(workbook::NotARequest::NotAWorkbook, fileName),
+                                  error.message()});
     }
     workbook::Worksheet& sheet = book->WorkSheets(1);
     out() << "protected: " << (sheet.ProtectContents() ? "yes" : "no") << '\n';
@@ -106,14 +125,12 @@ int dump(const QString& fileName)
 // protection password) is drawn; anything else leaves OUT untouched.
 int pdf(const QString& input, const QString& output)
 {
-    const workbook::RequestFile request = workbook::readRequestFile(input, workbook::protectionPassword());
-    if (request.check != workbook::RequestCheck::Request) {
-        err() << "ostrevia-xls: " << input << ": " << request.reason << Qt::endl;
-        return 2;
-    }
+    const workbook::RequestReading reading = workbook::readRequest(input, workbook::protectionPassword());
+    if (reading.refusal)
+        return refusal(input, *reading.refusal);
     QByteArray bytes;
     try {
-        bytes = workbook::render::sheetPdf(request.book->WorkSheets(1));
+        bytes = workbook::render::sheetPdf(workbook::readXls(reading.fileBytes)->WorkSheets(1));
     } catch (const workbook::WorkbookError& error) {
         err() << "ostrevia-xls: " << output << ": " << error.message() << Qt::endl;
         return 2;
@@ -160,18 +177,16 @@ QString inventedIdentifier(int k)
     }
 }
 
-workbook::RequestContent sampleRequest(int persons)
+workbook::Request sampleRequest(int persons)
 {
     static const QStringList relations = {QStringLiteral("Menor"), QStringLiteral("Fam"),
                                           QStringLiteral("Poder")};
     static const QStringList remarks = {QStringLiteral("Trae el original y dos copias"),
                                         QStringLiteral("Legalización urgente, viaja el día 20"),
                                         QStringLiteral("Título con enmienda; revisar la firma del decano")};
-    workbook::RequestContent content;
+    workbook::Request content;
     content.organisation = QStringLiteral("INSTITUTO SUPERIOR DE CERÁMICA ARTÍSTICA DEL VALLE");
     content.studyDocuments = true;
-    content.packageNumber = 17;
-    content.dateText = workbook::formatSaveDate(QDate::currentDate());
     content.requester = QStringLiteral("Marta Elena Quintana Ruiz");
     content.processor = QStringLiteral("Rolando Fuentes Abreu");
     for (int k = 0; k < persons; ++k) {
@@ -182,11 +197,9 @@ workbook::RequestContent sampleRequest(int persons)
         const QString summary = noDocuments  ? QStringLiteral(" Sin  Documentos ")
                                 : k % 3 == 0 ? QStringLiteral("%1TU,2CN").arg(count - 2)
                                              : QStringLiteral("%1TU").arg(count);
-        content.personRows.push_back({numero, QString::fromUtf8(person.given),
-                                      QString::fromUtf8(person.first), QString::fromUtf8(person.second),
-                                      inventedIdentifier(k), summary, QString::number(count)});
-        if (k % 3 == 1)
-            content.remarkLines << numero + QStringLiteral("- ") + remarks[(k / 3) % remarks.size()];
+        content.persons.push_back({numero, QString::fromUtf8(person.given), QString::fromUtf8(person.first),
+                                   QString::fromUtf8(person.second), inventedIdentifier(k), summary, count,
+                                   k % 3 == 1 ? remarks[(k / 3) % remarks.size()] : QString()});
     }
     return content;
 }
@@ -204,18 +217,20 @@ std::optional<int> optionValue(const QStringList& args, qsizetype& i, int low, i
 
 int sample(const QStringList& args)
 {
-    int persons = 30;
+    int persons = workbook::layout::kMaxPersons;
     int repeat = 1;
     for (qsizetype i = 3; i < args.size(); ++i) {
         std::optional<int> value;
-        if (args[i] == QStringLiteral("--persons") && (value = optionValue(args, i, 0, 30)))
+        if (args[i] == QStringLiteral("--persons") &&
+            (value = optionValue(args, i, 0, workbook::layout::kMaxPersons)))
             persons = *value;
         else if (args[i] == QStringLiteral("--repeat") && (value = optionValue(args, i, 1, 1000000)))
             repeat = *value;
         else
             return usageError();
     }
-    const workbook::RequestContent content = sampleRequest(persons);
+    const workbook::RequestContent content =
+        workbook::requestContent(sampleRequest(persons), 17, workbook::formatSaveDate(QDate::currentDate()));
     try {
         for (int r = 0; r < repeat; ++r)
             workbook::saveRequest(content, args[2], workbook::protectionPassword());

@@ -1,7 +1,7 @@
 // A read-only window on bytes held elsewhere, every read checked against the window's end.
 #include "workbook/bytespan.h"
 
-#include "workbook/spreadsheet.h"
+#include "workbook/workbookerror.h"
 
 namespace workbook
 {

@@ -59,11 +59,12 @@ class SheetRanges
 
 } // namespace
 
-std::unique_ptr<Workbook> readXls(const QByteArray& bytes)
+std::unique_ptr<Workbook> readXls(const QByteArray& bytes, ReadScope scope)
 {
+    const bool everything = scope == ReadScope::Everything;
     QByteArray stream = workbookStream(bytes);
     crypto::decryptWorkbookStream(stream, QString::fromLatin1(crypto::kDefaultPassword));
-    const biff::GlobalsContent globals = biff::readGlobals(stream);
+    const biff::GlobalsContent globals = biff::readGlobals(stream, everything);
     auto book = std::make_unique<Workbook>();
     book->setProtection(globals.isProtected, globals.verifier);
     SheetRanges ranges(globals.end);
@@ -72,7 +73,9 @@ std::unique_ptr<Workbook> readXls(const QByteArray& bytes)
             continue; // chart, macro and module sheets hold no cells for us
         ranges.checkStart(entry.offset);
         Worksheet& sheet = book->addSheet(entry.name);
-        ranges.add(entry.offset, biff::readWorksheet(stream, entry.offset, globals, sheet));
+        ranges.add(entry.offset, biff::readWorksheet(stream, entry.offset, globals, sheet, everything));
+        if (!everything)
+            break;
     }
     return book;
 }

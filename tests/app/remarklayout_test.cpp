@@ -4,6 +4,7 @@
 
 #include "workbook/protectionpassword.h"
 #include "workbook/requestform.h"
+#include "workbook/workbookfile.h"
 
 #include <QFile>
 #include <QTest>
@@ -43,7 +44,7 @@ void writeRequest(const QString& fileName, int persons, bool olderLayout)
     }
     sheet.Protect(workbook::protectionPassword());
     book.Protect(workbook::protectionPassword());
-    book.SaveAs(fileName);
+    workbook::saveWorkbook(book, fileName);
 }
 
 } // namespace
@@ -101,7 +102,8 @@ TEST_F(RemarkLayoutTest, OlderLayoutGivesBackEveryRemarkAndLeavesTheProcessorToT
     window->Salvar1->trigger();
     ASSERT_TRUE(QFile::exists(path(QStringLiteral("nuevo.xls")))) << prompts.errors.join('|').toStdString();
     workbook::Workbooks books;
-    const workbook::Worksheet& saved = books.Open(path(QStringLiteral("nuevo.xls"))).WorkSheets(1);
+    const workbook::Worksheet& saved =
+        books.Open(workbook::readWorkbookFile(path(QStringLiteral("nuevo.xls")))).WorkSheets(1);
     EXPECT_EQ(saved.text(51, 1), QStringLiteral("Rosa Vidal"));
     EXPECT_EQ(saved.text(52, 1), QStringLiteral("Nombre y Firma del Tramitador"));
     EXPECT_EQ(saved.text(53, 1), QStringLiteral("12- nota 12"));

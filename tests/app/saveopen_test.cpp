@@ -7,7 +7,7 @@
 #include "support/readonlyfolder.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/requestform.h"
-#include "workbook/spreadsheet.h"
+#include "workbook/workbookfile.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -68,11 +68,7 @@ class SaveOpenTest : public WindowFixture
     }
     std::unique_ptr<workbook::Workbook> readBack(const QString& fileName)
     {
-        workbook::Workbooks books;
-        books.Open(fileName);
-        auto copy = std::make_unique<workbook::Workbook>();
-        *copy = std::move(books(1));
-        return copy;
+        return workbook::readWorkbookFile(fileName);
     }
 };
 

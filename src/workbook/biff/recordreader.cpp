@@ -1,7 +1,7 @@
 // Walking the records of a BIFF8 stream, every read checked against the record's length.
 #include "workbook/biff/recordreader.h"
 
-#include "workbook/spreadsheet.h"
+#include "workbook/workbookerror.h"
 
 #include <bit>
 

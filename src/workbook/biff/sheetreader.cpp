@@ -4,6 +4,7 @@
 
 #include "workbook/biff/continuedreader.h"
 #include "workbook/biff/recordreader.h"
+#include "workbook/requestlayout.h"
 
 #include <algorithm>
 #include <array>
@@ -18,12 +19,12 @@ namespace
 {
 
 constexpr std::uint16_t kWorksheetBof = 0x0010;
-constexpr int kColumns = 256;
+constexpr int kColumns = layout::kMaxColumns;
 constexpr double kTwipsPerPoint = 20;
 constexpr double kDigitWidthPixels = 7; // of Arial 10, the standard font the widths count in
 constexpr double kCellPaddingPixels = 5;
-constexpr double kMaxColumnWidth = 255; // characters
-constexpr double kMaxRowHeight = 409.5; // points
+constexpr double kMaxColumnWidth = layout::kMaxColumnWidth;
+constexpr double kMaxRowHeight = layout::kMaxRowHeight;
 
 double rowHeightPoints(std::uint16_t twips)
 {
@@ -34,8 +35,9 @@ double rowHeightPoints(std::uint16_t twips)
 class CellReader
 {
   public:
-    CellReader(Worksheet& sheet, const GlobalsContent& globals)
-        : m_sheet(sheet), m_sharedStrings(globals.sharedStrings), m_formats(globals.formats)
+    CellReader(Worksheet& sheet, const GlobalsContent& globals, bool withFormats)
+        : m_sheet(sheet), m_sharedStrings(globals.sharedStrings), m_formats(globals.formats),
+          m_withFormats(withFormats)
     {
     }
 
@@ -83,6 +85,7 @@ class CellReader
     Worksheet& m_sheet;
     const std::vector<QString>& m_sharedStrings;
     const std::vector<std::shared_ptr<CellFormat>>& m_formats;
+    bool m_withFormats; // formats, widths and heights too, not only the values
     // FORMULA awaiting STRING: row, column, XF.
     std::optional<std::array<std::uint16_t, 3>> m_pendingString;
     bool m_protected = false;
@@ -96,12 +99,31 @@ QString inlineString(const RecordBody& record)
     return text.unicodeString();
 }
 
+// Records that give formats, widths and heights only.
+bool isLayoutRecord(RecordId id)
+{
+    switch (id) {
+    case RecordId::Blank:
+    case RecordId::MulBlank:
+    case RecordId::ColInfo:
+    case RecordId::Row:
+    case RecordId::DefColWidth:
+    case RecordId::StandardWidth:
+    case RecordId::DefaultRowHeight:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CellReader::take(RecordReader& reader, const RecordBody& record)
 {
     const auto id = static_cast<RecordId>(record.id());
     if (m_pendingString && id != RecordId::String && id != RecordId::ShrFmla && id != RecordId::Array &&
         id != RecordId::Table)
         m_pendingString.reset(); // the STRING never came: the result stays empty
+    if (!m_withFormats && isLayoutRecord(id))
+        return;
     switch (id) {
     case RecordId::LabelSst:
         return labelSst(record);
@@ -282,7 +304,7 @@ QString errorText(std::uint8_t code)
 }
 
 std::size_t readWorksheet(const QByteArray& stream, std::size_t offset, const GlobalsContent& globals,
-                          Worksheet& sheet)
+                          Worksheet& sheet, bool withFormats)
 {
     RecordReader reader(stream, offset);
     const RecordBody bof = reader.next();
@@ -290,7 +312,7 @@ std::size_t readWorksheet(const QByteArray& stream, std::size_t offset, const Gl
         throw WorkbookError(
             QStringLiteral("The sheet \"%1\" does not start where the workbook says").arg(sheet.name()));
     sheet.setStandardFont(globals.standardFont);
-    CellReader cells(sheet, globals);
+    CellReader cells(sheet, globals, withFormats);
     while (const std::optional<RecordBody> record = reader.nextInSubstream())
         cells.take(reader, *record);
     sheet.setProtection(cells.isProtected(), cells.verifier());

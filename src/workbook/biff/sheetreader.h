@@ -14,9 +14,10 @@ namespace workbook::biff
 
 // Reads the worksheet whose BOF is at `offset` in the (decrypted) stream into `sheet`, text cells
 // resolved through the globals' shared strings and formats through their XF formats. Returns the
-// stream offset just past the sheet's EOF.
+// stream offset just past the sheet's EOF. Without `withFormats` only the values and the
+// protection are read.
 std::size_t readWorksheet(const QByteArray& stream, std::size_t offset, const GlobalsContent& globals,
-                          Worksheet& sheet);
+                          Worksheet& sheet, bool withFormats = true);
 
 // A column width stored in 1/256 of the standard font's digit width, padding included, as the
 // model's width in characters (the inverse of the writer's storedColumnWidth).

@@ -2,7 +2,7 @@
 #include "workbook/ole/compoundwriter.h"
 
 #include "workbook/ole/gsf.h"
-#include "workbook/spreadsheet.h"
+#include "workbook/workbookerror.h"
 
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>

@@ -1,6 +1,8 @@
 // Writing a compound (OLE2) file holding one stream, through libgsf.
 #pragma once
 
+#include "workbook/requestlayout.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
@@ -12,7 +14,7 @@ namespace workbook::ole
 
 // Streams smaller than this are kept in the mini stream (64-byte sectors); from this size on
 // they occupy regular 512-byte sectors.
-inline constexpr std::size_t kMiniStreamCutoff = 4096;
+inline constexpr std::size_t kMiniStreamCutoff = layout::kMiniStreamCutoff;
 
 // The bytes of a version-3 compound file (512-byte sectors) whose root holds the single stream
 // `streamName` with `data`. Raises WorkbookError when the library fails.
