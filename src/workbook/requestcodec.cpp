@@ -16,7 +16,7 @@ namespace
 const QString kMsgFormatoIncorrecto = QStringLiteral("El documento no tiene el formato correcto");
 const QString kMsgNoSePudoLeer = QStringLiteral("No se pudo leer el documento %1.\n%2");
 
-QString textAt(const Worksheet& sheet, layout::CellAddress cell)
+template <class Sheet> QString textAt(const Sheet& sheet, layout::CellAddress cell)
 {
     return sheet.text(cell.row, cell.column);
 }
@@ -58,12 +58,16 @@ QString refusalMessage(NotARequest reason, const QString& fileName, const QStrin
     return kMsgFormatoIncorrecto;
 }
 
-Request readRequestSheet(const Worksheet& sheet)
+namespace
+{
+
+// The request on a sheet that gives the text of its cells (a Worksheet, or SheetValues).
+template <class Sheet> Request requestOn(const Sheet& sheet)
 {
     Request request;
     request.organisation = upperAsciiLetters(textAt(sheet, layout::kOrganisation));
     request.studyDocuments = truthValue(textAt(sheet, layout::kStudyFlag));
-    RemarkLines remarks(sheet);
+    RemarkLines remarks([&sheet](int row) { return sheet.text(row, layout::kRemarkColumn); });
     for (int row = layout::kFirstPersonRow; row <= layout::kMaxRows; ++row) {
         RequestPerson person;
         person.nombre = sheet.text(row, layout::kNameColumn);
@@ -86,30 +90,31 @@ Request readRequestSheet(const Worksheet& sheet)
     return request;
 }
 
+} // namespace
+
+Request readRequestSheet(const Worksheet& sheet)
+{
+    return requestOn(sheet);
+}
+
 RequestReading readRequestBytes(const QByteArray& bytes, const QString& password, const QString& fileName)
 {
-    std::unique_ptr<Workbook> book;
+    std::optional<SheetValues> sheet;
     try {
-        book = readXls(bytes, ReadScope::FirstSheetValues);
-        if (book->sheetCount() < 1)
-            return refused(NotARequest::NotAWorkbook, fileName,
-                           QStringLiteral("El libro no tiene ninguna hoja"));
+        sheet = readFirstSheetValues(bytes, layout::kPersonColumns);
     } catch (const WorkbookError& error) {
         return refused(NotARequest::NotAWorkbook, fileName, error.message());
     }
-    Worksheet& sheet = book->WorkSheets(1);
-    if (!sheet.ProtectContents())
+    if (!sheet)
+        return refused(NotARequest::NotAWorkbook, fileName, QStringLiteral("El libro no tiene ninguna hoja"));
+    if (!sheet->ProtectContents())
         return refused(NotARequest::NotProtected, fileName,
                        QStringLiteral("La primera hoja no está protegida"));
-    try {
-        sheet.Unprotect(password);
-    } catch (const WorkbookError&) {
+    if (!sheet->passwordLifts(password))
         return refused(NotARequest::OtherPassword, fileName,
                        QStringLiteral("La primera hoja está protegida con otra contraseña"));
-    }
-    sheet.Protect(password);
     RequestReading reading;
-    reading.request = readRequestSheet(sheet);
+    reading.request = requestOn(*sheet);
     reading.fileBytes = bytes;
     return reading;
 }

@@ -71,7 +71,8 @@ RequestReading readRequest(const QString& fileName, const QString& password);
 RequestReading readRequestBytes(const QByteArray& bytes, const QString& password,
                                 const QString& fileName = QString());
 
-// The request in the first sheet of `sheet`'s workbook, already recognised as a request.
+// The request on `sheet`, a worksheet read whole and already recognised as a request; the same
+// request readRequestBytes reads from the file.
 Request readRequestSheet(const Worksheet& sheet);
 
 // The content the form's writer takes for `request`, with its package number and date text.

@@ -130,12 +130,12 @@ std::optional<QString> RemarkLines::takeFor(const QString& numero)
     const int line = m_taken + 1;
     std::optional<QString> remark;
     if (line <= kRemarkLinesInBlock || m_layout == Layout::Current) {
-        remark = remarkOf(m_sheet.text(layout::remarkRow(line), kRemarkColumn), numero);
+        remark = remarkOf(m_lineAt(layout::remarkRow(line)), numero);
     } else if (m_layout == Layout::Older) {
-        remark = remarkOf(m_sheet.text(layout::olderRemarkRow(line), kRemarkColumn), numero);
-    } else if ((remark = remarkOf(m_sheet.text(layout::olderRemarkRow(line), kRemarkColumn), numero))) {
+        remark = remarkOf(m_lineAt(layout::olderRemarkRow(line)), numero);
+    } else if ((remark = remarkOf(m_lineAt(layout::olderRemarkRow(line)), numero))) {
         m_layout = Layout::Older; // the twelfth line sits where the processor's name would
-    } else if ((remark = remarkOf(m_sheet.text(layout::remarkRow(line), kRemarkColumn), numero))) {
+    } else if ((remark = remarkOf(m_lineAt(layout::remarkRow(line)), numero))) {
         m_layout = Layout::Current;
     }
     if (remark)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -73,7 +74,12 @@ std::int32_t documentCount(const QString& text);
 class RemarkLines
 {
   public:
-    explicit RemarkLines(const Worksheet& sheet) : m_sheet(sheet) {}
+    explicit RemarkLines(const Worksheet& sheet)
+        : m_lineAt([&sheet](int row) { return sheet.text(row, layout::kRemarkColumn); })
+    {
+    }
+    // The lines of a sheet read some other way: `lineAt` gives the text in column A of a row.
+    explicit RemarkLines(std::function<QString(int row)> lineAt) : m_lineAt(std::move(lineAt)) {}
 
     // The remark of the person whose folio or relation word is `numero`, when the next line is
     // theirs (its text before the first hyphen equals `numero`; an empty `numero` matches a line
@@ -87,7 +93,7 @@ class RemarkLines
   private:
     enum class Layout { Undecided, Current, Older };
 
-    const Worksheet& m_sheet;
+    std::function<QString(int row)> m_lineAt;
     int m_taken = 0; // lines used up so far
     Layout m_layout = Layout::Undecided;
 };

@@ -57,14 +57,20 @@ class SheetRanges
     std::map<std::size_t, std::size_t> m_ranges;
 };
 
-} // namespace
-
-std::unique_ptr<Workbook> readXls(const QByteArray& bytes, ReadScope scope)
+// The workbook stream, decrypted when it is encrypted with the built-in default password.
+QByteArray plainWorkbookStream(const QByteArray& bytes)
 {
-    const bool everything = scope == ReadScope::Everything;
     QByteArray stream = workbookStream(bytes);
     crypto::decryptWorkbookStream(stream, QString::fromLatin1(crypto::kDefaultPassword));
-    const biff::GlobalsContent globals = biff::readGlobals(stream, everything);
+    return stream;
+}
+
+} // namespace
+
+std::unique_ptr<Workbook> readXls(const QByteArray& bytes)
+{
+    const QByteArray stream = plainWorkbookStream(bytes);
+    const biff::GlobalsContent globals = biff::readGlobals(stream);
     auto book = std::make_unique<Workbook>();
     book->setProtection(globals.isProtected, globals.verifier);
     SheetRanges ranges(globals.end);
@@ -73,11 +79,24 @@ std::unique_ptr<Workbook> readXls(const QByteArray& bytes, ReadScope scope)
             continue; // chart, macro and module sheets hold no cells for us
         ranges.checkStart(entry.offset);
         Worksheet& sheet = book->addSheet(entry.name);
-        ranges.add(entry.offset, biff::readWorksheet(stream, entry.offset, globals, sheet, everything));
-        if (!everything)
-            break;
+        ranges.add(entry.offset, biff::readWorksheet(stream, entry.offset, globals, sheet));
     }
     return book;
+}
+
+std::optional<SheetValues> readFirstSheetValues(const QByteArray& bytes, int columns)
+{
+    const QByteArray stream = plainWorkbookStream(bytes);
+    const biff::GlobalsContent globals = biff::readGlobals(stream, false);
+    for (const biff::SheetEntry& entry : globals.sheets) {
+        if (entry.type != biff::kWorksheetType)
+            continue;
+        SheetRanges(globals.end).checkStart(entry.offset);
+        SheetValues values(columns);
+        biff::readWorksheetValues(stream, entry.offset, globals, entry.name, values);
+        return values;
+    }
+    return std::nullopt;
 }
 
 } // namespace workbook

@@ -69,7 +69,8 @@ TEST_F(RemarkLayoutTest, OlderLayoutGivesBackEveryRemarkAndLeavesTheProcessorToT
         const QString file = path(QStringLiteral("catorce.xls"));
         writeRequest(file, 14, c.olderLayout);
         prompts.clear();
-        prompts.yesNo.push_back(false);
+        if (window->StringGrid1->rowCount() > 1) // persons on screen: not saved
+            prompts.yesNo.push_back(false);
         prompts.openNames.push_back(file);
         window->Abrir1->trigger();
         ASSERT_TRUE(prompts.informed.isEmpty()) << prompts.informed.join('|').toStdString();

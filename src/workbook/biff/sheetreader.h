@@ -3,6 +3,7 @@
 #pragma once
 
 #include "workbook/biff/globalsreader.h"
+#include "workbook/sheetvalues.h"
 #include "workbook/spreadsheet.h"
 
 #include <QByteArray>
@@ -14,10 +15,13 @@ namespace workbook::biff
 
 // Reads the worksheet whose BOF is at `offset` in the (decrypted) stream into `sheet`, text cells
 // resolved through the globals' shared strings and formats through their XF formats. Returns the
-// stream offset just past the sheet's EOF. Without `withFormats` only the values and the
-// protection are read.
+// stream offset just past the sheet's EOF.
 std::size_t readWorksheet(const QByteArray& stream, std::size_t offset, const GlobalsContent& globals,
-                          Worksheet& sheet, bool withFormats = true);
+                          Worksheet& sheet);
+
+// The same for the values and the protection only, of the columns `values` keeps.
+std::size_t readWorksheetValues(const QByteArray& stream, std::size_t offset, const GlobalsContent& globals,
+                                const QString& name, SheetValues& values);
 
 // A column width stored in 1/256 of the standard font's digit width, padding included, as the
 // model's width in characters (the inverse of the writer's storedColumnWidth).

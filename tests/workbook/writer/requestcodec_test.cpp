@@ -91,6 +91,7 @@ TEST(RequestCodec, EveryGeneratedRequestReadsBackAsWritten)
             requestBytes(written, 1 + round, QStringLiteral("05 / 03 / 2024"), kPassword);
         const RequestReading read = readRequestBytes(bytes, kPassword);
         ASSERT_FALSE(read.refusal) << read.refusal->detail.toStdString();
+        ASSERT_EQ(readRequestSheet(readXls(bytes)->WorkSheets(1)), read.request) << "round " << round;
         ASSERT_EQ(read.request, written) << "round " << round << "\nwritten:\n"
                                          << describe(written).toStdString() << "\nread:\n"
                                          << describe(read.request).toStdString();
