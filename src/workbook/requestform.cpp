@@ -8,7 +8,9 @@
 #include "workbook/requestlayout.h"
 #include "workbook/xlsformat.h"
 
+#include <algorithm>
 #include <array>
+#include <memory>
 
 namespace workbook
 {
@@ -35,54 +37,64 @@ Cell cellAt(Worksheet& sheet, layout::CellAddress address)
 
 // A medium line on one edge. The spreadsheet draws a continuous line when a weight is given to
 // an edge without one; the model keeps the two apart, so the style is set here too.
-void mediumEdge(const Cell& cell, int xlEdge)
+void mediumEdge(CellFormat& format, EdgeIndex edge)
 {
-    Border border = cell.border(xlEdge);
-    border.setWeight(xlMedium);
-    border.setLineStyle(xlContinuous);
+    BorderFormat& border = format.borders[static_cast<std::size_t>(edge)];
+    border.weight = xlMedium;
+    border.lineStyle = xlContinuous;
 }
 
 // Both sides of an edge shared with a medium line get the medium weight, so every program
 // draws it the same: the bottom of row 38, the right of F39 and the top of G40.
-void mediumNeighbourEdges(const Cell& cell, int row, int column)
+void mediumNeighbourEdges(CellFormat& format, int row, int column)
 {
     if (row == kSubtotalRow - 1)
-        mediumEdge(cell, xlBottom);
+        mediumEdge(format, EdgeIndex::Bottom);
     if (row == kSubtotalRow && column == kLastColumn - 1)
-        mediumEdge(cell, xlRight);
+        mediumEdge(format, EdgeIndex::Right);
     if (row == kSubtotalRow + 1 && column == kLastColumn)
-        mediumEdge(cell, xlTop);
+        mediumEdge(format, EdgeIndex::Top);
 }
 
-void drawCellLines(Cell cell, int row, int column)
+// The lines and alignment of the form's cell (row, column).
+void drawCellLines(CellFormat& format, int row, int column)
 {
     if (row == 1)
-        mediumEdge(cell, xlTop);
+        mediumEdge(format, EdgeIndex::Top);
     if (row == kLastRow)
-        mediumEdge(cell, xlBottom);
+        mediumEdge(format, EdgeIndex::Bottom);
     if (row >= kFirstLeftAlignedRow)
-        cell.setHorizontalAlignment(xlHAlignLeft);
+        format.horizontalAlignment = xlHAlignLeft;
     if (row == kSubtotalRow) {
-        mediumEdge(cell, xlTop);
+        mediumEdge(format, EdgeIndex::Top);
         if (column == kLastColumn) {
-            mediumEdge(cell, xlLeft);
-            mediumEdge(cell, xlRight);
-            mediumEdge(cell, xlBottom);
+            mediumEdge(format, EdgeIndex::Left);
+            mediumEdge(format, EdgeIndex::Right);
+            mediumEdge(format, EdgeIndex::Bottom);
         }
     }
-    mediumNeighbourEdges(cell, row, column);
+    mediumNeighbourEdges(format, row, column);
     if (column == 1)
-        mediumEdge(cell, xlLeft);
+        mediumEdge(format, EdgeIndex::Left);
     if (column == kLastColumn)
-        mediumEdge(cell, xlRight);
-    if (row <= kLastBoxedRow)
-        cell.borders().setLineStyle(xlContinuous);
-    else
-        cell.border(xlTop).setLineStyle(xlContinuous);
+        mediumEdge(format, EdgeIndex::Right);
+    if (row <= kLastBoxedRow) {
+        for (BorderFormat& border : format.borders)
+            border.lineStyle = xlContinuous;
+    } else {
+        format.borders[static_cast<std::size_t>(EdgeIndex::Top)].lineStyle = xlContinuous;
+    }
+}
+
+bool isAt(layout::CellAddress cell, int row, int column)
+{
+    return cell.row == row && cell.column == column;
 }
 
 } // namespace
 
+// Each cell's format is worked out whole and given once; cells of the same format share it, as
+// a workbook read from a file does.
 void Plantilla(Application& app)
 {
     Worksheet& sheet = app.WorkBooks()(1).WorkSheets(1);
@@ -91,21 +103,30 @@ void Plantilla(Application& app)
     cellAt(sheet, layout::kMarker).setValue(kFormMarker);
     for (int column = 1; column <= kLastColumn; ++column)
         app.Columns(column).setColumnWidth(kColumnWidths[static_cast<std::size_t>(column - 1)]);
-    for (int row = 1; row <= kLastRow; ++row) {
-        for (int column = 1; column <= kLastColumn; ++column)
-            drawCellLines(app.Cells(row, column), row, column);
-    }
+    std::vector<std::shared_ptr<CellFormat>> formats;
     for (int row = 1; row <= kLastRow; ++row) {
         for (int column = 1; column <= kLastColumn; ++column) {
-            Font font = app.Cells(row, column).font();
-            font.setSize(10);
-            font.setName(QStringLiteral("Arial"));
+            CellFormat format;
+            drawCellLines(format, row, column);
+            format.font.size = 10;
+            format.font.name = QStringLiteral("Arial");
+            format.font.bold =
+                std::any_of(layout::kFixedTexts.begin(), layout::kFixedTexts.end(),
+                            [&](const layout::FixedText& fixed) { return isAt(fixed.cell, row, column); });
+            if (isAt(layout::kStudyFlag, row, column) || isAt(layout::kMarker, row, column))
+                format.font.color = kWhite;
+            // Every format here has the same font name and size: the rest tells them apart.
+            auto same =
+                std::find_if(formats.begin(), formats.end(), [&](const std::shared_ptr<CellFormat>& known) {
+                    return known->borders == format.borders &&
+                           known->horizontalAlignment == format.horizontalAlignment &&
+                           known->font.bold == format.font.bold && known->font.color == format.font.color;
+                });
+            if (same == formats.end())
+                same = formats.insert(formats.end(), std::make_shared<CellFormat>(std::move(format)));
+            sheet.setSharedFormat(row, column, *same);
         }
     }
-    for (const layout::FixedText& fixed : layout::kFixedTexts)
-        cellAt(sheet, fixed.cell).font().setFontStyle(QStringLiteral("Bold"));
-    cellAt(sheet, layout::kStudyFlag).font().setColor(kWhite);
-    cellAt(sheet, layout::kMarker).font().setColor(kWhite);
 }
 
 namespace

@@ -15,7 +15,10 @@ class SheetValues
 {
   public:
     // Keeps columns 1 to `columns`; values further right are dropped.
-    explicit SheetValues(int columns) : m_columns(columns) {}
+    explicit SheetValues(int columns) : m_columns(columns)
+    {
+        m_cells.reserve(static_cast<std::size_t>(kRowsReserved * columns));
+    }
 
     const CellValue& value(int row, int column) const
     {
@@ -51,6 +54,8 @@ class SheetValues
     }
 
   private:
+    static constexpr int kRowsReserved = 80; // a request's form and its remark lines
+
     std::size_t slot(int row, int column) const
     {
         return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(m_columns) +

@@ -67,13 +67,10 @@ std::uint32_t SharedStrings::add(const QString& text)
     if (text.size() > kMaxCellText)
         throw WorkbookError(QStringLiteral("Un texto de celda tiene más de %1 caracteres").arg(kMaxCellText));
     ++m_total;
-    const auto it = m_index.constFind(text);
-    if (it != m_index.constEnd())
-        return it.value();
-    const auto index = static_cast<std::uint32_t>(m_strings.size());
-    m_index.insert(text, index);
-    m_strings.push_back(text);
-    return index;
+    const auto [it, added] = m_index.try_emplace(text, static_cast<std::uint32_t>(m_strings.size()));
+    if (added)
+        m_strings.push_back(text);
+    return it->second;
 }
 
 void writeSharedStrings(RecordWriter& out, const SharedStrings& strings)

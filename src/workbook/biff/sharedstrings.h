@@ -3,9 +3,9 @@
 
 #include "workbook/biff/recordwriter.h"
 
-#include <QHash>
 #include <QString>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace workbook::biff
@@ -14,6 +14,8 @@ namespace workbook::biff
 class SharedStrings
 {
   public:
+    SharedStrings() { m_index.reserve(kExpectedStrings); }
+
     // The table index of `text`, adding it on first use; every call counts one cell.
     std::uint32_t add(const QString& text);
 
@@ -21,7 +23,20 @@ class SharedStrings
     const std::vector<QString>& strings() const { return m_strings; }
 
   private:
-    QHash<QString, std::uint32_t> m_index;
+    static constexpr std::size_t kExpectedStrings = 256; // a full request has about 250 texts
+
+    // FNV-1a over the UTF-16 units: the table's texts are short and few, and this is cheaper than
+    // a seeded hash built for untrusted keys.
+    struct TextHash {
+        std::size_t operator()(const QString& text) const noexcept
+        {
+            std::uint64_t hash = 14695981039346656037ULL;
+            for (const QChar c : text)
+                hash = (hash ^ c.unicode()) * 1099511628211ULL;
+            return static_cast<std::size_t>(hash);
+        }
+    };
+    std::unordered_map<QString, std::uint32_t, TextHash> m_index;
     std::vector<QString> m_strings;
     std::uint32_t m_total = 0;
 };
