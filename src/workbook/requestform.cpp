@@ -98,35 +98,41 @@ bool isAt(layout::CellAddress cell, int row, int column)
 void Plantilla(Application& app)
 {
     Worksheet& sheet = app.WorkBooks()(1).WorkSheets(1);
-    for (const layout::FixedText& fixed : layout::kFixedTexts)
-        cellAt(sheet, fixed.cell).setValue(QString::fromUtf16(fixed.text));
-    cellAt(sheet, layout::kMarker).setValue(kFormMarker);
     for (int column = 1; column <= kLastColumn; ++column)
         app.Columns(column).setColumnWidth(kColumnWidths[static_cast<std::size_t>(column - 1)]);
+    std::array<std::array<bool, kLastColumn + 1>, kLastRow + 1> bold{};
+    for (const layout::FixedText& fixed : layout::kFixedTexts)
+        bold[static_cast<std::size_t>(fixed.cell.row)][static_cast<std::size_t>(fixed.cell.column)] = true;
     std::vector<std::shared_ptr<CellFormat>> formats;
+    std::shared_ptr<CellFormat> last;
     for (int row = 1; row <= kLastRow; ++row) {
         for (int column = 1; column <= kLastColumn; ++column) {
             CellFormat format;
             drawCellLines(format, row, column);
             format.font.size = 10;
             format.font.name = QStringLiteral("Arial");
-            format.font.bold =
-                std::any_of(layout::kFixedTexts.begin(), layout::kFixedTexts.end(),
-                            [&](const layout::FixedText& fixed) { return isAt(fixed.cell, row, column); });
+            format.font.bold = bold[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
             if (isAt(layout::kStudyFlag, row, column) || isAt(layout::kMarker, row, column))
                 format.font.color = kWhite;
-            // Every format here has the same font name and size: the rest tells them apart.
-            auto same =
-                std::find_if(formats.begin(), formats.end(), [&](const std::shared_ptr<CellFormat>& known) {
-                    return known->borders == format.borders &&
-                           known->horizontalAlignment == format.horizontalAlignment &&
-                           known->font.bold == format.font.bold && known->font.color == format.font.color;
-                });
-            if (same == formats.end())
-                same = formats.insert(formats.end(), std::make_shared<CellFormat>(std::move(format)));
-            sheet.setSharedFormat(row, column, *same);
+            // Every format here has the same font name and size: the rest tells them apart. The
+            // cell to the left most often has the same one.
+            const auto equal = [&](const std::shared_ptr<CellFormat>& known) {
+                return known->borders == format.borders &&
+                       known->horizontalAlignment == format.horizontalAlignment &&
+                       known->font.bold == format.font.bold && known->font.color == format.font.color;
+            };
+            if (!last || !equal(last)) {
+                const auto same = std::find_if(formats.begin(), formats.end(), equal);
+                last = same != formats.end()
+                           ? *same
+                           : formats.emplace_back(std::make_shared<CellFormat>(std::move(format)));
+            }
+            sheet.setSharedFormat(row, column, last);
         }
     }
+    for (const layout::FixedText& fixed : layout::kFixedTexts)
+        cellAt(sheet, fixed.cell).setValue(QString::fromUtf16(fixed.text));
+    cellAt(sheet, layout::kMarker).setValue(kFormMarker);
 }
 
 namespace

@@ -181,13 +181,22 @@ const CellValue& Worksheet::value(int row, int column) const
 void Worksheet::setCellValue(int row, int column, CellValue value)
 {
     checkAddress(row, column);
-    m_cells[{row, column}].value = std::move(value);
+    cellData(row, column).value = std::move(value);
+}
+
+CellData& Worksheet::cellData(int row, int column)
+{
+    const std::pair<int, int> key{row, column};
+    // Cells are mostly written row by row: a cell after the last one goes at the end at once.
+    if (m_cells.empty() || m_cells.rbegin()->first < key)
+        return m_cells.emplace_hint(m_cells.end(), key, CellData{})->second;
+    return m_cells[key];
 }
 
 CellFormat& Worksheet::formatAt(int row, int column)
 {
     checkAddress(row, column);
-    auto& data = m_cells[{row, column}];
+    auto& data = cellData(row, column);
     if (!data.format)
         data.format = std::make_shared<CellFormat>();
     else if (data.format.use_count() > 1)
@@ -198,7 +207,7 @@ CellFormat& Worksheet::formatAt(int row, int column)
 void Worksheet::setSharedFormat(int row, int column, std::shared_ptr<CellFormat> format)
 {
     checkAddress(row, column);
-    m_cells[{row, column}].format = std::move(format);
+    cellData(row, column).format = std::move(format);
 }
 
 std::optional<double> Worksheet::columnWidth(int column) const

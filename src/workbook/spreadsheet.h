@@ -206,6 +206,8 @@ class Worksheet
     void setProtection(bool isProtected, std::uint16_t verifier);
 
   private:
+    CellData& cellData(int row, int column); // created empty on first use
+
     QString m_name;
     std::map<std::pair<int, int>, CellData> m_cells;
     std::map<int, double> m_columnWidths;
