@@ -73,11 +73,11 @@ template <class Sheet> Request requestOn(const Sheet& sheet)
         person.nombre = sheet.text(row, layout::kNameColumn);
         if (person.nombre.isEmpty())
             break;
-        person.numero = sheet.text(row, 1);
-        person.primerApellido = sheet.text(row, 3);
-        person.segundoApellido = sheet.text(row, 4);
-        person.identificador = sheet.text(row, 5);
-        person.documentos = sheet.text(row, 6);
+        person.numero = sheet.text(row, layout::kNumeroColumn);
+        person.primerApellido = sheet.text(row, layout::kFirstSurnameColumn);
+        person.segundoApellido = sheet.text(row, layout::kSecondSurnameColumn);
+        person.identificador = sheet.text(row, layout::kIdentifierColumn);
+        person.documentos = sheet.text(row, layout::kDocumentsColumn);
         person.count = reference::toInt32(sheet.text(row, layout::kCountColumn)).value_or(0);
         person.remark = remarks.takeFor(person.numero).value_or(QString());
         request.persons.push_back(std::move(person));

@@ -38,7 +38,12 @@ inline constexpr CellAddress kProcessor{51, 1};    // A51, the processor's name
 // row whose name is empty.
 inline constexpr int kFirstPersonRow = 7;
 inline constexpr int kPersonColumns = 7;
+inline constexpr int kNumeroColumn = 1;
 inline constexpr int kNameColumn = 2;
+inline constexpr int kFirstSurnameColumn = 3;
+inline constexpr int kSecondSurnameColumn = 4;
+inline constexpr int kIdentifierColumn = 5;
+inline constexpr int kDocumentsColumn = 6;
 inline constexpr int kCountColumn = 7;
 inline constexpr int kLastPersonRow = kFirstPersonRow + kMaxPersons - 1;
 
@@ -80,14 +85,14 @@ inline constexpr std::array<FixedText, 17> kFixedTexts = {{
     {{3, 2}, u"Nro paquete:"},
     {{3, 5}, u"Fecha:"},
     {{4, 2}, u"Listado de personas para las que se solicita la legalización de documentos"},
-    {{kHeadingRow, 1}, u"No."},
-    {{kHeadingRow, 2}, u"Nombre"},
-    {{kHeadingRow, 3}, u"1er.Apellido"},
-    {{kHeadingRow, 4}, u"2do.Apellido"},
-    {{kHeadingRow, 5}, u"Identificador"},
-    {{kHeadingRow, 6}, u"Tipos de documentos"},
-    {{kHeadingRow, 7}, u"Doc"},
-    {{kSubtotalRow, 1}, u"Observaciones:"},
+    {{kHeadingRow, kNumeroColumn}, u"No."},
+    {{kHeadingRow, kNameColumn}, u"Nombre"},
+    {{kHeadingRow, kFirstSurnameColumn}, u"1er.Apellido"},
+    {{kHeadingRow, kSecondSurnameColumn}, u"2do.Apellido"},
+    {{kHeadingRow, kIdentifierColumn}, u"Identificador"},
+    {{kHeadingRow, kDocumentsColumn}, u"Tipos de documentos"},
+    {{kHeadingRow, kCountColumn}, u"Doc"},
+    {{kSubtotalRow, kRemarkColumn}, u"Observaciones:"},
     {{kSubtotalRow, 6}, u"Subtotal"},
     {{kProcessor.row, 5}, u"Nombre y Firma del que hace la solicitud"},
     {{kFormLastRow, 1}, u"Nombre y Firma del Tramitador"},
