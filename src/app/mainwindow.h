@@ -158,8 +158,8 @@ class TForm1 : public QMainWindow
     int Pertenece(const request::TDatos& datos, bool modifying);
     bool ObtenerDatos(request::TDatos* datos);
     void GuardarDatos(const QString& fileName);
-    // Reads the request's persons and remarks; true when A51 held a remark line (the older layout)
-    // rather than the processor's name.
+    // Puts a request read from a file into the window: the organisation, the study box, and each
+    // person with their remark into the table (a repeated identifier refused, at most 30 persons).
     void ObtenerDatosExcel(const workbook::Request& request);
 
     // Runs a handler so that an error it does not catch is shown in the error box and the

@@ -79,8 +79,15 @@ QString printRequest(Prompts& prompts, const QString& dialogFilter, const QStrin
         showRefusal(prompts, *reading.refusal);
         return QString();
     }
-    // The page needs the formats, which the request itself does not hold.
-    const std::unique_ptr<workbook::Workbook> book = workbook::readXls(reading.fileBytes);
+    // The page needs the formats, which the request itself does not hold; a workbook that reads
+    // only as far as the request's own sheet is no request either.
+    std::unique_ptr<workbook::Workbook> book;
+    try {
+        book = workbook::readXls(reading.fileBytes);
+    } catch (const workbook::WorkbookError& error) {
+        showRefusal(prompts, workbook::notAWorkbook(fileName, error.message()));
+        return QString();
+    }
     const workbook::Worksheet& sheet = book->WorkSheets(1);
     prompts.printPreview(workbook::render::requestPageLayout(),
                          [&](QPagedPaintDevice& device) { printSheet(device, sheet, prompts); });

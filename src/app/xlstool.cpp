@@ -105,9 +105,7 @@ int dump(const QString& fileName)
         book = workbook::readXls(reading.fileBytes);
     } catch (const workbook::WorkbookError& error) {
         // The first sheet reads, a later one does not.
-        return refusal(fileName, {workbook::NotARequest::NotAWorkbook,
-                                  workbook::refusalMessage(workbook::NotARequest::NotAWorkbook, fileName),
-                                  error.message()});
+        return refusal(fileName, workbook::notAWorkbook(fileName, error.message()));
     }
     workbook::Worksheet& sheet = book->WorkSheets(1);
     out() << "protected: " << (sheet.ProtectContents() ? "yes" : "no") << '\n';
@@ -128,9 +126,15 @@ int pdf(const QString& input, const QString& output)
     const workbook::RequestReading reading = workbook::readRequest(input, workbook::protectionPassword());
     if (reading.refusal)
         return refusal(input, *reading.refusal);
+    std::unique_ptr<workbook::Workbook> book;
+    try {
+        book = workbook::readXls(reading.fileBytes);
+    } catch (const workbook::WorkbookError& error) {
+        return refusal(input, workbook::notAWorkbook(input, error.message()));
+    }
     QByteArray bytes;
     try {
-        bytes = workbook::render::sheetPdf(workbook::readXls(reading.fileBytes)->WorkSheets(1));
+        bytes = workbook::render::sheetPdf(book->WorkSheets(1));
     } catch (const workbook::WorkbookError& error) {
         err() << "ostrevia-xls: " << output << ": " << error.message() << Qt::endl;
         return 2;

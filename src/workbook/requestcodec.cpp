@@ -92,6 +92,11 @@ template <class Sheet> Request requestOn(const Sheet& sheet)
 
 } // namespace
 
+RequestRefusal notAWorkbook(const QString& fileName, const QString& detail)
+{
+    return {NotARequest::NotAWorkbook, refusalMessage(NotARequest::NotAWorkbook, fileName), detail};
+}
+
 Request readRequestSheet(const Worksheet& sheet)
 {
     return requestOn(sheet);

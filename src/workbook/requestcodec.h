@@ -56,6 +56,10 @@ struct RequestRefusal {
 // reason in Spanish, for a file it cannot read.
 QString refusalMessage(NotARequest reason, const QString& fileName, const QString& systemReason = QString());
 
+// A file read, but found to be no workbook (`detail` says why): for a reader of the whole workbook
+// that finds more wrong than the request's own sheet.
+RequestRefusal notAWorkbook(const QString& fileName, const QString& detail);
+
 // A file judged and, when it is a request, read.
 struct RequestReading {
     std::optional<RequestRefusal> refusal; // set when the file is not a request
