@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -25,15 +26,24 @@ class SharedStrings
   private:
     static constexpr std::size_t kExpectedStrings = 256; // a full request has about 250 texts
 
-    // FNV-1a over the UTF-16 units: the table's texts are short and few, and this is cheaper than
-    // a seeded hash built for untrusted keys.
+    // Four UTF-16 units at a time, multiplied and folded: the table's texts are short and few,
+    // and this is cheaper than a seeded hash built for untrusted keys.
     struct TextHash {
         std::size_t operator()(const QString& text) const noexcept
         {
-            std::uint64_t hash = 14695981039346656037ULL;
-            for (const QChar c : text)
-                hash = (hash ^ c.unicode()) * 1099511628211ULL;
-            return static_cast<std::size_t>(hash);
+            constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+            const auto* units = reinterpret_cast<const char16_t*>(text.constData());
+            std::size_t left = static_cast<std::size_t>(text.size());
+            std::uint64_t hash = left * kMultiplier;
+            for (; left >= 4; left -= 4, units += 4) {
+                std::uint64_t word;
+                std::memcpy(&word, units, sizeof word);
+                hash = (hash ^ word) * kMultiplier;
+                hash ^= hash >> 29;
+            }
+            for (; left > 0; --left, ++units)
+                hash = (hash ^ *units) * kMultiplier;
+            return static_cast<std::size_t>(hash ^ (hash >> 32));
         }
     };
     std::unordered_map<QString, std::uint32_t, TextHash> m_index;
