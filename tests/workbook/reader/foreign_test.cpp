@@ -59,7 +59,8 @@ class ForeignWorkbooks : public ::testing::Test
     // unseen.
     void SetUp() override
     {
-        ASSERT_TRUE(QDir(kForeign).exists()) << "the foreign fixtures are missing: " << kForeign.toStdString();
+        ASSERT_TRUE(QDir(kForeign).exists())
+            << "the foreign fixtures are missing: " << kForeign.toStdString();
     }
 };
 
