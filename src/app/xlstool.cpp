@@ -1,20 +1,23 @@
 // ostrevia-xls: prints the first sheet of a request workbook as text or as a PDF page, or writes
-// sample request workbooks.
-#include "reference/atomicfile.h"
+// sample request workbooks. The PDF page is drawn by the helper program ostrevia-xls-pdf, so that
+// the other commands run on Qt Core alone.
 #include "workbook/protectionpassword.h"
-#include "workbook/render/sheetpainter.h"
 #include "workbook/requestcodec.h"
 #include "workbook/xlsformat.h"
+#include "xlstoolmessages.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QGuiApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 namespace
 {
@@ -28,11 +31,8 @@ QTextStream& out()
     return stream;
 }
 
-QTextStream& err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
+using xlstool::err;
+using xlstool::refusal;
 
 int usageError()
 {
@@ -78,20 +78,6 @@ QString passwordState(workbook::Worksheet& sheet)
     }
 }
 
-// Why FILE is not what the command needs, as the program tells the clerk, and the reader's own
-// finding when there is one.
-int refusal(const QString& fileName, const workbook::RequestRefusal& refusal)
-{
-    err() << "ostrevia-xls: ";
-    if (refusal.reason != workbook::NotARequest::Unreadable)
-        err() << fileName << ": ";
-    err() << refusal.message;
-    if (!refusal.detail.isEmpty())
-        err() << " (" << refusal.detail << ')';
-    err() << Qt::endl;
-    return 2;
-}
-
 // Every workbook is listed, a request or not; a file that is no readable workbook is refused as
 // "Abrir" refuses it.
 int dump(const QString& fileName)
@@ -119,32 +105,37 @@ int dump(const QString& fileName)
     return 0;
 }
 
-// The saved request's form as one PDF page. Only a request (first sheet protected with the
-// protection password) is drawn; anything else leaves OUT untouched.
+// The helper that draws the PDF page: beside the tool in the build tree, in the program's
+// libexec folder once installed.
+QString pdfHelper()
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString& candidate : {dir + QStringLiteral("/ostrevia-xls-pdf"),
+                                     dir + QStringLiteral("/" OSTREVIA_XLS_PDF_FROM_BINDIR)}) {
+        if (QFileInfo(candidate).isExecutable())
+            return candidate;
+    }
+    return QString();
+}
+
+// Replaces this process by the helper, which prints and exits as the command does.
 int pdf(const QString& input, const QString& output)
 {
-    const workbook::RequestReading reading = workbook::readRequest(input, workbook::protectionPassword());
-    if (reading.refusal)
-        return refusal(input, *reading.refusal);
-    std::unique_ptr<workbook::Workbook> book;
-    try {
-        book = workbook::readXls(reading.fileBytes);
-    } catch (const workbook::WorkbookError& error) {
-        return refusal(input, workbook::notAWorkbook(input, error.message()));
-    }
-    QByteArray bytes;
-    try {
-        bytes = workbook::render::sheetPdf(book->WorkSheets(1));
-    } catch (const workbook::WorkbookError& error) {
-        err() << "ostrevia-xls: " << output << ": " << error.message() << Qt::endl;
+    const QString helper = pdfHelper();
+    if (helper.isEmpty()) {
+        err() << "ostrevia-xls: the PDF helper ostrevia-xls-pdf is missing beside "
+              << QCoreApplication::applicationDirPath() << Qt::endl;
         return 2;
     }
-    const reference::WriteOutcome outcome = reference::writeFileAtomically(output, bytes);
-    if (!outcome.ok) {
-        err() << "ostrevia-xls: cannot write " << output << ": " << outcome.reason << Qt::endl;
-        return 2;
-    }
-    return 0;
+    const QByteArray program = QFile::encodeName(helper);
+    const QByteArray in = QFile::encodeName(input);
+    const QByteArray outputName = QFile::encodeName(output);
+    char* const arguments[] = {const_cast<char*>(program.constData()), const_cast<char*>(in.constData()),
+                               const_cast<char*>(outputName.constData()), nullptr};
+    ::execv(program.constData(), arguments);
+    err() << "ostrevia-xls: cannot run " << helper << ": " << QString::fromLocal8Bit(std::strerror(errno))
+          << Qt::endl;
+    return 2;
 }
 
 struct InventedPerson {
@@ -249,16 +240,11 @@ int sample(const QStringList& args)
 
 int main(int argc, char** argv)
 {
-    // Drawing a page needs the fonts of a GUI application, never a display.
-    const bool drawing = argc >= 2 && std::strcmp(argv[1], "pdf") == 0;
-    if (drawing)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const std::unique_ptr<QCoreApplication> app = drawing ? std::make_unique<QGuiApplication>(argc, argv)
-                                                          : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 3 && args[1] == QStringLiteral("dump"))
         return dump(args[2]);
-    if (args.size() == 4 && drawing)
+    if (args.size() == 4 && args[1] == QStringLiteral("pdf"))
         return pdf(args[2], args[3]);
     if (args.size() >= 3 && args[1] == QStringLiteral("sample"))
         return sample(args);
