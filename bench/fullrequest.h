@@ -1,7 +1,7 @@
 // The full 30-person request both workbook benchmarks work on, built and protected as a save does.
 #pragma once
 
-#include "workbook/requestform.h"
+#include "workbook/requestcodec.h"
 #include "workbook/xlsformat.h"
 
 #include <QByteArray>
@@ -10,25 +10,25 @@
 namespace bench
 {
 
+inline workbook::Request fullRequestRecord()
+{
+    workbook::Request request;
+    request.organisation = QStringLiteral("INSTITUTO SUPERIOR DE CERÁMICA ARTÍSTICA DEL VALLE");
+    request.studyDocuments = true;
+    request.requester = QStringLiteral("Marta Elena Quintana Ruiz");
+    request.processor = QStringLiteral("Rolando Fuentes Abreu");
+    for (int k = 0; k < workbook::layout::kMaxPersons; ++k) {
+        request.persons.push_back({QString::number(1201 + k), QStringLiteral("Nombre %1").arg(k),
+                                   QStringLiteral("Echevarría"), QStringLiteral("Núñez"),
+                                   QStringLiteral("850101%1").arg(10000 + k), QStringLiteral("2TU,1CN"), 3,
+                                   k % 3 == 1 ? QStringLiteral("Trae el original y dos copias") : QString()});
+    }
+    return request;
+}
+
 inline workbook::RequestContent fullRequest()
 {
-    workbook::RequestContent content;
-    content.organisation = QStringLiteral("INSTITUTO SUPERIOR DE CERÁMICA ARTÍSTICA DEL VALLE");
-    content.studyDocuments = true;
-    content.packageNumber = 17;
-    content.dateText = QStringLiteral("05 / 03 / 2024");
-    content.requester = QStringLiteral("Marta Elena Quintana Ruiz");
-    content.processor = QStringLiteral("Rolando Fuentes Abreu");
-    for (int k = 0; k < 30; ++k) {
-        const QString numero = QString::number(1201 + k);
-        content.personRows.push_back({numero, QStringLiteral("Nombre %1").arg(k),
-                                      QStringLiteral("Echevarría"), QStringLiteral("Núñez"),
-                                      QStringLiteral("850101%1").arg(10000 + k), QStringLiteral("2TU,1CN"),
-                                      QStringLiteral("3")});
-        if (k % 3 == 1)
-            content.remarkLines << numero + QStringLiteral("- Trae el original y dos copias");
-    }
-    return content;
+    return workbook::requestContent(fullRequestRecord(), 17, QStringLiteral("05 / 03 / 2024"));
 }
 
 // The bytes a save writes for `content`: the drawn form, the request, sheet and workbook protected.

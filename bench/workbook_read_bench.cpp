@@ -1,8 +1,8 @@
-// Reading a full 30-person request workbook back from memory: readXls, then every cell text of the
-// form (A1:G52), as the open command reads it.
+// Reading a full 30-person request workbook back from memory: as "Abrir" reads it (the request
+// only), and as the printer reads it (every cell with its format).
 #include "fullrequest.h"
 #include "workbook/protectionpassword.h"
-#include "workbook/requestform.h"
+#include "workbook/requestcodec.h"
 #include "workbook/xlsformat.h"
 
 #include <benchmark/benchmark.h>
@@ -10,6 +10,19 @@
 namespace
 {
 
+// The request read back, as "Abrir" reads it: target at most 30 µs in Release.
+void BM_ReadRequest(benchmark::State& state)
+{
+    const QString password = workbook::protectionPassword();
+    const QByteArray bytes = bench::buildAndWrite(bench::fullRequest(), password);
+    for (auto _ : state) {
+        const workbook::RequestReading reading = workbook::readRequestBytes(bytes, password);
+        benchmark::DoNotOptimize(reading.request.persons.data());
+    }
+}
+BENCHMARK(BM_ReadRequest)->Unit(benchmark::kMicrosecond);
+
+// Every format and every cell text of the form (A1:G52), as the printer reads it.
 void BM_ReadFullRequest(benchmark::State& state)
 {
     const QByteArray bytes = bench::buildAndWrite(bench::fullRequest(), workbook::protectionPassword());
@@ -26,7 +39,7 @@ void BM_ReadFullRequest(benchmark::State& state)
 }
 BENCHMARK(BM_ReadFullRequest)->Unit(benchmark::kMicrosecond);
 
-// readXls alone: container, globals with the shared strings, the sheet's cells.
+// readXls alone: container, globals with the shared strings and formats, the sheet's cells.
 void BM_ReadXlsOnly(benchmark::State& state)
 {
     const QByteArray bytes = bench::buildAndWrite(bench::fullRequest(), workbook::protectionPassword());

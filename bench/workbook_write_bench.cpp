@@ -10,6 +10,7 @@
 namespace
 {
 
+// Target at most 60 µs in Release.
 void BM_FullRequestInMemory(benchmark::State& state)
 {
     const workbook::RequestContent content = bench::fullRequest();

@@ -27,6 +27,9 @@ foreach(program ostrevia-quendar ostrevia-xls)
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
+if(TARGET ostrevia-xls-pdf)
+  install(TARGETS ostrevia-xls-pdf RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/ostrevia-quendar)
+endif()
 
 # The manual the "Ayuda" menu opens, and the sample catalogs the menu entry starts in.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/manual/ DESTINATION ${OSTREVIA_SHARE_DIR}/manual)

@@ -1,7 +1,7 @@
 // libFuzzer entry point for the compound-file layer alone: opens arbitrary bytes as a compound file
 // and reads every stream of its root storage, whatever the streams hold.
 #include "workbook/ole/compoundreader.h"
-#include "workbook/spreadsheet.h"
+#include "workbook/workbookerror.h"
 
 #include <QByteArray>
 #include <cstddef>

@@ -1,5 +1,7 @@
-// libFuzzer entry point: reads arbitrary bytes as an .xls file, then queries every sheet as the
-// open command does (cell texts of the form, protection, unprotecting with the password).
+// libFuzzer entry point: reads arbitrary bytes as a request, as the open command does, then as a
+// whole .xls file and queries every sheet (cell texts of the form, protection, unprotecting with
+// the password), as the printer and ostrevia-xls do.
+#include "workbook/requestcodec.h"
 #include "workbook/xlsformat.h"
 
 #include <QByteArray>
@@ -10,6 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const workbook::RequestReading reading =
+        workbook::readRequestBytes(bytes, QStringLiteral(OSTREVIA_PROTECTION_PASSWORD));
+    std::size_t persons = reading.request.persons.size();
+    for (const workbook::RequestPerson& person : reading.request.persons)
+        persons += static_cast<std::size_t>(person.remark.size());
+    (void)persons;
     try {
         const std::unique_ptr<workbook::Workbook> book = workbook::readXls(bytes);
         std::size_t characters = book->ProtectStructure() ? book->passwordVerifier() : 0;

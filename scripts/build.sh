@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
-# Configures (once) and builds one build folder: scripts/build.sh DIR [cmake options...]
+# Configures and builds one build folder: scripts/build.sh DIR [cmake options...]; options given
+# again on a configured folder update its cache.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$1"; shift
-if [ ! -f "$dir/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$dir" "$@" >/dev/null
-else
-  cmake -S "$root" -B "$dir" "$@" >/dev/null
-fi
+cmake -S "$root" -B "$dir" "$@" >/dev/null
 cmake --build "$dir" -j2

@@ -35,7 +35,7 @@ class IniFile;
 }
 namespace workbook
 {
-class Worksheet;
+struct Request;
 }
 namespace toolkit
 {
@@ -161,9 +161,9 @@ class TForm1 : public QMainWindow
     int Pertenece(const request::TDatos& datos, bool modifying);
     bool ObtenerDatos(request::TDatos* datos);
     void GuardarDatos(const QString& fileName);
-    // Reads the request's persons and remarks; true when A51 held a remark line (the older layout)
-    // rather than the processor's name.
-    bool ObtenerDatosExcel(const workbook::Worksheet& sheet);
+    // Puts a request read from a file into the window: the organisation, the study box, and each
+    // person with their remark into the table (a repeated identifier refused, at most 30 persons).
+    void ObtenerDatosExcel(const workbook::Request& request);
 
     // The form at its design size; the window opens at most as large as its screen's free area.
     QSize sizeHint() const override;

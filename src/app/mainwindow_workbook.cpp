@@ -13,8 +13,7 @@
 #include "toolkit.h"
 #include "waitnotice.h"
 #include "workbook/protectionpassword.h"
-#include "workbook/requestform.h"
-#include "workbook/spreadsheet.h"
+#include "workbook/requestcodec.h"
 #include "workbook/xlsformat.h"
 
 #include <QCheckBox>
@@ -26,8 +25,6 @@ namespace
 const QString kMsgSolicitante = QStringLiteral("Debe poner el nombre del que hace la solicitud");
 const QString kMsgTramitador = QStringLiteral("Debe poner el nombre del especialista o tramitador");
 const QString kMsgEspere = QStringLiteral("Espere unos segundos");
-const QString kMsgFormatoIncorrecto = QStringLiteral("El documento no tiene el formato correcto");
-const QString kMsgNoSePudoLeer = QStringLiteral("No se pudo leer el documento %1.\n%2");
 const QString kMsgMasDeTreinta =
     QStringLiteral("El documento tiene más de 30 personas: solo se leyeron las 30 primeras, "
                    "las demás no se leyeron.");
@@ -44,26 +41,6 @@ struct NoticeCloser {
     QWidget* notice;
     ~NoticeCloser() { notice->hide(); }
 };
-
-QString upperAsciiLetters(QString text)
-{
-    for (QChar& c : text) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    }
-    return text;
-}
-
-// E2 as a truth value: a number is true when not zero; otherwise the words True and False in
-// any case; anything else is false.
-bool truthValue(const QString& text)
-{
-    bool isNumber = false;
-    const double number = text.toDouble(&isNumber);
-    if (isNumber)
-        return number != 0;
-    return text.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
-}
 
 } // namespace
 
@@ -149,7 +126,7 @@ void TForm1::GuardarDatos(const QString& fileName)
         for (int k = 0; k < state.CantFilas && k < request::kMaxPersons; ++k) {
             const request::TDatos& datos = state.TablaDatos[static_cast<std::size_t>(k)];
             if (!datos.Observaciones.isEmpty())
-                content.remarkLines << datos.Numero + QStringLiteral("- ") + datos.Observaciones;
+                content.remarkLines << workbook::remarkLine(datos.Numero, datos.Observaciones);
         }
     }
     workbook::saveRequest(content, fileName, workbook::protectionPassword());
@@ -176,46 +153,21 @@ void TForm1::Abrir1Click()
         return;
     state.HayError = false;
 
-    workbook::Application app;
     NoticeCloser closer{Form2};
     Form2->showNotice(kMsgEspere);
-    workbook::Worksheet* sheet = nullptr;
-    try {
-        app.WorkBooks().Open(fileName);
-        sheet = &app.WorkBooks()(1).WorkSheets(1);
-    } catch (const workbook::FileAccessError& error) {
-        // The system cannot read the file at all (permissions, a disk error, a folder): that is
-        // no judgement of its content, so the reason is shown, not the format message.
-        m_prompts.showError(kMsgNoSePudoLeer.arg(fileName, error.message()));
-        return;
-    } catch (const workbook::WorkbookError&) {
-        // Not a workbook this program can read (another format, damaged, or locked with a
-        // password to open): not a request.
-        m_prompts.inform(kMsgFormatoIncorrecto);
+    const workbook::RequestReading reading = workbook::readRequest(fileName, workbook::protectionPassword());
+    if (reading.refusal) {
+        state.HayError = reading.refusal->reason == workbook::NotARequest::OtherPassword;
+        printing::showRefusal(m_prompts, *reading.refusal);
         return;
     }
-    if (!sheet->ProtectContents()) {
-        m_prompts.inform(kMsgFormatoIncorrecto);
-        return;
-    }
-    try {
-        sheet->Unprotect(workbook::protectionPassword());
-    } catch (const workbook::WorkbookError&) {
-        state.HayError = true;
-        m_prompts.inform(kMsgFormatoIncorrecto);
-        return;
-    }
-    sheet->Protect(workbook::protectionPassword());
     m_lastFile = fileName;
-    const bool remarkOverProcessor = ObtenerDatosExcel(*sheet);
-    LabeledEdit6->setText(sheet->text(50, 6));
+    ObtenerDatosExcel(reading.request);
+    LabeledEdit6->setText(reading.request.requester);
     // A file of the older layout holds a remark line where the processor's name goes: the name is
     // left for the clerk to type, and the save asks for it.
-    LabeledEdit7->setText(remarkOverProcessor ? QString() : sheet->text(51, 1));
+    LabeledEdit7->setText(reading.request.processor);
     // Nothing is saved: the file on disk stays as it was.
-    app.DisplayAlerts = false;
-    app.Quit();
-    app.DisplayAlerts = true;
 }
 
 void TForm1::Imprimir1Click()
@@ -225,36 +177,28 @@ void TForm1::Imprimir1Click()
         m_lastFile = printed;
 }
 
-bool TForm1::ObtenerDatosExcel(const workbook::Worksheet& sheet)
+void TForm1::ObtenerDatosExcel(const workbook::Request& request)
 {
-    int r = 7;
-    workbook::RemarkLines remarks(sheet);
-    toolkit::setComboText(ComboBox3, upperAsciiLetters(sheet.text(2, 3)));
-    cbtipopaquete->setChecked(truthValue(sheet.text(2, 5)));
+    toolkit::setComboText(ComboBox3, request.organisation);
+    cbtipopaquete->setChecked(request.studyDocuments);
     LLenarComboDocumentos();
-    while (!sheet.text(r, 2).isEmpty()) {
+    for (const workbook::RequestPerson& person : request.persons) {
         if (StringGrid1->rowCount() > request::kMaxPersons) {
             m_prompts.inform(kMsgMasDeTreinta);
             break;
         }
         request::TDatos datos;
-        datos.Numero = sheet.text(r, 1);
-        datos.Nombre = sheet.text(r, 2);
-        datos.PrimerApellido = sheet.text(r, 3);
-        datos.SegundoApellido = sheet.text(r, 4);
-        datos.Identificador = sheet.text(r, 5);
+        datos.Numero = person.numero;
+        datos.Nombre = person.nombre;
+        datos.PrimerApellido = person.primerApellido;
+        datos.SegundoApellido = person.segundoApellido;
+        datos.Identificador = person.identificador;
         datos.TipoIdentif = request::ObtenerTipoIdentif(datos.Identificador);
-        datos.Documentos = request::splitSummary(sheet.text(r, 6));
-        const QString count = sheet.text(r, 7);
-        datos.CantDoc = reference::toInt32(count).value_or(0);
+        datos.Documentos = request::splitSummary(person.documentos);
+        datos.CantDoc = person.count;
         datos.Comparece = false;
-
-        datos.Observaciones = remarks.takeFor(datos.Numero).value_or(QString());
+        datos.Observaciones = person.remark;
         if (Pertenece(datos, false) == -1)
             appendRecord(datos);
-        ++r;
-        if (r > 65536)
-            break;
     }
-    return remarks.processorCellTaken();
 }

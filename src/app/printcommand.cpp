@@ -5,12 +5,11 @@
 #include "reference/atomicfile.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/render/sheetpainter.h"
-#include "workbook/requestfile.h"
+#include "workbook/requestcodec.h"
+#include "workbook/xlsformat.h"
 
-#include <QBuffer>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 
 namespace printing
@@ -18,8 +17,6 @@ namespace printing
 
 namespace
 {
-
-const QString kMsgFormatoIncorrecto = QStringLiteral("El documento no tiene el formato correcto");
 
 // A printer that is about to write a PDF file itself (the print dialog's "print to file"), as
 // opposed to a printer or the preview's pages.
@@ -43,6 +40,15 @@ void paintOn(QPagedPaintDevice& device, const workbook::Worksheet& sheet)
 
 } // namespace
 
+void showRefusal(Prompts& prompts, const workbook::RequestRefusal& refusal)
+{
+    // A file the system cannot read is no judgement of its content: the reason is shown as an error.
+    if (refusal.reason == workbook::NotARequest::Unreadable)
+        prompts.showError(refusal.message);
+    else
+        prompts.inform(refusal.message);
+}
+
 void printSheet(QPagedPaintDevice& device, const workbook::Worksheet& sheet, Prompts& prompts)
 {
     const QString pdfFile = pdfFileOf(device);
@@ -50,18 +56,17 @@ void printSheet(QPagedPaintDevice& device, const workbook::Worksheet& sheet, Pro
         paintOn(device, sheet);
         return;
     }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setPageLayout(device.pageLayout());
-        writer.setCreator(QStringLiteral("Ostrevia Quendar"));
-        paintOn(writer, sheet);
+    const QString kMsgNoSePudoGuardar = QStringLiteral("No se pudo guardar el PDF en %1.\n%2");
+    QByteArray pdf;
+    try {
+        pdf = workbook::render::sheetPdf(sheet, device.pageLayout());
+    } catch (const workbook::WorkbookError& error) {
+        prompts.showError(kMsgNoSePudoGuardar.arg(pdfFile, error.message()));
+        return;
     }
-    const reference::WriteOutcome outcome = reference::writeFileAtomically(pdfFile, buffer.data());
+    const reference::WriteOutcome outcome = reference::writeFileAtomically(pdfFile, pdf);
     if (!outcome.ok)
-        prompts.showError(QStringLiteral("No se pudo guardar el PDF en %1.\n%2")
-                              .arg(pdfFile, reference::reasonSentence(outcome.reason)));
+        prompts.showError(kMsgNoSePudoGuardar.arg(pdfFile, reference::reasonSentence(outcome.reason)));
 }
 
 QString printRequest(Prompts& prompts, const QString& dialogFilter, const QString& startFile)
@@ -69,12 +74,21 @@ QString printRequest(Prompts& prompts, const QString& dialogFilter, const QStrin
     const QString fileName = prompts.openFileName(dialogFilter, startFile);
     if (fileName.isEmpty())
         return QString();
-    const workbook::RequestFile request = workbook::readRequestFile(fileName, workbook::protectionPassword());
-    if (request.check != workbook::RequestCheck::Request) {
-        prompts.inform(kMsgFormatoIncorrecto);
+    const workbook::RequestReading reading = workbook::readRequest(fileName, workbook::protectionPassword());
+    if (reading.refusal) {
+        showRefusal(prompts, *reading.refusal);
         return QString();
     }
-    const workbook::Worksheet& sheet = request.book->WorkSheets(1);
+    // The page needs the formats, which the request itself does not hold; a workbook that reads
+    // only as far as the request's own sheet is no request either.
+    std::unique_ptr<workbook::Workbook> book;
+    try {
+        book = workbook::readXls(reading.fileBytes);
+    } catch (const workbook::WorkbookError& error) {
+        showRefusal(prompts, workbook::notAWorkbook(fileName, error.message()));
+        return QString();
+    }
+    const workbook::Worksheet& sheet = book->WorkSheets(1);
     prompts.printPreview(workbook::render::requestPageLayout(),
                          [&](QPagedPaintDevice& device) { printSheet(device, sheet, prompts); });
     return fileName;

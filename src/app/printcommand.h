@@ -9,7 +9,8 @@ class QPagedPaintDevice;
 namespace workbook
 {
 class Worksheet;
-}
+struct RequestRefusal;
+} // namespace workbook
 
 namespace printing
 {
@@ -18,6 +19,9 @@ namespace printing
 // the preview. Returns the file previewed; the empty text when the dialog was cancelled or the
 // file is not a request, which the clerk has been told.
 QString printRequest(Prompts& prompts, const QString& dialogFilter, const QString& startFile);
+
+// Tells the clerk why a chosen file is not a request, the same way for "Abrir" and "Imprimir".
+void showRefusal(Prompts& prompts, const workbook::RequestRefusal& refusal);
 
 // Draws the request's page on `device`: a printer, the preview, or a printer writing a PDF file.
 // The PDF file is written whole through the program's atomic write (a failure is shown with

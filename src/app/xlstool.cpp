@@ -1,21 +1,23 @@
 // ostrevia-xls: prints the first sheet of a request workbook as text or as a PDF page, or writes
-// sample request workbooks.
-#include "reference/atomicfile.h"
+// sample request workbooks. The PDF page is drawn by the helper program ostrevia-xls-pdf, so that
+// the other commands run on Qt Core alone.
 #include "workbook/protectionpassword.h"
-#include "workbook/render/sheetpainter.h"
-#include "workbook/requestfile.h"
-#include "workbook/requestform.h"
+#include "workbook/requestcodec.h"
 #include "workbook/xlsformat.h"
+#include "xlstoolmessages.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QGuiApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 namespace
 {
@@ -29,11 +31,8 @@ QTextStream& out()
     return stream;
 }
 
-QTextStream& err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
+using xlstool::err;
+using xlstool::refusal;
 
 int usageError()
 {
@@ -79,16 +78,20 @@ QString passwordState(workbook::Worksheet& sheet)
     }
 }
 
+// Every workbook is listed, a request or not; a file that is no readable workbook is refused as
+// "Abrir" refuses it.
 int dump(const QString& fileName)
 {
+    const workbook::RequestReading reading = workbook::readRequest(fileName, workbook::protectionPassword());
+    if (reading.refusal && (reading.refusal->reason == workbook::NotARequest::Unreadable ||
+                            reading.refusal->reason == workbook::NotARequest::NotAWorkbook))
+        return refusal(fileName, *reading.refusal);
     std::unique_ptr<workbook::Workbook> book;
     try {
-        book = workbook::readWorkbookFile(fileName);
-        if (book->sheetCount() < 1)
-            throw workbook::WorkbookError(QStringLiteral("The workbook has no worksheet"));
+        book = workbook::readXls(reading.fileBytes);
     } catch (const workbook::WorkbookError& error) {
-        err() << "ostrevia-xls: " << fileName << ": not a readable workbook: " << error.message() << Qt::endl;
-        return 2;
+        // The first sheet reads, a later one does not.
+        return refusal(fileName, workbook::notAWorkbook(fileName, error.message()));
     }
     workbook::Worksheet& sheet = book->WorkSheets(1);
     out() << "protected: " << (sheet.ProtectContents() ? "yes" : "no") << '\n';
@@ -102,28 +105,37 @@ int dump(const QString& fileName)
     return 0;
 }
 
-// The saved request's form as one PDF page. Only a request (first sheet protected with the
-// protection password) is drawn; anything else leaves OUT untouched.
+// The helper that draws the PDF page: beside the tool in the build tree, in the program's
+// libexec folder once installed.
+QString pdfHelper()
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString& candidate : {dir + QStringLiteral("/ostrevia-xls-pdf"),
+                                     dir + QStringLiteral("/" OSTREVIA_XLS_PDF_FROM_BINDIR)}) {
+        if (QFileInfo(candidate).isExecutable())
+            return candidate;
+    }
+    return QString();
+}
+
+// Replaces this process by the helper, which prints and exits as the command does.
 int pdf(const QString& input, const QString& output)
 {
-    const workbook::RequestFile request = workbook::readRequestFile(input, workbook::protectionPassword());
-    if (request.check != workbook::RequestCheck::Request) {
-        err() << "ostrevia-xls: " << input << ": " << request.reason << Qt::endl;
+    const QString helper = pdfHelper();
+    if (helper.isEmpty()) {
+        err() << "ostrevia-xls: the PDF helper ostrevia-xls-pdf is missing beside "
+              << QCoreApplication::applicationDirPath() << Qt::endl;
         return 2;
     }
-    QByteArray bytes;
-    try {
-        bytes = workbook::render::sheetPdf(request.book->WorkSheets(1));
-    } catch (const workbook::WorkbookError& error) {
-        err() << "ostrevia-xls: " << output << ": " << error.message() << Qt::endl;
-        return 2;
-    }
-    const reference::WriteOutcome outcome = reference::writeFileAtomically(output, bytes);
-    if (!outcome.ok) {
-        err() << "ostrevia-xls: cannot write " << output << ": " << outcome.reason << Qt::endl;
-        return 2;
-    }
-    return 0;
+    const QByteArray program = QFile::encodeName(helper);
+    const QByteArray in = QFile::encodeName(input);
+    const QByteArray outputName = QFile::encodeName(output);
+    char* const arguments[] = {const_cast<char*>(program.constData()), const_cast<char*>(in.constData()),
+                               const_cast<char*>(outputName.constData()), nullptr};
+    ::execv(program.constData(), arguments);
+    err() << "ostrevia-xls: cannot run " << helper << ": " << QString::fromLocal8Bit(std::strerror(errno))
+          << Qt::endl;
+    return 2;
 }
 
 struct InventedPerson {
@@ -160,18 +172,16 @@ QString inventedIdentifier(int k)
     }
 }
 
-workbook::RequestContent sampleRequest(int persons)
+workbook::Request sampleRequest(int persons)
 {
     static const QStringList relations = {QStringLiteral("Menor"), QStringLiteral("Fam"),
                                           QStringLiteral("Poder")};
     static const QStringList remarks = {QStringLiteral("Trae el original y dos copias"),
                                         QStringLiteral("Legalización urgente, viaja el día 20"),
                                         QStringLiteral("Título con enmienda; revisar la firma del decano")};
-    workbook::RequestContent content;
+    workbook::Request content;
     content.organisation = QStringLiteral("INSTITUTO SUPERIOR DE CERÁMICA ARTÍSTICA DEL VALLE");
     content.studyDocuments = true;
-    content.packageNumber = 17;
-    content.dateText = workbook::formatSaveDate(QDate::currentDate());
     content.requester = QStringLiteral("Marta Elena Quintana Ruiz");
     content.processor = QStringLiteral("Rolando Fuentes Abreu");
     for (int k = 0; k < persons; ++k) {
@@ -182,11 +192,9 @@ workbook::RequestContent sampleRequest(int persons)
         const QString summary = noDocuments  ? QStringLiteral(" Sin  Documentos ")
                                 : k % 3 == 0 ? QStringLiteral("%1TU,2CN").arg(count - 2)
                                              : QStringLiteral("%1TU").arg(count);
-        content.personRows.push_back({numero, QString::fromUtf8(person.given),
-                                      QString::fromUtf8(person.first), QString::fromUtf8(person.second),
-                                      inventedIdentifier(k), summary, QString::number(count)});
-        if (k % 3 == 1)
-            content.remarkLines << numero + QStringLiteral("- ") + remarks[(k / 3) % remarks.size()];
+        content.persons.push_back({numero, QString::fromUtf8(person.given), QString::fromUtf8(person.first),
+                                   QString::fromUtf8(person.second), inventedIdentifier(k), summary, count,
+                                   k % 3 == 1 ? remarks[(k / 3) % remarks.size()] : QString()});
     }
     return content;
 }
@@ -204,18 +212,20 @@ std::optional<int> optionValue(const QStringList& args, qsizetype& i, int low, i
 
 int sample(const QStringList& args)
 {
-    int persons = 30;
+    int persons = workbook::layout::kMaxPersons;
     int repeat = 1;
     for (qsizetype i = 3; i < args.size(); ++i) {
         std::optional<int> value;
-        if (args[i] == QStringLiteral("--persons") && (value = optionValue(args, i, 0, 30)))
+        if (args[i] == QStringLiteral("--persons") &&
+            (value = optionValue(args, i, 0, workbook::layout::kMaxPersons)))
             persons = *value;
         else if (args[i] == QStringLiteral("--repeat") && (value = optionValue(args, i, 1, 1000000)))
             repeat = *value;
         else
             return usageError();
     }
-    const workbook::RequestContent content = sampleRequest(persons);
+    const workbook::RequestContent content =
+        workbook::requestContent(sampleRequest(persons), 17, workbook::formatSaveDate(QDate::currentDate()));
     try {
         for (int r = 0; r < repeat; ++r)
             workbook::saveRequest(content, args[2], workbook::protectionPassword());
@@ -230,16 +240,11 @@ int sample(const QStringList& args)
 
 int main(int argc, char** argv)
 {
-    // Drawing a page needs the fonts of a GUI application, never a display.
-    const bool drawing = argc >= 2 && std::strcmp(argv[1], "pdf") == 0;
-    if (drawing)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const std::unique_ptr<QCoreApplication> app = drawing ? std::make_unique<QGuiApplication>(argc, argv)
-                                                          : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 3 && args[1] == QStringLiteral("dump"))
         return dump(args[2]);
-    if (args.size() == 4 && drawing)
+    if (args.size() == 4 && args[1] == QStringLiteral("pdf"))
         return pdf(args[2], args[3]);
     if (args.size() >= 3 && args[1] == QStringLiteral("sample"))
         return sample(args);

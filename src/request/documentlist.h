@@ -29,8 +29,8 @@ TCantDoc Cant_Doc(const QString& text);
 // 2147483647).
 std::optional<TCantDoc> collectDocuments(const QStringList& items);
 
-// "Añadir" of `count` documents of the catalog line `line` (steps 4 to 7): a marker in first
-// place is dropped, an item of the same code is replaced in place by the summed count,
+// "Añadir" of `count` documents of the catalog line `line`, once the count is checked: a marker
+// in first place is dropped, an item of the same code is replaced in place by the summed count,
 // otherwise "<count> <line>" is appended. Returns the new items.
 QStringList addDocumentItem(const QStringList& items, const QString& line, int count);
 
@@ -45,7 +45,7 @@ struct DocumentAddition {
 DocumentAddition addDocument(const QStringList& items, const QString& chosen, int count, bool comparece,
                              const QStringList& listaDocs);
 
-// "Eliminar" on the list, step 1: the items left when the selected ones are removed.
+// "Eliminar" on the list: the items left when the selected ones are removed.
 QStringList removeSelectedItems(const QStringList& items, const QVector<bool>& selected);
 
 // What the document editors show for a stored record (loading a grid row).

@@ -2,6 +2,8 @@
 // the grid texts of a record and the duplicate-identifier test.
 #pragma once
 
+#include "workbook/requestlayout.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -27,7 +29,7 @@ struct TDatos {
     bool operator==(const TDatos&) const = default;
 };
 
-inline constexpr int kMaxPersons = 30;
+inline constexpr int kMaxPersons = workbook::layout::kMaxPersons; // slots of the request table
 inline constexpr int kGridColumns = 7;
 using Tabla = std::array<TDatos, kMaxPersons>;
 using GridRowTexts = std::array<QString, kGridColumns>;

@@ -76,8 +76,9 @@ class DraftStore
 
     // Writes the draft atomically; false with the reason (in Spanish) when it cannot.
     bool write(const RequestDraft& draft, QString* reason);
-    // Removes the draft file when this copy holds the lock; true when this copy holds it and no
-    // draft file is left.
+    // Removes the draft file when this copy holds the lock; true when no draft is left. False when
+    // this copy does not hold the lock (the draft, if any, is another copy's and stays) or when
+    // the file cannot be removed.
     bool remove();
 
   private:

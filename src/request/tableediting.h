@@ -16,7 +16,7 @@ struct DeletionPlan {
 };
 DeletionPlan planDeletion(int gridRowCount, int top, int bottom, int filaActual);
 
-// Steps 5 and 6 on the slots: rows first .. first + count - 1 leave; later slots move up; the
+// A deletion on the slots: rows first .. first + count - 1 leave; later slots move up; the
 // table is rebuilt through TablaAux. `gridRowCount` is the row count before the removal.
 void removeSlots(RequestState& state, int gridRowCount, int first, int count);
 

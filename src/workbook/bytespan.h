@@ -32,18 +32,44 @@ class ByteSpan
     }
 
     // The `length` bytes from `offset`; WorkbookError unless they all lie inside.
-    ByteSpan sub(std::size_t offset, std::size_t length) const;
+    ByteSpan sub(std::size_t offset, std::size_t length) const
+    {
+        check(offset, length);
+        return ByteSpan(m_data + offset, length);
+    }
     // Everything from `offset` to the end; WorkbookError when `offset` lies beyond the end.
-    ByteSpan from(std::size_t offset) const;
+    ByteSpan from(std::size_t offset) const
+    {
+        check(offset, 0);
+        return ByteSpan(m_data + offset, m_size - offset);
+    }
     // The first `length` bytes, or all of them when fewer are left: a block cut short by the end
     // of its buffer.
     ByteSpan atMost(std::size_t length) const;
 
     // Little-endian numbers at `at`; WorkbookError unless all their bytes lie inside.
-    std::uint8_t u8(std::size_t at) const;
-    std::uint16_t u16(std::size_t at) const;
-    std::uint32_t u32(std::size_t at) const;
-    std::uint64_t u64(std::size_t at) const;
+    std::uint8_t u8(std::size_t at) const
+    {
+        check(at, 1);
+        return m_data[at];
+    }
+    std::uint16_t u16(std::size_t at) const
+    {
+        check(at, 2);
+        return static_cast<std::uint16_t>(m_data[at] | (m_data[at + 1] << 8));
+    }
+    std::uint32_t u32(std::size_t at) const
+    {
+        check(at, 4);
+        return static_cast<std::uint32_t>(m_data[at]) | (static_cast<std::uint32_t>(m_data[at + 1]) << 8) |
+               (static_cast<std::uint32_t>(m_data[at + 2]) << 16) |
+               (static_cast<std::uint32_t>(m_data[at + 3]) << 24);
+    }
+    std::uint64_t u64(std::size_t at) const
+    {
+        check(at, 8);
+        return u32(at) | (static_cast<std::uint64_t>(u32(at + 4)) << 32);
+    }
 
     // A copy of the bytes.
     QByteArray toByteArray() const;

@@ -2,10 +2,15 @@
 // saveRequest runs the whole save as the spreadsheet is driven.
 #include "workbook/requestform.h"
 
+#include "reference/atomicfile.h"
 #include "reference/wholenumber.h"
 #include "workbook/protectionpassword.h"
+#include "workbook/requestlayout.h"
+#include "workbook/xlsformat.h"
 
+#include <algorithm>
 #include <array>
+#include <memory>
 
 namespace workbook
 {
@@ -13,131 +18,121 @@ namespace workbook
 namespace
 {
 
-struct FixedText {
-    int row;
-    int column;
-    QString text;
-};
+using layout::kMaxPersons;
+using layout::kRemarkColumn;
+using layout::kRemarkLinesInBlock;
+using layout::kSubtotalRow; // top edge medium; G39 boxed
 
-// In the order they are written; every one but the marker in F2 is bold.
-const std::array<FixedText, 18>& fixedTexts()
-{
-    static const std::array<FixedText, 18> texts = {{
-        {1, 2, QStringLiteral("Modelo de Solicitud de Legalización de Organismos e Instituciones a TIRVAL")},
-        {2, 1, QStringLiteral("Organismo o Institución:")},
-        {3, 2, QStringLiteral("Nro paquete:")},
-        {2, 6, kFormMarker},
-        {3, 5, QStringLiteral("Fecha:")},
-        {4, 2, QStringLiteral("Listado de personas para las que se solicita la legalización de documentos")},
-        {6, 1, QStringLiteral("No.")},
-        {6, 2, QStringLiteral("Nombre")},
-        {6, 3, QStringLiteral("1er.Apellido")},
-        {6, 4, QStringLiteral("2do.Apellido")},
-        {6, 5, QStringLiteral("Identificador")},
-        {6, 6, QStringLiteral("Tipos de documentos")},
-        {6, 7, QStringLiteral("Doc")},
-        {39, 1, QStringLiteral("Observaciones:")},
-        {39, 6, QStringLiteral("Subtotal")},
-        {51, 5, QStringLiteral("Nombre y Firma del que hace la solicitud")},
-        {52, 1, QStringLiteral("Nombre y Firma del Tramitador")},
-        {52, 5, QStringLiteral("Sello o Cuño Oficial de la Oficina")},
-    }};
-    return texts;
-}
-
-constexpr std::array<int, 7> kColumnWidths = {5, 15, 12, 12, 12, 50, 5};
-constexpr int kLastRow = 52;
-constexpr int kLastColumn = 7;
-constexpr int kFirstLeftAlignedRow = 6;
-constexpr int kSubtotalRow = 39;  // top edge medium; G39 boxed
-constexpr int kLastBoxedRow = 39; // rows up to here have lines on all four edges
-constexpr int kFirstPersonRow = 7;
-constexpr int kMaxPersons = 30;
-constexpr int kFirstRemarkRow = 40;
-constexpr int kRemarkLinesInBlock = 11;
+constexpr std::array<int, layout::kFormLastColumn> kColumnWidths = {5, 15, 12, 12, 12, 50, 5};
+constexpr int kLastRow = layout::kFormLastRow;
+constexpr int kLastColumn = layout::kFormLastColumn;
+constexpr int kFirstLeftAlignedRow = layout::kHeadingRow;
+constexpr int kLastBoxedRow = kSubtotalRow; // rows up to here have lines on all four edges
 constexpr std::uint32_t kWhite = 16777215;
+
+Cell cellAt(Worksheet& sheet, layout::CellAddress address)
+{
+    return sheet.Cells(address.row, address.column);
+}
 
 // A medium line on one edge. The spreadsheet draws a continuous line when a weight is given to
 // an edge without one; the model keeps the two apart, so the style is set here too.
-void mediumEdge(const Cell& cell, int xlEdge)
+void mediumEdge(CellFormat& format, EdgeIndex edge)
 {
-    Border border = cell.border(xlEdge);
-    border.setWeight(xlMedium);
-    border.setLineStyle(xlContinuous);
+    BorderFormat& border = format.borders[static_cast<std::size_t>(edge)];
+    border.weight = xlMedium;
+    border.lineStyle = xlContinuous;
 }
 
 // Both sides of an edge shared with a medium line get the medium weight, so every program
 // draws it the same: the bottom of row 38, the right of F39 and the top of G40.
-void mediumNeighbourEdges(const Cell& cell, int row, int column)
+void mediumNeighbourEdges(CellFormat& format, int row, int column)
 {
     if (row == kSubtotalRow - 1)
-        mediumEdge(cell, xlBottom);
+        mediumEdge(format, EdgeIndex::Bottom);
     if (row == kSubtotalRow && column == kLastColumn - 1)
-        mediumEdge(cell, xlRight);
+        mediumEdge(format, EdgeIndex::Right);
     if (row == kSubtotalRow + 1 && column == kLastColumn)
-        mediumEdge(cell, xlTop);
+        mediumEdge(format, EdgeIndex::Top);
 }
 
-void drawCellLines(Cell cell, int row, int column)
+// The lines and alignment of the form's cell (row, column).
+void drawCellLines(CellFormat& format, int row, int column)
 {
     if (row == 1)
-        mediumEdge(cell, xlTop);
+        mediumEdge(format, EdgeIndex::Top);
     if (row == kLastRow)
-        mediumEdge(cell, xlBottom);
+        mediumEdge(format, EdgeIndex::Bottom);
     if (row >= kFirstLeftAlignedRow)
-        cell.setHorizontalAlignment(xlHAlignLeft);
+        format.horizontalAlignment = xlHAlignLeft;
     if (row == kSubtotalRow) {
-        mediumEdge(cell, xlTop);
+        mediumEdge(format, EdgeIndex::Top);
         if (column == kLastColumn) {
-            mediumEdge(cell, xlLeft);
-            mediumEdge(cell, xlRight);
-            mediumEdge(cell, xlBottom);
+            mediumEdge(format, EdgeIndex::Left);
+            mediumEdge(format, EdgeIndex::Right);
+            mediumEdge(format, EdgeIndex::Bottom);
         }
     }
-    mediumNeighbourEdges(cell, row, column);
+    mediumNeighbourEdges(format, row, column);
     if (column == 1)
-        mediumEdge(cell, xlLeft);
+        mediumEdge(format, EdgeIndex::Left);
     if (column == kLastColumn)
-        mediumEdge(cell, xlRight);
-    if (row <= kLastBoxedRow)
-        cell.borders().setLineStyle(xlContinuous);
-    else
-        cell.border(xlTop).setLineStyle(xlContinuous);
+        mediumEdge(format, EdgeIndex::Right);
+    if (row <= kLastBoxedRow) {
+        for (BorderFormat& border : format.borders)
+            border.lineStyle = xlContinuous;
+    } else {
+        format.borders[static_cast<std::size_t>(EdgeIndex::Top)].lineStyle = xlContinuous;
+    }
+}
+
+bool isAt(layout::CellAddress cell, int row, int column)
+{
+    return cell.row == row && cell.column == column;
 }
 
 } // namespace
 
+// Each cell's format is worked out whole and given once; cells of the same format share it, as
+// a workbook read from a file does.
 void Plantilla(Application& app)
 {
     Worksheet& sheet = app.WorkBooks()(1).WorkSheets(1);
-    for (const FixedText& fixed : fixedTexts())
-        sheet.Cells(fixed.row, fixed.column).setValue(fixed.text);
     for (int column = 1; column <= kLastColumn; ++column)
         app.Columns(column).setColumnWidth(kColumnWidths[static_cast<std::size_t>(column - 1)]);
-    for (int row = 1; row <= kLastRow; ++row) {
-        for (int column = 1; column <= kLastColumn; ++column)
-            drawCellLines(app.Cells(row, column), row, column);
-    }
+    std::array<std::array<bool, kLastColumn + 1>, kLastRow + 1> bold{};
+    for (const layout::FixedText& fixed : layout::kFixedTexts)
+        bold[static_cast<std::size_t>(fixed.cell.row)][static_cast<std::size_t>(fixed.cell.column)] = true;
+    std::vector<std::shared_ptr<CellFormat>> formats;
+    std::shared_ptr<CellFormat> last;
     for (int row = 1; row <= kLastRow; ++row) {
         for (int column = 1; column <= kLastColumn; ++column) {
-            Font font = app.Cells(row, column).font();
-            font.setSize(10);
-            font.setName(QStringLiteral("Arial"));
+            CellFormat format;
+            drawCellLines(format, row, column);
+            format.font.size = 10;
+            format.font.name = QStringLiteral("Arial");
+            format.font.bold = bold[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+            if (isAt(layout::kStudyFlag, row, column) || isAt(layout::kMarker, row, column))
+                format.font.color = kWhite;
+            // Every format here has the same font name and size: the rest tells them apart. The
+            // cell to the left most often has the same one.
+            const auto equal = [&](const std::shared_ptr<CellFormat>& known) {
+                return known->borders == format.borders &&
+                       known->horizontalAlignment == format.horizontalAlignment &&
+                       known->font.bold == format.font.bold && known->font.color == format.font.color;
+            };
+            if (!last || !equal(last)) {
+                const auto same = std::find_if(formats.begin(), formats.end(), equal);
+                last = same != formats.end()
+                           ? *same
+                           : formats.emplace_back(std::make_shared<CellFormat>(std::move(format)));
+            }
+            sheet.setSharedFormat(row, column, last);
         }
     }
-    for (const FixedText& fixed : fixedTexts()) {
-        if (fixed.text != kFormMarker)
-            sheet.Cells(fixed.row, fixed.column).font().setFontStyle(QStringLiteral("Bold"));
-    }
-    sheet.Cells(2, 5).font().setColor(kWhite);
-    sheet.Cells(2, 6).font().setColor(kWhite);
-}
-
-int remarkRow(int lineNumber)
-{
-    if (lineNumber <= kRemarkLinesInBlock)
-        return kFirstRemarkRow + lineNumber - 1;
-    return kLastRow + lineNumber - kRemarkLinesInBlock;
+    for (const layout::FixedText& fixed : layout::kFixedTexts)
+        cellAt(sheet, fixed.cell).setValue(QString::fromUtf16(fixed.text));
+    cellAt(sheet, layout::kMarker).setValue(kFormMarker);
 }
 
 namespace
@@ -162,12 +157,12 @@ std::optional<QString> RemarkLines::takeFor(const QString& numero)
     const int line = m_taken + 1;
     std::optional<QString> remark;
     if (line <= kRemarkLinesInBlock || m_layout == Layout::Current) {
-        remark = remarkOf(m_sheet.text(remarkRow(line), 1), numero);
+        remark = remarkOf(m_lineAt(layout::remarkRow(line)), numero);
     } else if (m_layout == Layout::Older) {
-        remark = remarkOf(m_sheet.text(kFirstRemarkRow + line - 1, 1), numero);
-    } else if ((remark = remarkOf(m_sheet.text(kFirstRemarkRow + line - 1, 1), numero))) {
+        remark = remarkOf(m_lineAt(layout::olderRemarkRow(line)), numero);
+    } else if ((remark = remarkOf(m_lineAt(layout::olderRemarkRow(line)), numero))) {
         m_layout = Layout::Older; // the twelfth line sits where the processor's name would
-    } else if ((remark = remarkOf(m_sheet.text(remarkRow(line), 1), numero))) {
+    } else if ((remark = remarkOf(m_lineAt(layout::remarkRow(line)), numero))) {
         m_layout = Layout::Current;
     }
     if (remark)
@@ -200,42 +195,53 @@ QString formatSaveDate(const QDate& date, const QLocale& locale)
            date.toString(QStringLiteral("yyyy"));
 }
 
-static void fillPersons(Worksheet& sheet, const std::vector<std::array<QString, 7>>& rows)
+std::int32_t documentCount(const QString& text)
+{
+    const std::optional<std::int32_t> count = reference::toInt32(text);
+    if (!count)
+        throw WorkbookError(QStringLiteral("'%1' no es un número entero válido").arg(text));
+    return *count;
+}
+
+QString remarkLine(const QString& numero, const QString& remark)
+{
+    return numero + QStringLiteral("- ") + remark;
+}
+
+static void fillPersons(Worksheet& sheet, const std::vector<PersonRowTexts>& rows)
 {
     if (rows.size() > static_cast<std::size_t>(kMaxPersons))
         throw WorkbookError(QStringLiteral("Una solicitud tiene como máximo %1 personas, no %2")
                                 .arg(kMaxPersons)
                                 .arg(rows.size()));
     qint64 subtotal = 0;
-    int row = kFirstPersonRow;
+    int row = layout::kFirstPersonRow;
     for (const auto& texts : rows) {
         for (std::size_t j = 0; j < texts.size(); ++j)
             sheet.Cells(row, static_cast<int>(j) + 1).setValue(texts[j]);
-        const std::optional<std::int32_t> count = reference::toInt32(texts[6]);
-        if (!count)
-            throw WorkbookError(QStringLiteral("'%1' no es un número entero válido").arg(texts[6]));
-        subtotal += *count;
+        subtotal += documentCount(texts[layout::kCountColumn - 1]);
         ++row;
     }
-    sheet.Cells(kSubtotalRow, kLastColumn).setValue(QString::number(subtotal));
+    cellAt(sheet, layout::kSubtotal).setValue(QString::number(subtotal));
 }
 
 void fillRequest(Worksheet& sheet, const RequestContent& content)
 {
-    sheet.Cells(3, 6).setValue(content.dateText);
-    sheet.Cells(3, 3).setValue(content.packageNumber);
-    sheet.Cells(2, 5).setValue(content.studyDocuments ? 1 : 0);
-    sheet.Cells(2, 3).setValue(organisationForSheet(content.organisation));
-    sheet.Cells(50, 6).setValue(content.requester);
-    sheet.Cells(51, 1).setValue(content.processor);
+    cellAt(sheet, layout::kDate).setValue(content.dateText);
+    cellAt(sheet, layout::kPackageNumber).setValue(content.packageNumber);
+    cellAt(sheet, layout::kStudyFlag).setValue(content.studyDocuments ? 1 : 0);
+    cellAt(sheet, layout::kOrganisation).setValue(organisationForSheet(content.organisation));
+    cellAt(sheet, layout::kRequester).setValue(content.requester);
+    cellAt(sheet, layout::kProcessor).setValue(content.processor);
     if (content.personRows.empty())
         return;
     fillPersons(sheet, content.personRows);
     for (qsizetype n = 1; n <= content.remarkLines.size(); ++n)
-        sheet.Cells(remarkRow(static_cast<int>(n)), 1).setValue(content.remarkLines[n - 1]);
+        sheet.Cells(layout::remarkRow(static_cast<int>(n)), kRemarkColumn)
+            .setValue(content.remarkLines[n - 1]);
 }
 
-void saveRequest(const RequestContent& content, const QString& fileName, const QString& password)
+QByteArray requestWorkbookBytes(const RequestContent& content, const QString& password)
 {
     Application app;
     Workbook& book = app.WorkBooks().Add(1);
@@ -244,10 +250,15 @@ void saveRequest(const RequestContent& content, const QString& fileName, const Q
     fillRequest(sheet, content);
     sheet.Protect(password);
     book.Protect(password);
-    app.DisplayAlerts = false;
-    book.SaveAs(fileName);
-    app.Quit();
-    app.DisplayAlerts = true;
+    return writeXls(book);
+}
+
+void saveRequest(const RequestContent& content, const QString& fileName, const QString& password)
+{
+    const reference::WriteOutcome outcome =
+        reference::writeFileAtomically(fileName, requestWorkbookBytes(content, password));
+    if (!outcome.ok)
+        throw WorkbookError(reference::reasonSentence(outcome.reason));
 }
 
 } // namespace workbook

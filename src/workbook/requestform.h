@@ -2,29 +2,36 @@
 // it protected.
 #pragma once
 
+#include "requestlayout.h"
 #include "spreadsheet.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace workbook
 {
 
+// A person's cells A to G as texts: folio or relation word, name, first and second surname,
+// identifier, documents summary, document count.
+using PersonRowTexts = std::array<QString, layout::kPersonColumns>;
+
 // What one saved request holds, as the window gives it.
 struct RequestContent {
     QString organisation; // the chosen catalog line, unchanged (C2's case is made here)
     bool studyDocuments = false;
     int packageNumber = 1;
-    QString dateText;                               // F3, already formatted (formatSaveDate)
-    std::vector<std::array<QString, 7>> personRows; // grid texts of the persons, in order
-    QStringList remarkLines;                        // "<Numero>- <Observaciones>" per person with remarks
-    QString requester;                              // F50
-    QString processor;                              // A51
+    QString dateText;                       // F3, already formatted (formatSaveDate)
+    std::vector<PersonRowTexts> personRows; // grid texts of the persons, in order
+    QStringList remarkLines;                // remarkLine() of each person with remarks, in order
+    QString requester;                      // F50
+    QString processor;                      // A51
 };
 
 // Draws the form on the first worksheet of the application's first workbook: fixed texts,
@@ -34,6 +41,10 @@ void Plantilla(Application& app);
 // Writes the request's cells (F3, C3, E2, C2, F50, A51, person rows, G39, remark lines).
 // Raises WorkbookError when a person's document count is not a whole number.
 void fillRequest(Worksheet& sheet, const RequestContent& content);
+
+// The bytes of the .xls file a save writes: a new workbook, the form, the request, sheet and
+// workbook protected with `password`.
+QByteArray requestWorkbookBytes(const RequestContent& content, const QString& password);
 
 // The whole save: a new workbook, the form, the request, sheet and workbook protected with
 // `password`, written to `fileName` (replaced only by a complete file).
@@ -47,7 +58,13 @@ QString organisationForSheet(const QString& organisation);
 
 // The sheet row of remark line n (from 1): rows 40 to 50 for the first eleven lines, then 53,
 // 54, ... so that no line falls on the names and captions of rows 51 and 52.
-int remarkRow(int lineNumber);
+using layout::remarkRow;
+
+// The remark line of a person: "<Numero>- <Observaciones>".
+QString remarkLine(const QString& numero, const QString& remark);
+
+// A document count as the form holds it; raises WorkbookError when `text` is not a whole number.
+std::int32_t documentCount(const QString& text);
 
 // The remark lines of a saved request, handed out in order to the person rows as they are read.
 // Both layouts are read: the one written now (lines from the twelfth on at A53 and below) and the
@@ -57,7 +74,12 @@ int remarkRow(int lineNumber);
 class RemarkLines
 {
   public:
-    explicit RemarkLines(const Worksheet& sheet) : m_sheet(sheet) {}
+    explicit RemarkLines(const Worksheet& sheet)
+        : m_lineAt([&sheet](int row) { return sheet.text(row, layout::kRemarkColumn); })
+    {
+    }
+    // The lines of a sheet read some other way: `lineAt` gives the text in column A of a row.
+    explicit RemarkLines(std::function<QString(int row)> lineAt) : m_lineAt(std::move(lineAt)) {}
 
     // The remark of the person whose folio or relation word is `numero`, when the next line is
     // theirs (its text before the first hyphen equals `numero`; an empty `numero` matches a line
@@ -71,7 +93,7 @@ class RemarkLines
   private:
     enum class Layout { Undecided, Current, Older };
 
-    const Worksheet& m_sheet;
+    std::function<QString(int row)> m_lineAt;
     int m_taken = 0; // lines used up so far
     Layout m_layout = Layout::Undecided;
 };

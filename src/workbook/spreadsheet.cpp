@@ -1,20 +1,12 @@
-// The in-memory spreadsheet: cells, formats, widths, protection; SaveAs and Open go through the
-// .xls serialisation.
+// The in-memory spreadsheet: cells, formats, widths, protection.
 #include "spreadsheet.h"
 
-#include "reference/atomicfile.h"
-#include "reference/wholefile.h"
-#include "xlsformat.h"
+#include "workbook/requestlayout.h"
 
 #include <cmath>
 
 namespace workbook
 {
-
-WorkbookError::WorkbookError(const QString& message)
-    : std::runtime_error(message.toStdString()), m_message(message)
-{
-}
 
 QString displayText(const CellValue& value)
 {
@@ -27,7 +19,7 @@ QString displayText(const CellValue& value)
         if (std::isfinite(x) && x == std::trunc(x) && std::fabs(x) < 1e15)
             return QString::number(static_cast<long long>(x));
         if (!std::isfinite(x))
-            return std::isnan(x) ? QStringLiteral("#NUM!") : QStringLiteral("#NUM!");
+            return QStringLiteral("#NUM!"); // what a spreadsheet shows for a number it cannot hold
         // At most 15 significant digits, as the general format shows them ("1E+20").
         return QString::number(x, 'G', 15);
     }
@@ -51,7 +43,7 @@ static std::size_t edgeSlot(int xlEdge)
 
 static void checkAddress(int row, int column)
 {
-    if (row < 1 || row > 65536 || column < 1 || column > 256)
+    if (row < 1 || row > layout::kMaxRows || column < 1 || column > layout::kMaxColumns)
         throw WorkbookError(QStringLiteral("La celda (%1, %2) está fuera de la hoja").arg(row).arg(column));
 }
 
@@ -189,13 +181,22 @@ const CellValue& Worksheet::value(int row, int column) const
 void Worksheet::setCellValue(int row, int column, CellValue value)
 {
     checkAddress(row, column);
-    m_cells[{row, column}].value = std::move(value);
+    cellData(row, column).value = std::move(value);
+}
+
+CellData& Worksheet::cellData(int row, int column)
+{
+    const std::pair<int, int> key{row, column};
+    // Cells are mostly written row by row: a cell after the last one goes at the end at once.
+    if (m_cells.empty() || m_cells.rbegin()->first < key)
+        return m_cells.emplace_hint(m_cells.end(), key, CellData{})->second;
+    return m_cells[key];
 }
 
 CellFormat& Worksheet::formatAt(int row, int column)
 {
     checkAddress(row, column);
-    auto& data = m_cells[{row, column}];
+    auto& data = cellData(row, column);
     if (!data.format)
         data.format = std::make_shared<CellFormat>();
     else if (data.format.use_count() > 1)
@@ -206,7 +207,7 @@ CellFormat& Worksheet::formatAt(int row, int column)
 void Worksheet::setSharedFormat(int row, int column, std::shared_ptr<CellFormat> format)
 {
     checkAddress(row, column);
-    m_cells[{row, column}].format = std::move(format);
+    cellData(row, column).format = std::move(format);
 }
 
 std::optional<double> Worksheet::columnWidth(int column) const
@@ -219,7 +220,8 @@ std::optional<double> Worksheet::columnWidth(int column) const
 
 void Worksheet::setColumnWidth(int column, double characters)
 {
-    if (column < 1 || column > 256 || !(characters >= 0 && characters <= 255))
+    if (column < 1 || column > layout::kMaxColumns ||
+        !(characters >= 0 && characters <= layout::kMaxColumnWidth))
         throw WorkbookError(
             QStringLiteral("Ancho %1 no válido para la columna %2").arg(characters).arg(column));
     m_columnWidths[column] = characters;
@@ -227,8 +229,8 @@ void Worksheet::setColumnWidth(int column, double characters)
 
 void Worksheet::setDefaultColumnWidth(double characters)
 {
-    if (!(characters >= 0 && characters <= 255))
-        throw WorkbookError(QStringLiteral("Invalid default column width %1").arg(characters));
+    if (!(characters >= 0 && characters <= layout::kMaxColumnWidth))
+        throw WorkbookError(QStringLiteral("Ancho predeterminado de columna %1 no válido").arg(characters));
     m_defaultColumnWidth = characters;
 }
 
@@ -242,15 +244,15 @@ std::optional<double> Worksheet::rowHeight(int row) const
 
 void Worksheet::setRowHeight(int row, double points)
 {
-    if (row < 1 || row > 65536 || !(points >= 0 && points <= 409.5))
-        throw WorkbookError(QStringLiteral("Invalid height %1 for row %2").arg(points).arg(row));
+    if (row < 1 || row > layout::kMaxRows || !(points >= 0 && points <= layout::kMaxRowHeight))
+        throw WorkbookError(QStringLiteral("Alto %1 no válido para la fila %2").arg(points).arg(row));
     m_rowHeights[row] = points;
 }
 
 void Worksheet::setDefaultRowHeight(double points)
 {
-    if (!(points >= 0 && points <= 409.5))
-        throw WorkbookError(QStringLiteral("Invalid default row height %1").arg(points));
+    if (!(points >= 0 && points <= layout::kMaxRowHeight))
+        throw WorkbookError(QStringLiteral("Alto predeterminado de fila %1 no válido").arg(points));
     m_defaultRowHeight = points;
 }
 
@@ -265,7 +267,7 @@ void Worksheet::Unprotect(const QString& password)
     if (!m_protected)
         return;
     if (m_verifier != 0 && workbook::passwordVerifier(password) != m_verifier)
-        throw WorkbookError(QStringLiteral("The password you supplied is not correct."));
+        throw WorkbookError(QStringLiteral("La contraseña no es correcta."));
     m_protected = false;
     m_verifier = 0;
 }
@@ -308,13 +310,6 @@ void Workbook::setProtection(bool isProtected, std::uint16_t verifier)
     m_verifier = isProtected ? verifier : 0;
 }
 
-void Workbook::SaveAs(const QString& fileName) const
-{
-    const reference::WriteOutcome outcome = reference::writeFileAtomically(fileName, writeXls(*this));
-    if (!outcome.ok)
-        throw WorkbookError(reference::reasonSentence(outcome.reason));
-}
-
 Workbook& Workbooks::Add(int sheets)
 {
     auto book = std::make_unique<Workbook>();
@@ -324,17 +319,9 @@ Workbook& Workbooks::Add(int sheets)
     return *m_books.back();
 }
 
-std::unique_ptr<Workbook> readWorkbookFile(const QString& fileName)
+Workbook& Workbooks::Open(std::unique_ptr<Workbook> book)
 {
-    const reference::ReadOutcome file = reference::readWholeFile(fileName);
-    if (!file.ok)
-        throw FileAccessError(reference::reasonSentence(file.reason), file.systemError);
-    return readXls(file.bytes);
-}
-
-Workbook& Workbooks::Open(const QString& fileName)
-{
-    m_books.push_back(readWorkbookFile(fileName));
+    m_books.push_back(std::move(book));
     return *m_books.back();
 }
 

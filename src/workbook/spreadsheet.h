@@ -1,8 +1,9 @@
 // An in-memory spreadsheet with the operations the request form needs: an application holding
 // workbooks, worksheets of cells with values, fonts, alignment and borders, column widths and
-// password protection. Nothing is written until SaveAs serialises the workbook once as an
-// Excel 97-2003 file (.xls); Open reads one back.
+// password protection. Files are written and read apart from the model (workbookfile.h).
 #pragma once
+
+#include "workbook/workbookerror.h"
 
 #include <QString>
 #include <array>
@@ -10,40 +11,12 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <utility>
 #include <variant>
 #include <vector>
 
 namespace workbook
 {
-
-// Raised by every failing operation (a file that cannot be read or written, a wrong password).
-class WorkbookError : public std::runtime_error
-{
-  public:
-    explicit WorkbookError(const QString& message);
-    QString message() const { return m_message; }
-
-  private:
-    QString m_message;
-};
-
-// Raised when the system cannot read a file at all (permission denied, an I/O error, a folder),
-// as opposed to a file that is read but is not a workbook. The message is the system's reason in
-// Spanish, as a sentence.
-class FileAccessError : public WorkbookError
-{
-  public:
-    FileAccessError(const QString& reason, int systemError)
-        : WorkbookError(reason), m_systemError(systemError)
-    {
-    }
-    int systemError() const { return m_systemError; }
-
-  private:
-    int m_systemError;
-};
 
 // Excel's constants, as the form's code names them.
 inline constexpr int xlTop = -4160;
@@ -233,6 +206,8 @@ class Worksheet
     void setProtection(bool isProtected, std::uint16_t verifier);
 
   private:
+    CellData& cellData(int row, int column); // created empty on first use
+
     QString m_name;
     std::map<std::pair<int, int>, CellData> m_cells;
     std::map<int, double> m_columnWidths;
@@ -259,26 +234,18 @@ class Workbook
     std::uint16_t passwordVerifier() const { return m_verifier; }
     void setProtection(bool isProtected, std::uint16_t verifier);
 
-    // Writes the workbook as an .xls file. The file is replaced only by a complete workbook:
-    // the bytes go to a temporary file in the same folder, which is renamed over the target.
-    void SaveAs(const QString& fileName) const;
-
   private:
     std::vector<std::unique_ptr<Worksheet>> m_sheets;
     bool m_protected = false;
     std::uint16_t m_verifier = 0;
 };
 
-// Reads an .xls file; raises FileAccessError when the system cannot read the file, and
-// WorkbookError when it is not a readable workbook.
-std::unique_ptr<Workbook> readWorkbookFile(const QString& fileName);
-
 class Workbooks
 {
   public:
     Workbook& Add(int sheets = 1);
-    // Reads an .xls file as readWorkbookFile does and keeps it.
-    Workbook& Open(const QString& fileName);
+    // Keeps a workbook read elsewhere (readWorkbookFile), as the spreadsheet's Open does.
+    Workbook& Open(std::unique_ptr<Workbook> book);
     Workbook& operator()(int index); // from 1
     int count() const { return static_cast<int>(m_books.size()); }
     void clear() { m_books.clear(); }
@@ -294,7 +261,6 @@ class Application
     // The active worksheet's members: the first sheet of the first workbook.
     Column Columns(int column);
     Cell Cells(int row, int column);
-    bool DisplayAlerts = true;
     void Quit() { m_workbooks.clear(); }
 
   private:

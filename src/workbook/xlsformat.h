@@ -1,11 +1,13 @@
 // Serialising a workbook as an Excel 97-2003 file and reading one back.
 #pragma once
 
+#include "sheetvalues.h"
 #include "spreadsheet.h"
 
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace workbook
 {
@@ -13,10 +15,16 @@ namespace workbook
 // The whole .xls file (compound file holding the BIFF8 Workbook stream) for `book`.
 QByteArray writeXls(const Workbook& book);
 
-// Reads an .xls file's bytes: every worksheet's cells as values, the protection of the sheets
-// and of the workbook. Decrypts files encrypted with the built-in default password. Raises
-// WorkbookError with a clear English text when the bytes are not a readable BIFF8 workbook.
+// Reads an .xls file's bytes: every worksheet's cells as values with their formats, widths and
+// heights, the protection of the sheets and of the workbook. Decrypts files encrypted with the
+// built-in default password. Raises WorkbookError with a text for the command line when the
+// bytes are not a readable BIFF8 workbook.
 std::unique_ptr<Workbook> readXls(const QByteArray& bytes);
+
+// Reads only the values of the first worksheet's columns 1 to `columns` and its protection, as
+// opening a request needs them; nothing when the workbook has no worksheet. Raises WorkbookError
+// as readXls does for what it reads.
+std::optional<SheetValues> readFirstSheetValues(const QByteArray& bytes, int columns);
 
 // The name a workbook is saved under: `name` itself when it ends in ".xls" in any case, otherwise
 // `name` with ".xls" added. Dots inside a name ("paquete 15.03.2026", "y.") make no extension.

@@ -57,12 +57,19 @@ class SheetRanges
     std::map<std::size_t, std::size_t> m_ranges;
 };
 
+// The workbook stream, decrypted when it is encrypted with the built-in default password.
+QByteArray plainWorkbookStream(const QByteArray& bytes)
+{
+    QByteArray stream = workbookStream(bytes);
+    crypto::decryptWorkbookStream(stream, QString::fromLatin1(crypto::kDefaultPassword));
+    return stream;
+}
+
 } // namespace
 
 std::unique_ptr<Workbook> readXls(const QByteArray& bytes)
 {
-    QByteArray stream = workbookStream(bytes);
-    crypto::decryptWorkbookStream(stream, QString::fromLatin1(crypto::kDefaultPassword));
+    const QByteArray stream = plainWorkbookStream(bytes);
     const biff::GlobalsContent globals = biff::readGlobals(stream);
     auto book = std::make_unique<Workbook>();
     book->setProtection(globals.isProtected, globals.verifier);
@@ -75,6 +82,21 @@ std::unique_ptr<Workbook> readXls(const QByteArray& bytes)
         ranges.add(entry.offset, biff::readWorksheet(stream, entry.offset, globals, sheet));
     }
     return book;
+}
+
+std::optional<SheetValues> readFirstSheetValues(const QByteArray& bytes, int columns)
+{
+    const QByteArray stream = plainWorkbookStream(bytes);
+    const biff::GlobalsContent globals = biff::readGlobals(stream, false);
+    for (const biff::SheetEntry& entry : globals.sheets) {
+        if (entry.type != biff::kWorksheetType)
+            continue;
+        SheetRanges(globals.end).checkStart(entry.offset);
+        SheetValues values(columns);
+        biff::readWorksheetValues(stream, entry.offset, globals, entry.name, values);
+        return values;
+    }
+    return std::nullopt;
 }
 
 } // namespace workbook

@@ -289,6 +289,8 @@ TEST_F(ClerkInputTest, ClosingWithPersonsAsksToSave)
         if (c.packageAccepted) {
             prompts.packageAnswers.push_back(0);
             prompts.saveNames.push_back(file);
+        } else if (c.answer == Prompts::Answer::Yes) {
+            prompts.packageAnswers.push_back(std::nullopt); // the package-number dialog cancelled
         }
         EXPECT_EQ(window->close(), c.closes);
         EXPECT_EQ(window->isVisible(), !c.closes);

@@ -145,6 +145,7 @@ TEST_F(DraftTest, ASavedOrEmptiedRequestTakesItsDraftAlongAndAFailedSaveKeepsIt)
     addPerson({.folio = "1", .identificador = "X1", .documents = {{kTU, 1}}});
     ASSERT_TRUE(draftExists());
     prompts.yesNo.push_back(false);
+    prompts.openNames.push_back(QString()); // the file dialog cancelled
     window->Abrir1->trigger();
     EXPECT_FALSE(draftExists());
     prompts.openNames.push_back(path(QStringLiteral("saved.xls")));
@@ -263,15 +264,11 @@ TEST_F(DraftTest, ASecondCopyKeepsNoDraftAndSaysSoOnce)
     ASSERT_EQ(otherPrompts.informed.size(), 1);
     EXPECT_TRUE(otherPrompts.informed[0].contains(QStringLiteral("no guarda borrador")));
     EXPECT_TRUE(otherPrompts.questions.isEmpty()) << "the first copy's draft is not offered";
-    second.LabeledEdit2->setText(QStringLiteral("Otra"));
-    second.LabeledEdit3->setText(QStringLiteral("Persona"));
-    second.LabeledEdit5->setText(QStringLiteral("B999999"));
-    toolkit::setComboText(second.ComboBox2, QStringLiteral("Otro pasaporte"));
-    second.CheckBox1->setChecked(true);
-    second.LabeledEdit1->setText(QStringLiteral("9"));
-    toolkit::setComboText(second.ComboBox1, kAB);
-    second.Ok1->click();
-    second.Agregar1->click();
+    addPerson(second, {.folio = "9",
+                       .nombre = "Otra",
+                       .primerApellido = "Persona",
+                       .identificador = "B999999",
+                       .documents = {{kAB, 1}}});
     ASSERT_EQ(second.state.CantFilas, 1) << otherPrompts.informed.join('|').toStdString();
     EXPECT_TRUE(draft().sameContent(first)) << "the first copy's draft is untouched";
 }

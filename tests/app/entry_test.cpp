@@ -69,8 +69,7 @@ TEST_F(EntryTest, RemovingSelectedDocumentsFollowsTheLastItem)
 TEST_F(EntryTest, RejectedPersonKeepsWhatWasTyped)
 {
     TForm1& w = *window;
-    fillPerson({.folio = "12", .nombre = "", .identificador = "P1"});
-    w.Agregar1->click();
+    addPerson({.folio = "12", .nombre = "", .identificador = "P1"});
     EXPECT_EQ(prompts.informed, QStringList{QStringLiteral("El nombre no puede estar vacío")});
     EXPECT_EQ(w.StringGrid1->rowCount(), 1);
     EXPECT_EQ(w.LabeledEdit1->text(), "12");
@@ -95,8 +94,7 @@ TEST_F(EntryTest, AddingShowsThePersonInTheNextRowAndRefusesARepeatedIdentifier)
     EXPECT_EQ(w.state.TablaDatos[0].Observaciones, "urgente");
     EXPECT_TRUE(w.LabeledEdit2->text().isEmpty()) << "the editors are cleared";
 
-    fillPerson({.folio = "8", .identificador = "K123"});
-    w.Agregar1->click();
+    addPerson({.folio = "8", .identificador = "K123"});
     EXPECT_EQ(prompts.informed,
               QStringList{QStringLiteral("El identificador ya está en la tabla, cámbielo!!!!!")});
     EXPECT_EQ(w.StringGrid1->rowCount(), 2);

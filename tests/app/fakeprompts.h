@@ -1,4 +1,6 @@
-// Scripted prompts: every text shown is recorded, every answer comes from a queue.
+// Scripted prompts: every text shown is recorded, every answer comes from a queue. A question with
+// no answer queued fails the test (and gets the cautious answer: No, cancel, no file); answers
+// still queued at the end fail it too, since the question they were meant for never came.
 #pragma once
 
 #include "app/packagenumberdialog.h"
@@ -11,6 +13,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
 
 class FakePrompts : public Prompts
@@ -21,7 +24,6 @@ class FakePrompts : public Prompts
     QStringList questions;
     QStringList filters;
     std::deque<bool> yesNo;
-    // Answers to the three-way question; "No" when none is queued.
     std::deque<Answer> yesNoCancel;
     std::deque<QString> openNames;
     std::deque<QString> saveNames;
@@ -38,34 +40,37 @@ class FakePrompts : public Prompts
     QList<QByteArray> previews;
 
     void inform(const QString& text) override { informed << text; }
+    ~FakePrompts() override { expectAllAnswersUsed(); }
+
     bool askYesNo(const QString& text) override
     {
         questions << text;
-        return pop(yesNo, false);
+        return pop(yesNo, false, text);
     }
     Answer askYesNoCancel(const QString& text) override
     {
         questions << text;
-        return pop(yesNoCancel, Answer::No);
+        return pop(yesNoCancel, Answer::Cancel, text);
     }
     void showError(const QString& text) override { errors << text; }
     QString openFileName(const QString& filter, const QString& startFile = QString()) override
     {
         filters << filter;
         openStarts << startFile;
-        return pop(openNames, QString());
+        return pop(openNames, QString(), QStringLiteral("file to open (%1)").arg(filter));
     }
     QString saveFileName(const QString& filter) override
     {
         filters << filter;
-        return pop(saveNames, QString());
+        return pop(saveNames, QString(), QStringLiteral("file to save (%1)").arg(filter));
     }
     bool execPackageNumber(TForm4& dialog) override
     {
         proposedNumbers << dialog.SpinEdit1->value();
         if (packageDialog)
             return packageDialog(dialog);
-        const std::optional<int> answer = pop(packageAnswers, std::optional<int>());
+        const std::optional<int> answer =
+            pop(packageAnswers, std::optional<int>(), QStringLiteral("package number"));
         if (!answer)
             return false;
         if (*answer != 0)
@@ -94,11 +99,27 @@ class FakePrompts : public Prompts
         questions.clear();
     }
 
-  private:
-    template <class T> static T pop(std::deque<T>& queue, T fallback)
+    // Fails the test for every answer still queued, and drops them.
+    void expectAllAnswersUsed()
     {
-        if (queue.empty())
+        const auto check = [](auto& queue, const char* what) {
+            EXPECT_TRUE(queue.empty()) << queue.size() << " answer(s) to \"" << what << "\" never asked for";
+            queue.clear();
+        };
+        check(yesNo, "yes/no question");
+        check(yesNoCancel, "yes/no/cancel question");
+        check(openNames, "file to open");
+        check(saveNames, "file to save");
+        check(packageAnswers, "package number");
+    }
+
+  private:
+    template <class T> static T pop(std::deque<T>& queue, T fallback, const QString& question)
+    {
+        if (queue.empty()) {
+            ADD_FAILURE() << "nobody answered: " << question.toStdString();
             return fallback;
+        }
         T value = queue.front();
         queue.pop_front();
         return value;

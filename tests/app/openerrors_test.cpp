@@ -1,5 +1,5 @@
-// "Abrir" on a file the system cannot read: the error box with the system's reason in Spanish,
-// kept apart from the format message for files that are read but are no request.
+// "Abrir" and "Imprimir" on a file the system cannot read: the error box with the system's reason
+// in Spanish, kept apart from the format message for files that are read but are no request.
 #include "windowfixture.h"
 
 #include "app/waitnotice.h"
@@ -38,22 +38,24 @@ TEST_F(OpenErrorsTest, UnreadableFilesShowTheReasonNotTheFormatMessage)
     if (::geteuid() != 0) // root reads whatever the permissions say
         cases.push_back({path(QStringLiteral("cerrado.xls")), QStringLiteral("Permiso denegado.")});
 
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file.toStdString());
-        prompts.clear();
-        prompts.openNames.push_back(c.file);
-        window->Abrir1->trigger();
-        if (c.error.isEmpty()) {
-            EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
-            EXPECT_EQ(prompts.informed,
-                      QStringList{QStringLiteral("El documento no tiene el formato correcto")});
-        } else {
-            EXPECT_TRUE(prompts.informed.isEmpty()) << prompts.informed.join('|').toStdString();
-            EXPECT_EQ(
-                prompts.errors,
-                QStringList{QStringLiteral("No se pudo leer el documento %1.\n%2").arg(c.file, c.error)});
+    for (QAction* command : {window->Abrir1, window->Imprimir1})
+        for (const Case& c : cases) {
+            SCOPED_TRACE((command->text() + QLatin1Char(' ') + c.file).toStdString());
+            prompts.clear();
+            prompts.openNames.push_back(c.file);
+            command->trigger();
+            if (c.error.isEmpty()) {
+                EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
+                EXPECT_EQ(prompts.informed,
+                          QStringList{QStringLiteral("El documento no tiene el formato correcto")});
+            } else {
+                EXPECT_TRUE(prompts.informed.isEmpty()) << prompts.informed.join('|').toStdString();
+                EXPECT_EQ(
+                    prompts.errors,
+                    QStringList{QStringLiteral("No se pudo leer el documento %1.\n%2").arg(c.file, c.error)});
+            }
+            EXPECT_EQ(window->state.CantFilas, 0);
+            EXPECT_FALSE(window->Form2->isVisible());
+            EXPECT_TRUE(prompts.previews.isEmpty());
         }
-        EXPECT_EQ(window->state.CantFilas, 0);
-        EXPECT_FALSE(window->Form2->isVisible());
-    }
 }

@@ -25,11 +25,14 @@ QString foreign(const char* name)
     return QStringLiteral(OSTREVIA_TEST_DATA "/workbook/data/foreign/") + QString::fromLatin1(name);
 }
 
-// The words of a PDF page as pdftotext reads them; the empty text without pdftotext.
+// The words of a PDF page as pdftotext reads them. pdftotext is a test dependency (scripts/deps.sh
+// installs poppler-utils): without it the test fails instead of passing unchecked.
 QString pdfText(const QByteArray& pdf)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        ADD_FAILURE() << "pdftotext is missing: scripts/deps.sh test installs poppler-utils";
         return QString();
+    }
     QProcess process;
     process.start(QStringLiteral("pdftotext"),
                   {QStringLiteral("-raw"), QStringLiteral("-"), QStringLiteral("-")});
@@ -94,11 +97,9 @@ TEST_F(PrintTest, PreviewShowsTheSavedRequestOnLetterAndLeavesTheScreenAsItWas)
     EXPECT_EQ(layout.orientation(), QPageLayout::Portrait);
     EXPECT_TRUE(prompts.previews.first().startsWith("%PDF-"));
     const QString text = pdfText(prompts.previews.first());
-    if (!text.isEmpty()) {
-        EXPECT_TRUE(text.contains(QStringLiteral("Eustaquio"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("Nombre y Firma del Tramitador")));
-        EXPECT_FALSE(text.contains(QStringLiteral("Clotilde")));
-    }
+    EXPECT_TRUE(text.contains(QStringLiteral("Eustaquio"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Nombre y Firma del Tramitador")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Clotilde")));
     EXPECT_EQ(window->StringGrid1->rowCount(), rows);
     EXPECT_EQ(cell(1, rows - 1), QStringLiteral("Clotilde"));
     EXPECT_EQ(window->LabeledEdit2->text(), QStringLiteral("Remigio"));

@@ -4,6 +4,7 @@
 
 #include "workbook/protectionpassword.h"
 #include "workbook/requestform.h"
+#include "workbook/workbookfile.h"
 
 #include <QFile>
 #include <QTest>
@@ -43,7 +44,7 @@ void writeRequest(const QString& fileName, int persons, bool olderLayout)
     }
     sheet.Protect(workbook::protectionPassword());
     book.Protect(workbook::protectionPassword());
-    book.SaveAs(fileName);
+    workbook::saveWorkbook(book, fileName);
 }
 
 } // namespace
@@ -68,7 +69,8 @@ TEST_F(RemarkLayoutTest, OlderLayoutGivesBackEveryRemarkAndLeavesTheProcessorToT
         const QString file = path(QStringLiteral("catorce.xls"));
         writeRequest(file, 14, c.olderLayout);
         prompts.clear();
-        prompts.yesNo.push_back(false);
+        if (window->StringGrid1->rowCount() > 1) // persons on screen: not saved
+            prompts.yesNo.push_back(false);
         prompts.openNames.push_back(file);
         window->Abrir1->trigger();
         ASSERT_TRUE(prompts.informed.isEmpty()) << prompts.informed.join('|').toStdString();
@@ -101,7 +103,8 @@ TEST_F(RemarkLayoutTest, OlderLayoutGivesBackEveryRemarkAndLeavesTheProcessorToT
     window->Salvar1->trigger();
     ASSERT_TRUE(QFile::exists(path(QStringLiteral("nuevo.xls")))) << prompts.errors.join('|').toStdString();
     workbook::Workbooks books;
-    const workbook::Worksheet& saved = books.Open(path(QStringLiteral("nuevo.xls"))).WorkSheets(1);
+    const workbook::Worksheet& saved =
+        books.Open(workbook::readWorkbookFile(path(QStringLiteral("nuevo.xls")))).WorkSheets(1);
     EXPECT_EQ(saved.text(51, 1), QStringLiteral("Rosa Vidal"));
     EXPECT_EQ(saved.text(52, 1), QStringLiteral("Nombre y Firma del Tramitador"));
     EXPECT_EQ(saved.text(53, 1), QStringLiteral("12- nota 12"));

@@ -6,8 +6,8 @@
 #include "support/fullfilesystem.h"
 #include "support/readonlyfolder.h"
 #include "workbook/protectionpassword.h"
-#include "workbook/requestform.h"
-#include "workbook/spreadsheet.h"
+#include "workbook/requestcodec.h"
+#include "workbook/workbookfile.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -68,11 +68,7 @@ class SaveOpenTest : public WindowFixture
     }
     std::unique_ptr<workbook::Workbook> readBack(const QString& fileName)
     {
-        workbook::Workbooks books;
-        books.Open(fileName);
-        auto copy = std::make_unique<workbook::Workbook>();
-        *copy = std::move(books(1));
-        return copy;
+        return workbook::readWorkbookFile(fileName);
     }
 };
 
@@ -188,7 +184,8 @@ TEST_F(SaveOpenTest, CancelledDialogsChangeNothing)
     prompts.packageAnswers.push_back(std::nullopt);
     window->Salvar1->trigger();
     prompts.packageAnswers.push_back(9);
-    window->Salvar1->trigger(); // save dialog cancelled: no name queued
+    prompts.saveNames.push_back(QString()); // the save dialog cancelled
+    window->Salvar1->trigger();
     EXPECT_EQ(window->OrdenPaquete, 7);
     EXPECT_EQ(window->state.CantFilas, 2);
     EXPECT_TRUE(prompts.informed.isEmpty());
@@ -225,6 +222,7 @@ TEST_F(SaveOpenTest, OpenAsksToSaveFirst)
     // No: the request is emptied, then the file dialog (cancelled here).
     addPersons(2);
     prompts.yesNo.push_back(false);
+    prompts.openNames.push_back(QString());
     window->Abrir1->trigger();
     EXPECT_EQ(prompts.questions, QStringList{QStringLiteral("¿ Desea guardar los cambios efectuados ?")});
     EXPECT_EQ(window->state.CantFilas, 0);
@@ -240,7 +238,7 @@ TEST_F(SaveOpenTest, OpenAsksToSaveFirst)
     EXPECT_EQ(prompts.openNames.size(), 1u) << "the file dialog was not shown";
     EXPECT_TRUE(prompts.packageAnswers.empty()) << "the package-number dialog was shown";
 
-    // Yes and a completed save: the request is saved, then the chosen file opens.
+    // Yes and a completed save: the request is saved, then the chosen file (still queued) opens.
     chooseOrganisationAndNames();
     prompts.yesNo.push_back(true);
     prompts.packageAnswers.push_back(0);
@@ -274,7 +272,8 @@ TEST_F(SaveOpenTest, OpensRequestsOfOtherProgramsMaking)
 {
     for (const char* name : {"lo_request3_protected.xls", "xlwt_request3_protected.xls"}) {
         prompts.clear();
-        prompts.yesNo.push_back(false);
+        if (window->StringGrid1->rowCount() > 1) // persons on screen: not saved
+            prompts.yesNo.push_back(false);
         prompts.openNames.push_back(foreign(name));
         window->Abrir1->trigger();
         EXPECT_TRUE(prompts.informed.isEmpty()) << name << prompts.informed.join('|').toStdString();
@@ -390,4 +389,28 @@ TEST_F(SaveOpenTest, DialogsOfferWorkbooksAndANameWithoutExtensionGetsXls)
     window->Abrir1->trigger();
     EXPECT_EQ(prompts.filters, (QStringList{QStringLiteral("'Libro de Microsoft Office Excel' (*.xls)"),
                                             QStringLiteral("'Libro de Microsoft Office Excel ' (*.xls)")}));
+}
+
+// The study-documents box runs its handler only when the file changes it: with the box as the file
+// has it, the document list being typed stays; a file that ticks it empties the list.
+TEST_F(SaveOpenTest, OpeningEmptiesTheTypedDocumentListOnlyWhenTheStudyBoxChanges)
+{
+    for (const bool study : {false, true}) {
+        SCOPED_TRACE(study ? "study documents" : "general documents");
+        workbook::Request request;
+        request.studyDocuments = study;
+        request.persons.push_back({.numero = "1", .nombre = "Ana", .identificador = "X123456", .count = 1});
+        const QString file = path(QStringLiteral("estudio%1.xls").arg(study));
+        workbook::saveRequest(workbook::requestContent(request, 1, QString()), file,
+                              workbook::protectionPassword());
+
+        createWindow();
+        fillPerson({.folio = "9", .documents = {{kAB, 2}}});
+        ASSERT_EQ(listItems(), QStringList{"2 " + kAB});
+        prompts.openNames.push_back(file);
+        window->Abrir1->trigger();
+        ASSERT_EQ(window->state.CantFilas, 1) << prompts.informed.join('|').toStdString();
+        EXPECT_EQ(window->cbtipopaquete->isChecked(), study);
+        EXPECT_EQ(listItems(), study ? QStringList() : QStringList{"2 " + kAB});
+    }
 }

@@ -2,7 +2,6 @@
 #include "app/toolkit.h"
 #include "qtprint.h"
 
-#include <QCheckBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -36,17 +35,6 @@ TEST(SortedCombo, SortsByWholeTextIgnoringCaseAndAccents)
                          QString::fromUtf8("ÁREA DE SALUD"), "BANCO", QString::fromUtf8("Carné de identidad"),
                          QString::fromUtf8("Número de factura"), "otro pasaporte", "Pasaporte cubano"}));
     EXPECT_EQ(combo.currentIndex(), -1);
-}
-
-TEST(CheckBoxEvent, RaisedOnlyOnARealChange)
-{
-    QCheckBox box;
-    QSignalSpy changed(&box, &QCheckBox::toggled);
-    box.setChecked(false);
-    EXPECT_EQ(changed.count(), 0);
-    box.setChecked(true);
-    box.setChecked(true);
-    EXPECT_EQ(changed.count(), 1);
 }
 
 TEST(SpinEdit, KeepsSetValuesInRangeAndTakesNoTyping)

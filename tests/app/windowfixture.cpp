@@ -45,6 +45,7 @@ void WindowFixture::SetUp()
 void WindowFixture::TearDown()
 {
     window.reset();
+    prompts.expectAllAnswersUsed();
     QDir::setCurrent(previousDir);
 }
 
@@ -68,9 +69,8 @@ void WindowFixture::createWindow()
     window = std::make_unique<TForm1>(prompts, environment);
 }
 
-void WindowFixture::fillPerson(const PersonInput& person)
+void WindowFixture::fillPerson(TForm1& w, const PersonInput& person)
 {
-    TForm1& w = *window;
     w.CheckBox1->setChecked(person.comparece);
     toolkit::setComboText(w.ComboBox4, person.relation);
     w.LabeledEdit1->setText(person.folio);
@@ -88,10 +88,10 @@ void WindowFixture::fillPerson(const PersonInput& person)
     w.Edit1->setText(person.observaciones);
 }
 
-void WindowFixture::addPerson(const PersonInput& person)
+void WindowFixture::addPerson(TForm1& w, const PersonInput& person)
 {
-    fillPerson(person);
-    window->Agregar1->click();
+    fillPerson(w, person);
+    w.Agregar1->click();
 }
 
 void WindowFixture::addPersons(int count)

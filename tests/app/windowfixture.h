@@ -34,8 +34,12 @@ class WindowFixture : public ::testing::Test
     void createWindow();
     QString path(const QString& name) const { return dir.filePath(name); }
 
-    void fillPerson(const PersonInput& person);
-    void addPerson(const PersonInput& person);
+    // The person typed into the editors of `w` (the fixture's window unless another is given),
+    // and with "Agregar" added to the request.
+    static void fillPerson(TForm1& w, const PersonInput& person);
+    static void addPerson(TForm1& w, const PersonInput& person);
+    void fillPerson(const PersonInput& person) { fillPerson(*window, person); }
+    void addPerson(const PersonInput& person) { addPerson(*window, person); }
     void addPersons(int count);
     // The centre of a grid cell on screen, scrolled into view first.
     QPoint rowPoint(int row, int column = 0) const;

@@ -85,6 +85,10 @@ if [ -x "$tmp/direct/bin/ostrevia-xls" ]; then
     fail "the installed ostrevia-xls does not run"
   grep -qx 'protected: yes' "$tmp/dump.txt" || fail "installed ostrevia-xls: sample not protected"
   grep -qx 'password: ok' "$tmp/dump.txt" || fail "installed ostrevia-xls: password does not lift the protection"
+  # "pdf" runs the installed helper from the program's libexec folder.
+  "$tmp/direct/bin/ostrevia-xls" pdf "$tmp/sample.xls" "$tmp/sample.pdf" ||
+    fail "the installed ostrevia-xls cannot draw the PDF page"
+  head -c 5 "$tmp/sample.pdf" 2>/dev/null | grep -q '%PDF-' || fail "installed ostrevia-xls pdf: no PDF written"
 fi
 
 [ "$failures" -eq 0 ] || exit 1

@@ -48,25 +48,28 @@ TEST(DocumentList, CollectsRecordEntriesAndTheirTotal)
 {
     EXPECT_FALSE(collectDocuments({}).has_value());
 
-    const auto two = collectDocuments({"2 AB:x1", "1 CD:y1"});
-    ASSERT_TRUE(two.has_value());
-    EXPECT_EQ(two->Lista, QStringList({"2AB", "1CD"}));
-    EXPECT_EQ(two->Cantidad, 3);
-
-    const auto marker = collectDocuments({"Sin Documentos", "2 AB:x1"});
-    ASSERT_TRUE(marker.has_value());
-    EXPECT_EQ(marker->Lista, QStringList({"Sin Documentos"}));
-    EXPECT_EQ(marker->Cantidad, 0);
-
-    const auto uncounted = collectDocuments({"AB:x1", "1500 CD:y1"});
-    ASSERT_TRUE(uncounted.has_value());
-    EXPECT_EQ(uncounted->Lista, QStringList({"0AB", "1500CD"}));
-    EXPECT_EQ(uncounted->Cantidad, 1500);
-
-    const auto huge = collectDocuments({"2000000000 AB:x1", "2000000000 CD:y1"});
-    ASSERT_TRUE(huge.has_value());
-    EXPECT_EQ(huge->Lista, QStringList({"2000000000AB", "2000000000CD"}));
-    EXPECT_EQ(huge->Cantidad, 2147483647);
+    struct Case {
+        const char* name;
+        QStringList items;
+        QStringList entries;
+        std::int32_t total;
+    };
+    const Case cases[] = {
+        {"two types", {"2 AB:x1", "1 CD:y1"}, {"2AB", "1CD"}, 3},
+        {"the marker first stands alone", {"Sin Documentos", "2 AB:x1"}, {"Sin Documentos"}, 0},
+        {"an item without a count counts 0", {"AB:x1", "1500 CD:y1"}, {"0AB", "1500CD"}, 1500},
+        {"the total is held",
+         {"2000000000 AB:x1", "2000000000 CD:y1"},
+         {"2000000000AB", "2000000000CD"},
+         2147483647},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<TCantDoc> collected = collectDocuments(c.items);
+        ASSERT_TRUE(collected.has_value());
+        EXPECT_EQ(collected->Lista, c.entries);
+        EXPECT_EQ(collected->Cantidad, c.total);
+    }
 }
 
 TEST(DocumentList, AddingMergesTheSameCodeInPlace)
@@ -84,11 +87,25 @@ TEST(DocumentList, AddingMergesTheSameCodeInPlace)
 
 TEST(DocumentList, AddingDropsALeadingMarkerOnly)
 {
-    EXPECT_EQ(addDocumentItem({"Sin Documentos"}, "AB:x1", 2), QStringList({"2 AB:x1"}));
-    EXPECT_EQ(addDocumentItem({"1 CD:y1", "Sin Documentos"}, "AB:x1", 2),
-              QStringList({"1 CD:y1", "Sin Documentos", "2 AB:x1"}));
-    // A line without a colon has the empty code and merges with an item whose code is empty.
-    EXPECT_EQ(addDocumentItem({"4 :odd1"}, "plain", 1), QStringList({"5 plain"}));
+    struct Case {
+        const char* name;
+        QStringList items;
+        QString line;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"a leading marker goes", {"Sin Documentos"}, "AB:x1", {"2 AB:x1"}},
+        {"a later marker stays",
+         {"1 CD:y1", "Sin Documentos"},
+         "AB:x1",
+         {"1 CD:y1", "Sin Documentos", "2 AB:x1"}},
+        // A line without a colon has the empty code and merges with an item whose code is empty.
+        {"the empty code merges", {"4 :odd1"}, "plain", {"6 plain"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(addDocumentItem(c.items, c.line, 2), c.expected);
+    }
 }
 
 TEST(DocumentList, RemovesSelectedItemsKeepingOrder)

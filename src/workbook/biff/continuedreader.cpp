@@ -1,7 +1,7 @@
 // Reading data that goes on over CONTINUE records: the shared-string table, long string results.
 #include "workbook/biff/continuedreader.h"
 
-#include "workbook/spreadsheet.h"
+#include "workbook/workbookerror.h"
 
 #include <algorithm>
 

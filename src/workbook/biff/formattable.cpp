@@ -195,6 +195,15 @@ std::uint16_t FormatTable::xfFor(const CellFormat* format)
 {
     if (!format)
         return kDefaultCellXf;
+    if (const auto known = m_byObject.find(format); known != m_byObject.end())
+        return known->second;
+    const std::uint16_t xf = xfForValue(format);
+    m_byObject.emplace(format, xf);
+    return xf;
+}
+
+std::uint16_t FormatTable::xfForValue(const CellFormat* format)
+{
     // Neighbouring cells mostly share a format: try the last one first.
     if (m_lastHit < m_formats.size() && m_formats[m_lastHit].first == *format)
         return m_formats[m_lastHit].second;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,7 @@ class FormatTable
     const std::vector<XfRecord>& cellXfs() const { return m_xfs; }
 
   private:
+    std::uint16_t xfForValue(const CellFormat* format);
     std::uint16_t fontIndex(const FontFormat& font);
     std::uint16_t xfIndex(const CellFormat& format);
 
@@ -53,6 +55,9 @@ class FormatTable
     std::vector<XfRecord> m_xfs;
     std::vector<FontRecord> m_fonts;
     std::size_t m_lastHit = 0;
+    // The XF of each format object already seen: cells that share one format object (a form
+    // drawn, a workbook read) are looked up once. The formats outlive the table.
+    std::unordered_map<const CellFormat*, std::uint16_t> m_byObject;
 };
 
 // The default palette's index nearest to an Excel colour number (0xBBGGRR): white is 9.

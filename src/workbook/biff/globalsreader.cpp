@@ -124,7 +124,7 @@ std::vector<RecordBody> withContinues(RecordReader& reader, const RecordBody& fi
 
 } // namespace
 
-GlobalsContent readGlobals(const QByteArray& stream)
+GlobalsContent readGlobals(const QByteArray& stream, bool withFormats)
 {
     RecordReader reader(stream);
     if (reader.atEnd())
@@ -144,6 +144,8 @@ GlobalsContent readGlobals(const QByteArray& stream)
             globals.sheets.push_back(readBoundSheet(record));
         } else if (isRecord(record, RecordId::Sst)) {
             globals.sharedStrings = readSharedStringTable(withContinues(reader, record));
+        } else if (!withFormats) {
+            continue;
         } else if (isRecord(record, RecordId::Font)) {
             fonts.push_back(readFont(record));
         } else if (isRecord(record, RecordId::Xf)) {

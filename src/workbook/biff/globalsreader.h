@@ -33,7 +33,8 @@ struct GlobalsContent {
 
 inline constexpr std::uint8_t kWorksheetType = 0;
 
-// Reads the globals substream at the start of a (decrypted) BIFF8 workbook stream.
-GlobalsContent readGlobals(const QByteArray& stream);
+// Reads the globals substream at the start of a (decrypted) BIFF8 workbook stream; the fonts,
+// the cell formats and the palette only `withFormats`.
+GlobalsContent readGlobals(const QByteArray& stream, bool withFormats = true);
 
 } // namespace workbook::biff

@@ -1,4 +1,4 @@
-// Record identifiers of the BIFF8 workbook stream, ordered by value.
+// Record identifiers of the BIFF8 workbook stream that the reader and the writer use.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Walking the records of a BIFF8 stream, every read checked against the record's length.
 #include "workbook/biff/recordreader.h"
 
-#include "workbook/spreadsheet.h"
+#include "workbook/workbookerror.h"
 
 #include <bit>
 
@@ -20,39 +20,20 @@ QString hex(std::uint16_t id)
 
 } // namespace
 
-void RecordBody::require(std::size_t bytes) const
+void RecordBody::tooShort(std::size_t bytes) const
 {
-    if (bytes > size())
-        throw WorkbookError(QStringLiteral("The record %1 at offset %2 of the workbook stream is too short "
-                                           "(%3 bytes, %4 needed)")
-                                .arg(hex(m_id))
-                                .arg(m_offset)
-                                .arg(size())
-                                .arg(bytes));
+    throw WorkbookError(QStringLiteral("The record %1 at offset %2 of the workbook stream is too short "
+                                       "(%3 bytes, %4 needed)")
+                            .arg(hex(m_id))
+                            .arg(m_offset)
+                            .arg(size())
+                            .arg(bytes));
 }
 
 RecordBody RecordBody::rest(std::size_t from) const
 {
     require(from);
     return RecordBody(m_bytes.from(from), m_id, m_offset);
-}
-
-std::uint8_t RecordBody::u8(std::size_t at) const
-{
-    require(at + 1);
-    return m_bytes.u8(at);
-}
-
-std::uint16_t RecordBody::u16(std::size_t at) const
-{
-    require(at + 2);
-    return m_bytes.u16(at);
-}
-
-std::uint32_t RecordBody::u32(std::size_t at) const
-{
-    require(at + 4);
-    return m_bytes.u32(at);
 }
 
 double RecordBody::f64(std::size_t at) const

@@ -28,17 +28,35 @@ class RecordBody
     std::size_t offset() const { return m_offset; } // of the record's header in the stream
 
     // Raises WorkbookError unless the body holds at least `bytes` bytes.
-    void require(std::size_t bytes) const;
+    void require(std::size_t bytes) const
+    {
+        if (bytes > size())
+            tooShort(bytes);
+    }
 
     // The data from byte `from` on, as a body of the same record (a string inside a cell record).
     RecordBody rest(std::size_t from) const;
 
-    std::uint8_t u8(std::size_t at) const;
-    std::uint16_t u16(std::size_t at) const;
-    std::uint32_t u32(std::size_t at) const;
+    std::uint8_t u8(std::size_t at) const
+    {
+        require(at + 1);
+        return m_bytes.u8(at);
+    }
+    std::uint16_t u16(std::size_t at) const
+    {
+        require(at + 2);
+        return m_bytes.u16(at);
+    }
+    std::uint32_t u32(std::size_t at) const
+    {
+        require(at + 4);
+        return m_bytes.u32(at);
+    }
     double f64(std::size_t at) const;
 
   private:
+    [[noreturn]] void tooShort(std::size_t bytes) const;
+
     ByteSpan m_bytes;
     std::uint16_t m_id = 0;
     std::size_t m_offset = 0;

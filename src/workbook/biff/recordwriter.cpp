@@ -1,7 +1,7 @@
 // The outgoing record stream: headers, CONTINUE splitting of long bodies, string forms.
 #include "workbook/biff/recordwriter.h"
 
-#include "workbook/spreadsheet.h"
+#include "workbook/workbookerror.h"
 
 #include <algorithm>
 

@@ -1,7 +1,8 @@
 // SST / CONTINUE / EXTSST serialisation of the shared strings.
 #include "workbook/biff/sharedstrings.h"
 
-#include "workbook/spreadsheet.h"
+#include "workbook/requestlayout.h"
+#include "workbook/workbookerror.h"
 
 #include <algorithm>
 
@@ -12,7 +13,7 @@ namespace
 {
 
 constexpr std::size_t kStringHeader = 3; // character count (2) + flags (1)
-constexpr qsizetype kMaxCellText = 32767;
+constexpr qsizetype kMaxCellText = workbook::layout::kMaxCellText;
 
 struct Bucket {
     std::uint32_t streamOffset = 0;
@@ -64,15 +65,12 @@ void writeStringBody(RecordWriter& out, const QString& text, bool compressed)
 std::uint32_t SharedStrings::add(const QString& text)
 {
     if (text.size() > kMaxCellText)
-        throw WorkbookError(QStringLiteral("A cell text is longer than %1 characters").arg(kMaxCellText));
+        throw WorkbookError(QStringLiteral("Un texto de celda tiene más de %1 caracteres").arg(kMaxCellText));
     ++m_total;
-    const auto it = m_index.constFind(text);
-    if (it != m_index.constEnd())
-        return it.value();
-    const auto index = static_cast<std::uint32_t>(m_strings.size());
-    m_index.insert(text, index);
-    m_strings.push_back(text);
-    return index;
+    const auto [it, added] = m_index.try_emplace(text, static_cast<std::uint32_t>(m_strings.size()));
+    if (added)
+        m_strings.push_back(text);
+    return it->second;
 }
 
 void writeSharedStrings(RecordWriter& out, const SharedStrings& strings)

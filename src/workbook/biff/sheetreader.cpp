@@ -4,6 +4,7 @@
 
 #include "workbook/biff/continuedreader.h"
 #include "workbook/biff/recordreader.h"
+#include "workbook/requestlayout.h"
 
 #include <algorithm>
 #include <array>
@@ -18,12 +19,12 @@ namespace
 {
 
 constexpr std::uint16_t kWorksheetBof = 0x0010;
-constexpr int kColumns = 256;
+constexpr int kColumns = layout::kMaxColumns;
 constexpr double kTwipsPerPoint = 20;
 constexpr double kDigitWidthPixels = 7; // of Arial 10, the standard font the widths count in
 constexpr double kCellPaddingPixels = 5;
-constexpr double kMaxColumnWidth = 255; // characters
-constexpr double kMaxRowHeight = 409.5; // points
+constexpr double kMaxColumnWidth = layout::kMaxColumnWidth;
+constexpr double kMaxRowHeight = layout::kMaxRowHeight;
 
 double rowHeightPoints(std::uint16_t twips)
 {
@@ -35,7 +36,11 @@ class CellReader
 {
   public:
     CellReader(Worksheet& sheet, const GlobalsContent& globals)
-        : m_sheet(sheet), m_sharedStrings(globals.sharedStrings), m_formats(globals.formats)
+        : m_sheet(&sheet), m_sharedStrings(globals.sharedStrings), m_formats(globals.formats)
+    {
+    }
+    CellReader(SheetValues& values, const GlobalsContent& globals)
+        : m_values(&values), m_sharedStrings(globals.sharedStrings), m_formats(globals.formats)
     {
     }
 
@@ -54,9 +59,11 @@ class CellReader
     {
         if (column >= kColumns)
             return;
-        m_sheet.setCellValue(row + 1, column + 1, std::move(value));
+        if (m_values)
+            return m_values->setCellValue(row + 1, column + 1, std::move(value));
+        m_sheet->setCellValue(row + 1, column + 1, std::move(value));
         if (const std::shared_ptr<CellFormat>& format = formatOf(xf))
-            m_sheet.setSharedFormat(row + 1, column + 1, format);
+            m_sheet->setSharedFormat(row + 1, column + 1, format);
     }
     // An empty cell matters only for its format: one in the default format is not kept.
     void putBlank(std::uint16_t row, std::uint16_t column, std::uint16_t xf)
@@ -64,7 +71,7 @@ class CellReader
         if (column >= kColumns)
             return;
         if (const std::shared_ptr<CellFormat>& format = formatOf(xf))
-            m_sheet.setSharedFormat(row + 1, column + 1, format);
+            m_sheet->setSharedFormat(row + 1, column + 1, format);
     }
     const std::shared_ptr<CellFormat>& formatOf(std::uint16_t xf) const
     {
@@ -80,7 +87,9 @@ class CellReader
     void boolErr(const RecordBody& record);
     void stringResult(RecordReader& reader, const RecordBody& record);
 
-    Worksheet& m_sheet;
+    // One of the two: a whole worksheet, or only the values of its first columns.
+    Worksheet* m_sheet = nullptr;
+    SheetValues* m_values = nullptr;
     const std::vector<QString>& m_sharedStrings;
     const std::vector<std::shared_ptr<CellFormat>>& m_formats;
     // FORMULA awaiting STRING: row, column, XF.
@@ -96,12 +105,31 @@ QString inlineString(const RecordBody& record)
     return text.unicodeString();
 }
 
+// Records that give formats, widths and heights only.
+bool isLayoutRecord(RecordId id)
+{
+    switch (id) {
+    case RecordId::Blank:
+    case RecordId::MulBlank:
+    case RecordId::ColInfo:
+    case RecordId::Row:
+    case RecordId::DefColWidth:
+    case RecordId::StandardWidth:
+    case RecordId::DefaultRowHeight:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CellReader::take(RecordReader& reader, const RecordBody& record)
 {
     const auto id = static_cast<RecordId>(record.id());
     if (m_pendingString && id != RecordId::String && id != RecordId::ShrFmla && id != RecordId::Array &&
         id != RecordId::Table)
         m_pendingString.reset(); // the STRING never came: the result stays empty
+    if (m_values && isLayoutRecord(id))
+        return;
     switch (id) {
     case RecordId::LabelSst:
         return labelSst(record);
@@ -123,11 +151,11 @@ void CellReader::take(RecordReader& reader, const RecordBody& record)
     case RecordId::Row:
         return rowInfo(record);
     case RecordId::DefColWidth:
-        return m_sheet.setDefaultColumnWidth(std::min<double>(record.u16(0), kMaxColumnWidth));
+        return m_sheet->setDefaultColumnWidth(std::min<double>(record.u16(0), kMaxColumnWidth));
     case RecordId::StandardWidth:
-        return m_sheet.setDefaultColumnWidth(columnWidthCharacters(record.u16(0)));
+        return m_sheet->setDefaultColumnWidth(columnWidthCharacters(record.u16(0)));
     case RecordId::DefaultRowHeight:
-        return m_sheet.setDefaultRowHeight((record.u16(0) & 0x0002) ? 0 : rowHeightPoints(record.u16(2)));
+        return m_sheet->setDefaultRowHeight((record.u16(0) & 0x0002) ? 0 : rowHeightPoints(record.u16(2)));
     case RecordId::Formula:
         return formula(record);
     case RecordId::String:
@@ -185,7 +213,7 @@ void CellReader::columnInfo(const RecordBody& record)
     const std::uint16_t last = record.u16(2);
     const double width = (record.u16(8) & 0x0001) ? 0 : columnWidthCharacters(record.u16(4));
     for (int column = first; column <= last && column < kColumns; ++column)
-        m_sheet.setColumnWidth(column + 1, width);
+        m_sheet->setColumnWidth(column + 1, width);
 }
 
 // ROW: row, first and last column, height in twips (bit 15: the default height), ..., flags
@@ -196,9 +224,9 @@ void CellReader::rowInfo(const RecordBody& record)
     const std::uint16_t height = record.u16(6);
     const bool hidden = (record.u32(12) & 0x0020) != 0;
     if (hidden)
-        m_sheet.setRowHeight(row + 1, 0);
+        m_sheet->setRowHeight(row + 1, 0);
     else if (!(height & 0x8000))
-        m_sheet.setRowHeight(row + 1, rowHeightPoints(height));
+        m_sheet->setRowHeight(row + 1, rowHeightPoints(height));
 }
 
 // FORMULA: the cached result at byte 6; 0xFFFF in bytes 12-13 marks a non-number whose kind is byte 6.
@@ -281,20 +309,42 @@ QString errorText(std::uint8_t code)
     }
 }
 
-std::size_t readWorksheet(const QByteArray& stream, std::size_t offset, const GlobalsContent& globals,
-                          Worksheet& sheet)
+namespace
+{
+
+// The sheet's BOF at `offset`, then its records into `cells`; the offset just past its EOF.
+std::size_t readSubstream(const QByteArray& stream, std::size_t offset, const QString& name,
+                          CellReader& cells)
 {
     RecordReader reader(stream, offset);
     const RecordBody bof = reader.next();
     if (!isRecord(bof, RecordId::Bof) || bof.u16(2) != kWorksheetBof)
         throw WorkbookError(
-            QStringLiteral("The sheet \"%1\" does not start where the workbook says").arg(sheet.name()));
-    sheet.setStandardFont(globals.standardFont);
-    CellReader cells(sheet, globals);
+            QStringLiteral("The sheet \"%1\" does not start where the workbook says").arg(name));
     while (const std::optional<RecordBody> record = reader.nextInSubstream())
         cells.take(reader, *record);
-    sheet.setProtection(cells.isProtected(), cells.verifier());
     return reader.position();
+}
+
+} // namespace
+
+std::size_t readWorksheet(const QByteArray& stream, std::size_t offset, const GlobalsContent& globals,
+                          Worksheet& sheet)
+{
+    sheet.setStandardFont(globals.standardFont);
+    CellReader cells(sheet, globals);
+    const std::size_t end = readSubstream(stream, offset, sheet.name(), cells);
+    sheet.setProtection(cells.isProtected(), cells.verifier());
+    return end;
+}
+
+std::size_t readWorksheetValues(const QByteArray& stream, std::size_t offset, const GlobalsContent& globals,
+                                const QString& name, SheetValues& values)
+{
+    CellReader cells(values, globals);
+    const std::size_t end = readSubstream(stream, offset, name, cells);
+    values.setProtection(cells.isProtected(), cells.verifier());
+    return end;
 }
 
 } // namespace workbook::biff

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "workbook/biff/globalsreader.h"
+#include "workbook/sheetvalues.h"
 #include "workbook/spreadsheet.h"
 
 #include <QByteArray>
@@ -17,6 +18,10 @@ namespace workbook::biff
 // stream offset just past the sheet's EOF.
 std::size_t readWorksheet(const QByteArray& stream, std::size_t offset, const GlobalsContent& globals,
                           Worksheet& sheet);
+
+// The same for the values and the protection only, of the columns `values` keeps.
+std::size_t readWorksheetValues(const QByteArray& stream, std::size_t offset, const GlobalsContent& globals,
+                                const QString& name, SheetValues& values);
 
 // A column width stored in 1/256 of the standard font's digit width, padding included, as the
 // model's width in characters (the inverse of the writer's storedColumnWidth).

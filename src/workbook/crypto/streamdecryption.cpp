@@ -4,7 +4,7 @@
 #include "workbook/biff/recordreader.h"
 #include "workbook/crypto/rc4.h"
 #include "workbook/crypto/rc4keys.h"
-#include "workbook/spreadsheet.h"
+#include "workbook/workbookerror.h"
 
 #include <algorithm>
 #include <optional>

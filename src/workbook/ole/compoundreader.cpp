@@ -2,7 +2,8 @@
 #include "workbook/ole/compoundreader.h"
 
 #include "workbook/bytespan.h"
-#include "workbook/spreadsheet.h"
+#include "workbook/requestlayout.h"
+#include "workbook/workbookerror.h"
 
 #include <algorithm>
 
@@ -43,7 +44,7 @@ constexpr std::uint8_t kTypeStream = 2;
 constexpr std::uint8_t kTypeRoot = 5;
 
 constexpr std::uint32_t kMiniSectorSize = 64;
-constexpr std::uint64_t kMiniStreamCutoff = 4096;
+constexpr std::uint64_t kMiniStreamCutoff = layout::kMiniStreamCutoff;
 
 [[noreturn]] void damaged(const QString& detail)
 {

@@ -442,21 +442,21 @@ void paintSheetPage(QPainter& painter, const Worksheet& sheet)
     painter.restore();
 }
 
-QByteArray sheetPdf(const Worksheet& sheet)
+QByteArray sheetPdf(const Worksheet& sheet, const QPageLayout& pageLayout)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setPageLayout(requestPageLayout());
+        writer.setPageLayout(pageLayout);
         writer.setCreator(QStringLiteral("Ostrevia Quendar"));
         writer.setTitle(QStringLiteral("Modelo de Solicitud de Legalización"));
         QPainter painter;
         if (!painter.begin(&writer))
-            throw WorkbookError(QStringLiteral("The PDF document could not be started"));
+            throw WorkbookError(QStringLiteral("No se pudo empezar el documento PDF."));
         paintSheetPage(painter, sheet);
         if (!painter.end())
-            throw WorkbookError(QStringLiteral("The PDF document could not be completed"));
+            throw WorkbookError(QStringLiteral("No se pudo terminar el documento PDF."));
     }
     return buffer.data();
 }

@@ -56,7 +56,8 @@ QPageLayout requestPageLayout();
 // whatever its resolution; the painter's origin is the top left of the device's paint area.
 void paintSheetPage(QPainter& painter, const Worksheet& sheet);
 
-// The sheet as a one-page PDF document on the request's page.
-QByteArray sheetPdf(const Worksheet& sheet);
+// The sheet as a one-page PDF document on `pageLayout`, the request's page unless a printer asks
+// for another. Raises WorkbookError when the document cannot be made.
+QByteArray sheetPdf(const Worksheet& sheet, const QPageLayout& pageLayout = requestPageLayout());
 
 } // namespace workbook::render

@@ -1,7 +1,7 @@
 // Reading request workbooks saved by LibreOffice, xlwt, Apache POI and Gnumeric: cell texts,
 // protection, decryption with the built-in password, and the files that must be refused.
 #include "workbook/protectionpassword.h"
-#include "workbook/spreadsheet.h"
+#include "workbook/workbookfile.h"
 #include "workbook/xlsformat.h"
 
 #include <QFile>
@@ -121,7 +121,7 @@ struct OpenedFixture {
 void openFixture(OpenedFixture& opened, const QString& name)
 {
     ASSERT_TRUE(QFile::exists(fixturePath(name))) << name.toStdString();
-    opened.book = &opened.app.WorkBooks().Open(fixturePath(name));
+    opened.book = &opened.app.WorkBooks().Open(readWorkbookFile(fixturePath(name)));
 }
 
 struct RequestCase {
@@ -316,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RefusedFile,
 TEST(RefusedFile, OpenAddsNoWorkbook)
 {
     Application app;
-    EXPECT_THROW(app.WorkBooks().Open(fixturePath("poi_realpassword.xls")), WorkbookError);
+    EXPECT_THROW(app.WorkBooks().Open(readWorkbookFile(fixturePath("poi_realpassword.xls"))), WorkbookError);
     EXPECT_EQ(app.WorkBooks().count(), 0);
 }
 

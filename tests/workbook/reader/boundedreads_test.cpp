@@ -4,6 +4,7 @@
 
 #include "workbook/bytespan.h"
 #include "workbook/ole/compoundreader.h"
+#include "workbook/requestcodec.h"
 #include "workbook/xlsformat.h"
 
 #include <QDir>
@@ -68,7 +69,8 @@ TEST(ByteSpan, ReadsInsideAndRefusesEveryReadThatRunsPastTheEnd)
     }
 }
 
-// Every input kept from fuzzing ends in a WorkbookError, read whole or as a bare container.
+// Every input kept from fuzzing ends in a WorkbookError, read whole or as a bare container, and
+// opening it as a request refuses it as no workbook.
 TEST(BoundedReads, FuzzFindingsEndInAnError)
 {
     const QDir findings(QStringLiteral(OSTREVIA_TEST_DATA "/workbook/reader/data/fuzz-findings"));
@@ -81,6 +83,10 @@ TEST(BoundedReads, FuzzFindingsEndInAnError)
         const QByteArray bytes = exactCopy(file.readAll());
         EXPECT_THROW(workbook::readXls(bytes), WorkbookError);
         EXPECT_THROW(CompoundReader{bytes}, WorkbookError);
+        const workbook::RequestReading reading =
+            workbook::readRequestBytes(bytes, QStringLiteral("12345678"));
+        ASSERT_TRUE(reading.refusal);
+        EXPECT_EQ(reading.refusal->reason, workbook::NotARequest::NotAWorkbook);
     }
 }
 

@@ -55,10 +55,12 @@ const std::vector<std::tuple<int, int, QString>> kRequest3 = {
 class ForeignWorkbooks : public ::testing::Test
 {
   protected:
+    // The fixtures are committed with the tests: without them the test fails, it does not pass
+    // unseen.
     void SetUp() override
     {
-        if (!QDir(kForeign).exists())
-            GTEST_SKIP() << "no foreign fixtures";
+        ASSERT_TRUE(QDir(kForeign).exists())
+            << "the foreign fixtures are missing: " << kForeign.toStdString();
     }
 };
 

@@ -193,7 +193,7 @@ def check_texts(tool, samples, files, refused, folder):
         done = run([tool, "pdf", str(source), str(pdf)])
         message = done.stderr.decode("utf-8")
         expect(done.returncode == 2, "%s: exit %d instead of 2" % (source, done.returncode))
-        expect(str(source) in message and ("not a request" in message or "not a readable" in message),
+        expect(str(source) in message and "El documento no tiene el formato correcto" in message,
                "%s: message %r" % (source, message))
         expect(not pdf.exists(), "%s: a PDF was written" % source)
 

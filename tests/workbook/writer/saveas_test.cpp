@@ -4,6 +4,7 @@
 #include "support/fullfilesystem.h"
 #include "support/readonlyfolder.h"
 #include "workbook/protectionpassword.h"
+#include "workbook/workbookfile.h"
 #include "workbook/xlsformat.h"
 
 #include <QDir>
@@ -59,7 +60,7 @@ TEST(SaveAs, NameThatIsAFolderRaisesAndKeepsIt)
     writeFile(dir.filePath(QStringLiteral("taken.xls/inside.txt")), "kept");
     Application app;
     const Workbook& book = writertest::buildForm(app, writertest::sampleContent(1));
-    EXPECT_THROW(book.SaveAs(dir.filePath(QStringLiteral("taken.xls"))), WorkbookError);
+    EXPECT_THROW(saveWorkbook(book, dir.filePath(QStringLiteral("taken.xls"))), WorkbookError);
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("taken.xls")});
     EXPECT_EQ(readAll(dir.filePath(QStringLiteral("taken.xls/inside.txt"))), "kept");
 }
@@ -70,7 +71,7 @@ TEST(SaveAs, MissingFolderRaises)
     ASSERT_TRUE(dir.isValid());
     Application app;
     const Workbook& book = writertest::buildForm(app, writertest::sampleContent(1));
-    EXPECT_THROW(book.SaveAs(dir.filePath(QStringLiteral("no/such/folder/x.xls"))), WorkbookError);
+    EXPECT_THROW(saveWorkbook(book, dir.filePath(QStringLiteral("no/such/folder/x.xls"))), WorkbookError);
     EXPECT_TRUE(entries(dir.path()).isEmpty());
 }
 
@@ -82,7 +83,7 @@ TEST(SaveAs, UnwritableWorkbookKeepsTheExistingFile)
     writeFile(path, "previous request");
     Workbook book;
     book.addSheet(QStringLiteral("Hoja1")).Cells(1, 1).setValue(QString(40000, u'x'));
-    EXPECT_THROW(book.SaveAs(path), WorkbookError);
+    EXPECT_THROW(saveWorkbook(book, path), WorkbookError);
     EXPECT_EQ(readAll(path), "previous request");
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("solicitud.xls")});
 }
@@ -99,7 +100,7 @@ TEST(SaveAs, ReadOnlyFolderRaisesAndKeepsTheExistingFile)
             GTEST_SKIP() << "this file system cannot make a folder read-only";
         Application app;
         const Workbook& book = writertest::buildForm(app, writertest::sampleContent(1));
-        EXPECT_THROW(book.SaveAs(path), WorkbookError);
+        EXPECT_THROW(saveWorkbook(book, path), WorkbookError);
     }
     EXPECT_EQ(readAll(path), "previous request");
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("solicitud.xls")});

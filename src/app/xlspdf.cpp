@@ -1,0 +1,58 @@
+// ostrevia-xls-pdf IN.xls OUT.pdf: the page "Imprimir" prints, as a PDF file. Run by
+// "ostrevia-xls pdf", so that the tool's other commands do without Qt Gui.
+#include "reference/atomicfile.h"
+#include "workbook/protectionpassword.h"
+#include "workbook/render/sheetpainter.h"
+#include "workbook/requestcodec.h"
+#include "workbook/xlsformat.h"
+#include "xlstoolmessages.h"
+
+#include <QGuiApplication>
+#include <QStringList>
+#include <memory>
+
+namespace
+{
+
+// The saved request's form as one PDF page. Only a request (first sheet protected with the
+// protection password) is drawn; anything else leaves OUT untouched.
+int pdf(const QString& input, const QString& output)
+{
+    const workbook::RequestReading reading = workbook::readRequest(input, workbook::protectionPassword());
+    if (reading.refusal)
+        return xlstool::refusal(input, *reading.refusal);
+    std::unique_ptr<workbook::Workbook> book;
+    try {
+        book = workbook::readXls(reading.fileBytes);
+    } catch (const workbook::WorkbookError& error) {
+        return xlstool::refusal(input, workbook::notAWorkbook(input, error.message()));
+    }
+    QByteArray bytes;
+    try {
+        bytes = workbook::render::sheetPdf(book->WorkSheets(1));
+    } catch (const workbook::WorkbookError& error) {
+        xlstool::err() << "ostrevia-xls: " << output << ": " << error.message() << Qt::endl;
+        return 2;
+    }
+    const reference::WriteOutcome outcome = reference::writeFileAtomically(output, bytes);
+    if (!outcome.ok) {
+        xlstool::err() << "ostrevia-xls: cannot write " << output << ": " << outcome.reason << Qt::endl;
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Drawing a page needs the fonts of a GUI application, never a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 3) {
+        xlstool::err() << "usage: ostrevia-xls pdf IN.xls OUT.pdf" << Qt::endl;
+        return 1;
+    }
+    return pdf(args[1], args[2]);
+}

@@ -1,0 +1,169 @@
+// The request codec: the form's cells read into a Request and a Request written on the form.
+#include "workbook/requestcodec.h"
+
+#include "reference/atomicfile.h"
+#include "reference/wholefile.h"
+#include "reference/wholenumber.h"
+#include "workbook/requestlayout.h"
+#include "workbook/xlsformat.h"
+
+namespace workbook
+{
+
+namespace
+{
+
+const QString kMsgFormatoIncorrecto = QStringLiteral("El documento no tiene el formato correcto");
+const QString kMsgNoSePudoLeer = QStringLiteral("No se pudo leer el documento %1.\n%2");
+
+template <class Sheet> QString textAt(const Sheet& sheet, layout::CellAddress cell)
+{
+    return sheet.text(cell.row, cell.column);
+}
+
+// C2 as the window shows it: the letters a to z raised, every other character as it is.
+QString upperAsciiLetters(QString text)
+{
+    for (QChar& c : text) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return text;
+}
+
+// E2 as a truth value: a number is true when not zero; otherwise the words True and False in
+// any case; anything else is false.
+bool truthValue(const QString& text)
+{
+    bool isNumber = false;
+    const double number = text.toDouble(&isNumber);
+    if (isNumber)
+        return number != 0;
+    return text.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+}
+
+RequestReading refused(NotARequest reason, const QString& fileName, const QString& detail = QString())
+{
+    RequestReading reading;
+    reading.refusal = RequestRefusal{reason, refusalMessage(reason, fileName), detail};
+    return reading;
+}
+
+} // namespace
+
+QString refusalMessage(NotARequest reason, const QString& fileName, const QString& systemReason)
+{
+    if (reason == NotARequest::Unreadable)
+        return kMsgNoSePudoLeer.arg(fileName, systemReason);
+    return kMsgFormatoIncorrecto;
+}
+
+namespace
+{
+
+// The request on a sheet that gives the text of its cells (a Worksheet, or SheetValues).
+template <class Sheet> Request requestOn(const Sheet& sheet)
+{
+    Request request;
+    request.organisation = upperAsciiLetters(textAt(sheet, layout::kOrganisation));
+    request.studyDocuments = truthValue(textAt(sheet, layout::kStudyFlag));
+    RemarkLines remarks([&sheet](int row) { return sheet.text(row, layout::kRemarkColumn); });
+    for (int row = layout::kFirstPersonRow; row <= layout::kMaxRows; ++row) {
+        RequestPerson person;
+        person.nombre = sheet.text(row, layout::kNameColumn);
+        if (person.nombre.isEmpty())
+            break;
+        person.numero = sheet.text(row, layout::kNumeroColumn);
+        person.primerApellido = sheet.text(row, layout::kFirstSurnameColumn);
+        person.segundoApellido = sheet.text(row, layout::kSecondSurnameColumn);
+        person.identificador = sheet.text(row, layout::kIdentifierColumn);
+        person.documentos = sheet.text(row, layout::kDocumentsColumn);
+        person.count = reference::toInt32(sheet.text(row, layout::kCountColumn)).value_or(0);
+        person.remark = remarks.takeFor(person.numero).value_or(QString());
+        request.persons.push_back(std::move(person));
+    }
+    request.requester = textAt(sheet, layout::kRequester);
+    request.olderRemarkLayout = remarks.processorCellTaken();
+    // In the older layout A51 holds a remark line, not the processor's name.
+    if (!request.olderRemarkLayout)
+        request.processor = textAt(sheet, layout::kProcessor);
+    return request;
+}
+
+} // namespace
+
+RequestRefusal notAWorkbook(const QString& fileName, const QString& detail)
+{
+    return {NotARequest::NotAWorkbook, refusalMessage(NotARequest::NotAWorkbook, fileName), detail};
+}
+
+Request readRequestSheet(const Worksheet& sheet)
+{
+    return requestOn(sheet);
+}
+
+RequestReading readRequestBytes(const QByteArray& bytes, const QString& password, const QString& fileName)
+{
+    std::optional<SheetValues> sheet;
+    try {
+        sheet = readFirstSheetValues(bytes, layout::kPersonColumns);
+    } catch (const WorkbookError& error) {
+        return refused(NotARequest::NotAWorkbook, fileName, error.message());
+    }
+    if (!sheet)
+        return refused(NotARequest::NotAWorkbook, fileName, QStringLiteral("El libro no tiene ninguna hoja"));
+    if (!sheet->ProtectContents())
+        return refused(NotARequest::NotProtected, fileName,
+                       QStringLiteral("La primera hoja no está protegida"));
+    if (!sheet->passwordLifts(password))
+        return refused(NotARequest::OtherPassword, fileName,
+                       QStringLiteral("La primera hoja está protegida con otra contraseña"));
+    RequestReading reading;
+    reading.request = requestOn(*sheet);
+    reading.fileBytes = bytes;
+    return reading;
+}
+
+RequestReading readRequest(const QString& fileName, const QString& password)
+{
+    const reference::ReadOutcome file = reference::readWholeFile(fileName);
+    if (!file.ok) {
+        RequestReading reading;
+        reading.refusal = RequestRefusal{
+            NotARequest::Unreadable,
+            refusalMessage(NotARequest::Unreadable, fileName, reference::reasonSentence(file.reason)),
+            QString()};
+        return reading;
+    }
+    RequestReading reading = readRequestBytes(file.bytes, password, fileName);
+    if (reading.refusal)
+        reading.fileBytes = file.bytes;
+    return reading;
+}
+
+RequestContent requestContent(const Request& request, int packageNumber, const QString& dateText)
+{
+    RequestContent content;
+    content.organisation = request.organisation;
+    content.studyDocuments = request.studyDocuments;
+    content.packageNumber = packageNumber;
+    content.dateText = dateText;
+    content.requester = request.requester;
+    content.processor = request.processor;
+    for (const RequestPerson& person : request.persons) {
+        content.personRows.push_back({person.numero, person.nombre, person.primerApellido,
+                                      person.segundoApellido, person.identificador, person.documentos,
+                                      QString::number(person.count)});
+        if (!person.remark.isEmpty())
+            content.remarkLines << remarkLine(person.numero, person.remark);
+    }
+    return content;
+}
+
+QByteArray requestBytes(const Request& request, int packageNumber, const QString& dateText,
+                        const QString& password)
+{
+    return requestWorkbookBytes(requestContent(request, packageNumber, dateText), password);
+}
+
+} // namespace workbook

@@ -1,0 +1,89 @@
+// A request and its workbook, both ways: writing a request on the form and reading one back, and
+// the one judgement of whether a file holds a request, with the message the clerk is shown.
+#pragma once
+
+#include "workbook/requestform.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace workbook
+{
+
+// One person as the form holds it.
+struct RequestPerson {
+    QString numero; // folio, relation word or empty
+    QString nombre;
+    QString primerApellido;
+    QString segundoApellido;
+    QString identificador;
+    QString documentos;     // the documents summary, "2TU,1CN"
+    std::int32_t count = 0; // the document count; 0 when the cell is empty or no whole number
+    QString remark;         // the text of the person's remark line; empty for none
+    bool operator==(const RequestPerson&) const = default;
+};
+
+// What a saved request holds besides its package number and date.
+struct Request {
+    QString organisation; // as the window shows it: letters a to z raised to A to Z
+    bool studyDocuments = false;
+    std::vector<RequestPerson> persons; // every row up to the first empty name, in order
+    QString requester;
+    QString processor; // empty when the file is of the older remark layout
+    // The file puts its twelfth remark line over the processor's name, as an older writer did.
+    bool olderRemarkLayout = false;
+    bool operator==(const Request&) const = default;
+};
+
+// Why a file is not a request.
+enum class NotARequest {
+    Unreadable,    // the system cannot read the file (permissions, a disk error, a folder)
+    NotAWorkbook,  // read, but not a workbook this program reads (another format, damaged, encrypted)
+    NotProtected,  // the first sheet is not protected
+    OtherPassword, // the first sheet is protected with another password
+};
+
+struct RequestRefusal {
+    NotARequest reason = NotARequest::NotAWorkbook;
+    QString message; // what the clerk is shown, in Spanish
+    QString detail;  // what the reader found wrong, for the command line; empty when nothing more
+};
+
+// The message the clerk is shown when `fileName` is not a request; `systemReason` is the system's
+// reason in Spanish, for a file it cannot read.
+QString refusalMessage(NotARequest reason, const QString& fileName, const QString& systemReason = QString());
+
+// A file read, but found to be no workbook (`detail` says why): for a reader of the whole workbook
+// that finds more wrong than the request's own sheet.
+RequestRefusal notAWorkbook(const QString& fileName, const QString& detail);
+
+// A file judged and, when it is a request, read.
+struct RequestReading {
+    std::optional<RequestRefusal> refusal; // set when the file is not a request
+    Request request;                       // the request, when there is no refusal
+    QByteArray fileBytes; // the file as read (empty when unreadable), for a reader of its formats
+};
+
+// Reads the file `fileName` and, when its first sheet is protected and `password` lifts that
+// protection, the request it holds. Only the cells are read; readXls(fileBytes) gives the formats.
+RequestReading readRequest(const QString& fileName, const QString& password);
+
+// The same for a file's bytes already in memory; `fileName` only names the file in messages.
+RequestReading readRequestBytes(const QByteArray& bytes, const QString& password,
+                                const QString& fileName = QString());
+
+// The request on `sheet`, a worksheet read whole and already recognised as a request; the same
+// request readRequestBytes reads from the file.
+Request readRequestSheet(const Worksheet& sheet);
+
+// The content the form's writer takes for `request`, with its package number and date text.
+RequestContent requestContent(const Request& request, int packageNumber, const QString& dateText);
+
+// The whole .xls file of `request`, sheet and workbook protected with `password`.
+QByteArray requestBytes(const Request& request, int packageNumber, const QString& dateText,
+                        const QString& password);
+
+} // namespace workbook

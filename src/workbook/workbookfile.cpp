@@ -1,0 +1,26 @@
+// Workbooks on disk, through the atomic writer and the whole-file reader.
+#include "workbook/workbookfile.h"
+
+#include "reference/atomicfile.h"
+#include "reference/wholefile.h"
+#include "workbook/xlsformat.h"
+
+namespace workbook
+{
+
+void saveWorkbook(const Workbook& book, const QString& fileName)
+{
+    const reference::WriteOutcome outcome = reference::writeFileAtomically(fileName, writeXls(book));
+    if (!outcome.ok)
+        throw WorkbookError(reference::reasonSentence(outcome.reason));
+}
+
+std::unique_ptr<Workbook> readWorkbookFile(const QString& fileName)
+{
+    const reference::ReadOutcome file = reference::readWholeFile(fileName);
+    if (!file.ok)
+        throw FileAccessError(reference::reasonSentence(file.reason), file.systemError);
+    return readXls(file.bytes);
+}
+
+} // namespace workbook

@@ -1,0 +1,21 @@
+// Workbooks on disk: saving one as an .xls file and reading one back.
+#pragma once
+
+#include "workbook/spreadsheet.h"
+
+#include <QString>
+#include <memory>
+
+namespace workbook
+{
+
+// Writes `book` as an .xls file. The file is replaced only by a complete workbook: the bytes go to
+// a temporary file in the same folder, which is renamed over the target. Raises WorkbookError with
+// the system's reason in Spanish.
+void saveWorkbook(const Workbook& book, const QString& fileName);
+
+// Reads an .xls file with every format; raises FileAccessError when the system cannot read the
+// file, and WorkbookError when it is not a readable workbook.
+std::unique_ptr<Workbook> readWorkbookFile(const QString& fileName);
+
+} // namespace workbook
