@@ -96,7 +96,7 @@ class ClientArea : public QWidget
     {
         m_anchored.push_back({widget, widget->pos(), right, bottom});
     }
-    void setGrid(QTableWidget* grid, int growingColumn, int columnWidth)
+    void setGrid(QTableView* grid, int growingColumn, int columnWidth)
     {
         m_grid = grid;
         m_gridPlace = grid->geometry();
@@ -126,7 +126,7 @@ class ClientArea : public QWidget
         bool bottom;
     };
     std::vector<Anchored> m_anchored;
-    QTableWidget* m_grid = nullptr;
+    QTableView* m_grid = nullptr;
     QRect m_gridPlace;
     int m_growingColumn = 0;
     int m_columnWidth = 0;
@@ -296,7 +296,9 @@ void TForm1::createWidgets()
         labeledEdit(w, "LabeledEdit6", QStringLiteral("Nombre del que hace la solicitud"), 536, 376, 249);
     LabeledEdit7 =
         labeledEdit(w, "LabeledEdit7", QStringLiteral("Nombre del especialista o tramitador"), 536, 416, 241);
-    StringGrid1 = place(new toolkit::StringGrid(request::kGridColumns, w), "StringGrid1", 16, 448, 801, 89);
+    StringGrid1 = place(new toolkit::StringGrid(w), "StringGrid1", 16, 448, 801, 89);
+    Solicitud = new request::RequestModel(this);
+    StringGrid1->setModel(Solicitud);
     StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     const int widths[] = {64, 114, 122, 123, 107, 125, 77};
     for (int c = 0; c < request::kGridColumns; ++c)
@@ -428,19 +430,10 @@ void TForm1::showStartupError(const QString& message)
 
 void TForm1::FormCreate()
 {
-    const QStringList titles = {QStringLiteral("Número"),          QStringLiteral("Nombre"),
-                                QStringLiteral("Primer Apellido"), QStringLiteral("Segundo Apellido"),
-                                QStringLiteral("Identificador"),   QStringLiteral("Tipos de documentos"),
-                                QStringLiteral("Cant Doc")};
-    for (int c = 0; c < titles.size(); ++c)
-        StringGrid1->setCell(c, 0, titles[c]);
-    // The titles also name the columns for a screen reader, though the grid shows no header.
-    StringGrid1->setHorizontalHeaderLabels(titles);
+    // The grid's titles come from the request, which starts empty.
     StringGrid1->setColumnWidth(kDocumentsColumn, kDocumentsColumnWidth);
     LLenarComboBox();
     LLenarComboDocumentos();
-    state.TablaDatos = request::Tabla{};
-    state.CantFilas = 0;
     RutaApp = m_environment.appDir;
     ArchivoIni = reference::kSettingsFileName;
     // Beside the executable when its folder can be written (a copy in a user's folder); an

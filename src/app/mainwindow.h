@@ -7,6 +7,7 @@
 #include "request/entryvalidation.h"
 #include "request/personrecord.h"
 #include "request/requestdraft.h"
+#include "request/requestmodel.h"
 
 #include <QDate>
 #include <QMainWindow>
@@ -69,8 +70,10 @@ class TForm1 : public QMainWindow
     std::unique_ptr<reference::IniFile> Ini;
     QString OrganismoActual;
 
-    // The request state and the reference lists.
-    request::RequestState state;
+    // The request on screen, which the grid shows, and the grid's current row (0: the titles).
+    request::RequestModel* Solicitud = nullptr;
+    int FilaActual = 0;
+    // The reference lists.
     QStringList ListaIdentif;
     QStringList ListaDocs;
     QStringList ListaOrgs;

@@ -65,9 +65,7 @@ request::RequestDraft TForm1::currentDraft() const
     draft.studyDocuments = cbtipopaquete->isChecked();
     draft.requester = LabeledEdit6->text();
     draft.processor = LabeledEdit7->text();
-    const int persons = std::clamp(state.CantFilas, 0, request::kMaxPersons);
-    for (int k = 0; k < persons; ++k)
-        draft.persons.push_back(state.TablaDatos[static_cast<std::size_t>(k)]);
+    draft.persons = Solicitud->TablaDatos();
     return draft;
 }
 
@@ -186,10 +184,10 @@ void TForm1::restoreDraft(const request::RequestDraft& draft)
     LabeledEdit6->setText(draft.requester);
     LabeledEdit7->setText(draft.processor);
     for (const request::TDatos& person : draft.persons) {
-        if (state.CantFilas >= request::kMaxPersons)
+        if (Solicitud->full())
             break;
         appendRecord(person);
     }
-    state.FilaActual = 0;
-    Agregar1->setEnabled(state.CantFilas < request::kMaxPersons);
+    FilaActual = 0;
+    Agregar1->setEnabled(!Solicitud->full());
 }

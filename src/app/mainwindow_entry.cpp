@@ -112,7 +112,6 @@ bool TForm1::ObtenerDatos(TDatos* datos)
     const request::ObtenerDatosResult result = request::ObtenerDatos(readEditors(), ListaIdentif);
     if (!result.record) {
         m_prompts.inform(result.message);
-        state.HayError = true;
         return false;
     }
     *datos = *result.record;
@@ -121,15 +120,12 @@ bool TForm1::ObtenerDatos(TDatos* datos)
 
 void TForm1::PonerDatos(int row, const TDatos& datos)
 {
-    const request::GridRowTexts texts = request::gridRowTexts(datos);
-    for (int c = 0; c < request::kGridColumns; ++c)
-        StringGrid1->setCell(c, row, texts[static_cast<std::size_t>(c)]);
+    Solicitud->replace(row, datos);
 }
 
 int TForm1::Pertenece(const TDatos& datos, bool modifying)
 {
-    const int row =
-        request::Pertenece(state.TablaDatos, StringGrid1->rowCount(), datos, modifying, state.FilaActual);
+    const int row = Solicitud->Pertenece(datos, modifying, FilaActual);
     if (!modifying && row != -1)
         m_prompts.inform(request::kMsgIdentificadorRepetido);
     return row;
@@ -137,47 +133,40 @@ int TForm1::Pertenece(const TDatos& datos, bool modifying)
 
 void TForm1::appendRecord(const TDatos& datos)
 {
-    const int rows = StringGrid1->rowCount();
-    state.TablaDatos[static_cast<std::size_t>(rows - 1)] = datos;
-    StringGrid1->setRows(rows + 1);
-    PonerDatos(rows, datos);
-    state.CantFilas += 1;
+    Solicitud->append(datos);
 }
 
 void TForm1::Agregar1Click()
 {
-    if (StringGrid1->rowCount() == request::kMaxPersons + 1) {
+    if (Solicitud->full()) {
         m_prompts.inform(request::kMsgTablaCompleta);
         return;
     }
-    state.HayError = false;
     TDatos datos;
-    if (!ObtenerDatos(&datos) || state.HayError)
+    if (!ObtenerDatos(&datos))
         return;
     if (Pertenece(datos, false) != -1)
         return;
     appendRecord(datos);
     Limpiar();
     // The new row is shown, though the grid has room for only a few rows.
-    StringGrid1->showRow(StringGrid1->rowCount() - 1);
-    if (StringGrid1->rowCount() == request::kMaxPersons + 1)
+    StringGrid1->showRow(Solicitud->CantFilas());
+    if (Solicitud->full())
         Agregar1->setEnabled(false);
 }
 
 void TForm1::Modificar1Click()
 {
-    if (state.FilaActual == 0)
+    if (FilaActual == 0)
         return;
-    state.HayError = false;
     TDatos datos;
-    if (!ObtenerDatos(&datos) || state.HayError)
+    if (!ObtenerDatos(&datos))
         return;
     const int found = Pertenece(datos, true);
-    if (found == -1 || found == state.FilaActual) {
-        state.TablaDatos[static_cast<std::size_t>(state.FilaActual - 1)] = datos;
-        PonerDatos(state.FilaActual, datos);
+    if (found == -1 || found == FilaActual) {
+        PonerDatos(FilaActual, datos);
         Limpiar();
-        StringGrid1->showRow(state.FilaActual);
+        StringGrid1->showRow(FilaActual);
     } else {
         m_prompts.inform(request::kMsgModificarRepetido);
     }
@@ -188,31 +177,24 @@ void TForm1::Eliminar1Click()
     int top = 0;
     int bottom = 0;
     StringGrid1->selectionRows(&top, &bottom);
-    const int rows = StringGrid1->rowCount();
-    const request::DeletionPlan plan = request::planDeletion(rows, top, bottom, state.FilaActual);
+    const request::DeletionPlan plan =
+        request::planDeletion(StringGrid1->rowCount(), top, bottom, FilaActual);
     if (!plan.message.isEmpty()) {
         m_prompts.inform(plan.message);
         return;
     }
-    for (int r = plan.first; r <= rows - 1 - plan.count; ++r) {
-        for (int c = 0; c < request::kGridColumns; ++c)
-            StringGrid1->setCell(c, r, StringGrid1->cell(c, r + plan.count));
-    }
-    // The table is rebuilt before the row count is lowered: lowering it may make the grid load
-    // its new last row, which reads that row's slot.
-    request::removeSlots(state, rows, plan.first, plan.count);
-    StringGrid1->setRows(rows - plan.count);
+    // Leaving rows may make the grid load its new last row, whose person is then in place.
+    Solicitud->remove(plan.first, plan.count);
     Agregar1->setEnabled(true);
-    state.CantFilas -= plan.count;
     Limpiar();
 }
 
 void TForm1::StringGrid1SelectCell(int /*column*/, int row)
 {
-    state.FilaActual = row;
-    if (row <= 0 || row > request::kMaxPersons)
+    FilaActual = row;
+    if (row <= 0 || row > Solicitud->CantFilas())
         return;
-    const TDatos& datos = state.TablaDatos[static_cast<std::size_t>(row - 1)];
+    const TDatos& datos = Solicitud->person(row);
     CheckBox1->setChecked(datos.Comparece);
     if (datos.Comparece)
         ComboBox4->setEnabled(false);
@@ -258,12 +240,7 @@ void TForm1::Limpiar()
 
 void TForm1::emptyRequest()
 {
-    for (int r = 1; r < StringGrid1->rowCount(); ++r) {
-        for (int c = 0; c < request::kGridColumns; ++c)
-            StringGrid1->setCell(c, r, QString());
-    }
-    StringGrid1->setRows(1);
-    state.CantFilas = 0;
+    Solicitud->clear();
 }
 
 void TForm1::cbtipopaqueteClick()

@@ -47,7 +47,6 @@ struct NoticeCloser {
 TForm1::SaveOutcome TForm1::saveRequest()
 {
     if (!reference::Verificar(ListaOrgs, ComboBox3->currentText())) {
-        state.HayError = true;
         m_prompts.inform(request::kMsgOrganismo);
         return SaveOutcome::CheckFailed;
     }
@@ -55,12 +54,10 @@ TForm1::SaveOutcome TForm1::saveRequest()
     LabeledEdit6->setText(request::fieldText(LabeledEdit6->text()));
     LabeledEdit7->setText(request::fieldText(LabeledEdit7->text()));
     if (LabeledEdit6->text().isEmpty()) {
-        state.HayError = true;
         m_prompts.inform(kMsgSolicitante);
         return SaveOutcome::CheckFailed;
     }
     if (LabeledEdit7->text().isEmpty()) {
-        state.HayError = true;
         m_prompts.inform(kMsgTramitador);
         return SaveOutcome::CheckFailed;
     }
@@ -91,7 +88,6 @@ TForm1::SaveOutcome TForm1::saveRequest()
 
     toolkit::setComboText(ComboBox3, QString());
     Limpiar();
-    state.CantFilas = 0;
     LabeledEdit6->clear();
     LabeledEdit7->clear();
     emptyRequest();
@@ -116,34 +112,24 @@ void TForm1::GuardarDatos(const QString& fileName)
     content.dateText = workbook::formatSaveDate(m_environment.today());
     content.requester = LabeledEdit6->text();
     content.processor = LabeledEdit7->text();
-    if (StringGrid1->rowCount() > 1) {
-        for (int k = 1; k <= state.CantFilas && k < StringGrid1->rowCount(); ++k) {
-            std::array<QString, 7> row;
-            for (int j = 0; j < request::kGridColumns; ++j)
-                row[static_cast<std::size_t>(j)] = StringGrid1->cell(j, k);
-            content.personRows.push_back(row);
-        }
-        for (int k = 0; k < state.CantFilas && k < request::kMaxPersons; ++k) {
-            const request::TDatos& datos = state.TablaDatos[static_cast<std::size_t>(k)];
-            if (!datos.Observaciones.isEmpty())
-                content.remarkLines << workbook::remarkLine(datos.Numero, datos.Observaciones);
-        }
+    for (const request::TDatos& datos : Solicitud->TablaDatos()) {
+        const request::GridRowTexts texts = request::gridRowTexts(datos);
+        content.personRows.push_back(texts);
+        if (!datos.Observaciones.isEmpty())
+            content.remarkLines << workbook::remarkLine(datos.Numero, datos.Observaciones);
     }
     workbook::saveRequest(content, fileName, workbook::protectionPassword());
 }
 
 void TForm1::Abrir1Click()
 {
-    state.HayError = false;
-    if (StringGrid1->rowCount() > 1) {
+    if (Solicitud->CantFilas() > 0) {
         if (m_prompts.askYesNo(kMsgGuardarCambios)) {
             // A save the clerk cancels keeps the request on screen: nothing typed is dropped
             // without being saved or refused on purpose.
             if (saveRequest() != SaveOutcome::Saved)
                 return;
         }
-        if (state.HayError)
-            return;
         Limpiar();
         emptyRequest();
         Agregar1->setEnabled(true);
@@ -151,13 +137,11 @@ void TForm1::Abrir1Click()
     const QString fileName = m_prompts.openFileName(qtFilter(kOpenDialogFilter));
     if (fileName.isEmpty())
         return;
-    state.HayError = false;
 
     NoticeCloser closer{Form2};
     Form2->showNotice(kMsgEspere);
     const workbook::RequestReading reading = workbook::readRequest(fileName, workbook::protectionPassword());
     if (reading.refusal) {
-        state.HayError = reading.refusal->reason == workbook::NotARequest::OtherPassword;
         printing::showRefusal(m_prompts, *reading.refusal);
         return;
     }
@@ -183,7 +167,7 @@ void TForm1::ObtenerDatosExcel(const workbook::Request& request)
     cbtipopaquete->setChecked(request.studyDocuments);
     LLenarComboDocumentos();
     for (const workbook::RequestPerson& person : request.persons) {
-        if (StringGrid1->rowCount() > request::kMaxPersons) {
+        if (Solicitud->full()) {
             m_prompts.inform(kMsgMasDeTreinta);
             break;
         }

@@ -345,8 +345,9 @@ void returnFocusOnEscape(QMenuBar* menuBar)
             escape->watch(action->menu());
 }
 
-StringGrid::StringGrid(int columns, QWidget* parent) : QTableWidget(1, columns, parent)
+StringGrid::StringGrid(QWidget* parent) : QTableView(parent)
 {
+    // Row 0 shows the titles; the hidden header still names the columns for a screen reader.
     horizontalHeader()->hide();
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(18);
@@ -360,49 +361,38 @@ StringGrid::StringGrid(int columns, QWidget* parent) : QTableWidget(1, columns, 
     setWordWrap(false);
     // Tab and Shift+Tab leave the grid for the next and the previous control.
     setTabKeyNavigation(false);
-    setCurrentCell(0, 0);
-    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int) {
-        if (row >= 0)
-            emit selectCell(column < 0 ? 0 : column, row);
+}
+
+void StringGrid::setModel(QAbstractItemModel* model)
+{
+    QTableView::setModel(model);
+    if (!model)
+        return;
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid())
+            emit selectCell(current.column(), current.row());
     });
+    setCurrentIndex(model->index(0, 0));
 }
 
 QString StringGrid::cell(int column, int row) const
 {
-    const QTableWidgetItem* it = item(row, column);
-    return it ? it->text() : QString();
+    return model() ? model()->index(row, column).data().toString() : QString();
 }
 
-void StringGrid::setCell(int column, int row, const QString& text)
+int StringGrid::rowCount() const
 {
-    if (row >= rowCount())
-        return;
-    QTableWidgetItem* it = item(row, column);
-    if (!it) {
-        it = new QTableWidgetItem(text);
-        it->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        setItem(row, column, it);
-    } else {
-        it->setText(text);
-    }
-}
-
-void StringGrid::setRows(int count)
-{
-    count = std::max(1, count);
-    if (count < rowCount() && currentRow() >= count)
-        setCurrentCell(count - 1, currentColumn() < 0 ? 0 : currentColumn());
-    setRowCount(count);
+    return model() ? model()->rowCount() : 0;
 }
 
 void StringGrid::selectionRows(int* top, int* bottom) const
 {
     int first = -1;
     int last = -1;
-    for (const QTableWidgetSelectionRange& range : selectedRanges()) {
-        if (first < 0 || range.topRow() < first)
-            first = range.topRow();
-        last = std::max(last, range.bottomRow());
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        if (first < 0 || range.top() < first)
+            first = range.top();
+        last = std::max(last, range.bottom());
     }
     if (first < 0)
         first = last = row();
@@ -442,7 +432,7 @@ void StringGrid::keyPressEvent(QKeyEvent* event)
         requestMenuAtCurrentRow();
         return;
     }
-    QTableWidget::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
 }
 
 bool StringGrid::event(QEvent* event)
@@ -456,7 +446,7 @@ bool StringGrid::event(QEvent* event)
         requestMenuAtCurrentRow();
         return true;
     }
-    return QTableWidget::event(event);
+    return QTableView::event(event);
 }
 
 void StringGrid::mousePressEvent(QMouseEvent* event)
@@ -468,8 +458,8 @@ void StringGrid::mousePressEvent(QMouseEvent* event)
     const QModelIndex before = currentIndex();
     bool moved = false;
     const QMetaObject::Connection watch =
-        connect(this, &QTableWidget::currentCellChanged, this, [&moved] { moved = true; });
-    QTableWidget::mousePressEvent(event);
+        connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [&moved] { moved = true; });
+    QTableView::mousePressEvent(event);
     disconnect(watch);
     const QModelIndex clicked = indexAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && !moved && clicked.isValid() && clicked == before &&
@@ -483,7 +473,7 @@ void StringGrid::mouseReleaseEvent(QMouseEvent* event)
         event->accept();
         return;
     }
-    QTableWidget::mouseReleaseEvent(event);
+    QTableView::mouseReleaseEvent(event);
 }
 
 void StringGrid::mouseDoubleClickEvent(QMouseEvent* event)
@@ -492,7 +482,7 @@ void StringGrid::mouseDoubleClickEvent(QMouseEvent* event)
         event->accept();
         return;
     }
-    QTableWidget::mouseDoubleClickEvent(event);
+    QTableView::mouseDoubleClickEvent(event);
 }
 
 void StringGrid::mouseMoveEvent(QMouseEvent* event)
@@ -502,13 +492,14 @@ void StringGrid::mouseMoveEvent(QMouseEvent* event)
         event->accept();
         return;
     }
-    QTableWidget::mouseMoveEvent(event);
+    QTableView::mouseMoveEvent(event);
 }
 
 void StringGrid::selectRow(int targetRow)
 {
-    setCurrentCell(targetRow, currentColumn() < 0 ? 0 : currentColumn(),
-                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    selectionModel()->setCurrentIndex(model()->index(targetRow, column),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 } // namespace toolkit

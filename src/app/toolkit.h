@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <functional>
 
 class QMenuBar;
@@ -121,21 +121,22 @@ void nameListsByCaption();
 // the control that had the focus before Alt has it again.
 void returnFocusOnEscape(QMenuBar* menuBar);
 
-// A text grid without fixed rows or columns: row 0 (the titles) is an ordinary, selectable row.
-// Whole rows are selected, a range of consecutive rows at a time; cells are not editable.
-class StringGrid : public QTableWidget
+// A text grid over a table model, without fixed rows or columns: row 0 (the titles) is an
+// ordinary, selectable row. Whole rows are selected, a range of consecutive rows at a time; cells
+// are not editable.
+class StringGrid : public QTableView
 {
     Q_OBJECT
   public:
-    StringGrid(int columns, QWidget* parent = nullptr);
+    explicit StringGrid(QWidget* parent = nullptr);
+
+    // Shows `model`, whose row 0 becomes the current row.
+    void setModel(QAbstractItemModel* model) override;
 
     QString cell(int column, int row) const;
-    void setCell(int column, int row, const QString& text);
+    int rowCount() const;
 
-    int row() const { return currentRow() < 0 ? 0 : currentRow(); }
-    // Changes the row count. Lowering it below the current row first makes the new last row
-    // current, which raises selectCell for that row (row 0 when only the titles remain).
-    void setRows(int count);
+    int row() const { return currentIndex().isValid() ? currentIndex().row() : 0; }
     // The selected range of rows (the current row when nothing else is selected).
     void selectionRows(int* top, int* bottom) const;
     // Makes `row` the current row and selects it, as a click does.
@@ -147,7 +148,8 @@ class StringGrid : public QTableWidget
     void requestMenuAtCurrentRow();
 
   signals:
-    // A cell is about to become the current one (a click, a key, or the row count shrinking).
+    // A cell is about to become the current one (a click, a key, or rows leaving the model: a
+    // current row below the new last row makes that one current, while the rows still count).
     // A left click on the current cell raises it again, so that the clerk can reload its row.
     void selectCell(int column, int row);
 

@@ -34,16 +34,6 @@ inline constexpr int kGridColumns = 7;
 using Tabla = std::array<TDatos, kMaxPersons>;
 using GridRowTexts = std::array<QString, kGridColumns>;
 
-// The request state shared by the editing commands. Slot k of TablaDatos is shown in grid row
-// k + 1; CantFilas is the grid's row count minus one; FilaActual the grid's current row.
-struct RequestState {
-    Tabla TablaDatos;
-    Tabla TablaAux;
-    int CantFilas = 0;
-    int FilaActual = 0;
-    bool HayError = false;
-};
-
 // Grid column 5: the summary of a document list. A list of exactly one empty entry gives two
 // blanks; an entry holding a blank, a comma or a character below 32 is written as a blank, the
 // entry with its blanks doubled, and a blank; entries are joined with ",".

@@ -1,4 +1,4 @@
-// The parts of the table-editing commands that work on the request table alone.
+// The part of the table-editing commands that needs no window: which rows a deletion removes.
 #pragma once
 
 #include "personrecord.h"
@@ -15,10 +15,6 @@ struct DeletionPlan {
     int count = 0;   // rows removed
 };
 DeletionPlan planDeletion(int gridRowCount, int top, int bottom, int filaActual);
-
-// A deletion on the slots: rows first .. first + count - 1 leave; later slots move up; the
-// table is rebuilt through TablaAux. `gridRowCount` is the row count before the removal.
-void removeSlots(RequestState& state, int gridRowCount, int first, int count);
 
 inline const QString kMsgTablaCompleta = QStringLiteral("La tabla está completa, no puede agregar más datos");
 inline const QString kMsgModificarRepetido =

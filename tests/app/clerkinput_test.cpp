@@ -147,7 +147,7 @@ TEST_F(ClerkInputTest, TabVisitsTheFormInItsOrderAndComesBackWithTheTypedPersonI
     }
     QTest::mouseClick(w.CheckBox1, Qt::LeftButton, {}, QPoint(6, w.CheckBox1->height() / 2));
     EXPECT_EQ(editors(), typed) << "leaving the grid by Tab loaded nothing over the typed person";
-    EXPECT_EQ(w.state.FilaActual, 0);
+    EXPECT_EQ(w.FilaActual, 0);
 }
 
 TEST_F(ClerkInputTest, GridTakesNoTypeToSearchButArrowsStillLoadRows)
@@ -157,11 +157,11 @@ TEST_F(ClerkInputTest, GridTakesNoTypeToSearchButArrowsStillLoadRows)
     const QString typed = editors();
     window->StringGrid1->setFocus();
     QTest::keyClicks(window->StringGrid1, QStringLiteral("2P3"));
-    EXPECT_EQ(window->state.FilaActual, 0);
+    EXPECT_EQ(window->FilaActual, 0);
     EXPECT_EQ(editors(), typed);
     key(Qt::Key_Down);
     key(Qt::Key_Down);
-    EXPECT_EQ(window->state.FilaActual, 2);
+    EXPECT_EQ(window->FilaActual, 2);
     EXPECT_EQ(window->LabeledEdit1->text(), "2") << "an arrow key loads the row it reaches";
 }
 
@@ -174,12 +174,12 @@ TEST_F(ClerkInputTest, RightClickOpensTheMenuOnTheSelectionAsItStands)
     const QString typed = editors();
     clickRow(1, Qt::RightButton);
     EXPECT_TRUE(w.PopupMenu1->isVisible());
-    EXPECT_EQ(w.state.FilaActual, 3);
+    EXPECT_EQ(w.FilaActual, 3);
     EXPECT_EQ(selectedRows(), (QList<int>{2, 3}));
     EXPECT_EQ(editors(), typed);
     // "Eliminar" chosen in the menu removes the range chosen before.
     QTest::mouseClick(w.PopupMenu1, Qt::LeftButton, {}, w.PopupMenu1->actionGeometry(w.Eliminar1).center());
-    EXPECT_EQ(w.state.CantFilas, 2);
+    EXPECT_EQ(w.Solicitud->CantFilas(), 2);
     EXPECT_EQ(cell(0, 1), "1");
     EXPECT_EQ(cell(0, 2), "4");
 }
@@ -197,7 +197,7 @@ TEST_F(ClerkInputTest, ClickingTheCurrentRowAgainLoadsItAgain)
 
     // After "Agregar" the row that was current is still current, and a click loads it.
     addPerson({.folio = "3", .identificador = "X000003"});
-    ASSERT_EQ(w.state.FilaActual, 2);
+    ASSERT_EQ(w.FilaActual, 2);
     clickRow(2);
     EXPECT_EQ(w.LabeledEdit5->text(), "X000002");
 }
@@ -228,7 +228,7 @@ TEST_F(ClerkInputTest, FolioLimitIsForTypingAndALongerStoredFolioStaysWhole)
     workbook::saveRequest(content, file, workbook::protectionPassword());
     prompts.openNames.push_back(file);
     w.Abrir1->trigger();
-    ASSERT_EQ(w.state.CantFilas, 1);
+    ASSERT_EQ(w.Solicitud->CantFilas(), 1);
     clickRow(1);
     EXPECT_EQ(w.LabeledEdit1->text(), "123456");
     w.LabeledEdit1->setFocus();
@@ -237,7 +237,7 @@ TEST_F(ClerkInputTest, FolioLimitIsForTypingAndALongerStoredFolioStaysWhole)
     EXPECT_EQ(w.LabeledEdit1->text(), "123456") << "typing never lengthens it past the limit";
     QTest::mouseClick(w.CheckBox1, Qt::LeftButton, {}, QPoint(6, w.CheckBox1->height() / 2));
     w.Modificar1->click();
-    EXPECT_EQ(w.state.TablaDatos[0].Numero, "123456") << prompts.informed.join('|').toStdString();
+    EXPECT_EQ(w.Solicitud->TablaDatos().at(0).Numero, "123456") << prompts.informed.join('|').toStdString();
     EXPECT_EQ(cell(0, 1), "123456");
 }
 
@@ -246,7 +246,7 @@ TEST_F(ClerkInputTest, AgregarAndModificarScrollTheirRowIntoView)
     TForm1& w = *window;
     addPersons(8);
     EXPECT_TRUE(rowOnScreen(8)) << "the row just added is shown";
-    EXPECT_EQ(w.state.FilaActual, 0) << "and not made current";
+    EXPECT_EQ(w.FilaActual, 0) << "and not made current";
     EXPECT_EQ(selectedRows(), QList<int>{0});
     w.StringGrid1->scrollToTop();
     clickRow(2);
@@ -254,7 +254,7 @@ TEST_F(ClerkInputTest, AgregarAndModificarScrollTheirRowIntoView)
     ASSERT_FALSE(rowOnScreen(2));
     w.Modificar1->click();
     EXPECT_TRUE(rowOnScreen(2));
-    EXPECT_EQ(w.state.FilaActual, 2);
+    EXPECT_EQ(w.FilaActual, 2);
 }
 
 TEST_F(ClerkInputTest, ClosingWithPersonsAsksToSave)
@@ -299,7 +299,7 @@ TEST_F(ClerkInputTest, ClosingWithPersonsAsksToSave)
                             : QStringList{});
         EXPECT_EQ(QFile::exists(file), c.saved);
         if (!c.closes) {
-            EXPECT_EQ(window->state.CantFilas, c.persons) << "the request is still on screen";
+            EXPECT_EQ(window->Solicitud->CantFilas(), c.persons) << "the request is still on screen";
         }
         prompts.yesNoCancel.clear();
         prompts.packageAnswers.clear();
@@ -322,7 +322,7 @@ TEST_F(ClerkInputTest, SwitchingTheCategoryWithPersonsAsksFirst)
     ASSERT_EQ(prompts.questions.size(), 1);
     EXPECT_TRUE(prompts.questions[0].contains(QStringLiteral("vaciará la solicitud")));
     EXPECT_FALSE(w.cbtipopaquete->isChecked());
-    EXPECT_EQ(w.state.CantFilas, 2);
+    EXPECT_EQ(w.Solicitud->CantFilas(), 2);
     EXPECT_EQ(w.ComboBox1->itemText(0), firstDocument);
 
     w.cbtipopaquete->setFocus();
@@ -330,7 +330,7 @@ TEST_F(ClerkInputTest, SwitchingTheCategoryWithPersonsAsksFirst)
     key(Qt::Key_Space);
     EXPECT_EQ(prompts.questions.size(), 2);
     EXPECT_TRUE(w.cbtipopaquete->isChecked());
-    EXPECT_EQ(w.state.CantFilas, 0);
+    EXPECT_EQ(w.Solicitud->CantFilas(), 0);
 }
 
 TEST_F(ClerkInputTest, EveryFieldTellsAScreenReaderWhatItIs)
@@ -441,7 +441,7 @@ TEST_F(ClerkInputTest, ButtonsTakeTheFocusAndTheirOwnAltLetters)
     QTest::keyClicks(w.LabeledEdit5, QStringLiteral("X1"));
     toolkit::setComboText(w.ComboBox2, QStringLiteral("Otro pasaporte"));
     key(Qt::Key_G, Qt::AltModifier);
-    ASSERT_TRUE(eventually([&] { return w.state.CantFilas == 1; }))
+    ASSERT_TRUE(eventually([&] { return w.Solicitud->CantFilas() == 1; }))
         << prompts.informed.join('|').toStdString();
     struct Case {
         const char* name;
@@ -459,7 +459,7 @@ TEST_F(ClerkInputTest, ButtonsTakeTheFocusAndTheirOwnAltLetters)
         ++n;
         c.button->setFocus();
         key(c.key);
-        EXPECT_EQ(w.state.CantFilas, c.rows);
+        EXPECT_EQ(w.Solicitud->CantFilas(), c.rows);
     }
     clickRow(2);
     w.LabeledEdit3->clear();
@@ -503,7 +503,7 @@ TEST_F(ClerkInputTest, MenuKeyAndShiftF10OpenTheGridMenuAtTheCurrentRow)
         QTest::keyClick(menu, Qt::Key_Down);
         QTest::keyClick(menu, Qt::Key_Return);
         EXPECT_FALSE(menu->isVisible());
-        EXPECT_EQ(window->state.CantFilas, 2);
+        EXPECT_EQ(window->Solicitud->CantFilas(), 2);
         EXPECT_EQ(cell(0, 1), "1");
         EXPECT_EQ(cell(0, 2), "4");
     }
@@ -665,7 +665,7 @@ TEST_F(ClerkInputTest, ARequestIsTypedCorrectedDeletedAndSavedWithTheKeyboardAlo
         type(QStringLiteral("copia"));
         tab(); // "Agregar"
         key(Qt::Key_Return);
-        ASSERT_EQ(w.state.CantFilas, person) << prompts.informed.join('|').toStdString();
+        ASSERT_EQ(w.Solicitud->CantFilas(), person) << prompts.informed.join('|').toStdString();
     }
     EXPECT_EQ(cell(5, 1), QStringLiteral("2CD"));
 
@@ -681,18 +681,18 @@ TEST_F(ClerkInputTest, ARequestIsTypedCorrectedDeletedAndSavedWithTheKeyboardAlo
     tab(2); // "Modificar"
     ASSERT_TRUE(w.Modificar1->hasFocus());
     key(Qt::Key_Space);
-    EXPECT_EQ(w.state.TablaDatos[0].Observaciones, QStringLiteral("copia y original"));
+    EXPECT_EQ(w.Solicitud->TablaDatos().at(0).Observaciones, QStringLiteral("copia y original"));
 
     // Delete person 2 with the Menu key.
     w.Edit1->setFocus();
     key(Qt::Key_Tab, Qt::ShiftModifier);
     key(Qt::Key_Down);
-    ASSERT_EQ(w.state.FilaActual, 2);
+    ASSERT_EQ(w.FilaActual, 2);
     key(Qt::Key_Menu);
     ASSERT_TRUE(w.PopupMenu1->isVisible());
     QTest::keyClick(w.PopupMenu1, Qt::Key_Down);
     QTest::keyClick(w.PopupMenu1, Qt::Key_Return);
-    ASSERT_EQ(w.state.CantFilas, 1);
+    ASSERT_EQ(w.Solicitud->CantFilas(), 1);
 
     // The two names, then "Salvar" from the menu bar and the package number from the keyboard.
     w.Modificar1->setFocus();
@@ -721,6 +721,6 @@ TEST_F(ClerkInputTest, ARequestIsTypedCorrectedDeletedAndSavedWithTheKeyboardAlo
     EXPECT_FALSE(dialogStillOpen);
     EXPECT_EQ(prompts.proposedNumbers, QList<int>{1});
     ASSERT_TRUE(QFile::exists(file)) << prompts.informed.join('|').toStdString();
-    EXPECT_EQ(w.state.CantFilas, 0) << "the saved request leaves the form";
+    EXPECT_EQ(w.Solicitud->CantFilas(), 0) << "the saved request leaves the form";
     EXPECT_EQ(w.OrdenPaquete, 3) << "package 2 was saved";
 }

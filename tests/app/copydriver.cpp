@@ -100,7 +100,7 @@ int main(int argc, char** argv)
             prompts.packageAnswer = words[2].toInt();
             prompts.saveName = words[1];
             window.Salvar1->trigger();
-            if (window.state.CantFilas == 0)
+            if (window.Solicitud->CantFilas() == 0)
                 say(QStringLiteral("saved"));
         } else if (words[0] == QStringLiteral("propose")) {
             window.ComboBox3->setCurrentIndex(0);

@@ -72,7 +72,7 @@ class DraftTest : public WindowFixture
                    .tipo = QStringLiteral("Número de factura"),
                    .documents = {{kTU, 1}},
                    .observaciones = "  dos  blancos "});
-        ASSERT_EQ(window->state.CantFilas, 3) << prompts.informed.join('|').toStdString();
+        ASSERT_EQ(window->Solicitud->CantFilas(), 3) << prompts.informed.join('|').toStdString();
     }
 };
 
@@ -150,7 +150,7 @@ TEST_F(DraftTest, ASavedOrEmptiedRequestTakesItsDraftAlongAndAFailedSaveKeepsIt)
     EXPECT_FALSE(draftExists());
     prompts.openNames.push_back(path(QStringLiteral("saved.xls")));
     window->Abrir1->trigger();
-    ASSERT_EQ(window->state.CantFilas, 2);
+    ASSERT_EQ(window->Solicitud->CantFilas(), 2);
     EXPECT_EQ(draft().persons.size(), 2u);
     EXPECT_EQ(draft().requester, QStringLiteral("Marta Solís"));
 }
@@ -166,7 +166,7 @@ TEST_F(DraftTest, TheNextStartOffersTheRequestBackAsItWas)
     window->LabeledEdit6->setFocus();
     window->LabeledEdit7->setFocus(); // the name's editing finished
     const QStringList rows = gridRows();
-    const request::Tabla table = window->state.TablaDatos;
+    const std::vector<request::TDatos> table = window->Solicitud->TablaDatos();
 
     // The program dies: the window is gone without closing, and a new one starts.
     createWindow();
@@ -180,15 +180,15 @@ TEST_F(DraftTest, TheNextStartOffersTheRequestBackAsItWas)
         << prompts.questions[0].toStdString();
 
     EXPECT_EQ(gridRows(), rows);
-    EXPECT_EQ(window->state.CantFilas, 3);
+    EXPECT_EQ(window->Solicitud->CantFilas(), 3);
     for (std::size_t k = 0; k < 3; ++k)
-        EXPECT_EQ(window->state.TablaDatos[k], table[k]) << k;
+        EXPECT_EQ(window->Solicitud->TablaDatos().at(k), table[k]) << k;
     EXPECT_EQ(window->ComboBox3->currentText(), QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
     EXPECT_TRUE(window->cbtipopaquete->isChecked());
     EXPECT_EQ(window->ComboBox1->findText(kTU) >= 0, true) << "the study documents are offered";
     EXPECT_EQ(window->LabeledEdit6->text(), QStringLiteral("Marta Solís"));
     EXPECT_EQ(window->LabeledEdit7->text(), QStringLiteral("Luis Ñáñez"));
-    EXPECT_EQ(window->state.FilaActual, 0);
+    EXPECT_EQ(window->FilaActual, 0);
     EXPECT_TRUE(window->Agregar1->isEnabled());
 
     // It works like any request: the attending person loads with "Comparece" and its type.
@@ -215,7 +215,7 @@ TEST_F(DraftTest, AFullRecoveredTableDisablesAgregarAndNoDiscardsTheDraft)
     createWindow();
     prompts.yesNo.push_back(true);
     window->offerDraft();
-    EXPECT_EQ(window->state.CantFilas, 30);
+    EXPECT_EQ(window->Solicitud->CantFilas(), 30);
     EXPECT_FALSE(window->Agregar1->isEnabled());
 
     createWindow();
@@ -223,7 +223,7 @@ TEST_F(DraftTest, AFullRecoveredTableDisablesAgregarAndNoDiscardsTheDraft)
     prompts.yesNo.push_back(false);
     window->offerDraft();
     EXPECT_EQ(prompts.questions.size(), 1);
-    EXPECT_EQ(window->state.CantFilas, 0);
+    EXPECT_EQ(window->Solicitud->CantFilas(), 0);
     EXPECT_FALSE(draftExists()) << "\"No\" discards the draft";
 }
 
@@ -269,7 +269,7 @@ TEST_F(DraftTest, ASecondCopyKeepsNoDraftAndSaysSoOnce)
                        .primerApellido = "Persona",
                        .identificador = "B999999",
                        .documents = {{kAB, 1}}});
-    ASSERT_EQ(second.state.CantFilas, 1) << otherPrompts.informed.join('|').toStdString();
+    ASSERT_EQ(second.Solicitud->CantFilas(), 1) << otherPrompts.informed.join('|').toStdString();
     EXPECT_TRUE(draft().sameContent(first)) << "the first copy's draft is untouched";
 }
 
@@ -277,7 +277,7 @@ TEST_F(DraftTest, ADraftThatCannotBeWrittenIsNotedOnceAndTheWorkGoesOn)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("FileInitostrevia.borrador")));
     addPersons(3);
-    EXPECT_EQ(window->state.CantFilas, 3);
+    EXPECT_EQ(window->Solicitud->CantFilas(), 3);
     ASSERT_EQ(prompts.informed.size(), 1) << prompts.informed.join('|').toStdString();
     EXPECT_EQ(prompts.informed[0],
               QStringLiteral(

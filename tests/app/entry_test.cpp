@@ -90,8 +90,8 @@ TEST_F(EntryTest, AddingShowsThePersonInTheNextRowAndRefusesARepeatedIdentifier)
     for (int c = 0; c < 7; ++c)
         row << cell(c, 1);
     EXPECT_EQ(row, (QStringList{"7", "Ana", QStringLiteral("Pérez"), "Ruiz", "K123", "2AB,1CD", "3"}));
-    EXPECT_EQ(w.state.CantFilas, 1);
-    EXPECT_EQ(w.state.TablaDatos[0].Observaciones, "urgente");
+    EXPECT_EQ(w.Solicitud->CantFilas(), 1);
+    EXPECT_EQ(w.Solicitud->TablaDatos().at(0).Observaciones, "urgente");
     EXPECT_TRUE(w.LabeledEdit2->text().isEmpty()) << "the editors are cleared";
 
     addPerson({.folio = "8", .identificador = "K123"});
@@ -114,7 +114,7 @@ TEST_F(EntryTest, ThirtyPersonsDisableAgregarUntilARowLeaves)
     clickRow(4);
     w.Eliminar1->trigger();
     EXPECT_TRUE(w.Agregar1->isEnabled());
-    EXPECT_EQ(w.state.CantFilas, 29);
+    EXPECT_EQ(w.Solicitud->CantFilas(), 29);
 }
 
 TEST_F(EntryTest, LoadingARowFillsTheEditors)
@@ -133,7 +133,7 @@ TEST_F(EntryTest, LoadingARowFillsTheEditors)
     ASSERT_EQ(w.StringGrid1->rowCount(), 4) << prompts.informed.join('|').toStdString();
 
     clickRow(1);
-    EXPECT_EQ(w.state.FilaActual, 1);
+    EXPECT_EQ(w.FilaActual, 1);
     EXPECT_EQ(w.LabeledEdit1->text(), "15");
     EXPECT_EQ(w.ComboBox4->currentIndex(), -1);
     EXPECT_TRUE(w.CheckBox1->isChecked());
@@ -172,9 +172,9 @@ TEST_F(EntryTest, ModifyingOverwritesTheCurrentRowOnly)
     w.LabeledEdit3->setText(QStringLiteral("Gómez"));
     w.Modificar1->click();
     EXPECT_EQ(cell(2, 2), QStringLiteral("Gómez"));
-    EXPECT_EQ(w.state.TablaDatos[1].PrimerApellido, QStringLiteral("Gómez"));
+    EXPECT_EQ(w.Solicitud->TablaDatos().at(1).PrimerApellido, QStringLiteral("Gómez"));
     EXPECT_EQ(cell(2, 1), QStringLiteral("Pérez"));
-    EXPECT_EQ(w.state.FilaActual, 2);
+    EXPECT_EQ(w.FilaActual, 2);
     EXPECT_TRUE(w.LabeledEdit3->text().isEmpty());
 
     clickRow(3);
@@ -201,19 +201,19 @@ TEST_F(EntryTest, DeletingRangesKeepsGridAndTableInStep)
     QStringList slotIds;
     for (int r = 1; r < w.StringGrid1->rowCount(); ++r) {
         ids << cell(4, r);
-        slotIds << w.state.TablaDatos[static_cast<std::size_t>(r - 1)].Identificador;
+        slotIds << w.Solicitud->TablaDatos().at(static_cast<std::size_t>(r - 1)).Identificador;
     }
     EXPECT_EQ(ids,
               (QStringList{"X000001", "X000004", "X000005", "X000006", "X000007", "X000008", "X000009"}));
     EXPECT_EQ(slotIds, ids);
-    EXPECT_EQ(w.state.CantFilas, 7);
+    EXPECT_EQ(w.Solicitud->CantFilas(), 7);
 
     // The title row with rows 1 and 2: only the persons go.
     selectRows(0, 2);
     w.Eliminar1->trigger();
     EXPECT_EQ(cell(4, 1), "X000005");
     EXPECT_EQ(cell(0, 0), QStringLiteral("Número"));
-    EXPECT_EQ(w.state.CantFilas, 5);
+    EXPECT_EQ(w.Solicitud->CantFilas(), 5);
 }
 
 TEST_F(EntryTest, DeletingTheCurrentLastRowLoadsTheNewLastRowThenClears)
@@ -223,13 +223,13 @@ TEST_F(EntryTest, DeletingTheCurrentLastRowLoadsTheNewLastRowThenClears)
     clickRow(3);
     w.Eliminar1->trigger();
     EXPECT_EQ(w.StringGrid1->rowCount(), 3);
-    EXPECT_EQ(w.state.FilaActual, 2);
+    EXPECT_EQ(w.FilaActual, 2);
     EXPECT_TRUE(w.LabeledEdit5->text().isEmpty()) << "the editors end up cleared";
     selectRows(1, 2);
     w.Eliminar1->trigger();
     EXPECT_EQ(w.StringGrid1->rowCount(), 1);
-    EXPECT_EQ(w.state.FilaActual, 0);
-    EXPECT_EQ(w.state.CantFilas, 0);
+    EXPECT_EQ(w.FilaActual, 0);
+    EXPECT_EQ(w.Solicitud->CantFilas(), 0);
     w.Eliminar1->trigger();
     EXPECT_EQ(prompts.informed.last(), QStringLiteral("No hay filas para eliminar"));
 }
@@ -240,7 +240,7 @@ TEST_F(EntryTest, HeaderRowAloneIsNoSelectionToDelete)
     clickRow(0);
     window->Eliminar1->trigger();
     EXPECT_EQ(prompts.informed.last(), QStringLiteral("Seleccione alguna(s) fila(s) para eliminar"));
-    EXPECT_EQ(window->state.CantFilas, 2);
+    EXPECT_EQ(window->Solicitud->CantFilas(), 2);
 }
 
 TEST_F(EntryTest, SwitchingTheCategoryEmptiesTheRequestAndOffersStudyDocuments)
@@ -250,7 +250,7 @@ TEST_F(EntryTest, SwitchingTheCategoryEmptiesTheRequestAndOffersStudyDocuments)
     fillPerson({.folio = "5", .identificador = "KEEP"});
     w.cbtipopaquete->setChecked(true);
     EXPECT_EQ(w.StringGrid1->rowCount(), 1);
-    EXPECT_EQ(w.state.CantFilas, 0);
+    EXPECT_EQ(w.Solicitud->CantFilas(), 0);
     EXPECT_TRUE(listItems().isEmpty());
     EXPECT_TRUE(w.Agregar1->isEnabled());
     EXPECT_EQ(w.LabeledEdit5->text(), "KEEP") << "the person editors keep their contents";
@@ -263,9 +263,9 @@ TEST_F(EntryTest, SwitchingTheCategoryEmptiesTheRequestAndOffersStudyDocuments)
     addPerson({.folio = "1",
                .identificador = "S1",
                .documents = {{QStringLiteral("TU:Título universitario2"), 1}}});
-    EXPECT_EQ(w.state.TablaDatos[0].Identificador, "S1");
+    EXPECT_EQ(w.Solicitud->TablaDatos().at(0).Identificador, "S1");
     w.cbtipopaquete->setChecked(true); // the same state: nothing happens
-    EXPECT_EQ(w.state.CantFilas, 1);
+    EXPECT_EQ(w.Solicitud->CantFilas(), 1);
 }
 
 TEST_F(EntryTest, KeyFiltersRefuseOneMessagePerCharacter)

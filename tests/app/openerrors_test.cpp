@@ -54,7 +54,7 @@ TEST_F(OpenErrorsTest, UnreadableFilesShowTheReasonNotTheFormatMessage)
                     prompts.errors,
                     QStringList{QStringLiteral("No se pudo leer el documento %1.\n%2").arg(c.file, c.error)});
             }
-            EXPECT_EQ(window->state.CantFilas, 0);
+            EXPECT_EQ(window->Solicitud->CantFilas(), 0);
             EXPECT_FALSE(window->Form2->isVisible());
             EXPECT_TRUE(prompts.previews.isEmpty());
         }

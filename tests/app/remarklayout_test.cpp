@@ -74,9 +74,10 @@ TEST_F(RemarkLayoutTest, OlderLayoutGivesBackEveryRemarkAndLeavesTheProcessorToT
         prompts.openNames.push_back(file);
         window->Abrir1->trigger();
         ASSERT_TRUE(prompts.informed.isEmpty()) << prompts.informed.join('|').toStdString();
-        ASSERT_EQ(window->state.CantFilas, 14);
+        ASSERT_EQ(window->Solicitud->CantFilas(), 14);
         for (int k = 1; k <= 14; ++k) {
-            const request::TDatos& datos = window->state.TablaDatos[static_cast<std::size_t>(k - 1)];
+            const request::TDatos& datos =
+                window->Solicitud->TablaDatos().at(static_cast<std::size_t>(k - 1));
             EXPECT_EQ(datos.Numero, QString::number(k));
             EXPECT_EQ(datos.Observaciones, QStringLiteral("nota %1").arg(k)) << "person " << k;
         }

@@ -57,7 +57,7 @@ class SaveOpenTest : public WindowFixture
                    .tipo = QStringLiteral("Número de factura"),
                    .documents = {{kCD, 4}},
                    .observaciones = "entrega  el lunes"});
-        ASSERT_EQ(window->state.CantFilas, 3) << prompts.informed.join('|').toStdString();
+        ASSERT_EQ(window->Solicitud->CantFilas(), 3) << prompts.informed.join('|').toStdString();
     }
     // Saves with the package number accepted as proposed (or `number`).
     void save(const QString& fileName, int number = 0)
@@ -77,7 +77,7 @@ TEST_F(SaveOpenTest, ThreePersonsSavedAndOpenedAgainComeBackTheSame)
     chooseOrganisationAndNames();
     addThreePersons();
     const QStringList gridBefore = gridRows();
-    request::Tabla slotsBefore = window->state.TablaDatos;
+    const std::vector<request::TDatos> slotsBefore = window->Solicitud->TablaDatos();
     const QString file = path("solicitud.xls");
     save(file);
     ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
@@ -91,12 +91,12 @@ TEST_F(SaveOpenTest, ThreePersonsSavedAndOpenedAgainComeBackTheSame)
     window->Abrir1->trigger();
     EXPECT_TRUE(prompts.informed.isEmpty()) << prompts.informed.join('|').toStdString();
     EXPECT_EQ(gridRows(), gridBefore);
-    EXPECT_EQ(window->state.CantFilas, 3);
-    EXPECT_EQ(window->state.FilaActual, 0);
+    EXPECT_EQ(window->Solicitud->CantFilas(), 3);
+    EXPECT_EQ(window->FilaActual, 0);
     for (std::size_t k = 0; k < 3; ++k) {
         request::TDatos expected = slotsBefore[k];
         expected.Comparece = false; // the workbook does not hold it
-        EXPECT_EQ(window->state.TablaDatos[k], expected) << "slot " << k;
+        EXPECT_EQ(window->Solicitud->TablaDatos().at(k), expected) << "slot " << k;
     }
     EXPECT_EQ(window->ComboBox3->currentText(), QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
     EXPECT_EQ(window->LabeledEdit6->text(), QStringLiteral("Marta Solís"));
@@ -168,10 +168,8 @@ TEST_F(SaveOpenTest, ChecksStopTheSaveWithTheirMessage)
         toolkit::setComboText(window->ComboBox3, c.organisation);
         window->LabeledEdit6->setText(c.requester);
         window->LabeledEdit7->setText(c.processor);
-        window->state.HayError = false;
         window->Salvar1->trigger();
         EXPECT_EQ(prompts.informed, QStringList{c.message});
-        EXPECT_TRUE(window->state.HayError);
     }
     EXPECT_TRUE(prompts.proposedNumbers.isEmpty());
 }
@@ -187,7 +185,7 @@ TEST_F(SaveOpenTest, CancelledDialogsChangeNothing)
     prompts.saveNames.push_back(QString()); // the save dialog cancelled
     window->Salvar1->trigger();
     EXPECT_EQ(window->OrdenPaquete, 7);
-    EXPECT_EQ(window->state.CantFilas, 2);
+    EXPECT_EQ(window->Solicitud->CantFilas(), 2);
     EXPECT_TRUE(prompts.informed.isEmpty());
 }
 
@@ -205,7 +203,7 @@ TEST_F(SaveOpenTest, EmptyAndFullRequestsSave)
     EXPECT_EQ(window->StringGrid1->rowCount(), 1);
     EXPECT_TRUE(window->Agregar1->isEnabled());
     addPersons(1);
-    EXPECT_EQ(window->state.CantFilas, 1);
+    EXPECT_EQ(window->Solicitud->CantFilas(), 1);
     auto full = readBack(path("full.xls"));
     EXPECT_EQ(full->WorkSheets(1).text(36, 5), "X000030");
     EXPECT_TRUE(full->WorkSheets(1).text(37, 2).isEmpty());
@@ -225,7 +223,7 @@ TEST_F(SaveOpenTest, OpenAsksToSaveFirst)
     prompts.openNames.push_back(QString());
     window->Abrir1->trigger();
     EXPECT_EQ(prompts.questions, QStringList{QStringLiteral("¿ Desea guardar los cambios efectuados ?")});
-    EXPECT_EQ(window->state.CantFilas, 0);
+    EXPECT_EQ(window->Solicitud->CantFilas(), 0);
 
     // Yes, then the package-number dialog cancelled: the request stays on screen, nothing opens.
     addPersons(2);
@@ -234,7 +232,7 @@ TEST_F(SaveOpenTest, OpenAsksToSaveFirst)
     prompts.packageAnswers.push_back(std::nullopt);
     prompts.openNames.push_back(saved);
     window->Abrir1->trigger();
-    EXPECT_EQ(window->state.CantFilas, 2);
+    EXPECT_EQ(window->Solicitud->CantFilas(), 2);
     EXPECT_EQ(prompts.openNames.size(), 1u) << "the file dialog was not shown";
     EXPECT_TRUE(prompts.packageAnswers.empty()) << "the package-number dialog was shown";
 
@@ -246,7 +244,7 @@ TEST_F(SaveOpenTest, OpenAsksToSaveFirst)
     window->Abrir1->trigger();
     EXPECT_TRUE(QFile::exists(path("second.xls")))
         << prompts.informed.join("|").toStdString() << prompts.errors.join("|").toStdString();
-    EXPECT_EQ(window->state.CantFilas, 1) << "saved.xls holds one person";
+    EXPECT_EQ(window->Solicitud->CantFilas(), 1) << "saved.xls holds one person";
 }
 
 TEST_F(SaveOpenTest, OpenRefusesWhatIsNotAProtectedRequest)
@@ -263,7 +261,7 @@ TEST_F(SaveOpenTest, OpenRefusesWhatIsNotAProtectedRequest)
         prompts.openNames.push_back(file);
         window->Abrir1->trigger();
         EXPECT_EQ(prompts.informed, QStringList{kFormato}) << file.toStdString();
-        EXPECT_EQ(window->state.CantFilas, 0);
+        EXPECT_EQ(window->Solicitud->CantFilas(), 0);
         EXPECT_FALSE(window->Form2->isVisible());
     }
 }
@@ -277,8 +275,9 @@ TEST_F(SaveOpenTest, OpensRequestsOfOtherProgramsMaking)
         prompts.openNames.push_back(foreign(name));
         window->Abrir1->trigger();
         EXPECT_TRUE(prompts.informed.isEmpty()) << name << prompts.informed.join('|').toStdString();
-        EXPECT_EQ(window->state.CantFilas, 3) << name;
-        EXPECT_EQ(window->state.TablaDatos[1].Documentos, QStringList{QStringLiteral("Sin Documentos")})
+        EXPECT_EQ(window->Solicitud->CantFilas(), 3) << name;
+        EXPECT_EQ(window->Solicitud->TablaDatos().at(1).Documentos,
+                  QStringList{QStringLiteral("Sin Documentos")})
             << name;
     }
 }
@@ -289,13 +288,13 @@ TEST_F(SaveOpenTest, RepeatedIdentifiersAndExtraRowsInAFileAreReported)
     window->Abrir1->trigger();
     EXPECT_EQ(prompts.informed,
               QStringList{QStringLiteral("El identificador ya está en la tabla, cámbielo!!!!!")});
-    EXPECT_EQ(window->state.CantFilas, 2);
+    EXPECT_EQ(window->Solicitud->CantFilas(), 2);
 
     prompts.clear();
     prompts.yesNo.push_back(false);
     prompts.openNames.push_back(foreign("lo_request35_rows.xls"));
     window->Abrir1->trigger();
-    EXPECT_EQ(window->state.CantFilas, 30);
+    EXPECT_EQ(window->Solicitud->CantFilas(), 30);
     ASSERT_EQ(prompts.informed.size(), 1);
     EXPECT_TRUE(prompts.informed[0].contains(QStringLiteral("30"))) << prompts.informed[0].toStdString();
 }
@@ -309,7 +308,7 @@ TEST_F(SaveOpenTest, FailedSaveLeavesTheRequestAndAnyExistingFile)
     save(path("carpeta.xls"));
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(prompts.errors[0].contains(path("carpeta.xls"))) << prompts.errors[0].toStdString();
-    EXPECT_EQ(window->state.CantFilas, 2);
+    EXPECT_EQ(window->Solicitud->CantFilas(), 2);
     EXPECT_EQ(window->OrdenPaquete, 4) << "the confirmed number is kept for the next try";
     EXPECT_FALSE(window->Form2->isVisible());
 
@@ -326,7 +325,7 @@ TEST_F(SaveOpenTest, FailedSaveLeavesTheRequestAndAnyExistingFile)
         save(existing);
     }
     EXPECT_EQ(prompts.errors.size(), 2);
-    EXPECT_EQ(window->state.CantFilas, 2);
+    EXPECT_EQ(window->Solicitud->CantFilas(), 2);
     QFile check(existing);
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), "previous");
@@ -359,7 +358,7 @@ TEST_F(SaveOpenTest, SaveOntoAFullDiskShowsWhyAndKeepsTheRequestAndTheOldFile)
         QStringList{QStringLiteral("No se pudo guardar la solicitud en %1.\nNo queda espacio en el disco.")
                         .arg(file)});
     EXPECT_EQ(gridRows(), rows);
-    EXPECT_EQ(window->state.CantFilas, 3);
+    EXPECT_EQ(window->Solicitud->CantFilas(), 3);
     EXPECT_EQ(window->LabeledEdit6->text(), QStringLiteral("Marta Solís"));
     EXPECT_EQ(window->OrdenPaquete, 9) << "the confirmed number is proposed again";
     EXPECT_FALSE(window->Form2->isVisible());
@@ -409,7 +408,7 @@ TEST_F(SaveOpenTest, OpeningEmptiesTheTypedDocumentListOnlyWhenTheStudyBoxChange
         ASSERT_EQ(listItems(), QStringList{"2 " + kAB});
         prompts.openNames.push_back(file);
         window->Abrir1->trigger();
-        ASSERT_EQ(window->state.CantFilas, 1) << prompts.informed.join('|').toStdString();
+        ASSERT_EQ(window->Solicitud->CantFilas(), 1) << prompts.informed.join('|').toStdString();
         EXPECT_EQ(window->cbtipopaquete->isChecked(), study);
         EXPECT_EQ(listItems(), study ? QStringList() : QStringList{"2 " + kAB});
     }

@@ -1,6 +1,7 @@
 // The form controls behave as the handlers expect.
 #include "app/toolkit.h"
 #include "qtprint.h"
+#include "request/requestmodel.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -53,24 +54,38 @@ TEST(SpinEdit, KeepsSetValuesInRangeAndTakesNoTyping)
 
 TEST(StringGrid, ShrinkingBelowTheCurrentRowSelectsTheNewLastRowFirst)
 {
-    toolkit::StringGrid grid(7);
+    request::RequestModel request;
+    toolkit::StringGrid grid;
+    grid.setModel(&request);
     QList<int> selected;
+    QStringList loaded;
     QObject::connect(&grid, &toolkit::StringGrid::selectCell, [&](int, int row) {
         selected << row;
-        // The handler sees the old row count: the grid raises the event before cutting rows.
+        // The handler sees the old row count, and the person who is now in the row.
         EXPECT_GT(grid.rowCount(), row);
+        loaded << grid.cell(1, row);
     });
-    grid.setRows(6);
+    for (int n = 1; n <= 5; ++n) {
+        request::TDatos person;
+        person.Nombre = QStringLiteral("Persona %1").arg(n);
+        person.Identificador = QString::number(n);
+        request.append(person);
+    }
+    EXPECT_EQ(grid.rowCount(), 6);
     grid.selectRow(5);
-    grid.setRows(3);
+    request.remove(3, 3);
     EXPECT_EQ(selected, (QList<int>{5, 2}));
+    EXPECT_EQ(loaded, (QStringList{"Persona 5", "Persona 2"}));
     EXPECT_EQ(grid.row(), 2);
-    grid.setRows(1);
+    request.clear();
     EXPECT_EQ(selected.last(), 0);
     // The title row is an ordinary row that can be selected.
-    grid.setRows(4);
+    request::TDatos again;
+    again.Identificador = QStringLiteral("1");
+    request.append(again);
     grid.selectRow(1);
     grid.selectRow(0);
     EXPECT_EQ(selected.last(), 0);
-    EXPECT_EQ(grid.rowCount(), 4);
+    EXPECT_EQ(grid.cell(0, 0), QStringLiteral("Número"));
+    EXPECT_EQ(grid.rowCount(), 2);
 }

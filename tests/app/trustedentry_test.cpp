@@ -65,7 +65,7 @@ TEST_F(TrustedEntryTest, PastedTextIsJudgedAsTypedText)
 {
     window->show();
     addPerson({.folio = "1", .identificador = "85010112345", .tipo = kCI});
-    ASSERT_EQ(window->state.CantFilas, 1) << prompts.informed.join('|').toStdString();
+    ASSERT_EQ(window->Solicitud->CantFilas(), 1) << prompts.informed.join('|').toStdString();
 
     // Line breaks and tabs pasted into any one-line editor become blanks.
     paste(window->LabeledEdit2, QStringLiteral("Ana\r\nMaría"));
@@ -98,7 +98,7 @@ TEST_F(TrustedEntryTest, PastedTextIsJudgedAsTypedText)
         prompts.clear();
         QTest::mouseClick(window->Agregar1, Qt::LeftButton);
         EXPECT_EQ(prompts.informed, QStringList{c.message});
-        EXPECT_EQ(window->state.CantFilas, 1);
+        EXPECT_EQ(window->Solicitud->CantFilas(), 1);
     }
 
     // What remains once the blanks are gone is what the request keeps.
@@ -108,7 +108,7 @@ TEST_F(TrustedEntryTest, PastedTextIsJudgedAsTypedText)
     prompts.clear();
     QTest::mouseClick(window->Agregar1, Qt::LeftButton);
     EXPECT_TRUE(prompts.informed.isEmpty()) << prompts.informed.join('|').toStdString();
-    ASSERT_EQ(window->state.CantFilas, 2);
+    ASSERT_EQ(window->Solicitud->CantFilas(), 2);
     EXPECT_EQ(cell(0, 2), QStringLiteral("2"));
     EXPECT_EQ(cell(1, 2), QStringLiteral("Rosa"));
 }

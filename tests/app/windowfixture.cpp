@@ -108,7 +108,7 @@ void WindowFixture::addPersons(int count)
 QPoint WindowFixture::rowPoint(int row, int column) const
 {
     toolkit::StringGrid* grid = window->StringGrid1;
-    grid->scrollToItem(grid->item(row, column) ? grid->item(row, column) : grid->item(row, 0));
+    grid->scrollTo(grid->model()->index(row, column));
     return grid->visualRect(grid->model()->index(row, column)).center();
 }
 

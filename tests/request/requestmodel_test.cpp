@@ -24,6 +24,14 @@ TDatos person(int n)
     return d;
 }
 
+QList<int> numbers(int from, int to)
+{
+    QList<int> result;
+    for (int n = from; n <= to; ++n)
+        result << n;
+    return result;
+}
+
 QStringList rows(const RequestModel& model)
 {
     QStringList result;
@@ -84,6 +92,10 @@ TEST(RequestModel, RemovingMovesThePersonsBelowUp)
         {"more than there are", 3, 2, 9, {1}},
         {"none", 3, 2, 0, {1, 2, 3}},
         {"the titles row is no person", 3, 0, 1, {1, 2, 3}},
+        {"rows 2 to 3 of nine", 9, 2, 2, {1, 4, 5, 6, 7, 8, 9}},
+        {"row 30 of a full table", 30, 30, 1, numbers(1, 29)},
+        {"row 1 of a full table", 30, 1, 1, numbers(2, 30)},
+        {"all 30 rows", 30, 1, 30, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,6 +108,9 @@ TEST(RequestModel, RemovingMovesThePersonsBelowUp)
         for (const TDatos& d : model.TablaDatos())
             left << d.Numero.toInt();
         EXPECT_EQ(left, c.left);
+        for (std::size_t k = 0; k < model.TablaDatos().size(); ++k)
+            EXPECT_EQ(model.TablaDatos()[k], person(c.left[static_cast<qsizetype>(k)]))
+                << "the whole record moves";
         EXPECT_EQ(model.rowCount(), c.left.size() + 1);
     }
 }
