@@ -221,11 +221,6 @@ void TForm1::guarded(const std::function<void()>& handler)
     }
 }
 
-QWidget* TForm1::central()
-{
-    return m_central;
-}
-
 void TForm1::createWidgets()
 {
     setObjectName(QStringLiteral("Form1"));
@@ -266,7 +261,7 @@ void TForm1::createWidgets()
     CheckBox1 = place(new QCheckBox(QStringLiteral("Comparece"), w), "CheckBox1", 16, 80, 97, 17);
     Label7 = label(w, "Label7", QStringLiteral("Relación"), 168, 80);
     ComboBox4 = place(new QComboBox(w), "ComboBox4", 216, 80, 81, 21);
-    ComboBox4->addItems({QStringLiteral("Menor"), QStringLiteral("Fam"), QStringLiteral("Poder")});
+    ComboBox4->addItems(request::kRelationWords);
     ComboBox4->setCurrentIndex(-1);
     LabeledEdit1 = labeledEdit(w, "LabeledEdit1", QStringLiteral("Número de folio"), 16, 128, 140);
     LabeledEdit1->setTypingLimit(4);
@@ -436,13 +431,7 @@ void TForm1::FormCreate()
     LLenarComboDocumentos();
     RutaApp = m_environment.appDir;
     ArchivoIni = reference::kSettingsFileName;
-    // Beside the executable when its folder can be written (a copy in a user's folder); an
-    // installed program keeps the same file in the user's configuration folder instead.
-    m_settingsDir = RutaApp;
-    if (!QFileInfo(RutaApp).isWritable() && !m_environment.configDir.isEmpty()) {
-        QDir().mkpath(m_environment.configDir);
-        m_settingsDir = QDir(m_environment.configDir).absolutePath() + QLatin1Char('/');
-    }
+    m_settingsDir = reference::settingsFolder(RutaApp, m_environment.configDir);
     if (QFile::exists(settingsPath()))
         Load();
     else

@@ -191,7 +191,6 @@ class TForm1 : public QMainWindow
     void createWidgets();
     void createMenus();
     void connectSignals();
-    QWidget* central();
     request::PersonEditors readEditors() const;
     QStringList documentItems() const; // the texts of ListBox1, in order
     void appendRecord(const request::TDatos& datos);

@@ -1,6 +1,7 @@
 // ostrevia-xls: prints the first sheet of a request workbook as text or as a PDF page, or writes
 // sample request workbooks. The PDF page is drawn by the helper program ostrevia-xls-pdf, so that
 // the other commands run on Qt Core alone.
+#include "request/entryvalidation.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/requestcodec.h"
 #include "workbook/xlsformat.h"
@@ -174,8 +175,7 @@ QString inventedIdentifier(int k)
 
 workbook::Request sampleRequest(int persons)
 {
-    static const QStringList relations = {QStringLiteral("Menor"), QStringLiteral("Fam"),
-                                          QStringLiteral("Poder")};
+    const QStringList& relations = request::kRelationWords;
     static const QStringList remarks = {QStringLiteral("Trae el original y dos copias"),
                                         QStringLiteral("Legalización urgente, viaja el día 20"),
                                         QStringLiteral("Título con enmienda; revisar la firma del decano")};

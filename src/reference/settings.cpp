@@ -4,6 +4,7 @@
 #include "atomicfile.h"
 #include "codepage.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStorageInfo>
@@ -131,6 +132,14 @@ void mergeWithFile(const IniFile& ini, InstallSettings& settings, PackageCounter
 }
 
 } // namespace
+
+QString settingsFolder(const QString& appDir, const QString& configDir)
+{
+    if (QFileInfo(appDir).isWritable() || configDir.isEmpty())
+        return appDir;
+    QDir().mkpath(configDir);
+    return QDir(configDir).absolutePath() + QLatin1Char('/');
+}
 
 QString settingsDateFormat(const QLocale& locale)
 {

@@ -17,6 +17,11 @@ inline const QString kKeyOrden = QStringLiteral("Orden_paquete");
 inline const QString kKeyFecha = QStringLiteral("Fecha");
 inline const QString kKeyOrganismo = QStringLiteral("Organismo");
 
+// The folder of the settings file, with a trailing separator: the executable's folder `appDir`
+// when it can be written (a copy in a user's folder); otherwise the user's configuration folder
+// `configDir` (made when missing), as for an installed program; `appDir` when there is none.
+QString settingsFolder(const QString& appDir, const QString& configDir);
+
 struct InstallSettings {
     int OrdenPaquete = 0;
     QDate FechaIni;
