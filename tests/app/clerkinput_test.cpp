@@ -389,6 +389,10 @@ TEST_F(ClerkInputTest, EveryFieldTellsAScreenReaderWhatItIs)
         ASSERT_NE(cell, nullptr);
         const QList<QAccessibleInterface*> header = cell->tableCellInterface()->columnHeaderCells();
         headers << (header.isEmpty() ? QString() : header[0]->text(QAccessible::Name));
+        // The toolkit hands its header cells over without keeping them: they are the caller's, and
+        // go the way an accessible interface goes.
+        for (QAccessibleInterface* made : header)
+            QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(made));
     }
     const QStringList titles = {
         QStringLiteral("Número"), "Nombre",  "Primer Apellido", "Segundo Apellido", "Identificador",
