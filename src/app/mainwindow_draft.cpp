@@ -124,11 +124,8 @@ void TForm1::offerDraft()
     request::RequestDraft draft;
     QString setAside;
     QString reason;
-    const request::RecordRules rules{ListaIdentif, ListaDocs, false};
-    const auto judge = [&](request::RequestDraft& found) {
-        request::RecordRules ofCategory = rules;
-        ofCategory.studyDocuments = found.studyDocuments;
-        return request::judgeDraft(found, ofCategory, ListaOrgs);
+    const auto judge = [this](request::RequestDraft& found) {
+        return request::judgeDraft(found, {ListaIdentif, ListaDocs, found.studyDocuments}, ListaOrgs);
     };
     switch (m_draftStore->load(&draft, &setAside, &reason, judge)) {
     case request::DraftStore::Found::None:

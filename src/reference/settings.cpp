@@ -3,6 +3,7 @@
 
 #include "atomicfile.h"
 #include "codepage.h"
+#include "wholenumber.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -121,14 +122,14 @@ void mergeWithFile(const IniFile& ini, InstallSettings& settings, PackageCounter
     const QString text = ini.readString(kSection, kKeyOrden, QString());
     if (text == counter.seen)
         return;
-    const int theirs = ini.readInteger(kSection, kKeyOrden, 1);
-    const int theirYear = fileYear(ini, today, locale);
-    if (laterPackageNumber(settings.OrdenPaquete, counter.year, theirs, theirYear) != settings.OrdenPaquete ||
-        theirYear > counter.year) {
-        settings.OrdenPaquete = theirs;
-        counter.year = theirYear;
-    }
     counter.seen = text;
+    const int theirYear = fileYear(ini, today, locale);
+    if (theirYear < counter.year)
+        return; // a number of an earlier year counts for nothing now
+    // As readInteger reads it: not a whole number counts as missing, that is 1.
+    const int theirs = toInt32(text).value_or(1);
+    settings.OrdenPaquete = laterPackageNumber(settings.OrdenPaquete, counter.year, theirs, theirYear);
+    counter.year = theirYear;
 }
 
 } // namespace

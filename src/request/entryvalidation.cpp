@@ -104,9 +104,13 @@ QString folioProblem(const QString& folio)
 }
 
 // Steps of ObtenerDatos shared by typed and stored persons: the names, the identifier and its
-// type, on fields already read. Fills the record's identifier; the message of the first problem.
+// type. Keeps the names and the identifier as the request holds them (fieldText); the message of
+// the first problem.
 QString judgeNamesAndIdentifier(TDatos& datos, const QStringList& listaIdentif)
 {
+    datos.Nombre = fieldText(datos.Nombre);
+    datos.PrimerApellido = fieldText(datos.PrimerApellido);
+    datos.SegundoApellido = fieldText(datos.SegundoApellido);
     if (datos.Nombre.isEmpty())
         return kMsgNombreVacio;
     if (hasDigit(datos.Nombre))
@@ -209,9 +213,9 @@ ObtenerDatosResult ObtenerDatos(const PersonEditors& editors, const QStringList&
         return refuse(numero.error);
     datos.Numero = numero.value;
     datos.Comparece = editors.comparece;
-    datos.Nombre = fieldText(editors.nombre);
-    datos.PrimerApellido = fieldText(editors.primerApellido);
-    datos.SegundoApellido = fieldText(editors.segundoApellido);
+    datos.Nombre = editors.nombre;
+    datos.PrimerApellido = editors.primerApellido;
+    datos.SegundoApellido = editors.segundoApellido;
     datos.Identificador = editors.identificador;
     datos.TipoIdentif = editors.tipo;
     if (const QString problem = judgeNamesAndIdentifier(datos, listaIdentif); !problem.isEmpty())
@@ -236,9 +240,6 @@ ObtenerDatosResult judgeRecord(const TDatos& stored, const RecordRules& rules)
             return refuse(numero.error);
         datos.Numero = numero.value;
     }
-    datos.Nombre = fieldText(datos.Nombre);
-    datos.PrimerApellido = fieldText(datos.PrimerApellido);
-    datos.SegundoApellido = fieldText(datos.SegundoApellido);
     if (const QString problem = judgeNamesAndIdentifier(datos, rules.listaIdentif); !problem.isEmpty())
         return refuse(problem);
     if (const QString problem = documentsProblem(datos, rules); !problem.isEmpty())

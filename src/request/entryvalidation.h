@@ -78,6 +78,7 @@ struct RecordRules {
 // Returns the record as the table keeps it (its fields without outer blanks), or the message.
 ObtenerDatosResult judgeRecord(const TDatos& stored, const RecordRules& rules);
 
+inline const QString kMsgOrganismo = QStringLiteral("El organismo está incorrecto");
 inline const QString kMsgCantidadDocumentos =
     QStringLiteral("La cantidad de documentos no corresponde con los documentos");
 

@@ -47,8 +47,6 @@ std::optional<RequestDraft> parseDraft(const QByteArray& bytes, QString* error =
 // naming the person ("La persona 3 del borrador: El número de CI está incorrecto").
 QString judgeDraft(RequestDraft& draft, const RecordRules& rules, const QStringList& listaOrgs);
 
-inline const QString kMsgOrganismo = QStringLiteral("El organismo está incorrecto");
-
 // The draft file of one settings folder, guarded by a lock so that two copies of the program
 // started from the same folder never write or remove each other's draft.
 class DraftStore

@@ -229,22 +229,13 @@ TEST_F(DraftTest, AFullRecoveredTableDisablesAgregarAndNoDiscardsTheDraft)
 
 TEST_F(DraftTest, ADamagedDraftIsSetAsideWithAMessage)
 {
-    window.reset();
-    QFile file(draftFile());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{\"formato\": \"ostrevia-quendar-borrador\", \"version\": 1, \"personas\": [");
-    file.close();
-    createWindow();
-    prompts.clear();
-    window->offerDraft();
+    startOverDraft("{\"formato\": \"ostrevia-quendar-borrador\", \"version\": 1, \"personas\": [");
     EXPECT_TRUE(prompts.questions.isEmpty());
     ASSERT_EQ(prompts.informed.size(), 1);
     EXPECT_TRUE(prompts.informed[0].startsWith(
         QStringLiteral("El borrador de una solicitud sin guardar no se pudo leer (el texto está dañado).")))
         << prompts.informed[0].toStdString();
-    const QStringList aside =
-        QDir(dir.path()).entryList({QStringLiteral("FileInitostrevia.borrador.ilegible-*")}, QDir::Files);
-    EXPECT_EQ(aside.size(), 1);
+    EXPECT_EQ(setAsideDrafts().size(), 1);
     EXPECT_FALSE(draftExists());
     addPersons(1);
     EXPECT_EQ(draft().persons.size(), 1u) << "drafts go on after the damaged one";

@@ -155,24 +155,14 @@ TEST_F(TrustedEntryTest, ATamperedDraftIsSetAsideWithItsReason)
     }
     draft.persons[2].Identificador = QStringLiteral("123");
     const QByteArray bytes = request::serializeDraft(draft);
-    window.reset();
-    const QString draftFile = path(QStringLiteral("FileInitostrevia.borrador"));
-    {
-        QFile file(draftFile);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    createWindow();
-    prompts.clear();
-    window->offerDraft();
+    startOverDraft(bytes);
     EXPECT_TRUE(prompts.questions.isEmpty());
     ASSERT_EQ(prompts.informed.size(), 1);
     EXPECT_TRUE(prompts.informed[0].startsWith(
         QStringLiteral("La persona 3 del borrador: El número de CI está incorrecto.\n")))
         << prompts.informed[0].toStdString();
     EXPECT_EQ(window->StringGrid1->rowCount(), 1);
-    const QStringList aside =
-        QDir(dir.path()).entryList({QStringLiteral("FileInitostrevia.borrador.ilegible-*")}, QDir::Files);
+    const QStringList aside = setAsideDrafts();
     ASSERT_EQ(aside.size(), 1);
     EXPECT_TRUE(prompts.informed[0].contains(aside[0]));
     EXPECT_EQ(contents(path(aside[0])), bytes) << "kept whole: nothing typed is lost";

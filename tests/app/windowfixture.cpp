@@ -69,6 +69,23 @@ void WindowFixture::createWindow()
     window = std::make_unique<TForm1>(prompts, environment);
 }
 
+void WindowFixture::startOverDraft(const QByteArray& bytes)
+{
+    window.reset();
+    QFile file(path(QStringLiteral("FileInitostrevia.borrador")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    createWindow();
+    prompts.clear();
+    window->offerDraft();
+}
+
+QStringList WindowFixture::setAsideDrafts() const
+{
+    return QDir(dir.path()).entryList({QStringLiteral("FileInitostrevia.borrador.ilegible-*")}, QDir::Files);
+}
+
 void WindowFixture::fillPerson(TForm1& w, const PersonInput& person)
 {
     w.CheckBox1->setChecked(person.comparece);

@@ -32,6 +32,10 @@ class WindowFixture : public ::testing::Test
     // Writes the catalogs (Windows-1252) into the folder; called by SetUp with the defaults.
     void writeCatalogs(const QByteArray& docs, const QByteArray& orgs);
     void createWindow();
+    // The program started again over a draft file holding `bytes`, its recovery offered.
+    void startOverDraft(const QByteArray& bytes);
+    // The names of the drafts set aside in the folder.
+    QStringList setAsideDrafts() const;
     QString path(const QString& name) const { return dir.filePath(name); }
 
     // The person typed into the editors of `w` (the fixture's window unless another is given),
