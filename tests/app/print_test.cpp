@@ -109,7 +109,7 @@ TEST_F(PrintTest, PreviewShowsTheSavedRequestOnLetterAndLeavesTheScreenAsItWas)
     clickMenu(window->Imprimir1);
     EXPECT_EQ(prompts.openStarts.last(), file);
     EXPECT_EQ(prompts.previews.size(), 1) << "cancelled: no preview";
-    prompts.yesNo.push_back(false); // "¿ Desea guardar los cambios efectuados ?"
+    prompts.yesNoCancel.push_back(Prompts::Answer::No); // "¿ Desea guardar los cambios efectuados ?"
     prompts.openNames.push_back(foreign("lo_request3_protected.xls"));
     clickMenu(window->Abrir1);
     prompts.openNames.push_back(QString());

@@ -193,8 +193,9 @@ TEST(SpanishDialogsTest, ThePreviewFillsMostOfTheScreenWithThePageAsWideAsTheWin
         }
         QTest::keyClick(preview, Qt::Key_Escape);
     });
-    prompts.printPreview(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()),
-                         [](QPagedPaintDevice&) {});
+    prompts.printPreview(
+        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()),
+        [](QPagedPaintDevice&) {}, QString());
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_GE(size.width(), available.width() * 8 / 10);
     EXPECT_GE(size.height(), available.height() * 3 / 4);
