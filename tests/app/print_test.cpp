@@ -92,6 +92,8 @@ TEST_F(PrintTest, PreviewShowsTheSavedRequestOnLetterAndLeavesTheScreenAsItWas)
     EXPECT_TRUE(prompts.informed.isEmpty()) << prompts.informed.join('|').toStdString();
     EXPECT_TRUE(prompts.questions.isEmpty());
     ASSERT_EQ(prompts.previews.size(), 1);
+    // Printing to a file proposes the workbook's name as a PDF beside it.
+    EXPECT_EQ(prompts.previewPdfFiles, QStringList{path(QStringLiteral("solicitud.pdf"))});
     const QPageLayout layout = prompts.previewLayouts.first();
     EXPECT_EQ(layout.pageSize().id(), QPageSize::Letter);
     EXPECT_EQ(layout.orientation(), QPageLayout::Portrait);
