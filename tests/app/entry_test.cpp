@@ -257,7 +257,7 @@ TEST_F(EntryTest, SwitchingTheCategoryEmptiesTheRequestAndOffersStudyDocuments)
     QStringList docs;
     for (int i = 0; i < w.ComboBox1->count(); ++i)
         docs << w.ComboBox1->itemText(i);
-    EXPECT_EQ(docs, (QStringList{QStringLiteral("AB:Acta de estudios2"),
+    EXPECT_EQ(docs, (QStringList{QStringLiteral("AE:Acta de estudios2"),
                                  QStringLiteral("CN:Certificación de notas2"), "Sin Documentos",
                                  QStringLiteral("TU:Título universitario2")}));
     addPerson({.folio = "1",
