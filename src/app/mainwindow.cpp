@@ -486,6 +486,10 @@ void TForm1::LLenarComboBox()
         ListaDocs = *lines;
     else
         showStartupError(error);
+    // A code on several lines: the first line of each category stands for it.
+    if (const QString repeated = reference::repeatedCodesMessage(ListaDocs, QStringLiteral("TiposDocs.txt"));
+        !repeated.isEmpty())
+        showStartupError(repeated);
     ListaOrgs.clear();
     if (auto lines = reference::readCatalogFile(QStringLiteral("TiposOrgs.txt"), &error))
         ListaOrgs = *lines;

@@ -196,6 +196,9 @@ class TForm1 : public QMainWindow
     request::PersonEditors readEditors() const;
     QStringList documentItems() const; // the texts of ListBox1, in order
     void appendRecord(const request::TDatos& datos);
+    // Whether `datos` may go into the request when another person (not the one of row `ownRow`)
+    // holds its folio number: the clerk is asked.
+    bool folioMayRepeat(const request::TDatos& datos, int ownRow);
     void emptyRequest();
     // After a person went into the request: the focus to "Número de folio".
     void readyForNextPerson();

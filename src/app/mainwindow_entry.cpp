@@ -34,8 +34,8 @@ void TForm1::Eliminar2Click()
         items << ListBox1->item(i)->text();
         selected << ListBox1->item(i)->isSelected();
     }
-    const request::DocumentEditors editors =
-        request::documentEditorsAfterRemoval(request::removeSelectedItems(items, selected), ListaDocs);
+    const request::DocumentEditors editors = request::documentEditorsAfterRemoval(
+        request::removeSelectedItems(items, selected), ListaDocs, cbtipopaquete->isChecked());
     ListBox1->clear();
     ListBox1->addItems(editors.items);
     SpinEdit1->setValue(editors.spinValue);
@@ -142,6 +142,12 @@ void TForm1::readyForNextPerson()
     LabeledEdit1->setFocus(Qt::OtherFocusReason);
 }
 
+bool TForm1::folioMayRepeat(const TDatos& datos, int ownRow)
+{
+    const int row = request::folioRow(Solicitud->TablaDatos(), datos, ownRow);
+    return row == -1 || m_prompts.askYesNo(request::folioRepeatedQuestion(datos.Numero, row));
+}
+
 void TForm1::Agregar1Click()
 {
     if (Solicitud->full()) {
@@ -152,6 +158,8 @@ void TForm1::Agregar1Click()
     if (!ObtenerDatos(&datos))
         return;
     if (Pertenece(datos, false) != -1)
+        return;
+    if (!folioMayRepeat(datos, 0))
         return;
     appendRecord(datos);
     Limpiar();
@@ -171,6 +179,8 @@ void TForm1::Modificar1Click()
         return;
     const int found = Pertenece(datos, true);
     if (found == -1 || found == FilaActual) {
+        if (!folioMayRepeat(datos, FilaActual))
+            return;
         PonerDatos(FilaActual, datos);
         Limpiar();
         StringGrid1->showRow(FilaActual);
@@ -221,7 +231,8 @@ void TForm1::StringGrid1SelectCell(int /*column*/, int row)
     Edit1->clear();
     Edit1->setText(datos.Observaciones);
 
-    const request::DocumentEditors editors = request::documentEditorsForRecord(datos.Documentos, ListaDocs);
+    const request::DocumentEditors editors =
+        request::documentEditorsForRecord(datos.Documentos, ListaDocs, cbtipopaquete->isChecked());
     SpinEdit1->setValue(editors.spinValue);
     ListBox1->clear();
     ListBox1->addItems(editors.items);

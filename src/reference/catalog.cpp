@@ -1,9 +1,12 @@
 // Reading the catalog files, the category filter of the document types and the list test.
 #include "catalog.h"
 
+#include "atomicfile.h"
 #include "codepage.h"
+#include "wholefile.h"
 
-#include <QFile>
+#include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 
 namespace reference
@@ -35,6 +38,18 @@ QString decodeCatalog(const QByteArray& bytes)
     return decodeWindows1252(bytes);
 }
 
+// "1", "1 y 6", "2, 4 y 7".
+QString spanishList(const QList<int>& numbers)
+{
+    QString text;
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == numbers.size() ? QStringLiteral(" y ") : QStringLiteral(", ");
+        text += QString::number(numbers[i]);
+    }
+    return text;
+}
+
 } // namespace
 
 QStringList splitCatalogText(const QByteArray& bytes)
@@ -59,22 +74,31 @@ QStringList splitCatalogText(const QByteArray& bytes)
 
 std::optional<QStringList> readCatalogFile(const QString& fileName, QString* error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const ReadOutcome file = readWholeFile(fileName, kMaxCatalogBytes);
+    if (!file.ok) {
         if (error)
-            *error = QStringLiteral("Cannot open file %1").arg(fileName);
+            *error = QStringLiteral("No se puede abrir el archivo %1\n%2")
+                         .arg(fileName, reasonSentence(file.reason));
         return std::nullopt;
     }
-    return splitCatalogText(file.readAll());
+    return splitCatalogText(file.bytes);
 }
 
 QStringList documentTypesForCategory(const QStringList& listaDocs, bool study)
 {
     const QChar wanted = study ? u'2' : u'1';
     QStringList offered;
+    QSet<QString> codes;
     for (const QString& line : listaDocs) {
-        if (!line.isEmpty() && line.back() == wanted)
-            offered.append(line);
+        if (line.isEmpty() || line.back() != wanted)
+            continue;
+        const QString code = codeOfLine(line);
+        if (!code.isEmpty()) {
+            if (codes.contains(code))
+                continue;
+            codes.insert(code);
+        }
+        offered.append(line);
     }
     return offered;
 }
@@ -85,13 +109,47 @@ QString codeOfLine(const QString& line)
     return colon < 0 ? QString() : line.left(colon);
 }
 
-std::optional<QString> catalogLineForCode(const QStringList& listaDocs, const QString& code)
+std::optional<QString> catalogLineForCode(const QStringList& listaDocs, const QString& code, bool study)
 {
-    for (const QString& line : listaDocs) {
+    for (const QString& line : documentTypesForCategory(listaDocs, study)) {
         if (codeOfLine(line) == code)
             return line;
     }
     return std::nullopt;
+}
+
+QList<RepeatedCode> repeatedCodes(const QStringList& listaDocs)
+{
+    QList<RepeatedCode> found;
+    QHash<QString, qsizetype> indexOfCode;
+    for (qsizetype i = 0; i < listaDocs.size(); ++i) {
+        const QString code = codeOfLine(listaDocs[i]);
+        if (code.isEmpty())
+            continue;
+        const auto known = indexOfCode.constFind(code);
+        if (known == indexOfCode.constEnd()) {
+            indexOfCode.insert(code, found.size());
+            found.append({code, {static_cast<int>(i + 1)}});
+        } else {
+            found[*known].lines.append(static_cast<int>(i + 1));
+        }
+    }
+    found.removeIf([](const RepeatedCode& code) { return code.lines.size() < 2; });
+    return found;
+}
+
+QString repeatedCodesMessage(const QStringList& listaDocs, const QString& fileName)
+{
+    const QList<RepeatedCode> repeated = repeatedCodes(listaDocs);
+    if (repeated.isEmpty())
+        return QString();
+    QStringList lines;
+    for (const RepeatedCode& code : repeated)
+        lines << QStringLiteral("El código %1 está en más de una línea de %2: las líneas %3.")
+                     .arg(code.code, fileName, spanishList(code.lines));
+    lines << QStringLiteral("Se usa la primera línea de cada categoría. Corrija el archivo para que cada "
+                            "código esté en una sola línea.");
+    return lines.join(u'\n');
 }
 
 bool Verificar(const QStringList& list, const QString& text)

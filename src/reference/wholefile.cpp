@@ -26,7 +26,7 @@ ReadOutcome failure(int systemError)
 
 } // namespace
 
-ReadOutcome readWholeFile(const QString& path)
+ReadOutcome readWholeFile(const QString& path, qsizetype maxBytes)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -37,6 +37,10 @@ ReadOutcome readWholeFile(const QString& path)
         const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
         ::close(fd);
         return failure(error);
+    }
+    if (maxBytes >= 0 && S_ISREG(info.st_mode) && info.st_size > maxBytes) {
+        ::close(fd);
+        return failure(EFBIG);
     }
     ReadOutcome outcome;
     outcome.ok = true;
@@ -54,6 +58,11 @@ ReadOutcome readWholeFile(const QString& path)
         }
         if (got == 0)
             break;
+        // A file that grows while it is read, or one whose size the system does not tell.
+        if (maxBytes >= 0 && outcome.bytes.size() + got > maxBytes) {
+            ::close(fd);
+            return failure(EFBIG);
+        }
         outcome.bytes.append(buffer, static_cast<qsizetype>(got));
     }
     ::close(fd);

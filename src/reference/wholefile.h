@@ -15,7 +15,8 @@ struct ReadOutcome {
     QString reason;      // that error in Spanish (systemErrorText), lower case, without a full stop
 };
 
-// Reads the file at `path` whole, through open and read. A folder fails with EISDIR.
-ReadOutcome readWholeFile(const QString& path);
+// Reads the file at `path` whole, through open and read. A folder fails with EISDIR; a file
+// holding more than `maxBytes` bytes (when not negative) fails with EFBIG.
+ReadOutcome readWholeFile(const QString& path, qsizetype maxBytes = -1);
 
 } // namespace reference

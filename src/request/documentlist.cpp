@@ -113,7 +113,8 @@ QStringList removeSelectedItems(const QStringList& items, const QVector<bool>& s
     return kept;
 }
 
-DocumentEditors documentEditorsForRecord(const QStringList& documentos, const QStringList& listaDocs)
+DocumentEditors documentEditorsForRecord(const QStringList& documentos, const QStringList& listaDocs,
+                                         bool study)
 {
     DocumentEditors editors;
     if (documentos.isEmpty())
@@ -127,23 +128,15 @@ DocumentEditors documentEditorsForRecord(const QStringList& documentos, const QS
     }
     for (const QString& entry : documentos) {
         const TCantDoc parsed = Cant_Doc(entry);
-        // Every catalog line of the entry's code adds an item until one also holds the last
-        // entry's code: that one is shown in the chooser and ends the walk.
-        for (const QString& line : listaDocs) {
-            const QString lineCode = reference::codeOfLine(line);
-            if (lineCode != codeOf(parsed))
-                continue;
-            editors.items.append(QString::number(parsed.Cantidad) + u' ' + line);
-            if (lineCode == codeOf(last)) {
-                editors.chooserText = line;
-                break;
-            }
-        }
+        if (const std::optional<QString> line =
+                reference::catalogLineForCode(listaDocs, codeOf(parsed), study))
+            editors.items.append(QString::number(parsed.Cantidad) + u' ' + *line);
     }
+    editors.chooserText = reference::catalogLineForCode(listaDocs, codeOf(last), study);
     return editors;
 }
 
-DocumentEditors documentEditorsAfterRemoval(const QStringList& kept, const QStringList& listaDocs)
+DocumentEditors documentEditorsAfterRemoval(const QStringList& kept, const QStringList& listaDocs, bool study)
 {
     DocumentEditors editors;
     editors.items = kept;
@@ -156,7 +149,7 @@ DocumentEditors documentEditorsAfterRemoval(const QStringList& kept, const QStri
     if (codeOf(last) == kSinDocumentos)
         editors.chooserText = kSinDocumentos;
     else
-        editors.chooserText = reference::catalogLineForCode(listaDocs, codeOf(last));
+        editors.chooserText = reference::catalogLineForCode(listaDocs, codeOf(last), study);
     return editors;
 }
 

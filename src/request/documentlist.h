@@ -54,11 +54,17 @@ struct DocumentEditors {
     std::optional<QString> chooserText; // text to set on ComboBox1, nothing = leave it
     int spinValue = 1;                  // before the spin edit's own range is applied
 };
-DocumentEditors documentEditorsForRecord(const QStringList& documentos, const QStringList& listaDocs);
+// Each entry of `documentos` becomes one item, in order: its count and the line of its code in
+// the request's category (`study`, see reference::catalogLineForCode); an entry of a code that
+// category lacks adds nothing. So the items collect back into the same entries. The chooser and
+// the count show the last entry.
+DocumentEditors documentEditorsForRecord(const QStringList& documentos, const QStringList& listaDocs,
+                                         bool study);
 // What the document editors show once items are removed from the list, `kept` being what is
-// left: the chooser and the count of the last item (the catalog line of its code), or an empty
-// chooser and 1 when nothing is left.
-DocumentEditors documentEditorsAfterRemoval(const QStringList& kept, const QStringList& listaDocs);
+// left: the chooser and the count of the last item (the line of its code in the request's
+// category), or an empty chooser and 1 when nothing is left.
+DocumentEditors documentEditorsAfterRemoval(const QStringList& kept, const QStringList& listaDocs,
+                                            bool study);
 
 // Splits a workbook's column-F summary into record entries at every comma and undoes the
 // summary's quoting: an entry that begins and ends with a blank (and is longer than one

@@ -30,7 +30,6 @@ const QString kMsgFolioAsignado = QStringLiteral("Su número de folio ya fue asi
 const QString kMsgSoloDigitos = QStringLiteral("Solo se pueden insertar dígitos");
 const QString kMsgSoloLetras = QStringLiteral("Solo se pueden insertar letras");
 
-constexpr std::int64_t kMaxCarne = 99123199999;
 constexpr int kMaxFolio = 9999;
 constexpr qsizetype kCarneDigits = 11;
 constexpr qsizetype kPasaporteDigits = 6;
@@ -66,9 +65,24 @@ bool startsWithCubanSeries(const QString& identifier)
            (identifier.front() == u'A' || identifier.front() == u'B' || identifier.front() == u'C');
 }
 
+int twoDigits(const QString& text, qsizetype at)
+{
+    return (text.at(at).unicode() - u'0') * 10 + (text.at(at + 1).unicode() - u'0');
+}
+
+// An identity card begins with the holder's birth date, YYMMDD. The century is not written, so
+// 29 February stands in any year.
+bool beginsWithADate(const QString& identifier)
+{
+    static constexpr int kDaysInMonth[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int month = twoDigits(identifier, 2);
+    const int day = twoDigits(identifier, 4);
+    return month >= 1 && month <= 12 && day >= 1 && day <= kDaysInMonth[month - 1];
+}
+
 bool carneIsWrong(const QString& identifier)
 {
-    return identifier.size() != kCarneDigits || !allDigits(identifier) || identifier.toLongLong() > kMaxCarne;
+    return identifier.size() != kCarneDigits || !allDigits(identifier) || !beginsWithADate(identifier);
 }
 
 // An invoice number may hold letters: only one that reads as a whole number is judged.
@@ -136,15 +150,12 @@ QString documentsProblem(const TDatos& datos, const RecordRules& rules)
         return kMsgDebeHaberDocumento;
     if (datos.Documentos == QStringList{kSinDocumentos})
         return datos.CantDoc == 0 ? QString() : kMsgCantidadDocumentos;
-    const QStringList offered = reference::documentTypesForCategory(rules.listaDocs, rules.studyDocuments);
     std::int64_t total = 0;
     for (const QString& entry : datos.Documentos) {
         const TCantDoc parsed = Cant_Doc(entry);
         const QString code = parsed.Lista.value(0);
         const bool known =
-            !code.isEmpty() && std::any_of(offered.begin(), offered.end(), [&](const QString& line) {
-                return reference::codeOfLine(line) == code;
-            });
+            !code.isEmpty() && reference::catalogLineForCode(rules.listaDocs, code, rules.studyDocuments);
         if (!known)
             return kMsgTipoDocumento;
         if (parsed.Cantidad <= 0 || entry != QString::number(parsed.Cantidad) + code)

@@ -39,8 +39,9 @@ FieldResult obtenerNumero(const QString& folio, bool comparece, const QString& r
 bool isFolioNumber(const QString& numero);
 
 // ObtenerIdentificador: the identifier, without its blanks at either end, judged by the rules of
-// its type. An identity card is eleven decimal digits, at most 99123199999; a Cuban passport an
-// "A", "B" or "C" and six decimal digits.
+// its type. An identity card is eleven decimal digits whose first six are a date YYMMDD (a month
+// 01 to 12 and a day that month has, 29 February in any year); a Cuban passport an "A", "B" or
+// "C" and six decimal digits.
 FieldResult obtenerIdentificador(const QString& type, const QString& identifier);
 
 // What the person editors hold when a command reads them.

@@ -156,14 +156,6 @@ TEST_F(EntryTest, LoadingARowFillsTheEditors)
     EXPECT_TRUE(w.ComboBox4->isEnabled());
 }
 
-TEST_F(EntryTest, LoadingWalksEveryCatalogLineOfACode)
-{
-    // "AB" stands on a general and a study line; the record's last entry is CD.
-    addPerson({.folio = "1", .identificador = "Q1", .documents = {{kAB, 2}, {kCD, 1}}});
-    clickRow(1);
-    EXPECT_EQ(listItems(), (QStringList{"2 " + kAB, QStringLiteral("2 AB:Acta de estudios2"), "1 " + kCD}));
-}
-
 TEST_F(EntryTest, ModifyingOverwritesTheCurrentRowOnly)
 {
     addPersons(3);
@@ -189,6 +181,58 @@ TEST_F(EntryTest, ModifyingOverwritesTheCurrentRowOnly)
     w.Modificar1->click();
     EXPECT_TRUE(prompts.informed.isEmpty());
     EXPECT_EQ(w.LabeledEdit1->text(), "99") << "nothing happens with the title row current";
+}
+
+// A folio number already given to another person is asked about; "No" changes nothing and keeps
+// what was typed.
+TEST_F(EntryTest, AFolioNumberGivenTwiceIsAskedAbout)
+{
+    TForm1& w = *window;
+    addPerson({.folio = "5", .identificador = "P1"});
+    addPerson({.comparece = false, .relation = "Fam", .identificador = "P2"});
+    addPerson({.folio = "6", .identificador = "P3"});
+    ASSERT_EQ(w.Solicitud->CantFilas(), 3);
+    const QString question =
+        QStringLiteral("El número de folio 05 ya está en la fila 1. ¿Desea agregarlo de todos modos?");
+
+    fillPerson({.folio = "05", .identificador = "P4"});
+    prompts.yesNo.push_back(false);
+    QTest::mouseClick(w.Agregar1, Qt::LeftButton);
+    EXPECT_EQ(prompts.questions, QStringList{question});
+    EXPECT_EQ(w.Solicitud->CantFilas(), 3);
+    EXPECT_EQ(w.LabeledEdit1->text(), "05") << "the editors keep what was typed";
+    EXPECT_EQ(w.LabeledEdit5->text(), "P4");
+
+    prompts.yesNo.push_back(true);
+    QTest::mouseClick(w.Agregar1, Qt::LeftButton);
+    EXPECT_EQ(w.Solicitud->CantFilas(), 4);
+    EXPECT_EQ(cell(0, 4), "05");
+
+    // A relation word is no folio: it repeats without a question.
+    prompts.clear();
+    addPerson({.comparece = false, .relation = "Fam", .identificador = "P5"});
+    EXPECT_EQ(w.Solicitud->CantFilas(), 5);
+    EXPECT_TRUE(prompts.questions.isEmpty());
+
+    // Modifying: the row's own folio is no repetition; another row's is.
+    clickRow(3);
+    w.LabeledEdit2->setText(QStringLiteral("Eva"));
+    QTest::mouseClick(w.Modificar1, Qt::LeftButton);
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    EXPECT_EQ(cell(1, 3), "Eva");
+
+    clickRow(3);
+    w.LabeledEdit1->setText("5");
+    prompts.yesNo.push_back(false);
+    QTest::mouseClick(w.Modificar1, Qt::LeftButton);
+    EXPECT_EQ(prompts.questions,
+              QStringList{QStringLiteral(
+                  "El número de folio 5 ya está en la fila 1. ¿Desea agregarlo de todos modos?")});
+    EXPECT_EQ(cell(0, 3), "6");
+    EXPECT_EQ(w.LabeledEdit1->text(), "5");
+    prompts.yesNo.push_back(true);
+    QTest::mouseClick(w.Modificar1, Qt::LeftButton);
+    EXPECT_EQ(cell(0, 3), "5");
 }
 
 TEST_F(EntryTest, DeletingRangesKeepsGridAndTableInStep)
@@ -257,7 +301,7 @@ TEST_F(EntryTest, SwitchingTheCategoryEmptiesTheRequestAndOffersStudyDocuments)
     QStringList docs;
     for (int i = 0; i < w.ComboBox1->count(); ++i)
         docs << w.ComboBox1->itemText(i);
-    EXPECT_EQ(docs, (QStringList{QStringLiteral("AB:Acta de estudios2"),
+    EXPECT_EQ(docs, (QStringList{QStringLiteral("AE:Acta de estudios2"),
                                  QStringLiteral("CN:Certificación de notas2"), "Sin Documentos",
                                  QStringLiteral("TU:Título universitario2")}));
     addPerson({.folio = "1",

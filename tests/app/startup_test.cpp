@@ -217,7 +217,8 @@ TEST_F(StartupTest, MissingCatalogIsReportedAndStartUpStillCompletes)
     QFile::remove(path("FileInitostrevia.ini"));
     prompts.clear();
     createWindow();
-    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("Cannot open file TiposDocs.txt")});
+    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("No se puede abrir el archivo TiposDocs.txt\n"
+                                                         "El archivo o la carpeta no existe.")});
     EXPECT_TRUE(window->ListaDocs.isEmpty());
     EXPECT_EQ(window->ComboBox3->count(), 3) << "the organisations are still loaded";
     EXPECT_TRUE(QFile::exists(path("FileInitostrevia.ini"))) << "the settings are still created";

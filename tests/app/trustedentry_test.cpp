@@ -198,4 +198,5 @@ TEST_F(TrustedEntryTest, ANumberThatCannotBeNotedAfterAGoodSaveIsReported)
                               .arg(file, ini)});
     EXPECT_EQ(contents(ini), before);
     EXPECT_EQ(window->OrdenPaquete, 2) << "this copy goes on from the next number";
+    window.reset(); // lets go of its draft lock, so that the small disk can be unmounted
 }

@@ -21,7 +21,7 @@ QByteArray WindowFixture::defaultDocs()
                                  "EF:Escritura de propiedad1\r\n"
                                  "TU:Título universitario2\r\n"
                                  "CN:Certificación de notas2\r\n"
-                                 "AB:Acta de estudios2\r\n"
+                                 "AE:Acta de estudios2\r\n"
                                  "ZZ:Sin categoría\r\n"));
 }
 

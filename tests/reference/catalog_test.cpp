@@ -91,15 +91,28 @@ TEST_F(CatalogFileTest, ReadsByBareNameFromCurrentDirectory)
     EXPECT_TRUE(error.isEmpty());
 }
 
-TEST_F(CatalogFileTest, MissingFileOrDirectoryGivesCannotOpen)
+// A file that cannot be opened, or opens but cannot be read through, is never an empty catalog.
+TEST_F(CatalogFileTest, FilesThatCannotBeReadAreReportedWithTheReason)
 {
     QString error;
     EXPECT_FALSE(readCatalogFile("TiposOrgs.txt", &error).has_value());
-    EXPECT_EQ(error, "Cannot open file TiposOrgs.txt");
+    EXPECT_EQ(error, QString::fromUtf8("No se puede abrir el archivo TiposOrgs.txt\n"
+                                       "El archivo o la carpeta no existe."));
 
+    // A folder opens, and its read fails.
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("TiposDocs.txt"));
     EXPECT_FALSE(readCatalogFile("TiposDocs.txt", &error).has_value());
-    EXPECT_EQ(error, "Cannot open file TiposDocs.txt");
+    EXPECT_EQ(error, "No se puede abrir el archivo TiposDocs.txt\nEs una carpeta, no un archivo.");
+
+    QFile big(m_dir.filePath("big.txt"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(kMaxCatalogBytes + 1));
+    big.close();
+    EXPECT_FALSE(readCatalogFile("big.txt", &error).has_value());
+    EXPECT_EQ(error,
+              QString::fromUtf8("No se puede abrir el archivo big.txt\nEl archivo es demasiado grande."));
+    ASSERT_TRUE(big.resize(kMaxCatalogBytes));
+    EXPECT_TRUE(readCatalogFile("big.txt", &error).has_value()) << "the largest catalog still reads";
 }
 
 TEST(Catalog, EmptyFileIsAnEmptyList)
@@ -115,9 +128,10 @@ TEST(Catalog, EmptyFileIsAnEmptyList)
 
 TEST(Catalog, OffersLinesByTheirLastCharacterOnly)
 {
-    const QStringList listaDocs = {"ABC:Acta2", "ABC:Acta1", "DEF:y1 ", "",    "G2",
-                                   "H:z2x",     "1",         "IJ:i1",   "K:2k"};
-    EXPECT_EQ(documentTypesForCategory(listaDocs, true), QStringList({"ABC:Acta2", "G2"}));
+    const QStringList listaDocs = {"ABC:Acta2", "ABC:Acta1", "DEF:y1 ",   "",      "G2", "H:z2x", "1",
+                                   "IJ:i1",     "K:2k",      "ABC:otra1", "IJ:i1", "2",  "G2"};
+    // Of one code only the first line of each category is offered; lines without a code all are.
+    EXPECT_EQ(documentTypesForCategory(listaDocs, true), QStringList({"ABC:Acta2", "G2", "2", "G2"}));
     EXPECT_EQ(documentTypesForCategory(listaDocs, false), QStringList({"ABC:Acta1", "1", "IJ:i1"}));
     // The filter never changes the list it reads: switching back gives the same items.
     EXPECT_EQ(documentTypesForCategory(listaDocs, true), documentTypesForCategory(listaDocs, true));
@@ -129,12 +143,43 @@ TEST(Catalog, FindsLinesByExactCode)
     EXPECT_EQ(codeOfLine("AB"), "");
     EXPECT_EQ(codeOfLine(":x1"), "");
 
-    const QStringList listaDocs = {"AB:first1", "CD:y2", "AB:second2", "ab:lower1"};
-    EXPECT_EQ(catalogLineForCode(listaDocs, "AB"), "AB:first1");
-    EXPECT_EQ(catalogLineForCode(listaDocs, "CD"), "CD:y2");
-    EXPECT_EQ(catalogLineForCode(listaDocs, "ab"), "ab:lower1");
-    EXPECT_FALSE(catalogLineForCode(listaDocs, "A").has_value());
-    EXPECT_FALSE(catalogLineForCode(listaDocs, "AB ").has_value());
+    // A stored document is looked up in its request's category only.
+    const QStringList listaDocs = {"AB:first1", "CD:y2", "AB:second2", "ab:lower1", "AB:third1", "EF:x"};
+    struct Case {
+        const char* code;
+        bool study;
+        std::optional<QString> line;
+    };
+    const Case cases[] = {
+        {"AB", false, "AB:first1"},   {"AB", true, "AB:second2"},
+        {"CD", true, "CD:y2"},        {"CD", false, std::nullopt}, // only a study document
+        {"ab", false, "ab:lower1"},   {"A", false, std::nullopt},
+        {"AB ", false, std::nullopt}, {"EF", false, std::nullopt}, // a line of no category
+        {"EF", true, std::nullopt},   {"", false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + (c.study ? " study" : " general"));
+        EXPECT_EQ(catalogLineForCode(listaDocs, c.code, c.study), c.line);
+    }
+}
+
+TEST(Catalog, CodesOnSeveralLinesAreNamedWithTheirLines)
+{
+    const QStringList listaDocs = {"AB:x1", "CD:y1", "AB:y2", ":a1", "EF:z2", "CD:y1",
+                                   "GH",    "CD:w2", "",      ":b1", "GH"};
+    const QList<RepeatedCode> repeated = repeatedCodes(listaDocs);
+    ASSERT_EQ(repeated.size(), 2) << "lines without a code are no code";
+    EXPECT_EQ(repeated[0].code, "AB");
+    EXPECT_EQ(repeated[0].lines, (QList<int>{1, 3}));
+    EXPECT_EQ(repeated[1].code, "CD");
+    EXPECT_EQ(repeated[1].lines, (QList<int>{2, 6, 8}));
+    EXPECT_EQ(
+        repeatedCodesMessage(listaDocs, "TiposDocs.txt"),
+        QString::fromUtf8("El código AB está en más de una línea de TiposDocs.txt: las líneas 1 y 3.\n"
+                          "El código CD está en más de una línea de TiposDocs.txt: las líneas 2, 6 y 8.\n"
+                          "Se usa la primera línea de cada categoría. Corrija el archivo para que cada "
+                          "código esté en una sola línea."));
+    EXPECT_TRUE(repeatedCodesMessage({"AB:x1", "ab:x1", "CD:AB:1"}, "TiposDocs.txt").isEmpty());
 }
 
 TEST(Catalog, VerificarNeedsAnExactNonEmptyEntry)

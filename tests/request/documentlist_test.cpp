@@ -117,48 +117,87 @@ TEST(DocumentList, RemovesSelectedItemsKeepingOrder)
     EXPECT_EQ(removeSelectedItems(items, {true}), QStringList({"2 CD:y1", "1 EF:z1"}));
 }
 
-TEST(DocumentList, EditorsForARecordFollowTheCatalog)
+TEST(DocumentList, EditorsForARecordLookUpTheRequestsCategoryOnly)
 {
-    const QStringList listaDocs = {"AB:first1", "CD:y1", "AB:second2", "EF:z2"};
+    // AB stands on two general lines and a study line; EF only among the study documents.
+    const QStringList listaDocs = {"AB:first1", "CD:y1", "AB:study2", "EF:z2", "AB:again1"};
     struct Case {
         const char* name;
         QStringList documentos;
+        bool study;
         QStringList items;
         std::optional<QString> chooser;
         int spin;
     };
     const Case cases[] = {
-        {"two types", {"3AB", "1CD"}, {"3 AB:first1", "3 AB:second2", "1 CD:y1"}, "CD:y1", 1},
-        {"last code ends the walk at its first line",
+        {"one item per entry, the first general line",
+         {"3AB", "1CD"},
+         false,
+         {"3 AB:first1", "1 CD:y1"},
+         "CD:y1",
+         1},
+        {"the last entry's line in the chooser",
          {"1CD", "2AB"},
+         false,
          {"1 CD:y1", "2 AB:first1"},
          "AB:first1",
          2},
-        {"unknown code adds nothing", {"2ZZ", "1EF"}, {"1 EF:z2"}, "EF:z2", 1},
-        {"last entry unknown", {"1EF", "4ZZ"}, {"1 EF:z2"}, std::nullopt, 4},
-        {"marker", {"Sin Documentos"}, {"Sin Documentos"}, "Sin Documentos", 0},
-        {"quoted marker is a code", {" Sin  Documentos "}, {}, std::nullopt, 0},
-        {"count above the spin range", {"1500EF"}, {"1500 EF:z2"}, "EF:z2", 1500},
-        {"no entries at all", {}, {}, std::nullopt, 1},
+        {"a study request takes the study line",
+         {"2AB", "1EF"},
+         true,
+         {"2 AB:study2", "1 EF:z2"},
+         "EF:z2",
+         1},
+        {"a code of the other category adds nothing", {"2EF", "1CD"}, false, {"1 CD:y1"}, "CD:y1", 1},
+        {"an unknown last entry leaves the chooser", {"1CD", "4ZZ"}, false, {"1 CD:y1"}, std::nullopt, 4},
+        {"marker", {"Sin Documentos"}, false, {"Sin Documentos"}, "Sin Documentos", 0},
+        {"quoted marker is a code", {" Sin  Documentos "}, false, {}, std::nullopt, 0},
+        {"count above the spin range", {"1500CD"}, false, {"1500 CD:y1"}, "CD:y1", 1500},
+        {"no entries at all", {}, false, {}, std::nullopt, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const DocumentEditors editors = documentEditorsForRecord(c.documentos, listaDocs);
+        const DocumentEditors editors = documentEditorsForRecord(c.documentos, listaDocs, c.study);
         EXPECT_EQ(editors.items, c.items);
         EXPECT_EQ(editors.chooserText, c.chooser);
         EXPECT_EQ(editors.spinValue, c.spin);
     }
 }
 
-// A record's entries reloaded into the editors collect back into the same entries.
+// A record's entries reloaded into the editors collect back into the same entries and count,
+// whatever other lines share their codes.
 TEST(DocumentList, ReloadedRecordCollectsToTheSameEntries)
 {
-    const QStringList listaDocs = {"AB:x1", "CD:y1", "TITUNI:Título2"};
-    const QStringList documentos = {"3AB", "12TITUNI", "1CD"};
-    const auto collected = collectDocuments(documentEditorsForRecord(documentos, listaDocs).items);
-    ASSERT_TRUE(collected.has_value());
-    EXPECT_EQ(collected->Lista, documentos);
-    EXPECT_EQ(collected->Cantidad, 16);
+    const QStringList listaDocs = {"AB:x1", "TITUNI:Título2", "AB:y2", "CD:y1", "CD:z1", "TITUNI:otro1"};
+    struct Case {
+        QStringList documentos;
+        bool study;
+        std::int32_t total;
+    };
+    const Case cases[] = {
+        {{"3AB", "12TITUNI", "1CD"}, false, 16},
+        {{"2AB", "1CD"}, false, 3},
+        {{"1CD", "2AB"}, false, 3},
+        {{"5TITUNI", "2AB"}, true, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.documentos.join(',').toStdString());
+        const auto collected =
+            collectDocuments(documentEditorsForRecord(c.documentos, listaDocs, c.study).items);
+        ASSERT_TRUE(collected.has_value());
+        EXPECT_EQ(collected->Lista, c.documentos);
+        EXPECT_EQ(collected->Cantidad, c.total);
+    }
+}
+
+// After "Eliminar" the chooser shows the line of the last item's code in the request's category.
+TEST(DocumentList, EditorsAfterRemovalFollowTheLastItem)
+{
+    const QStringList listaDocs = {"AB:x1", "AB:y2", "CD:z1"};
+    EXPECT_EQ(documentEditorsAfterRemoval({"1 CD:z1", "4 AB:y2"}, listaDocs, true).chooserText, "AB:y2");
+    EXPECT_EQ(documentEditorsAfterRemoval({"4 AB:y2"}, listaDocs, false).chooserText, "AB:x1");
+    EXPECT_EQ(documentEditorsAfterRemoval({"4 AB:y2"}, listaDocs, false).spinValue, 4);
+    EXPECT_EQ(documentEditorsAfterRemoval({}, listaDocs, false).chooserText, QString());
 }
 
 TEST(DocumentList, SplitSummaryUndoesTheQuoting)

@@ -66,6 +66,39 @@ TEST(EntryValidation, FolioOrRelation)
     }
 }
 
+// An identity card begins with a date YYMMDD; the century is not written.
+TEST(EntryValidation, IdentityCardBeginsWithARealDate)
+{
+    const QString ci = "El número de CI está incorrecto";
+    struct Case {
+        const char* date; // the first six digits; five more follow
+        bool valid;
+    };
+    const Case cases[] = {
+        {"850101", true},  {"851231", true},  {"000101", true},  {"991231", true},  {"850131", true},
+        {"850331", true},  {"850430", true},  {"850531", true},  {"850630", true},  {"850731", true},
+        {"850831", true},  {"850930", true},  {"851031", true},  {"851130", true},  {"850228", true},
+        {"850229", true}, // 29 February in any year: 1985 or 2085, the card does not say
+        {"000229", true},  {"960229", true},  {"850230", false}, {"850231", false}, {"850431", false},
+        {"850631", false}, {"850931", false}, {"851131", false}, {"851301", false}, // month 13
+        {"850132", false},                                                          // day 32
+        {"850001", false},                                                          // month 00
+        {"850100", false},                                                          // day 00
+        {"000000", false}, {"859901", false}, {"851299", false}, {"992000", false},
+    };
+    for (const Case& c : cases) {
+        const QString identifier = QString::fromLatin1(c.date) + QStringLiteral("12345");
+        SCOPED_TRACE(identifier.toStdString());
+        const FieldResult result = obtenerIdentificador(kCarneIdentidad, identifier);
+        EXPECT_EQ(result.error, c.valid ? kOk : ci);
+        if (c.valid) {
+            EXPECT_EQ(result.value, identifier);
+        }
+    }
+    // The date rule is the identity card's alone.
+    EXPECT_TRUE(obtenerIdentificador(kOtroPasaporte, "85130112345").ok());
+}
+
 TEST(EntryValidation, IdentifierByType)
 {
     const QString ci = "El número de CI está incorrecto";
@@ -80,7 +113,7 @@ TEST(EntryValidation, IdentifierByType)
         {kCarneIdentidad, "", "El identificador no puede estar vacío"},
         {"", "", "El identificador no puede estar vacío"},
         {kCarneIdentidad, "99123199999", kOk},
-        {kCarneIdentidad, "00000000000", kOk},
+        {kCarneIdentidad, "00000000000", ci},    // month 00 is no date
         {kCarneIdentidad, " 85010112345 ", kOk}, // pasted blanks at either end are dropped
         {kCarneIdentidad, "99123200000", ci},
         {kCarneIdentidad, "8501011234", ci},
