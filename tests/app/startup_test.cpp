@@ -155,7 +155,7 @@ TEST_F(StartupTest, UnwritableSettingsAtCloseAreReportedAndTheWindowStillCloses)
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("FileInitostrevia.ini")));
     window->show();
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("Unable to write to ") + ini});
+    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("No se puede escribir en ") + ini});
 }
 
 TEST_F(StartupTest, SettingsOnAFullDiskAreReportedAndKeptAsTheyWere)
@@ -187,7 +187,7 @@ TEST_F(StartupTest, SettingsOnAFullDiskAreReportedAndKeptAsTheyWere)
     second.OrdenPaquete = 45;
     second.show();
     EXPECT_TRUE(second.close()) << "the window still closes";
-    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("Unable to write to ") + ini});
+    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("No se puede escribir en ") + ini});
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
@@ -198,7 +198,7 @@ TEST_F(StartupTest, SettingsOnAFullDiskAreReportedAndKeptAsTheyWere)
     ASSERT_TRUE(disk.fill());
     prompts.clear();
     TForm1 third(prompts, environment);
-    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("Unable to write to ") + ini});
+    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("No se puede escribir en ") + ini});
 }
 
 TEST_F(StartupTest, DeletedSettingsFileIsNotWrittenAtClose)
