@@ -588,6 +588,11 @@ reference::Reservation TForm1::reservePackageNumber(int confirmed)
 
 void TForm1::FormClose()
 {
+    // The draft is as the clerk leaves it; the next start may take it.
+    if (m_draftStore) {
+        m_draftStore->release();
+        m_draftDisabled = true;
+    }
     if (!QFile::exists(settingsPath()))
         return;
     // Settings never read are not written from guesses; a read that succeeds now goes first.
@@ -599,8 +604,12 @@ void TForm1::FormClose()
     reference::InstallSettings settings = installSettings();
     const bool written = reference::writeSettingsAtClose(*Ini, settings, m_counter, m_environment.today());
     OrdenPaquete = settings.OrdenPaquete;
-    if (!written)
-        throw std::runtime_error(Ini->errorString().toStdString());
+    if (!written) {
+        const QString message = Ini->readFailed()
+                                    ? Ini->errorString() + QStringLiteral(": ") + Ini->errorReason()
+                                    : Ini->errorString();
+        throw std::runtime_error(message.toStdString());
+    }
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -102,7 +102,7 @@ void TForm1::keepDraft()
 {
     if (m_draftTimer)
         m_draftTimer->stop();
-    if (m_draftStore && !m_draftStore->owned() && !m_draftStore->heldByAnother())
+    if (m_draftStore && !m_draftDisabled && !m_draftStore->owned() && !m_draftStore->heldByAnother())
         retakeDraftLock();
     if (!keepsDraft())
         return;

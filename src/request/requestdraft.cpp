@@ -230,6 +230,13 @@ bool DraftStore::acquire()
     return m_owned;
 }
 
+void DraftStore::release()
+{
+    if (m_lock)
+        m_lock->unlock();
+    m_owned = false;
+}
+
 DraftStore::Found DraftStore::load(RequestDraft* draft, QString* setAsideName, QString* reason,
                                    const Judge& judge)
 {

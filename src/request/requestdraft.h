@@ -81,6 +81,8 @@ class DraftStore
     // A lock left by a copy that died, empty or not, is taken over.
     bool acquire();
     bool owned() const { return m_owned; }
+    // Gives the lock back (the draft file stays).
+    void release();
     bool heldByAnother() const { return m_lock && m_lock->heldByAnother(); }
     qint64 holder() const { return m_lock ? m_lock->holder() : 0; }
     QString lockProblem() const { return m_lock ? m_lock->reason() : QString(); }
