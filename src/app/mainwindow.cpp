@@ -7,6 +7,7 @@
 #include "prompts.h"
 #include "reference/atomicfile.h"
 #include "reference/catalog.h"
+#include "reference/filelock.h"
 #include "reference/identifiertypes.h"
 #include "reference/inifile.h"
 #include "toolkit.h"
@@ -459,6 +460,7 @@ void TForm1::FormCreate()
     RutaApp = m_environment.appDir;
     ArchivoIni = reference::kSettingsFileName;
     m_settingsDir = reference::settingsFolder(RutaApp, m_environment.configDir);
+    removeLeftovers();
     if (QFile::exists(settingsPath()))
         Load();
     else
@@ -517,20 +519,48 @@ QString TForm1::settingsPath() const
     return m_settingsDir + ArchivoIni;
 }
 
+void TForm1::removeLeftovers()
+{
+    if (m_settingsDir.isEmpty())
+        return;
+    reference::removeLeftovers(m_settingsDir, {ArchivoIni, kDraftFileName});
+    // A lock file that no running copy holds is a crash's leftover; taking it removes it.
+    reference::FileLock lock(reference::settingsLockPath(settingsPath()));
+    if (QFile::exists(lock.path()) && lock.tryLock(0))
+        lock.unlock();
+}
+
 void TForm1::Load()
 {
     Ini = std::make_unique<reference::IniFile>(settingsPath());
-    takeInstallSettings(reference::loadSettings(*Ini, m_environment.today()));
-    m_counter = reference::counterAtStart(*Ini, m_environment.today());
+    const reference::SettingsReading reading = reference::readSettings(*Ini, m_environment.today());
+    if (!reading.ok) {
+        // Never a guess: until the file reads, no number is proposed and nothing is written.
+        m_settingsRead = false;
+        showStartupError(reading.error);
+        return;
+    }
+    takeInstallSettings(reading.settings);
+    m_counter = reading.counter;
+    m_settingsRead = true;
 }
 
 void TForm1::Nuevo()
 {
     Ini = std::make_unique<reference::IniFile>(settingsPath());
     reference::InstallSettings settings;
-    if (!reference::createSettings(*Ini, m_environment.today(), &settings))
-        throw std::runtime_error(Ini->errorString().toStdString());
-    Load();
+    reference::PackageCounter counter;
+    if (!reference::createSettings(*Ini, m_environment.today(), &settings, &counter)) {
+        // A file another copy made meanwhile that cannot be read says why.
+        const QString message = Ini->readFailed()
+                                    ? Ini->errorString() + QStringLiteral(": ") + Ini->errorReason()
+                                    : Ini->errorString();
+        throw std::runtime_error(message.toStdString());
+    }
+    // What Load would read back from the file just made.
+    takeInstallSettings(settings);
+    m_counter = counter;
+    m_settingsRead = true;
 }
 
 reference::InstallSettings TForm1::installSettings() const
@@ -549,40 +579,68 @@ void TForm1::takeInstallSettings(const reference::InstallSettings& settings)
     OrganismoActual = settings.OrganismoActual;
 }
 
-void TForm1::refreshPackageNumber()
+bool TForm1::refreshPackageNumber(QString* error)
 {
     if (!Ini)
-        return;
+        Ini = std::make_unique<reference::IniFile>(settingsPath());
+    if (!m_settingsRead) {
+        const reference::SettingsReading reading = reference::readSettings(*Ini, m_environment.today());
+        if (!reading.ok) {
+            *error = reading.error;
+            return false;
+        }
+        // The organisation the clerk chose meanwhile stays.
+        const QString chosen = OrganismoActual;
+        takeInstallSettings(reading.settings);
+        if (!chosen.isEmpty())
+            OrganismoActual = chosen;
+        m_counter = reading.counter;
+        m_settingsRead = true;
+        return true;
+    }
     reference::InstallSettings settings = installSettings();
-    reference::refreshPackageNumber(*Ini, settings, m_counter, m_environment.today());
+    const bool read =
+        reference::refreshPackageNumber(*Ini, settings, m_counter, m_environment.today(), error);
     OrdenPaquete = settings.OrdenPaquete;
+    return read;
 }
 
-void TForm1::notePackageNumber(const QString& fileName)
+reference::Reservation TForm1::reservePackageNumber(int confirmed)
 {
     if (!Ini)
         Ini = std::make_unique<reference::IniFile>(settingsPath());
     reference::InstallSettings settings = installSettings();
-    const bool written = reference::writeSharedSettings(*Ini, settings, m_counter, m_environment.today());
-    OrdenPaquete = settings.OrdenPaquete;
-    if (!written)
-        m_prompts.showError(
-            QStringLiteral("La solicitud se guardó en %1, pero no se pudo anotar el número "
-                           "del paquete en la configuración.\n%2\n%3")
-                .arg(fileName, Ini->errorString(), reference::reasonSentence(Ini->errorReason())));
+    const reference::Reservation reservation =
+        reference::reservePackageNumber(*Ini, confirmed, settings, m_counter, m_environment.today());
+    if (reservation != reference::Reservation::Failed)
+        OrdenPaquete = settings.OrdenPaquete;
+    return reservation;
 }
 
 void TForm1::FormClose()
 {
+    // The draft is as the clerk leaves it; the next start may take it.
+    if (m_draftStore) {
+        m_draftStore->release();
+        m_draftDisabled = true;
+    }
     if (!QFile::exists(settingsPath()))
         return;
+    // Settings never read are not written from guesses; a read that succeeds now goes first.
+    QString error;
+    if (!m_settingsRead && !refreshPackageNumber(&error))
+        throw std::runtime_error(error.toStdString());
     if (!Ini)
         Ini = std::make_unique<reference::IniFile>(settingsPath());
     reference::InstallSettings settings = installSettings();
     const bool written = reference::writeSettingsAtClose(*Ini, settings, m_counter, m_environment.today());
     OrdenPaquete = settings.OrdenPaquete;
-    if (!written)
-        throw std::runtime_error(Ini->errorString().toStdString());
+    if (!written) {
+        const QString message = Ini->readFailed()
+                                    ? Ini->errorString() + QStringLiteral(": ") + Ini->errorReason()
+                                    : Ini->errorString();
+        throw std::runtime_error(message.toStdString());
+    }
 }
 
 void TForm1::settleRequest()

@@ -165,7 +165,10 @@ class TForm1 : public QMainWindow
     void PonerDatos(int row, const request::TDatos& datos);
     int Pertenece(const request::TDatos& datos, bool modifying);
     bool ObtenerDatos(request::TDatos* datos);
-    void GuardarDatos(const QString& fileName);
+    // Writes the workbook; `beforeCommit` as workbook::saveRequest runs it. False when it stopped
+    // the write.
+    bool GuardarDatos(const QString& fileName,
+                      const std::function<bool(const QByteArray&)>& beforeCommit = {});
     // Puts a request read from a file into the window: the organisation, the study box, and each
     // person with their remark into the table (a repeated identifier refused, at most 30 persons).
     void ObtenerDatosExcel(const workbook::Request& request);
@@ -208,13 +211,22 @@ class TForm1 : public QMainWindow
     reference::PackageCounter m_counter;
     reference::InstallSettings installSettings() const;
     void takeInstallSettings(const reference::InstallSettings& settings);
-    // Takes a higher number another copy has written since, before the number is proposed.
-    void refreshPackageNumber();
-    // Notes the number used by the save of `fileName` in the settings file at once, so that a
-    // crash or a second copy never hands it out again.
-    void notePackageNumber(const QString& fileName);
+    // Before the number is proposed: reads the settings file (at the first success after a start
+    // whose read failed, as Load does) and takes a higher number another copy has written since.
+    // False, with "No se pudo leer <path>: <reason>" in `error`, when the file cannot be read.
+    bool refreshPackageNumber(QString* error);
+    // Notes `confirmed` as used in the settings file before the workbook that carries it lands.
+    reference::Reservation reservePackageNumber(int confirmed);
+    // Removes what a crash of this or another copy left in the settings folder: the temporaries
+    // of the settings and the draft, and a settings lock nobody holds.
+    void removeLeftovers();
     void showStartupError(const QString& message);
     void setUpDraft();
+    // The lock of the draft, taken again after a failure; false while this copy keeps no draft.
+    bool retakeDraftLock();
+    // The draft marked with the workbook about to be written, so that the next start knows the
+    // request was saved should the program die before the draft is removed.
+    void markDraftSaving(const QString& fileName, int packageNumber, const QByteArray& workbookBytes);
     // Writes the draft when the request changed, removes it when the grid holds no person.
     void keepDraft();
     // Removes the draft of a request the clerk chose to drop.
@@ -245,6 +257,10 @@ class TForm1 : public QMainWindow
     bool m_draftDisabled = false; // a draft that could be neither read nor set aside is left alone
     bool m_draftProblemShown = false;
     bool m_otherCopyShown = false;
+    bool m_draftLockProblemShown = false;
+    // The settings file has been read since start; until then "Salvar" re-tries the read and
+    // nothing is written to it.
+    bool m_settingsRead = false;
     QTimer* m_draftTimer = nullptr;
     QString m_lastFile; // the last request saved, opened or printed: where "Imprimir" starts
 };

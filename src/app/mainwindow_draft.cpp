@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -69,10 +70,40 @@ request::RequestDraft TForm1::currentDraft() const
     return draft;
 }
 
+bool TForm1::retakeDraftLock()
+{
+    if (!m_draftStore || m_draftStore->owned() || m_draftStore->heldByAnother())
+        return m_draftStore && m_draftStore->owned();
+    if (!m_draftStore->acquire())
+        return false;
+    // A draft of an earlier run, never offered because the lock failed at start, is left for the
+    // next start rather than overwritten.
+    if (QFileInfo::exists(draftPath())) {
+        m_draftStore = std::make_unique<request::DraftStore>(draftPath());
+        return false;
+    }
+    return true;
+}
+
+void TForm1::markDraftSaving(const QString& fileName, int packageNumber, const QByteArray& workbookBytes)
+{
+    if (!keepsDraft())
+        return;
+    request::RequestDraft draft = currentDraft();
+    draft.savedAt = QDateTime::currentDateTime();
+    draft.saving = request::RequestDraft::Saving{QFileInfo(fileName).absoluteFilePath(), packageNumber,
+                                                 request::savingDigest(workbookBytes)};
+    QString reason;
+    m_draftStore->write(draft, &reason); // without the mark the next start merely asks
+    m_lastDraft.reset();                 // the next change writes the draft again without it
+}
+
 void TForm1::keepDraft()
 {
     if (m_draftTimer)
         m_draftTimer->stop();
+    if (m_draftStore && !m_draftDisabled && !m_draftStore->owned() && !m_draftStore->heldByAnother())
+        retakeDraftLock();
     if (!keepsDraft())
         return;
     request::RequestDraft draft = currentDraft();
@@ -112,10 +143,19 @@ void TForm1::offerDraft()
     if (!m_draftStore)
         return;
     if (!m_draftStore->owned()) {
-        informOnce(
-            &m_otherCopyShown,
-            QStringLiteral("Hay otra copia del programa abierta con la misma configuración: esta copia no "
-                           "guarda borrador de la solicitud.\nGuarde su trabajo con \"Salvar\"."));
+        if (m_draftStore->heldByAnother()) {
+            const qint64 pid = m_draftStore->holder();
+            informOnce(&m_otherCopyShown,
+                       QStringLiteral("%1 está abierta con la misma configuración: esta copia no guarda "
+                                      "borrador de la solicitud.\nGuarde su trabajo con \"Salvar\".")
+                           .arg(pid > 0 ? QStringLiteral("Otra copia del programa (proceso %1)").arg(pid)
+                                        : QStringLiteral("Otra copia del programa")));
+        } else {
+            informOnce(&m_draftLockProblemShown,
+                       QStringLiteral("No se puede guardar el borrador en %1: %2.")
+                           .arg(QDir::toNativeSeparators(QDir(m_settingsDir).absolutePath()),
+                                m_draftStore->lockProblem()));
+        }
         return;
     }
     if (!m_draftPending)
@@ -150,6 +190,11 @@ void TForm1::offerDraft()
                 .arg(reason, draftPath()));
         return;
     case request::DraftStore::Found::Draft: {
+        // The program died after the request's workbook landed and before its draft went.
+        if (request::draftWasSaved(draft)) {
+            m_draftStore->remove();
+            break;
+        }
         const qsizetype persons = static_cast<qsizetype>(draft.persons.size());
         const QString question =
             QStringLiteral("Hay una solicitud sin guardar del %1 con %2 %3. ¿Desea recuperarla?")

@@ -5,7 +5,9 @@
 #include "packagenumberdialog.h"
 #include "printcommand.h"
 #include "prompts.h"
+#include "reference/atomicfile.h"
 #include "reference/catalog.h"
+#include "reference/inifile.h"
 #include "request/documentlist.h"
 #include "request/entryvalidation.h"
 #include "toolkit.h"
@@ -59,7 +61,12 @@ TForm1::SaveOutcome TForm1::saveRequest()
         m_prompts.inform(kMsgTramitador);
         return SaveOutcome::CheckFailed;
     }
-    refreshPackageNumber();
+    // The number is proposed only from settings that were read: never from a guess.
+    QString unread;
+    if (!refreshPackageNumber(&unread)) {
+        m_prompts.showError(unread);
+        return SaveOutcome::CheckFailed;
+    }
     Form4->SpinEdit1->setValue(OrdenPaquete);
     if (!m_prompts.execPackageNumber(*Form4))
         return SaveOutcome::Cancelled;
@@ -70,18 +77,46 @@ TForm1::SaveOutcome TForm1::saveRequest()
     // gets it here, so that the file written is always one "Abrir" lists.
     const QString fileName = workbook::xlsFileName(chosen);
 
-    {
-        NoticeCloser closer{Form2};
-        Form2->showNotice(kMsgEspere);
-        OrdenPaquete = Form4->SpinEdit1->value();
-        try {
-            GuardarDatos(fileName);
-        } catch (const workbook::WorkbookError& error) {
-            // The file on disk is untouched; the request stays on screen for another try.
-            throw std::runtime_error(QStringLiteral("No se pudo guardar la solicitud en %1.\n%2")
-                                         .arg(fileName, error.message())
-                                         .toStdString());
+    // The number is noted as used before the workbook lands: a workbook that then fails leaves a
+    // gap in the numbers, never a number handed out twice. Another copy that noted this number
+    // since it was proposed makes the clerk confirm the next free one.
+    for (;;) {
+        const int confirmed = Form4->SpinEdit1->value();
+        reference::Reservation reservation = reference::Reservation::Failed;
+        bool written = false;
+        {
+            NoticeCloser closer{Form2};
+            Form2->showNotice(kMsgEspere);
+            OrdenPaquete = confirmed;
+            try {
+                written = GuardarDatos(fileName, [&](const QByteArray& bytes) {
+                    markDraftSaving(fileName, confirmed, bytes);
+                    reservation = reservePackageNumber(confirmed);
+                    return reservation == reference::Reservation::Noted;
+                });
+            } catch (const workbook::WorkbookError& error) {
+                // The file on disk is untouched; the request stays on screen for another try.
+                throw std::runtime_error(QStringLiteral("No se pudo guardar la solicitud en %1.\n%2")
+                                             .arg(fileName, error.message())
+                                             .toStdString());
+            }
         }
+        if (written)
+            break;
+        if (reservation == reference::Reservation::TakenByAnotherCopy) {
+            m_prompts.inform(
+                QStringLiteral("El número de paquete %1 acaba de usarse en otra copia del programa.")
+                    .arg(confirmed));
+            Form4->SpinEdit1->setValue(OrdenPaquete);
+            if (!m_prompts.execPackageNumber(*Form4))
+                return SaveOutcome::Cancelled;
+            continue;
+        }
+        throw std::runtime_error(
+            QStringLiteral("No se pudo guardar la solicitud en %1: no se pudo anotar el "
+                           "número del paquete en la configuración.\n%2\n%3")
+                .arg(fileName, Ini->errorString(), reference::reasonSentence(Ini->errorReason()))
+                .toStdString());
     }
 
     toolkit::setComboText(ComboBox3, QString());
@@ -92,7 +127,6 @@ TForm1::SaveOutcome TForm1::saveRequest()
     Agregar1->setEnabled(true);
     OrdenPaquete = Form4->SpinEdit1->value() + 1;
     m_lastFile = fileName;
-    notePackageNumber(fileName);
     settleRequest();
     return SaveOutcome::Saved;
 }
@@ -102,7 +136,7 @@ void TForm1::Salvar1Click()
     saveRequest();
 }
 
-void TForm1::GuardarDatos(const QString& fileName)
+bool TForm1::GuardarDatos(const QString& fileName, const std::function<bool(const QByteArray&)>& beforeCommit)
 {
     workbook::RequestContent content;
     content.organisation = ComboBox3->currentText();
@@ -117,7 +151,7 @@ void TForm1::GuardarDatos(const QString& fileName)
         if (!datos.Observaciones.isEmpty())
             content.remarkLines << workbook::remarkLine(datos.Numero, datos.Observaciones);
     }
-    workbook::saveRequest(content, fileName, workbook::protectionPassword());
+    return workbook::saveRequest(content, fileName, workbook::protectionPassword(), beforeCommit);
 }
 
 void TForm1::Abrir1Click()

@@ -1,12 +1,15 @@
 #include "reference/atomicfile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,16 +23,24 @@ WriteOutcome failure(int systemError)
     return WriteOutcome{false, systemError, systemErrorText(systemError)};
 }
 
-// Opens a new, unused file beside the target; -1 with errno set on failure.
+// Opens a new, unused file beside the target, held under an advisory lock until it is closed;
+// -1 with errno set on failure.
 int createTemporary(const QString& folder, const QString& baseName, QByteArray* tempPath)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = QStringLiteral("%1/.%2.%3.tmp")
-                                 .arg(folder, baseName)
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const QString name = attempt == 0
+                                 ? QStringLiteral("%1/.%2.tmp").arg(folder, baseName)
+                                 : QStringLiteral("%1/.%2.%3.tmp")
+                                       .arg(folder, baseName)
+                                       .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         *tempPath = QFile::encodeName(name);
         const int fd = ::open(tempPath->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd >= 0) {
+            // Only a leftover of a dead writer is free; file systems without such locks do without.
+            ::flock(fd, LOCK_EX | LOCK_NB);
+            return fd;
+        }
+        if (errno != EEXIST)
             return fd;
     }
     errno = EEXIST;
@@ -59,7 +70,8 @@ bool writeAll(int fd, const QByteArray& bytes)
 
 } // namespace
 
-WriteOutcome writeFileAtomically(const QString& path, const QByteArray& bytes)
+WriteOutcome writeFileAtomically(const QString& path, const QByteArray& bytes,
+                                 const BeforeCommit& beforeCommit)
 {
     QFileInfo info(path);
     if (info.isSymLink())
@@ -87,10 +99,18 @@ WriteOutcome writeFileAtomically(const QString& path, const QByteArray& bytes)
         error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && ::rename(tempName.constData(), targetName.constData()) != 0)
+    // What must be on record before the new file exists; the temporary file is fresh, so no
+    // start-up of another copy takes it for a leftover meanwhile.
+    const bool stopped = error == 0 && beforeCommit && !beforeCommit();
+    if (error == 0 && !stopped && ::rename(tempName.constData(), targetName.constData()) != 0)
         error = errno;
-    if (error != 0) {
+    if (error != 0 || stopped) {
         ::unlink(tempName.constData());
+        if (stopped) {
+            WriteOutcome outcome;
+            outcome.stopped = true;
+            return outcome;
+        }
         return failure(error);
     }
 
@@ -102,6 +122,34 @@ WriteOutcome writeFileAtomically(const QString& path, const QByteArray& bytes)
         ::close(folder);
     }
     return WriteOutcome{true, 0, {}};
+}
+
+QStringList removeLeftovers(const QString& folder, const QStringList& targetNames, int minimumAgeSeconds)
+{
+    QStringList removed;
+    if (targetNames.isEmpty())
+        return removed;
+    QStringList names;
+    for (const QString& name : targetNames)
+        names << QRegularExpression::escape(name);
+    const QRegularExpression pattern(
+        QStringLiteral("^\\.(?:%1)\\.(?:[0-9a-f]{8}\\.)?tmp$").arg(names.join(u'|')));
+    const QDateTime oldest = QDateTime::currentDateTimeUtc().addSecs(-minimumAgeSeconds);
+    const QDir dir(folder);
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!pattern.match(entry.fileName()).hasMatch() || entry.isSymLink() ||
+            entry.lastModified().toUTC() > oldest)
+            continue;
+        const QByteArray name = QFile::encodeName(entry.absoluteFilePath());
+        const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // A writer still at work holds its temporary file; one that died holds nothing.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(name.constData()) == 0)
+            removed << entry.fileName();
+        ::close(fd);
+    }
+    return removed;
 }
 
 QString reasonSentence(const QString& reason)

@@ -3,6 +3,7 @@
 
 #include "atomicfile.h"
 #include "codepage.h"
+#include "wholefile.h"
 #include "wholenumber.h"
 
 #include <QFile>
@@ -18,12 +19,6 @@ namespace
 
 constexpr qsizetype kMaxValueLength = 2047;
 const QByteArray kLineBreak = QByteArrayLiteral("\r\n");
-
-// One line of the file as stored: its bytes and the break that ended it (empty for the last).
-struct RawLine {
-    QByteArray text;
-    QByteArray ending;
-};
 
 bool isBlank(QChar c)
 {
@@ -41,9 +36,9 @@ QString trimBlanks(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-QVector<RawLine> splitLines(const QByteArray& bytes)
+QVector<IniLine> splitLines(const QByteArray& bytes)
 {
-    QVector<RawLine> lines;
+    QVector<IniLine> lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (bytes.at(i) != '\r' && bytes.at(i) != '\n')
@@ -57,14 +52,6 @@ QVector<RawLine> splitLines(const QByteArray& bytes)
     if (start < bytes.size())
         lines.append({bytes.mid(start), QByteArray()});
     return lines;
-}
-
-QVector<RawLine> loadLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return splitLines(file.readAll());
 }
 
 // The name of a section line ("[name]", blanks around the name ignored), nothing for other lines.
@@ -99,7 +86,7 @@ struct Location {
     int lastContent = -1;
 };
 
-Location locate(const QVector<RawLine>& lines, const QString& section, const QString& key)
+Location locate(const QVector<IniLine>& lines, const QString& section, const QString& key)
 {
     Location found;
     for (int i = 0; i < lines.size(); ++i) {
@@ -122,10 +109,10 @@ Location locate(const QVector<RawLine>& lines, const QString& section, const QSt
     return found;
 }
 
-QByteArray joinLines(const QVector<RawLine>& lines)
+QByteArray joinLines(const QVector<IniLine>& lines)
 {
     QByteArray bytes;
-    for (const RawLine& line : lines)
+    for (const IniLine& line : lines)
         bytes += line.text + line.ending;
     return bytes;
 }
@@ -140,17 +127,17 @@ bool isReadOnly(const QFileInfo& info)
 
 // Replaces the value of `key` in place, or adds the key at the end of its section, or the section
 // at the end of the file.
-void setValue(QVector<RawLine>& lines, const QString& section, const QString& key, const QString& value)
+void setValue(QVector<IniLine>& lines, const QString& section, const QString& key, const QString& value)
 {
     const Location found = locate(lines, section, key);
     if (found.key >= 0) {
         const QString existingKey = keyAndValue(decodeWindows1252(lines[found.key].text))->first;
         lines[found.key].text = encodeWindows1252(existingKey + u'=' + value);
     } else if (found.section >= 0) {
-        RawLine& last = lines[found.lastContent];
+        IniLine& last = lines[found.lastContent];
         if (last.ending.isEmpty())
             last.ending = kLineBreak;
-        lines.insert(found.lastContent + 1, RawLine{encodeWindows1252(key + u'=' + value), kLineBreak});
+        lines.insert(found.lastContent + 1, IniLine{encodeWindows1252(key + u'=' + value), kLineBreak});
     } else {
         if (!lines.isEmpty() && lines.back().ending.isEmpty())
             lines.back().ending = kLineBreak;
@@ -161,23 +148,66 @@ void setValue(QVector<RawLine>& lines, const QString& section, const QString& ke
 
 } // namespace
 
+IniDocument::IniDocument(const QByteArray& bytes) : m_lines(splitLines(bytes))
+{
+}
+
+QString IniDocument::readString(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    const Location found = locate(m_lines, section, key);
+    if (found.key < 0)
+        return defaultValue;
+    const auto pair = keyAndValue(decodeWindows1252(m_lines[found.key].text));
+    return pair->second.left(kMaxValueLength);
+}
+
+int IniDocument::readInteger(const QString& section, const QString& key, int defaultValue) const
+{
+    return toInt32(readString(section, key, QString())).value_or(defaultValue);
+}
+
+void IniDocument::setString(const QString& section, const QString& key, const QString& value)
+{
+    setValue(m_lines, section, key, value);
+}
+
+QByteArray IniDocument::bytes() const
+{
+    return joinLines(m_lines);
+}
+
 IniFile::IniFile(QString path) : m_path(std::move(path))
 {
 }
 
+IniReading IniFile::read() const
+{
+    IniReading reading;
+    // A settings file is a few lines: anything larger is no file of ours.
+    constexpr qint64 kMaxSize = 1 << 20;
+    const ReadOutcome outcome = readWholeFile(m_path);
+    if (outcome.ok && outcome.bytes.size() <= kMaxSize) {
+        reading.ok = true;
+        reading.document = IniDocument(outcome.bytes);
+    } else if (!outcome.ok && outcome.systemError == ENOENT) {
+        reading.ok = true;
+        reading.missing = true;
+    } else {
+        reading.reason = outcome.ok ? systemErrorText(EFBIG) : outcome.reason;
+        reading.error = QStringLiteral("No se pudo leer %1: %2")
+                            .arg(QFileInfo(m_path).absoluteFilePath(), reading.reason);
+    }
+    return reading;
+}
+
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    const QVector<RawLine> lines = loadLines(m_path);
-    const Location found = locate(lines, section, key);
-    if (found.key < 0)
-        return defaultValue;
-    const auto pair = keyAndValue(decodeWindows1252(lines[found.key].text));
-    return pair->second.left(kMaxValueLength);
+    return read().document.readString(section, key, defaultValue);
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const
 {
-    return toInt32(readString(section, key, QString())).value_or(defaultValue);
+    return read().document.readInteger(section, key, defaultValue);
 }
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
@@ -187,24 +217,40 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
 
 bool IniFile::writeStrings(const QString& section, const QList<QPair<QString, QString>>& values)
 {
-    QVector<RawLine> lines = loadLines(m_path);
+    IniReading reading = read();
+    if (!reading.ok)
+        return failRead(reading);
     for (const auto& [key, value] : values)
-        setValue(lines, section, key, value);
+        reading.document.setString(section, key, value);
+    return writeDocument(reading.document);
+}
 
+bool IniFile::writeDocument(const IniDocument& document)
+{
     if (isReadOnly(QFileInfo(m_path)))
         return failWrite(systemErrorText(EACCES));
-    const WriteOutcome outcome = writeFileAtomically(m_path, joinLines(lines));
+    const WriteOutcome outcome = writeFileAtomically(m_path, document.bytes());
     if (!outcome.ok)
         return failWrite(outcome.reason);
     m_error.clear();
     m_reason.clear();
+    m_readFailed = false;
     return true;
 }
 
 bool IniFile::failWrite(const QString& reason)
 {
-    m_error = QStringLiteral("Unable to write to %1").arg(QFileInfo(m_path).absoluteFilePath());
+    m_error = QStringLiteral("No se puede escribir en %1").arg(QFileInfo(m_path).absoluteFilePath());
     m_reason = reason;
+    m_readFailed = false;
+    return false;
+}
+
+bool IniFile::failRead(const IniReading& reading)
+{
+    m_error = QStringLiteral("No se pudo leer %1").arg(QFileInfo(m_path).absoluteFilePath());
+    m_reason = reading.reason;
+    m_readFailed = true;
     return false;
 }
 

@@ -3,14 +3,14 @@
 
 #include "atomicfile.h"
 #include "codepage.h"
+#include "filelock.h"
 #include "wholenumber.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QStorageInfo>
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 namespace reference
 {
@@ -65,12 +65,13 @@ QDate dateFromText(const QString& text, const QLocale& locale)
     return text.isEmpty() ? QDate() : QLocale::c().toDate(text, settingsDateFormat(locale));
 }
 
-// The three keys, in their order, in one replacement of the file.
-bool writeAll(IniFile& ini, int orden, const QDate& fecha, const QString& organismo, const QLocale& locale)
+// The three keys, in their order.
+void setAll(IniDocument& document, int orden, const QDate& fecha, const QString& organismo,
+            const QLocale& locale)
 {
-    return ini.writeStrings(kSection, {{kKeyOrden, QString::number(orden)},
-                                       {kKeyFecha, dateText(fecha, locale)},
-                                       {kKeyOrganismo, organismo}});
+    document.setString(kSection, kKeyOrden, QString::number(orden));
+    document.setString(kSection, kKeyFecha, dateText(fecha, locale));
+    document.setString(kSection, kKeyOrganismo, organismo);
 }
 
 // How long a write waits for another copy that holds the settings file's lock.
@@ -81,55 +82,66 @@ constexpr int kLockWaitMs = 5000;
 class WriteLock
 {
   public:
-    explicit WriteLock(const IniFile& ini)
-        : m_lock(ini.path() + QStringLiteral(".lock")), m_folder(QFileInfo(ini.path()).absolutePath())
+    explicit WriteLock(const IniFile& ini) : m_lock(settingsLockPath(ini.path()))
     {
-        m_lock.setStaleLockTime(0); // only the lock of a copy that is gone is stale
         m_locked = m_lock.tryLock(kLockWaitMs);
     }
     bool locked() const { return m_locked; }
-    // Why the lock could not be taken.
-    QString reason() const
-    {
-        switch (m_lock.error()) {
-        case QLockFile::LockFailedError:
-            return QStringLiteral("otra copia del programa está escribiendo el archivo");
-        case QLockFile::PermissionError:
-            return systemErrorText(EACCES);
-        default:
-            // The lock file could be made but not written: on a full disk it is taken back.
-            return systemErrorText(QStorageInfo(m_folder).bytesAvailable() == 0 ? ENOSPC : EIO);
-        }
-    }
+    QString reason() const { return m_lock.reason(); }
 
   private:
-    QLockFile m_lock;
-    QString m_folder;
+    FileLock m_lock;
     bool m_locked = false;
 };
 
-// The year of the number the file holds: that of its Fecha, today's when it has none.
-int fileYear(const IniFile& ini, const QDate& today, const QLocale& locale)
+// The year of the number the document holds: that of its Fecha, today's when it has none.
+int fileYear(const IniDocument& document, const QDate& today, const QLocale& locale)
 {
-    const QDate fecha = dateFromText(ini.readString(kSection, kKeyFecha, QString()), locale);
+    const QDate fecha = dateFromText(document.readString(kSection, kKeyFecha, QString()), locale);
     return fecha.isValid() ? fecha.year() : today.year();
 }
 
-// Takes the file's number when another copy changed it since this copy last saw it.
-void mergeWithFile(const IniFile& ini, InstallSettings& settings, PackageCounter& counter, const QDate& today,
-                   const QLocale& locale)
+// Another copy's number in the file, when it changed Orden_paquete since this copy last saw it
+// and the number belongs to this copy's year or a later one.
+struct OtherNumber {
+    int number = 0;
+    int year = 0;
+};
+std::optional<OtherNumber> changedByAnother(const IniDocument& document, PackageCounter& counter,
+                                            const QDate& today, const QLocale& locale)
 {
-    const QString text = ini.readString(kSection, kKeyOrden, QString());
+    const QString text = document.readString(kSection, kKeyOrden, QString());
     if (text == counter.seen)
-        return;
+        return std::nullopt;
     counter.seen = text;
-    const int theirYear = fileYear(ini, today, locale);
+    const int theirYear = fileYear(document, today, locale);
     if (theirYear < counter.year)
-        return; // a number of an earlier year counts for nothing now
-    // As readInteger reads it: not a whole number counts as missing, that is 1.
-    const int theirs = toInt32(text).value_or(1);
-    settings.OrdenPaquete = laterPackageNumber(settings.OrdenPaquete, counter.year, theirs, theirYear);
-    counter.year = theirYear;
+        return std::nullopt; // a number of an earlier year counts for nothing now
+    // As Load reads it: not a whole number counts as missing, that is 1.
+    return OtherNumber{toInt32(text).value_or(1), theirYear};
+}
+
+// Takes the file's number when another copy changed it since this copy last saw it.
+void mergeWithFile(const IniDocument& document, InstallSettings& settings, PackageCounter& counter,
+                   const QDate& today, const QLocale& locale)
+{
+    if (const auto theirs = changedByAnother(document, counter, today, locale)) {
+        settings.OrdenPaquete =
+            laterPackageNumber(settings.OrdenPaquete, counter.year, theirs->number, theirs->year);
+        counter.year = theirs->year;
+    }
+}
+
+// Writes this copy's three values into `document` and the document to the file.
+bool writeBack(IniFile& ini, IniDocument& document, InstallSettings& settings, PackageCounter& counter,
+               const QDate& today, const QLocale& locale)
+{
+    setAll(document, settings.OrdenPaquete, today, settings.OrganismoActual, locale);
+    if (!ini.writeDocument(document))
+        return false;
+    counter.seen = QString::number(settings.OrdenPaquete);
+    counter.year = today.year();
+    return true;
 }
 
 } // namespace
@@ -147,38 +159,61 @@ QString settingsDateFormat(const QLocale& locale)
     return cleanedFormat(locale.dateFormat(QLocale::ShortFormat));
 }
 
-InstallSettings loadSettings(const IniFile& ini, const QDate& today, const QLocale& locale)
+InstallSettings loadSettings(const IniDocument& document, const QDate& today, const QLocale& locale)
 {
     InstallSettings settings;
-    settings.OrdenPaquete = ini.readInteger(kSection, kKeyOrden, 1);
-    const QDate read = dateFromText(ini.readString(kSection, kKeyFecha, QString()), locale);
+    settings.OrdenPaquete = document.readInteger(kSection, kKeyOrden, 1);
+    const QDate read = dateFromText(document.readString(kSection, kKeyFecha, QString()), locale);
     settings.FechaIni = read.isValid() ? read : today;
-    settings.OrganismoActual = ini.readString(kSection, kKeyOrganismo, QString());
+    settings.OrganismoActual = document.readString(kSection, kKeyOrganismo, QString());
     if (settings.FechaIni.year() < today.year())
         settings.OrdenPaquete = 1;
     return settings;
 }
 
-bool createSettings(IniFile& ini, const QDate& today, InstallSettings* out, const QLocale& locale)
+PackageCounter counterAtStart(const IniDocument& document, const QDate& today, const QLocale& locale)
+{
+    PackageCounter counter;
+    counter.seen = document.readString(kSection, kKeyOrden, QString());
+    // A number of an earlier year has become 1 of this year (the new-year rule).
+    counter.year = std::max(fileYear(document, today, locale), today.year());
+    return counter;
+}
+
+SettingsReading readSettings(const IniFile& ini, const QDate& today, const QLocale& locale)
+{
+    const IniReading reading = ini.read();
+    SettingsReading result;
+    result.ok = reading.ok;
+    result.missing = reading.missing;
+    result.error = reading.error;
+    if (reading.ok) {
+        result.settings = loadSettings(reading.document, today, locale);
+        result.counter = counterAtStart(reading.document, today, locale);
+    }
+    return result;
+}
+
+bool createSettings(IniFile& ini, const QDate& today, InstallSettings* out, PackageCounter* counter,
+                    const QLocale& locale)
 {
     const WriteLock lock(ini);
     if (!lock.locked())
         return ini.failWrite(lock.reason());
+    IniReading reading = ini.read();
+    if (!reading.ok)
+        return ini.failRead(reading);
     // Another copy started at the same moment may have made the file first: its file stands.
-    if (!QFileInfo::exists(ini.path()) && !writeAll(ini, 0, today, QString(), locale))
-        return false;
+    if (reading.missing) {
+        setAll(reading.document, 0, today, QString(), locale);
+        if (!ini.writeDocument(reading.document))
+            return false;
+    }
     if (out)
-        *out = loadSettings(ini, today, locale);
+        *out = loadSettings(reading.document, today, locale);
+    if (counter)
+        *counter = counterAtStart(reading.document, today, locale);
     return true;
-}
-
-PackageCounter counterAtStart(const IniFile& ini, const QDate& today, const QLocale& locale)
-{
-    PackageCounter counter;
-    counter.seen = ini.readString(kSection, kKeyOrden, QString());
-    // A number of an earlier year has become 1 of this year (the new-year rule).
-    counter.year = std::max(fileYear(ini, today, locale), today.year());
-    return counter;
 }
 
 int laterPackageNumber(int ours, int ourYear, int theirs, int theirYear)
@@ -188,12 +223,19 @@ int laterPackageNumber(int ours, int ourYear, int theirs, int theirYear)
     return std::max(ours, theirs);
 }
 
-void refreshPackageNumber(const IniFile& ini, InstallSettings& settings, PackageCounter& counter,
-                          const QDate& today, const QLocale& locale)
+bool refreshPackageNumber(const IniFile& ini, InstallSettings& settings, PackageCounter& counter,
+                          const QDate& today, QString* error, const QLocale& locale)
 {
     // Writes replace the file by a rename, so a read sees one whole file without the lock.
-    if (QFileInfo::exists(ini.path()))
-        mergeWithFile(ini, settings, counter, today, locale);
+    const IniReading reading = ini.read();
+    if (!reading.ok) {
+        if (error)
+            *error = reading.error;
+        return false;
+    }
+    if (!reading.missing)
+        mergeWithFile(reading.document, settings, counter, today, locale);
+    return true;
 }
 
 bool writeSharedSettings(IniFile& ini, InstallSettings& settings, PackageCounter& counter, const QDate& today,
@@ -202,12 +244,37 @@ bool writeSharedSettings(IniFile& ini, InstallSettings& settings, PackageCounter
     const WriteLock lock(ini);
     if (!lock.locked())
         return ini.failWrite(lock.reason());
-    mergeWithFile(ini, settings, counter, today, locale);
-    if (!writeAll(ini, settings.OrdenPaquete, today, settings.OrganismoActual, locale))
-        return false;
-    counter.seen = QString::number(settings.OrdenPaquete);
-    counter.year = today.year();
-    return true;
+    IniReading reading = ini.read();
+    if (!reading.ok)
+        return ini.failRead(reading);
+    mergeWithFile(reading.document, settings, counter, today, locale);
+    return writeBack(ini, reading.document, settings, counter, today, locale);
+}
+
+Reservation reservePackageNumber(IniFile& ini, int confirmed, InstallSettings& settings,
+                                 PackageCounter& counter, const QDate& today, const QLocale& locale)
+{
+    const WriteLock lock(ini);
+    if (!lock.locked()) {
+        ini.failWrite(lock.reason());
+        return Reservation::Failed;
+    }
+    IniReading reading = ini.read();
+    if (!reading.ok) {
+        ini.failRead(reading);
+        return Reservation::Failed;
+    }
+    // The file holds the next free number of the copy that wrote it (of this year or a later
+    // one): this copy's number is taken when that one lies past it.
+    if (const auto theirs = changedByAnother(reading.document, counter, today, locale);
+        theirs && theirs->number > confirmed) {
+        settings.OrdenPaquete = theirs->number;
+        counter.year = theirs->year;
+        return Reservation::TakenByAnotherCopy;
+    }
+    settings.OrdenPaquete = confirmed + 1;
+    return writeBack(ini, reading.document, settings, counter, today, locale) ? Reservation::Noted
+                                                                              : Reservation::Failed;
 }
 
 bool writeSettingsAtClose(IniFile& ini, InstallSettings& settings, PackageCounter& counter,
@@ -217,6 +284,11 @@ bool writeSettingsAtClose(IniFile& ini, InstallSettings& settings, PackageCounte
     if (!QFileInfo::exists(ini.path()))
         return true;
     return writeSharedSettings(ini, settings, counter, today, locale);
+}
+
+QString settingsLockPath(const QString& iniPath)
+{
+    return iniPath + QStringLiteral(".lock");
 }
 
 } // namespace reference

@@ -33,16 +33,10 @@ struct InstallSettings {
 // that every locale's date survives the Windows-1252 file; used both to write and to read Fecha.
 QString settingsDateFormat(const QLocale& locale = QLocale::system());
 
-// Load: reads the three keys (defaults 1, today, empty) and applies the new-year rule (a year of
+// Load: the three keys of `document` (defaults 1, today, empty) and the new-year rule (a year of
 // Fecha before today's year makes the number 1).
-InstallSettings loadSettings(const IniFile& ini, const QDate& today,
+InstallSettings loadSettings(const IniDocument& document, const QDate& today,
                              const QLocale& locale = QLocale::system());
-
-// Nuevo: writes Orden_paquete = 0, Fecha = today, Organismo = empty (in that order) and returns
-// what Load then reads. Returns false (and leaves `out` alone) when the file cannot be written;
-// ini.errorString() then says "Unable to write to <path>".
-bool createSettings(IniFile& ini, const QDate& today, InstallSettings* out,
-                    const QLocale& locale = QLocale::system());
 
 // Several copies of the program may share one settings file. Each remembers what Orden_paquete
 // held when it last read or wrote it, and the year its own number belongs to: a different value
@@ -52,28 +46,64 @@ struct PackageCounter {
     int year = 0; // the year of this copy's number
 };
 
-// What the file holds when this copy reads it at start (after loadSettings or createSettings).
-PackageCounter counterAtStart(const IniFile& ini, const QDate& today,
+// What `document` holds when this copy reads it at start.
+PackageCounter counterAtStart(const IniDocument& document, const QDate& today,
                               const QLocale& locale = QLocale::system());
+
+// The settings read once at start, or why they could not be: a file that exists but cannot be
+// read is never taken for defaults.
+struct SettingsReading {
+    bool ok = false;
+    bool missing = false; // no file: Nuevo makes it
+    InstallSettings settings;
+    PackageCounter counter;
+    QString error; // "No se pudo leer <path>: <reason>"
+};
+SettingsReading readSettings(const IniFile& ini, const QDate& today,
+                             const QLocale& locale = QLocale::system());
+
+// Nuevo: writes Orden_paquete = 0, Fecha = today, Organismo = empty (in that order) and returns
+// what Load then reads. A file another copy made meanwhile stands and is read instead. Returns
+// false (and leaves `out` alone) when the file cannot be written, or exists and cannot be read;
+// ini.errorString() and ini.errorReason() then say which ("No se puede escribir en <path>").
+bool createSettings(IniFile& ini, const QDate& today, InstallSettings* out, PackageCounter* counter = nullptr,
+                    const QLocale& locale = QLocale::system());
 
 // Of two package numbers, the one to go on from: the later year's, or the higher of one year.
 int laterPackageNumber(int ours, int ourYear, int theirs, int theirYear);
 
 // Before the package number is proposed: when another copy changed Orden_paquete since this copy
-// last saw it, `settings.OrdenPaquete` becomes the later of the two numbers.
-void refreshPackageNumber(const IniFile& ini, InstallSettings& settings, PackageCounter& counter,
-                          const QDate& today, const QLocale& locale = QLocale::system());
+// last saw it, `settings.OrdenPaquete` becomes the later of the two numbers. False, with the
+// reading's message in `error`, when the file exists and cannot be read; a missing file changes
+// nothing.
+bool refreshPackageNumber(const IniFile& ini, InstallSettings& settings, PackageCounter& counter,
+                          const QDate& today, QString* error = nullptr,
+                          const QLocale& locale = QLocale::system());
 
 // Writes Orden_paquete, Fecha = today and Organismo in one replacement of the file, holding the
 // lock beside it (<file>.lock) and after re-reading it as refreshPackageNumber does: this copy's
-// number when nobody else changed it (a lowered number included), otherwise the later one.
-// Returns false when the file cannot be written; ini.errorString() and ini.errorReason() say why.
+// number when nobody else changed it (a lowered number included), otherwise the later one. Every
+// other key and section stays as it was. Returns false, writing nothing, when the lock cannot be
+// had or the file cannot be read or written; ini.errorString() and ini.errorReason() say why.
 bool writeSharedSettings(IniFile& ini, InstallSettings& settings, PackageCounter& counter, const QDate& today,
                          const QLocale& locale = QLocale::system());
+
+// Notes package number `confirmed` as used before the workbook that carries it is written: under
+// the lock, re-reads the file; when another copy has noted `confirmed` or a later number since
+// this copy last saw the file (it proposed from what it saw), nothing is written and
+// `settings.OrdenPaquete` becomes the next free number. Otherwise writes Orden_paquete =
+// confirmed + 1 with Fecha and Organismo, as writeSharedSettings.
+enum class Reservation { Noted, TakenByAnotherCopy, Failed };
+Reservation reservePackageNumber(IniFile& ini, int confirmed, InstallSettings& settings,
+                                 PackageCounter& counter, const QDate& today,
+                                 const QLocale& locale = QLocale::system());
 
 // FormClose: writeSharedSettings, unless the file was deleted while the program ran (the next
 // start makes it anew). Returns false when the write fails.
 bool writeSettingsAtClose(IniFile& ini, InstallSettings& settings, PackageCounter& counter,
                           const QDate& today, const QLocale& locale = QLocale::system());
+
+// The lock every write of the settings file `iniPath` holds.
+QString settingsLockPath(const QString& iniPath);
 
 } // namespace reference

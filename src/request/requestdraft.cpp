@@ -2,7 +2,9 @@
 
 #include "reference/atomicfile.h"
 #include "reference/catalog.h"
+#include "reference/wholefile.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -109,6 +111,13 @@ QByteArray serializeDraft(const RequestDraft& draft)
     for (const TDatos& d : draft.persons)
         persons.append(personObject(d));
     root[QStringLiteral("personas")] = persons;
+    if (draft.saving) {
+        QJsonObject saving;
+        saving[QStringLiteral("archivo")] = draft.saving->file;
+        saving[QStringLiteral("paquete")] = draft.saving->packageNumber;
+        saving[QStringLiteral("sha256")] = QString::fromLatin1(draft.saving->sha256);
+        root[QStringLiteral("guardandoEn")] = saving;
+    }
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -135,6 +144,16 @@ std::optional<RequestDraft> parseDraft(const QByteArray& bytes, QString* error)
     const QJsonValue persons = root.value(QStringLiteral("personas"));
     if (!fields.ok() || !draft.savedAt.isValid() || !persons.isArray())
         return fail(error, QStringLiteral("le faltan datos"));
+    if (root.contains(QStringLiteral("guardandoEn"))) {
+        StrictObject saving(root.value(QStringLiteral("guardandoEn")).toObject());
+        RequestDraft::Saving mark;
+        mark.file = saving.text("archivo");
+        mark.packageNumber = saving.int32("paquete");
+        mark.sha256 = saving.text("sha256").toLatin1();
+        if (!saving.ok() || !root.value(QStringLiteral("guardandoEn")).isObject())
+            return fail(error, QStringLiteral("le faltan datos"));
+        draft.saving = std::move(mark);
+    }
     const QJsonArray list = persons.toArray();
     if (list.size() > kMaxPersons)
         return fail(error, QStringLiteral("tiene más de %1 personas").arg(kMaxPersons));
@@ -183,6 +202,19 @@ QString judgeDraft(RequestDraft& draft, const RecordRules& rules, const QStringL
     return QString();
 }
 
+QByteArray savingDigest(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+bool draftWasSaved(const RequestDraft& draft)
+{
+    if (!draft.saving || draft.saving->file.isEmpty())
+        return false;
+    const reference::ReadOutcome file = reference::readWholeFile(draft.saving->file);
+    return file.ok && savingDigest(file.bytes) == draft.saving->sha256;
+}
+
 DraftStore::DraftStore(QString path) : m_path(std::move(path))
 {
 }
@@ -193,11 +225,16 @@ bool DraftStore::acquire()
 {
     if (m_owned)
         return true;
-    m_lock = std::make_unique<QLockFile>(m_path + QStringLiteral(".lock"));
-    // Only a lock whose program is gone is stale, however old a live one is.
-    m_lock->setStaleLockTime(0);
+    m_lock = std::make_unique<reference::FileLock>(m_path + QStringLiteral(".lock"));
     m_owned = m_lock->tryLock(0);
     return m_owned;
+}
+
+void DraftStore::release()
+{
+    if (m_lock)
+        m_lock->unlock();
+    m_owned = false;
 }
 
 DraftStore::Found DraftStore::load(RequestDraft* draft, QString* setAsideName, QString* reason,

@@ -3,12 +3,12 @@
 // start.
 #pragma once
 
+#include "reference/filelock.h"
 #include "request/entryvalidation.h"
 #include "request/personrecord.h"
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QLockFile>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -29,9 +29,25 @@ struct RequestDraft {
     QString processor;
     std::vector<TDatos> persons; // at most kMaxPersons
 
-    // Equal content; the time of saving does not count.
+    // Written just before the request's workbook replaces its file: that file, the package
+    // number and the SHA-256 of the workbook's bytes (hexadecimal). When the file holds exactly
+    // those bytes, the request was saved and the draft is left over from a crash.
+    struct Saving {
+        QString file;
+        int packageNumber = 0;
+        QByteArray sha256;
+    };
+    std::optional<Saving> saving;
+
+    // Equal content; the time of saving and the saving mark do not count.
     bool sameContent(const RequestDraft& other) const;
 };
+
+// The SHA-256 of `bytes` in hexadecimal, as Saving keeps it.
+QByteArray savingDigest(const QByteArray& bytes);
+
+// The draft's request was saved: its workbook file holds the bytes its saving mark names.
+bool draftWasSaved(const RequestDraft& draft);
 
 // A versioned JSON text (UTF-8) that keeps every text exactly, blanks and accents included.
 QByteArray serializeDraft(const RequestDraft& draft);
@@ -60,10 +76,16 @@ class DraftStore
 
     const QString& path() const { return m_path; }
 
-    // Takes the lock; false when another running copy of the program holds it. A lock left by a
-    // copy that died is taken over.
+    // Takes the lock; false when another running copy of the program holds it (holder() is its
+    // process number when known), or when the lock file cannot be made (lockProblem() says why).
+    // A lock left by a copy that died, empty or not, is taken over.
     bool acquire();
     bool owned() const { return m_owned; }
+    // Gives the lock back (the draft file stays).
+    void release();
+    bool heldByAnother() const { return m_lock && m_lock->heldByAnother(); }
+    qint64 holder() const { return m_lock ? m_lock->holder() : 0; }
+    QString lockProblem() const { return m_lock ? m_lock->reason() : QString(); }
 
     // The draft on disk, if any. A file that cannot be understood, or whose draft `judge` refuses
     // (it returns the problem), is moved aside (its new name in `setAsideName`) and nothing is
@@ -81,7 +103,7 @@ class DraftStore
 
   private:
     QString m_path;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<reference::FileLock> m_lock;
     bool m_owned = false;
 };
 

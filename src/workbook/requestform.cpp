@@ -253,12 +253,19 @@ QByteArray requestWorkbookBytes(const RequestContent& content, const QString& pa
     return writeXls(book);
 }
 
-void saveRequest(const RequestContent& content, const QString& fileName, const QString& password)
+bool saveRequest(const RequestContent& content, const QString& fileName, const QString& password,
+                 const std::function<bool(const QByteArray&)>& beforeCommit)
 {
-    const reference::WriteOutcome outcome =
-        reference::writeFileAtomically(fileName, requestWorkbookBytes(content, password));
+    const QByteArray bytes = requestWorkbookBytes(content, password);
+    reference::BeforeCommit hook;
+    if (beforeCommit)
+        hook = [&] { return beforeCommit(bytes); };
+    const reference::WriteOutcome outcome = reference::writeFileAtomically(fileName, bytes, hook);
+    if (outcome.stopped)
+        return false;
     if (!outcome.ok)
         throw WorkbookError(reference::reasonSentence(outcome.reason));
+    return true;
 }
 
 } // namespace workbook

@@ -47,8 +47,12 @@ void fillRequest(Worksheet& sheet, const RequestContent& content);
 QByteArray requestWorkbookBytes(const RequestContent& content, const QString& password);
 
 // The whole save: a new workbook, the form, the request, sheet and workbook protected with
-// `password`, written to `fileName` (replaced only by a complete file).
-void saveRequest(const RequestContent& content, const QString& fileName, const QString& password);
+// `password`, written to `fileName` (replaced only by a complete file). `beforeCommit`, given the
+// workbook's bytes, runs once they are on the disk and before they replace the file; when it
+// returns false nothing is replaced and saveRequest returns false. Raises WorkbookError when the
+// file cannot be written.
+bool saveRequest(const RequestContent& content, const QString& fileName, const QString& password,
+                 const std::function<bool(const QByteArray&)>& beforeCommit = {});
 
 // F3's text: "dd / mm / yyyy" with the locale's date separator in place of each "/".
 QString formatSaveDate(const QDate& date, const QLocale& locale = QLocale::system());

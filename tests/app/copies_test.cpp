@@ -4,7 +4,12 @@
 
 #include "reference/inifile.h"
 #include "reference/settings.h"
+#include "workbook/protectionpassword.h"
+#include "workbook/requestcodec.h"
+#include "workbook/xlsformat.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 
 namespace
@@ -55,15 +60,41 @@ class Copy
         EXPECT_TRUE(m_process.waitForFinished(10000));
     }
 
+    // Each dialog of a save held open: the number it proposed.
+    int hold(const QString& file)
+    {
+        send(QStringLiteral("hold %1").arg(file));
+        return proposal();
+    }
+    // "Aceptar" in the dialog held open: the next dialog's proposal, or 0 once saved.
+    int accept()
+    {
+        send(QStringLiteral("accept"));
+        const QString line = next();
+        if (line == QStringLiteral("saved"))
+            return 0;
+        EXPECT_TRUE(line.startsWith(QStringLiteral("proposed "))) << line.toStdString();
+        return line.mid(9).toInt();
+    }
+    qint64 pid() const { return m_process.processId(); }
+    // The messages and questions the copy showed its clerk, as "inform TEXT" and "question TEXT".
+    QStringList told() const { return m_told; }
+
   private:
     void send(const QString& command) { m_process.write((command + QLatin1Char('\n')).toUtf8()); }
     QString next()
     {
-        while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(20000))
-                return QStringLiteral("<no answer>");
+        for (;;) {
+            while (!m_process.canReadLine()) {
+                if (!m_process.waitForReadyRead(20000))
+                    return QStringLiteral("<no answer>");
+            }
+            const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+            // What the copy told its clerk is kept apart from the answers to commands.
+            if (!line.startsWith(QStringLiteral("inform ")) && !line.startsWith(QStringLiteral("question ")))
+                return line;
+            m_told << line;
         }
-        return QString::fromUtf8(m_process.readLine()).trimmed();
     }
     int proposal()
     {
@@ -73,6 +104,7 @@ class Copy
     }
 
     QProcess m_process;
+    QStringList m_told;
 };
 
 } // namespace
@@ -142,4 +174,85 @@ TEST_F(CopiesTest, AClerkAloneWhoLowersTheNumberSetsTheSequence)
     EXPECT_EQ(storedNumber(), 6);
     Copy next(dir.path());
     EXPECT_EQ(next.propose(), 6);
+}
+
+namespace
+{
+
+// The package number a saved workbook carries (C3).
+int packageOf(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return -1;
+    const workbook::RequestReading reading =
+        workbook::readRequestBytes(in.readAll(), workbook::protectionPassword(), file);
+    if (reading.refusal)
+        return -1;
+    const std::unique_ptr<workbook::Workbook> book = workbook::readXls(reading.fileBytes);
+    return book ? std::as_const(*book).WorkSheets(1).text(3, 3).toInt() : -1;
+}
+
+} // namespace
+
+// Copies A and B propose the same number; A confirms and saves; B, whose dialog still shows that
+// number, confirms too: B is told, and shown the next free number, which it saves.
+TEST_F(CopiesTest, ANumberConfirmedInTwoCopiesIsCaughtBeforeTheSecondSave)
+{
+    Copy a(dir.path());
+    Copy b(dir.path());
+    EXPECT_EQ(a.hold(path("a.xls")), 1);
+    EXPECT_EQ(b.hold(path("b.xls")), 1);
+    EXPECT_EQ(a.accept(), 0);
+    EXPECT_EQ(storedNumber(), 2);
+    EXPECT_EQ(b.accept(), 2) << "the dialog again, with the next free number";
+    EXPECT_TRUE(b.told().contains(
+        QStringLiteral("inform El número de paquete 1 acaba de usarse en otra copia del programa.")))
+        << b.told().join(u'|').toStdString();
+    EXPECT_FALSE(QFile::exists(path("b.xls"))) << "nothing written before the clerk confirms again";
+    EXPECT_EQ(b.accept(), 0);
+    EXPECT_EQ(packageOf(path("a.xls")), 1);
+    EXPECT_EQ(packageOf(path("b.xls")), 2);
+    EXPECT_EQ(storedNumber(), 3);
+    a.close();
+    b.close();
+    EXPECT_EQ(storedNumber(), 3);
+}
+
+// Lock files left by a crash, empty or naming a process that is gone, block neither the number
+// nor the draft; a lock held by a running copy is named with its process number.
+TEST_F(CopiesTest, LocksLeftByACrashNeverBlockAndALiveOneIsNamed)
+{
+    const QString settingsLock = path(reference::kSettingsFileName + QStringLiteral(".lock"));
+    const QString draftLock = path(QStringLiteral("FileInitostrevia.borrador.lock"));
+    for (const QByteArray& left : {QByteArray(), QByteArray("999999999\notra-maquina\n")}) {
+        SCOPED_TRACE(left.isEmpty() ? "empty" : "dead holder");
+        for (const QString& lock : {settingsLock, draftLock}) {
+            QFile file(lock);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(left);
+        }
+        Copy copy(dir.path());
+        const int proposed = copy.hold(path("x.xls"));
+        EXPECT_TRUE(QFile::exists(path(QStringLiteral("FileInitostrevia.borrador")))) << "the draft is kept";
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(copy.accept(), 0);
+        EXPECT_LT(timer.elapsed(), 3000) << "no wait for a copy that does not exist";
+        EXPECT_EQ(storedNumber(), proposed + 1);
+        EXPECT_TRUE(copy.told().isEmpty()) << copy.told().join(u'|').toStdString();
+        copy.close();
+        EXPECT_FALSE(QFile::exists(settingsLock));
+        EXPECT_FALSE(QFile::exists(draftLock));
+    }
+
+    Copy first(dir.path());
+    Copy second(dir.path());
+    second.propose();
+    EXPECT_EQ(
+        second.told(),
+        QStringList{QStringLiteral("inform Otra copia del programa (proceso %1) está abierta con la misma "
+                                   "configuración: esta copia no guarda borrador de la solicitud. Guarde su "
+                                   "trabajo con \"Salvar\".")
+                        .arg(first.pid())});
 }

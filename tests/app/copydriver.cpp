@@ -4,8 +4,14 @@
 //   save FILE NUMBER   enters a request of one person and saves it as FILE, accepting the
 //                      proposed package number (NUMBER 0) or setting NUMBER first
 //                      -> "proposed N", then "saved" or "error TEXT"
+//   hold FILE          enters a request of one person and saves it as FILE, but keeps each
+//                      package-number dialog open until the next line: "accept" (the number
+//                      shown), "accept N" or "cancel" -> "proposed N" for each dialog, then
+//                      "saved", "error TEXT" or nothing more (cancelled)
 //   propose            opens the package-number dialog and cancels it -> "proposed N"
 //   close              closes the window -> "closed", and the program ends
+// Messages and questions are written as "inform TEXT", "error TEXT" and "question TEXT" (answered
+// "No") when they come. A draft of an earlier run is offered once the window shows, as at a start.
 #include "app/mainwindow.h"
 #include "app/packagenumberdialog.h"
 #include "app/prompts.h"
@@ -34,10 +40,15 @@ class ScriptedPrompts : public Prompts
 {
   public:
     std::optional<int> packageAnswer; // nothing: "Cancelar"; 0: accept the proposal
+    bool answerFromInput = false;     // read the answer to each dialog from standard input
     QString saveName;
 
     void inform(const QString& text) override { say(QStringLiteral("inform ") + text.simplified()); }
-    bool askYesNo(const QString&) override { return false; }
+    bool askYesNo(const QString& text) override
+    {
+        say(QStringLiteral("question ") + text.simplified());
+        return false;
+    }
     Answer askYesNoCancel(const QString&) override { return Answer::No; }
     void showError(const QString& text) override { say(QStringLiteral("error ") + text.simplified()); }
     QString openFileName(const QString&, const QString&) override { return QString(); }
@@ -45,6 +56,18 @@ class ScriptedPrompts : public Prompts
     bool execPackageNumber(TForm4& dialog) override
     {
         say(QStringLiteral("proposed %1").arg(dialog.SpinEdit1->value()));
+        if (answerFromInput) {
+            // The dialog stays open, as on a clerk's screen, until the test says what to press.
+            std::string line;
+            if (!std::getline(std::cin, line))
+                return false;
+            const QStringList words = QString::fromStdString(line).split(u' ', Qt::SkipEmptyParts);
+            if (words.isEmpty() || words[0] != QStringLiteral("accept"))
+                return false;
+            if (words.size() > 1)
+                dialog.SpinEdit1->setValue(words[1].toInt());
+            return true;
+        }
         if (!packageAnswer)
             return false;
         if (*packageAnswer != 0)
@@ -91,6 +114,7 @@ int main(int argc, char** argv)
     environment.appDir = folder + QLatin1Char('/');
     TForm1 window(prompts, environment);
     window.show();
+    window.guarded([&window] { window.offerDraft(); });
     say(QStringLiteral("ready"));
 
     std::string line;
@@ -103,6 +127,14 @@ int main(int argc, char** argv)
             prompts.packageAnswer = words[2].toInt();
             prompts.saveName = words[1];
             window.Salvar1->trigger();
+            if (window.Solicitud->CantFilas() == 0)
+                say(QStringLiteral("saved"));
+        } else if (words[0] == QStringLiteral("hold") && words.size() == 2) {
+            enterRequest(window);
+            prompts.answerFromInput = true;
+            prompts.saveName = words[1];
+            window.Salvar1->trigger();
+            prompts.answerFromInput = false;
             if (window.Solicitud->CantFilas() == 0)
                 say(QStringLiteral("saved"));
         } else if (words[0] == QStringLiteral("propose")) {

@@ -150,13 +150,22 @@ TEST_F(StartupTest, FirstStartCreatesTheSettingsAndCloseWritesThemBack)
 
 TEST_F(StartupTest, UnwritableSettingsAtCloseAreReportedAndTheWindowStillCloses)
 {
-    // A folder in the settings file's place cannot be written, even by root.
+    // A file without any write permission is not written, even by root; a folder in the file's
+    // place cannot even be read first, and says so.
     const QString ini = path(QStringLiteral("FileInitostrevia.ini"));
+    ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::ReadGroup));
+    window->show();
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("No se puede escribir en ") + ini});
+
+    createWindow();
+    prompts.clear();
     ASSERT_TRUE(QFile::remove(ini));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("FileInitostrevia.ini")));
     window->show();
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("Unable to write to ") + ini});
+    EXPECT_EQ(prompts.errors,
+              QStringList{QStringLiteral("No se pudo leer %1: es una carpeta, no un archivo").arg(ini)});
 }
 
 TEST_F(StartupTest, SettingsOnAFullDiskAreReportedAndKeptAsTheyWere)
@@ -188,7 +197,7 @@ TEST_F(StartupTest, SettingsOnAFullDiskAreReportedAndKeptAsTheyWere)
     second.OrdenPaquete = 45;
     second.show();
     EXPECT_TRUE(second.close()) << "the window still closes";
-    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("Unable to write to ") + ini});
+    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("No se puede escribir en ") + ini});
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
@@ -199,7 +208,7 @@ TEST_F(StartupTest, SettingsOnAFullDiskAreReportedAndKeptAsTheyWere)
     ASSERT_TRUE(disk.fill());
     prompts.clear();
     TForm1 third(prompts, environment);
-    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("Unable to write to ") + ini});
+    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("No se puede escribir en ") + ini});
 }
 
 TEST_F(StartupTest, DeletedSettingsFileIsNotWrittenAtClose)

@@ -168,9 +168,10 @@ TEST_F(TrustedEntryTest, ATamperedDraftIsSetAsideWithItsReason)
     EXPECT_EQ(contents(path(aside[0])), bytes) << "kept whole: nothing typed is lost";
 }
 
-// The settings folder full: the request is saved all the same, and the clerk is told that its
-// number could not be noted; the settings file stays as it was.
-TEST_F(TrustedEntryTest, ANumberThatCannotBeNotedAfterAGoodSaveIsReported)
+// The settings folder full: the number cannot be noted before the workbook lands, so nothing is
+// saved (a workbook whose number is not on record could be numbered again); the request stays on
+// screen and the settings file as it was.
+TEST_F(TrustedEntryTest, ANumberThatCannotBeNotedStopsTheSaveWithTheReason)
 {
     SmallFileSystem disk(16);
     if (!disk.mounted())
@@ -189,14 +190,18 @@ TEST_F(TrustedEntryTest, ANumberThatCannotBeNotedAfterAGoodSaveIsReported)
     addPersons(1);
     const QString file = path(QStringLiteral("paquete.xls"));
     save(file);
-    EXPECT_TRUE(QFile::exists(file));
-    EXPECT_EQ(window->StringGrid1->rowCount(), 1) << "the request was saved";
-    EXPECT_EQ(prompts.errors,
-              QStringList{QStringLiteral("La solicitud se guardó en %1, pero no se pudo anotar el número del "
-                                         "paquete en la configuración.\nUnable to write to %2\n"
-                                         "No queda espacio en el disco.")
-                              .arg(file, ini)});
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(window->StringGrid1->rowCount(), 2) << "the request stays on screen";
+    EXPECT_EQ(
+        prompts.errors,
+        QStringList{QStringLiteral("No se pudo guardar la solicitud en %1: no se pudo anotar el número del "
+                                   "paquete en la configuración.\nNo se puede escribir en %2\n"
+                                   "No queda espacio en el disco.")
+                        .arg(file, ini)});
     EXPECT_EQ(contents(ini), before);
-    EXPECT_EQ(window->OrdenPaquete, 2) << "this copy goes on from the next number";
-    window.reset(); // lets go of its draft lock, so that the small disk can be unmounted
+    EXPECT_EQ(window->OrdenPaquete, 1) << "nothing was handed out";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("paquete")),
+              QStringList())
+        << "no temporary file left";
+    window.reset(); // before the small disk goes
 }

@@ -4,11 +4,13 @@
 #include "support/fullfilesystem.h"
 #include "support/readonlyfolder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 using reference::writeFileAtomically;
@@ -121,4 +123,67 @@ TEST(AtomicFile, UnwritableFolderOrMissingFolderIsReportedInSpanish)
     EXPECT_EQ(writeFileAtomically(dir.filePath(QStringLiteral("folder.xls")), "x").reason,
               QStringLiteral("es una carpeta, no un archivo"));
     EXPECT_EQ(reference::systemErrorText(9999), QStringLiteral("error del sistema número 9999"));
+}
+
+// The caller's last step runs with the new content complete beside the old file, which it still
+// finds in place; saying no keeps the old file and leaves nothing behind.
+TEST(AtomicFile, TheStepBeforeTheRenameSeesTheOldFileAndCanStopTheWrite)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("paquete.xls"));
+    ASSERT_TRUE(writeFileAtomically(path, "old").ok);
+    for (const bool go : {false, true}) {
+        SCOPED_TRACE(go);
+        QByteArray seen;
+        QStringList present;
+        const reference::WriteOutcome outcome = writeFileAtomically(path, "new", [&] {
+            seen = readAll(path);
+            present = entries(dir.path());
+            return go;
+        });
+        EXPECT_EQ(seen, "old");
+        EXPECT_EQ(present, (QStringList{QStringLiteral(".paquete.xls.tmp"), QStringLiteral("paquete.xls")}));
+        EXPECT_EQ(outcome.ok, go);
+        EXPECT_EQ(outcome.stopped, !go);
+        EXPECT_EQ(readAll(path), go ? "new" : "old");
+        EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("paquete.xls")});
+    }
+}
+
+// Leftovers of a writer that died are removed once old enough; a write in progress, a fresh
+// leftover and every other file stay.
+TEST(AtomicFile, OnlyOldLeftoversOfDeadWritersAreRemoved)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto make = [&](const QString& name, int ageSeconds) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.close();
+        const QDateTime when = QDateTime::currentDateTime().addSecs(-ageSeconds);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+        file.close();
+    };
+    make(QStringLiteral(".a.ini.tmp"), 120);
+    make(QStringLiteral(".a.ini.0123abcd.tmp"), 120);
+    make(QStringLiteral(".b.borrador.tmp"), 120);
+    make(QStringLiteral(".b.borrador.fedc0000.tmp"), 10); // fresh: perhaps still being written
+    make(QStringLiteral(".solicitud.xls.tmp"), 120);      // not one of ours here
+    make(QStringLiteral(".a.ini.tmp.bak"), 120);          // not the pattern
+    make(QStringLiteral("a.ini"), 120);
+    make(QStringLiteral(".a.ini.99999999.tmp"), 120); // held by a writer at work
+    QFile held(dir.filePath(QStringLiteral(".a.ini.99999999.tmp")));
+    ASSERT_TRUE(held.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+
+    const QStringList removed =
+        reference::removeLeftovers(dir.path(), {QStringLiteral("a.ini"), QStringLiteral("b.borrador")});
+    EXPECT_EQ(removed.size(), 3) << removed.join(u' ').toStdString();
+    EXPECT_EQ(entries(dir.path()),
+              (QStringList{QStringLiteral(".a.ini.99999999.tmp"), QStringLiteral(".a.ini.tmp.bak"),
+                           QStringLiteral(".b.borrador.fedc0000.tmp"), QStringLiteral(".solicitud.xls.tmp"),
+                           QStringLiteral("a.ini")}));
 }

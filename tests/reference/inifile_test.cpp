@@ -173,7 +173,8 @@ TEST_F(IniFileTest, ReadOnlyFileIsLeftAsItWas)
     QDir::setCurrent(previous);
 
     EXPECT_FALSE(written);
-    EXPECT_EQ(ini.errorString(), "Unable to write to " + QDir(m_dir.path()).absoluteFilePath("settings.ini"));
+    EXPECT_EQ(ini.errorString(),
+              "No se puede escribir en " + QDir(m_dir.path()).absoluteFilePath("settings.ini"));
     EXPECT_EQ(readFile(), original);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList({"settings.ini"})); // no temporary left
     QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
@@ -183,18 +184,41 @@ TEST_F(IniFileTest, UnwritablePlaceGivesTheMessageAndALaterWriteClearsIt)
 {
     IniFile missingDir(path("no/such/dir/settings.ini"));
     EXPECT_FALSE(missingDir.writeString("S", "K", "v"));
-    EXPECT_EQ(missingDir.errorString(), "Unable to write to " + path("no/such/dir/settings.ini"));
+    EXPECT_EQ(missingDir.errorString(), "No se puede escribir en " + path("no/such/dir/settings.ini"));
 
     // A directory standing where the file should be: the write fails and the directory stays.
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("taken.ini/inside"));
     IniFile taken(path("taken.ini"));
     EXPECT_FALSE(taken.writeString("S", "K", "v"));
-    EXPECT_EQ(taken.errorString(), "Unable to write to " + path("taken.ini"));
+    EXPECT_EQ(taken.errorString(), "No se pudo leer " + path("taken.ini"));
     EXPECT_TRUE(QDir(path("taken.ini/inside")).exists());
 
     IniFile ok(path());
     EXPECT_TRUE(ok.writeString("S", "K", "v"));
     EXPECT_TRUE(ok.errorString().isEmpty());
+}
+
+} // namespace
+
+namespace
+{
+
+// A file that exists and cannot be read is told apart from a missing one, and is not written:
+// what it holds would be lost.
+TEST_F(IniFileTest, AFileThatCannotBeReadIsNeitherGuessedNorRewritten)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("folder.ini"));
+    IniFile ini(path("folder.ini"));
+    const reference::IniReading reading = ini.read();
+    EXPECT_FALSE(reading.ok);
+    EXPECT_FALSE(reading.missing);
+    EXPECT_EQ(reading.error, "No se pudo leer " + path("folder.ini") + ": es una carpeta, no un archivo");
+    EXPECT_FALSE(ini.writeString("S", "K", "v"));
+    EXPECT_EQ(ini.errorString(), "No se pudo leer " + path("folder.ini"));
+
+    const reference::IniReading missing = IniFile(path("absent.ini")).read();
+    EXPECT_TRUE(missing.ok);
+    EXPECT_TRUE(missing.missing);
 }
 
 } // namespace

@@ -3,9 +3,14 @@
 #include "reference/settings.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include "reference/filelock.h"
 #include <QFile>
-#include <QLockFile>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -103,7 +108,7 @@ TEST_F(SettingsTest, LoadAppliesDefaultsAndTheNewYearRule)
         QFile::remove(path());
         if (!c.file.isEmpty())
             writeFile(c.file);
-        const InstallSettings loaded = loadSettings(IniFile(path()), kToday, kCuba);
+        const InstallSettings loaded = readSettings(IniFile(path()), kToday, kCuba).settings;
         EXPECT_EQ(loaded.OrdenPaquete, c.orden);
         EXPECT_EQ(loaded.FechaIni, c.fecha);
         EXPECT_EQ(loaded.OrganismoActual, c.organismo);
@@ -114,7 +119,7 @@ TEST_F(SettingsTest, FirstStartWritesZeroTodayAndNoOrganisation)
 {
     IniFile ini(path());
     InstallSettings settings{7, QDate(2000, 1, 1), "old"};
-    ASSERT_TRUE(createSettings(ini, kToday, &settings, kCuba));
+    ASSERT_TRUE(createSettings(ini, kToday, &settings, nullptr, kCuba));
     EXPECT_EQ(readFile(), "[Instalacion]\r\nOrden_paquete=0\r\nFecha=16/12/2025\r\nOrganismo=\r\n");
     EXPECT_EQ(settings.OrdenPaquete, 0);
     EXPECT_EQ(settings.FechaIni, kToday);
@@ -125,8 +130,8 @@ TEST_F(SettingsTest, FirstStartInAnUnwritablePlaceLeavesTheFieldsAlone)
 {
     IniFile ini(m_dir.filePath("missing/" + kSettingsFileName));
     InstallSettings settings;
-    EXPECT_FALSE(createSettings(ini, kToday, &settings, kCuba));
-    EXPECT_EQ(ini.errorString(), "Unable to write to " + m_dir.filePath("missing/" + kSettingsFileName));
+    EXPECT_FALSE(createSettings(ini, kToday, &settings, nullptr, kCuba));
+    EXPECT_EQ(ini.errorString(), "No se puede escribir en " + m_dir.filePath("missing/" + kSettingsFileName));
     EXPECT_EQ(settings.OrdenPaquete, 0);
     EXPECT_FALSE(settings.FechaIni.isValid());
     EXPECT_TRUE(settings.OrganismoActual.isEmpty());
@@ -137,7 +142,7 @@ TEST_F(SettingsTest, CloseWritesInPlaceWithTheDateOfClosing)
     writeFile(
         "; kept\r\n[Instalacion]\r\nOrganismo=A\r\nOrden_paquete=3\r\nFecha=2/1/2024\r\n[Otra]\r\nK=v\r\n");
     IniFile ini(path());
-    PackageCounter counter = counterAtStart(ini, kToday, kCuba);
+    PackageCounter counter = readSettings(ini, kToday, kCuba).counter;
     InstallSettings settings{58, QDate(2024, 1, 2), QString::fromUtf8("DIRECCIÓN MUNICIPAL DE EDUCACIÓN")};
     ASSERT_TRUE(writeSettingsAtClose(ini, settings, counter, kToday, kCuba));
     EXPECT_EQ(readFile(), "; kept\r\n[Instalacion]\r\nOrganismo=DIRECCI\xD3N MUNICIPAL DE EDUCACI\xD3N\r\n"
@@ -160,13 +165,13 @@ TEST_F(SettingsTest, EveryLocaleReadsBackTheDateItWrote)
     writeFile("[Instalacion]\r\n");
     IniFile ini(path());
     const QDate closing(2031, 10, 28);
-    PackageCounter counter = counterAtStart(ini, closing, kCuba);
+    PackageCounter counter = readSettings(ini, closing, kCuba).counter;
     for (const QLocale& locale : oneLocalePerFormatAndDigits()) {
         InstallSettings settings{9, closing, "X"};
         ASSERT_TRUE(writeSettingsAtClose(ini, settings, counter, closing, locale));
         const QString written = ini.readString(kSection, kKeyFecha, QString());
         SCOPED_TRACE((locale.name() + " " + settingsDateFormat(locale) + " " + written).toStdString());
-        EXPECT_EQ(loadSettings(ini, closing.addDays(1), locale).FechaIni, closing);
+        EXPECT_EQ(readSettings(ini, closing.addDays(1), locale).settings.FechaIni, closing);
     }
 }
 
@@ -174,17 +179,17 @@ TEST_F(SettingsTest, NumberSurvivesTheYearAndRestartsInTheNext)
 {
     IniFile ini(path());
     InstallSettings settings;
-    ASSERT_TRUE(createSettings(ini, QDate(2025, 3, 1), &settings, kCuba));
-    PackageCounter counter = counterAtStart(ini, QDate(2025, 3, 1), kCuba);
+    ASSERT_TRUE(createSettings(ini, QDate(2025, 3, 1), &settings, nullptr, kCuba));
+    PackageCounter counter = readSettings(ini, QDate(2025, 3, 1), kCuba).counter;
     settings.OrdenPaquete = 12;
     settings.OrganismoActual = "REGISTRO CIVIL MUNICIPAL";
     ASSERT_TRUE(writeSettingsAtClose(ini, settings, counter, QDate(2025, 11, 30), kCuba));
 
-    const InstallSettings sameYear = loadSettings(ini, QDate(2025, 12, 31), kCuba);
+    const InstallSettings sameYear = readSettings(ini, QDate(2025, 12, 31), kCuba).settings;
     EXPECT_EQ(sameYear.OrdenPaquete, 12);
     EXPECT_EQ(sameYear.FechaIni, QDate(2025, 11, 30));
     EXPECT_EQ(sameYear.OrganismoActual, "REGISTRO CIVIL MUNICIPAL");
-    EXPECT_EQ(loadSettings(ini, QDate(2026, 1, 1), kCuba).OrdenPaquete, 1);
+    EXPECT_EQ(readSettings(ini, QDate(2026, 1, 1), kCuba).settings.OrdenPaquete, 1);
 }
 
 // Two copies of the program share one settings file: each writes its own number when nobody else
@@ -194,15 +199,15 @@ TEST_F(SettingsTest, CopiesSharingTheFileNeverLowerEachOthersNumber)
     writeFile("[Instalacion]\r\nOrden_paquete=3\r\nFecha=1/12/2025\r\nOrganismo=\r\n");
     IniFile fileA(path());
     IniFile fileB(path());
-    InstallSettings a = loadSettings(fileA, kToday, kCuba);
-    InstallSettings b = loadSettings(fileB, kToday, kCuba);
-    PackageCounter counterA = counterAtStart(fileA, kToday, kCuba);
-    PackageCounter counterB = counterAtStart(fileB, kToday, kCuba);
+    InstallSettings a = readSettings(fileA, kToday, kCuba).settings;
+    InstallSettings b = readSettings(fileB, kToday, kCuba).settings;
+    PackageCounter counterA = readSettings(fileA, kToday, kCuba).counter;
+    PackageCounter counterB = readSettings(fileB, kToday, kCuba).counter;
 
     // A saves package 3 and notes 4 at once; B, about to propose, sees it.
     a.OrdenPaquete = 4;
     ASSERT_TRUE(writeSharedSettings(fileA, a, counterA, kToday, kCuba));
-    refreshPackageNumber(fileB, b, counterB, kToday, kCuba);
+    refreshPackageNumber(fileB, b, counterB, kToday, nullptr, kCuba);
     EXPECT_EQ(b.OrdenPaquete, 4);
     // B saves 4 and notes 5; A, closed afterwards with its 4, does not undo it.
     b.OrdenPaquete = 5;
@@ -240,16 +245,16 @@ TEST_F(SettingsTest, ANumberOfTheNewYearWinsOverAnOldOne)
 {
     writeFile("[Instalacion]\r\nOrden_paquete=57\r\nFecha=31/12/2025\r\nOrganismo=\r\n");
     IniFile fileA(path());
-    InstallSettings a = loadSettings(fileA, QDate(2025, 12, 31), kCuba);
-    PackageCounter counterA = counterAtStart(fileA, QDate(2025, 12, 31), kCuba);
+    InstallSettings a = readSettings(fileA, QDate(2025, 12, 31), kCuba).settings;
+    PackageCounter counterA = readSettings(fileA, QDate(2025, 12, 31), kCuba).counter;
     IniFile fileB(path());
     const QDate newYear(2026, 1, 2);
-    InstallSettings b = loadSettings(fileB, newYear, kCuba);
-    PackageCounter counterB = counterAtStart(fileB, newYear, kCuba);
+    InstallSettings b = readSettings(fileB, newYear, kCuba).settings;
+    PackageCounter counterB = readSettings(fileB, newYear, kCuba).counter;
     EXPECT_EQ(b.OrdenPaquete, 1);
     b.OrdenPaquete = 2;
     ASSERT_TRUE(writeSharedSettings(fileB, b, counterB, newYear, kCuba));
-    refreshPackageNumber(fileA, a, counterA, newYear, kCuba);
+    refreshPackageNumber(fileA, a, counterA, newYear, nullptr, kCuba);
     EXPECT_EQ(a.OrdenPaquete, 2);
 }
 
@@ -258,17 +263,108 @@ TEST_F(SettingsTest, AWriteWaitsForTheLockOfAnotherCopy)
 {
     writeFile("[Instalacion]\r\nOrden_paquete=3\r\n");
     IniFile ini(path());
-    PackageCounter counter = counterAtStart(ini, kToday, kCuba);
+    PackageCounter counter = readSettings(ini, kToday, kCuba).counter;
     InstallSettings settings{4, kToday, ""};
-    QLockFile other(path() + ".lock");
+    FileLock other(settingsLockPath(path()));
     ASSERT_TRUE(other.tryLock(0));
-    // Held by this very process, the lock is no stale one: the write must give up.
+    // Held by a live holder (this very process), the lock is no stale one: the write gives up.
     EXPECT_FALSE(writeSharedSettings(ini, settings, counter, kToday, kCuba));
-    EXPECT_EQ(ini.errorString(), "Unable to write to " + path());
+    EXPECT_EQ(ini.errorString(), "No se puede escribir en " + path());
+    EXPECT_EQ(ini.errorReason(),
+              QStringLiteral("otra copia del programa (proceso %1) está usando el archivo").arg(getpid()));
     EXPECT_EQ(readFile(), "[Instalacion]\r\nOrden_paquete=3\r\n");
     other.unlock();
     EXPECT_TRUE(writeSharedSettings(ini, settings, counter, kToday, kCuba));
     EXPECT_EQ(ini.readInteger(kSection, kKeyOrden, 0), 4);
+}
+
+} // namespace
+
+namespace
+{
+
+// Two copies propose the same number; the one that confirms second finds it taken and is given
+// the next free one, which it then notes. A copy alone that lowers the number is not stopped.
+TEST_F(SettingsTest, ANumberNotedByAnotherCopySinceTheProposalIsCaught)
+{
+    writeFile("[Instalacion]\r\nOrden_paquete=4\r\nFecha=1/12/2025\r\nOrganismo=\r\n");
+    IniFile fileA(path());
+    IniFile fileB(path());
+    SettingsReading a = readSettings(fileA, kToday, kCuba);
+    SettingsReading b = readSettings(fileB, kToday, kCuba);
+    ASSERT_TRUE(refreshPackageNumber(fileA, a.settings, a.counter, kToday, nullptr, kCuba));
+    ASSERT_TRUE(refreshPackageNumber(fileB, b.settings, b.counter, kToday, nullptr, kCuba));
+    ASSERT_EQ(a.settings.OrdenPaquete, 4);
+    ASSERT_EQ(b.settings.OrdenPaquete, 4);
+
+    EXPECT_EQ(reservePackageNumber(fileA, 4, a.settings, a.counter, kToday, kCuba), Reservation::Noted);
+    EXPECT_EQ(fileA.readInteger(kSection, kKeyOrden, 0), 5);
+    EXPECT_EQ(reservePackageNumber(fileB, 4, b.settings, b.counter, kToday, kCuba),
+              Reservation::TakenByAnotherCopy);
+    EXPECT_EQ(b.settings.OrdenPaquete, 5) << "the next free number";
+    EXPECT_EQ(fileB.readInteger(kSection, kKeyOrden, 0), 5) << "nothing written";
+    // A number past the other copy's is free; so is the proposal once seen.
+    EXPECT_EQ(reservePackageNumber(fileB, 5, b.settings, b.counter, kToday, kCuba), Reservation::Noted);
+    EXPECT_EQ(fileB.readInteger(kSection, kKeyOrden, 0), 6);
+
+    // Nobody else wrote since: a lowered number is this copy's choice.
+    ASSERT_TRUE(refreshPackageNumber(fileB, b.settings, b.counter, kToday, nullptr, kCuba));
+    EXPECT_EQ(reservePackageNumber(fileB, 2, b.settings, b.counter, kToday, kCuba), Reservation::Noted);
+    EXPECT_EQ(fileB.readInteger(kSection, kKeyOrden, 0), 3);
+    // Another copy that lowered the number below this one's is no clash.
+    ASSERT_TRUE(refreshPackageNumber(fileA, a.settings, a.counter, kToday, nullptr, kCuba));
+    writeFile("[Instalacion]\r\nOrden_paquete=2\r\nFecha=16/12/2025\r\nOrganismo=\r\n");
+    EXPECT_EQ(reservePackageNumber(fileA, 3, a.settings, a.counter, kToday, kCuba), Reservation::Noted);
+    EXPECT_EQ(fileA.readInteger(kSection, kKeyOrden, 0), 4);
+}
+
+// A file that exists and cannot be read is never taken for defaults, and never rewritten: here a
+// folder stands where the file should be.
+TEST_F(SettingsTest, AFileThatCannotBeReadIsRefusedAndNeverRewritten)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(kSettingsFileName));
+    IniFile ini(path());
+    const SettingsReading reading = readSettings(ini, kToday, kCuba);
+    EXPECT_FALSE(reading.ok);
+    EXPECT_EQ(reading.error, "No se pudo leer " + path() + ": es una carpeta, no un archivo");
+
+    InstallSettings settings{7, kToday, "X"};
+    PackageCounter counter;
+    QString error;
+    EXPECT_FALSE(refreshPackageNumber(ini, settings, counter, kToday, &error, kCuba));
+    EXPECT_EQ(error, reading.error);
+    EXPECT_EQ(settings.OrdenPaquete, 7);
+    EXPECT_FALSE(createSettings(ini, kToday, &settings, &counter, kCuba));
+    EXPECT_EQ(ini.errorString(), "No se pudo leer " + path());
+    EXPECT_TRUE(ini.readFailed());
+    EXPECT_EQ(reservePackageNumber(ini, 7, settings, counter, kToday, kCuba), Reservation::Failed);
+    EXPECT_FALSE(writeSharedSettings(ini, settings, counter, kToday, kCuba));
+    EXPECT_EQ(ini.errorReason(), "es una carpeta, no un archivo");
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+    EXPECT_FALSE(QFile::exists(settingsLockPath(path()))) << "the lock is given back";
+}
+
+// A lock left by a crash, empty or holding a dead process's number, is taken over at once.
+TEST_F(SettingsTest, ALockLeftByACrashIsTakenOver)
+{
+    for (const QByteArray& left :
+         {QByteArray(), QByteArray("999999999\nother\n"), QByteArray("\x01garbage")}) {
+        SCOPED_TRACE(left.toStdString());
+        writeFile("[Instalacion]\r\nOrden_paquete=7\r\nFecha=1/12/2025\r\n");
+        QFile lock(settingsLockPath(path()));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write(left);
+        lock.close();
+        IniFile ini(path());
+        SettingsReading reading = readSettings(ini, kToday, kCuba);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(reservePackageNumber(ini, 7, reading.settings, reading.counter, kToday, kCuba),
+                  Reservation::Noted);
+        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_EQ(ini.readInteger(kSection, kKeyOrden, 0), 8);
+        EXPECT_FALSE(QFile::exists(settingsLockPath(path())));
+    }
 }
 
 } // namespace
