@@ -12,9 +12,9 @@ echo "== Build and test (RelWithDebInfo)"
 echo "== Build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 "$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DENABLE_SANITIZERS=ON \
   -DBUILD_BENCHMARKS=OFF
-# The real spreadsheet programs, the X session and the package checks have run above;
-# here the program's own code runs under the sanitizers.
-(cd "$root/build/asan" && ctest --output-on-failure -j2 --timeout 900 -LE "real_client|real_window|desktop")
+# The real spreadsheet programs, the X session, the package checks and the injected faults have
+# run above; here the program's own code runs under the sanitizers.
+(cd "$root/build/asan" && ctest --output-on-failure -j2 --timeout 900 -LE "real_client|real_window|desktop|fault_injection")
 
 if [ -x "$root/scripts/fuzz.sh" ]; then
   echo "== Fuzz the workbook reader"
