@@ -201,14 +201,15 @@ Judged judgeRow(std::array<QString, kFieldCount>& cells, const ColumnMapping& ma
         comparece = *truth;
     }
     // With neither a folio nor a relation word, the form asks for the folio.
-    const request::FieldResult numero =
-        request::obtenerNumero(folio, comparece || relation.isEmpty(), relation);
+    if (folio.isEmpty() && relation.isEmpty())
+        comparece = true;
+    const request::FieldResult numero = request::obtenerNumero(folio, comparece, relation);
     if (!numero.ok()) {
         judged.problem = numero.error;
         return judged;
     }
     datos.Numero = numero.value;
-    datos.Comparece = comparece || relation.isEmpty();
+    datos.Comparece = comparece;
 
     datos.Nombre = at(Field::Nombre);
     datos.PrimerApellido = at(Field::PrimerApellido);
