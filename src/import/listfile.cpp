@@ -78,6 +78,8 @@ namespace
 
 const QByteArray kZipMagic("PK\x03\x04", 4);
 const QByteArray kCompoundMagic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+// What the workbook reader says of a workbook encrypted with a password other than the default.
+const QString kReaderEncrypted = QStringLiteral("The workbook is encrypted with a password");
 
 ListReading refused(const QString& message)
 {
@@ -95,7 +97,11 @@ ListReading readXlsList(const QByteArray& bytes, const QString& fileName)
     try {
         book = workbook::readXls(bytes);
     } catch (const workbook::WorkbookError& error) {
-        return refused(msgDamaged(fileName, error.message()));
+        // The reader's own words are for the command line; the clerk is told in Spanish.
+        if (error.message() == kReaderEncrypted)
+            return refused(msgEncrypted(fileName));
+        return refused(
+            msgDamaged(fileName, QStringLiteral("no es un libro de Excel 97-2003 que se pueda leer")));
     }
     ListReading reading;
     for (int index = 1; index <= book->sheetCount(); ++index) {

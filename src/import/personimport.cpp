@@ -98,7 +98,8 @@ Documents readDocuments(const QString& cell, const QStringList& offered)
     QStringList codes;
     std::vector<qint64> counts;
     bool anyCount = false;
-    const QStringList pieces = cell.split(QRegularExpression(QStringLiteral("[,;\\n]")));
+    static const QRegularExpression separators(QStringLiteral("[,;\\n]"));
+    const QStringList pieces = cell.split(separators);
     for (const QString& raw : pieces) {
         const QString piece = raw.trimmed();
         if (piece.isEmpty())

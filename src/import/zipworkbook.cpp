@@ -314,11 +314,8 @@ ListReading readXlsx(ZipParts& zip)
 {
     const QString& fileName = zip.fileName();
     const std::optional<QByteArray> workbookPart = zip.read(QStringLiteral("xl/workbook.xml"));
-    if (!workbookPart) {
-        if (zip.has(QStringLiteral("META-INF/manifest.xml")) && zip.has(QStringLiteral("EncryptedPackage")))
-            throw Refusal{msgEncrypted(fileName)};
+    if (!workbookPart)
         throw Refusal{msgNotWhatNamed(fileName, QStringLiteral(".xlsx"))};
-    }
     std::vector<std::pair<QString, QString>> sheets; // name, relationship id
     {
         PartReader reader(*workbookPart, QStringLiteral("xl/workbook.xml"), fileName);

@@ -4,6 +4,7 @@
 #include "import/listmessages.h"
 #include "reference/codepage.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace import
@@ -139,14 +140,32 @@ TEST(ListFile, RefusedByKindWithTheFileNamed)
               "El archivo «lista.xlsx» no es un libro .xlsx: su contenido no corresponde con su nombre.");
 }
 
-TEST(ListFile, DamagedXlsIsRefused)
+TEST(ListFile, DamagedOrEncryptedXlsIsRefused)
 {
     QByteArray compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     compound += QByteArray(600, '\x01');
-    const ListReading reading = readListBytes(compound, QStringLiteral("viejo.xls"));
-    EXPECT_TRUE(
-        reading.error.startsWith(QStringLiteral("El archivo «viejo.xls» está dañado y no se puede leer (")))
-        << reading.error.toStdString();
+    EXPECT_EQ(readListBytes(compound, QStringLiteral("viejo.xls")).error.toStdString(),
+              "El archivo «viejo.xls» está dañado y no se puede leer (no es un libro de Excel 97-2003 que se "
+              "pueda leer).");
+    // Encrypted by Apache POI with a password to open it.
+    const QString encrypted =
+        QStringLiteral(OSTREVIA_TEST_DATA "/workbook/data/foreign/poi_realpassword.xls");
+    EXPECT_EQ(readListFile(encrypted).error, msgEncrypted(encrypted));
+}
+
+TEST(ListFile, ProtectedXlsReadAsItShows)
+{
+    // A saved request: its sheet is protected, its values are read all the same.
+    const ListReading reading =
+        readListFile(QStringLiteral(OSTREVIA_TEST_DATA "/workbook/data/foreign/lo_request3_protected.xls"));
+    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    const ListSheet& sheet = reading.sheets.at(static_cast<std::size_t>(reading.defaultSheet));
+    const auto marisela = std::find_if(sheet.rows.begin(), sheet.rows.end(), [](const ListRow& row) {
+        return row.cells.value(1) == QStringLiteral("Marisela");
+    });
+    ASSERT_NE(marisela, sheet.rows.end());
+    EXPECT_EQ(marisela->cells.mid(0, 7),
+              (QStringList{"1", "Marisela", "Quintana", "Oyarbide", "85020312345", "2AB,1CD", "3"}));
 }
 
 TEST(ListFile, MissingFileGivesTheSystemsReason)
