@@ -1,0 +1,24 @@
+// The messages that refuse a list as a whole, each naming the file (or the pasted text) and what
+// is wrong with it.
+#pragma once
+
+#include <QString>
+
+namespace import
+{
+
+// "El archivo «lista.csv»" for a file, "El texto pegado" for the clipboard's text.
+QString fileSubject(const QString& fileName);
+inline const QString kPastedSubject = QStringLiteral("El texto pegado");
+
+QString msgEmptyList(const QString& subject);
+QString msgTooManyRows(const QString& subject);
+QString msgTooBig(const QString& subject);
+QString msgNotText(const QString& fileName);
+QString msgNotWhatNamed(const QString& fileName, const QString& kind);
+QString msgEncrypted(const QString& fileName);
+QString msgDamaged(const QString& fileName, const QString& detail);
+QString msgUnknownType(const QString& fileName);
+QString msgUnreadable(const QString& fileName, const QString& reason);
+
+} // namespace import

@@ -1,0 +1,523 @@
+// .xlsx and .ods: the zip's parts read within one budget of unpacked bytes, their XML streamed.
+#include "import/zipworkbook.h"
+
+#include "import/listmessages.h"
+#include "workbook/spreadsheet.h"
+
+#include <QBuffer>
+#include <QXmlStreamReader>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
+
+#include <algorithm>
+#include <map>
+
+namespace import
+{
+namespace
+{
+
+// Raised inside the reader with the message that refuses the file.
+struct Refusal {
+    QString message;
+};
+
+constexpr qint64 kChunk = 64 * 1024;
+
+// The parts of a zip, each read whole; every byte read counts against one budget.
+class ZipParts
+{
+  public:
+    ZipParts(const QByteArray& bytes, QString fileName) : m_fileName(std::move(fileName)), m_zip(&m_buffer)
+    {
+        m_buffer.setData(bytes);
+        if (!m_zip.open(QuaZip::mdUnzip))
+            throw Refusal{msgDamaged(m_fileName, QStringLiteral("el archivo zip no se puede abrir"))};
+    }
+
+    bool has(const QString& name) { return m_zip.setCurrentFile(name, QuaZip::csInsensitive); }
+
+    // The part `name` unpacked, or nothing when the zip holds no such part.
+    std::optional<QByteArray> read(const QString& name)
+    {
+        if (!has(name))
+            return std::nullopt;
+        QuaZipFileInfo64 info;
+        if (!m_zip.getCurrentFileInfo(&info))
+            throw Refusal{msgDamaged(m_fileName, QStringLiteral("el índice del archivo zip está dañado"))};
+        if (info.isEncrypted())
+            throw Refusal{msgEncrypted(m_fileName)};
+        QuaZipFile part(&m_zip);
+        if (!part.open(QIODevice::ReadOnly))
+            throw Refusal{
+                msgDamaged(m_fileName, QStringLiteral("la parte «%1» no se puede abrir").arg(name))};
+        QByteArray bytes;
+        for (;;) {
+            const qint64 room = kMaxUnpackedBytes - m_unpacked;
+            QByteArray chunk = part.read(std::min(kChunk, room + 1));
+            if (chunk.isEmpty())
+                break;
+            m_unpacked += chunk.size();
+            if (m_unpacked > kMaxUnpackedBytes)
+                throw Refusal{msgTooBig(fileSubject(m_fileName))};
+            bytes += chunk;
+        }
+        const bool readFailed = part.getZipError() != UNZ_OK;
+        part.close();
+        if (readFailed || part.getZipError() != UNZ_OK)
+            throw Refusal{msgDamaged(m_fileName, QStringLiteral("la parte «%1» está dañada").arg(name))};
+        return bytes;
+    }
+
+    const QString& fileName() const { return m_fileName; }
+
+  private:
+    QString m_fileName;
+    QBuffer m_buffer;
+    QuaZip m_zip;
+    qint64 m_unpacked = 0;
+};
+
+// A reader over one XML part that refuses a document type declaration (the only way to declare
+// entities) and turns every XML error into the file's refusal.
+class PartReader
+{
+  public:
+    PartReader(const QByteArray& bytes, QString part, const QString& fileName)
+        : m_xml(bytes), m_part(std::move(part)), m_fileName(fileName)
+    {
+    }
+
+    // The next start element, or false at the end of the part.
+    bool nextStart()
+    {
+        while (!m_xml.atEnd()) {
+            const QXmlStreamReader::TokenType token = m_xml.readNext();
+            if (token == QXmlStreamReader::DTD)
+                throw Refusal{msgDamaged(m_fileName, QStringLiteral("la parte «%1» declara entidades, "
+                                                                    "que una hoja de cálculo no lleva")
+                                                         .arg(m_part))};
+            if (token == QXmlStreamReader::StartElement)
+                return true;
+        }
+        check();
+        return false;
+    }
+
+    // Advances to the next token, refusing a document type declaration; false at the end.
+    bool next()
+    {
+        if (m_xml.atEnd()) {
+            check();
+            return false;
+        }
+        if (m_xml.readNext() == QXmlStreamReader::DTD)
+            throw Refusal{msgDamaged(m_fileName, QStringLiteral("la parte «%1» declara entidades, "
+                                                                "que una hoja de cálculo no lleva")
+                                                     .arg(m_part))};
+        if (m_xml.hasError())
+            check();
+        return !m_xml.atEnd();
+    }
+
+    void check() const
+    {
+        if (m_xml.hasError())
+            throw Refusal{msgDamaged(m_fileName, QStringLiteral("el XML de la parte «%1» está mal formado "
+                                                                "en la línea %2")
+                                                     .arg(m_part)
+                                                     .arg(m_xml.lineNumber()))};
+    }
+
+    QXmlStreamReader& xml() { return m_xml; }
+    bool isStart(QLatin1StringView name) const { return m_xml.isStartElement() && m_xml.name() == name; }
+    bool isEnd(QLatin1StringView name) const { return m_xml.isEndElement() && m_xml.name() == name; }
+    QString attribute(QLatin1StringView name) const
+    {
+        for (const QXmlStreamAttribute& attribute : m_xml.attributes())
+            if (attribute.name() == name)
+                return attribute.value().toString();
+        return QString();
+    }
+
+  private:
+    QXmlStreamReader m_xml;
+    QString m_part;
+    const QString& m_fileName;
+};
+
+// Collects the cells of one sheet, rows by number; refuses data beyond kMaxRows.
+class SheetBuilder
+{
+  public:
+    explicit SheetBuilder(const QString& fileName) : m_fileName(fileName) {}
+
+    void put(qint64 row, qint64 column, const QString& text)
+    {
+        if (column < 1 || column > kMaxColumns || row < 1 || text.trimmed().isEmpty())
+            return;
+        if (row > kMaxRows)
+            throw Refusal{msgTooManyRows(fileSubject(m_fileName))};
+        QStringList& cells = m_rows[static_cast<int>(row)];
+        while (cells.size() < column)
+            cells.push_back(QString());
+        cells[column - 1] = text;
+    }
+
+    ListSheet take(const QString& name)
+    {
+        ListSheet sheet;
+        sheet.name = name;
+        for (auto& [row, cells] : m_rows)
+            sheet.rows.push_back({row, std::move(cells)});
+        m_rows.clear();
+        return sheet;
+    }
+
+  private:
+    const QString& m_fileName;
+    std::map<int, QStringList> m_rows;
+};
+
+// A number attribute held within [0, kMaxRows + kMaxColumns + 1]: enough to tell "beyond the
+// limit" without any arithmetic overflow.
+qint64 boundedCount(const QString& text, qint64 fallback)
+{
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    if (!ok)
+        return fallback;
+    return std::clamp<qlonglong>(value, 0, 1LL << 40);
+}
+
+// The text a stored number shows: whole numbers below 1e15 with all their digits.
+QString numberText(const QString& stored)
+{
+    bool ok = false;
+    const double value = stored.trimmed().toDouble(&ok);
+    return ok ? workbook::displayText(value) : stored;
+}
+
+// ---- Office Open XML ----
+
+// "BC12" → 55; 0 when the reference names no column or one beyond kMaxColumns.
+qint64 columnOfReference(QStringView reference)
+{
+    qint64 column = 0;
+    for (const QChar c : reference) {
+        const char16_t u = c.toUpper().unicode();
+        if (u < u'A' || u > u'Z')
+            break;
+        column = column * 26 + (u - u'A' + 1);
+        if (column > kMaxColumns)
+            return kMaxColumns + 1;
+    }
+    return column;
+}
+
+// The text of the <t> elements inside the current element (rich text runs joined), leaving out
+// phonetic runs; the reader ends on the element's end.
+QString runsText(PartReader& reader, QLatin1StringView element)
+{
+    QString text;
+    int phonetic = 0;
+    bool inText = false;
+    while (reader.next()) {
+        QXmlStreamReader& xml = reader.xml();
+        if (reader.isEnd(element))
+            break;
+        if (xml.isStartElement()) {
+            if (xml.name() == QLatin1StringView("rPh"))
+                ++phonetic;
+            else if (xml.name() == QLatin1StringView("t"))
+                inText = true;
+        } else if (xml.isEndElement()) {
+            if (xml.name() == QLatin1StringView("rPh"))
+                --phonetic;
+            else if (xml.name() == QLatin1StringView("t"))
+                inText = false;
+        } else if (xml.isCharacters() && inText && phonetic == 0) {
+            text += xml.text();
+        }
+    }
+    return text;
+}
+
+QStringList sharedStrings(const QByteArray& bytes, const QString& part, const QString& fileName)
+{
+    QStringList strings;
+    PartReader reader(bytes, part, fileName);
+    while (reader.nextStart())
+        if (reader.isStart(QLatin1StringView("si")))
+            strings.push_back(runsText(reader, QLatin1StringView("si")));
+    return strings;
+}
+
+ListSheet xlsxSheet(const QByteArray& bytes, const QString& part, const QString& name,
+                    const QStringList& strings, const QString& fileName)
+{
+    SheetBuilder builder(fileName);
+    PartReader reader(bytes, part, fileName);
+    qint64 row = 0;
+    qint64 column = 0;
+    while (reader.nextStart()) {
+        if (reader.isStart(QLatin1StringView("row"))) {
+            row = boundedCount(reader.attribute(QLatin1StringView("r")), row + 1);
+            column = 0;
+            continue;
+        }
+        if (!reader.isStart(QLatin1StringView("c")))
+            continue;
+        const QString reference = reader.attribute(QLatin1StringView("r"));
+        column = reference.isEmpty() ? column + 1 : columnOfReference(reference);
+        const QString type = reader.attribute(QLatin1StringView("t"));
+        QString stored;
+        QString inline_;
+        while (reader.next()) {
+            if (reader.isEnd(QLatin1StringView("c")))
+                break;
+            if (reader.isStart(QLatin1StringView("v")))
+                stored = reader.xml().readElementText(QXmlStreamReader::SkipChildElements);
+            else if (reader.isStart(QLatin1StringView("is")))
+                inline_ = runsText(reader, QLatin1StringView("is"));
+        }
+        reader.check();
+        QString text;
+        if (type == u"s") {
+            bool ok = false;
+            const qsizetype index = stored.trimmed().toLongLong(&ok);
+            text = ok && index >= 0 && index < strings.size() ? strings.at(index) : QString();
+        } else if (type == u"inlineStr") {
+            text = inline_;
+        } else if (type == u"b") {
+            text = workbook::displayText(stored.trimmed() == u"1");
+        } else if (type == u"str" || type == u"e") {
+            text = stored;
+        } else {
+            text = numberText(stored);
+        }
+        builder.put(row, column, text);
+    }
+    return builder.take(name);
+}
+
+// A relationship target as a part name: relative to "xl/", or absolute from the zip's root.
+QString partOfTarget(const QString& target)
+{
+    if (target.startsWith(u'/'))
+        return target.mid(1);
+    return QStringLiteral("xl/") + target;
+}
+
+ListReading readXlsx(ZipParts& zip)
+{
+    const QString& fileName = zip.fileName();
+    const std::optional<QByteArray> workbookPart = zip.read(QStringLiteral("xl/workbook.xml"));
+    if (!workbookPart)
+        throw Refusal{msgNotWhatNamed(fileName, QStringLiteral(".xlsx"))};
+    std::vector<std::pair<QString, QString>> sheets; // name, relationship id
+    {
+        PartReader reader(*workbookPart, QStringLiteral("xl/workbook.xml"), fileName);
+        while (reader.nextStart()) {
+            if (!reader.isStart(QLatin1StringView("sheet")))
+                continue;
+            QString id;
+            for (const QXmlStreamAttribute& attribute : reader.xml().attributes())
+                if (attribute.name() == u"id" && attribute.namespaceUri().contains(u"relationships"))
+                    id = attribute.value().toString();
+            sheets.emplace_back(reader.attribute(QLatin1StringView("name")), id);
+        }
+    }
+    std::map<QString, QString> worksheetTargets;
+    QString sharedStringsPart = QStringLiteral("xl/sharedStrings.xml");
+    if (const auto rels = zip.read(QStringLiteral("xl/_rels/workbook.xml.rels"))) {
+        PartReader reader(*rels, QStringLiteral("xl/_rels/workbook.xml.rels"), fileName);
+        while (reader.nextStart()) {
+            if (!reader.isStart(QLatin1StringView("Relationship")))
+                continue;
+            const QString type = reader.attribute(QLatin1StringView("Type"));
+            const QString target = partOfTarget(reader.attribute(QLatin1StringView("Target")));
+            if (type.endsWith(u"/worksheet"))
+                worksheetTargets[reader.attribute(QLatin1StringView("Id"))] = target;
+            else if (type.endsWith(u"/sharedStrings"))
+                sharedStringsPart = target;
+        }
+    }
+    QStringList strings;
+    if (const auto part = zip.read(sharedStringsPart))
+        strings = sharedStrings(*part, sharedStringsPart, fileName);
+
+    ListReading reading;
+    int ordinal = 0;
+    for (const auto& [name, id] : sheets) {
+        ++ordinal;
+        const auto target = worksheetTargets.find(id);
+        // Without relationships, the sheets lie where every writer puts them.
+        const QString part =
+            target != worksheetTargets.end()
+                ? target->second
+                : (worksheetTargets.empty() ? QStringLiteral("xl/worksheets/sheet%1.xml").arg(ordinal)
+                                            : QString());
+        if (part.isEmpty())
+            continue; // a chart sheet or a dialog sheet: no cells
+        const std::optional<QByteArray> bytes = zip.read(part);
+        if (!bytes)
+            throw Refusal{msgDamaged(fileName, QStringLiteral("falta la hoja «%1»").arg(name))};
+        reading.sheets.push_back(xlsxSheet(*bytes, part, name, strings, fileName));
+    }
+    return reading;
+}
+
+// ---- OpenDocument ----
+
+constexpr qint64 kMaxSpaces = 1000; // blanks one <text:s> stands for, at most
+
+// The text a cell shows: its paragraphs joined by line breaks, annotations left out. The reader
+// ends on the cell's end.
+QString odsCellText(PartReader& reader, QStringView element)
+{
+    QString text;
+    int paragraphs = 0;
+    int depth = 0; // inside a paragraph
+    while (reader.next()) {
+        QXmlStreamReader& xml = reader.xml();
+        if (xml.isEndElement() && xml.name() == element && depth == 0)
+            break;
+        if (xml.isStartElement()) {
+            const QStringView name = xml.name();
+            if (name == u"annotation") {
+                xml.skipCurrentElement();
+                reader.check();
+            } else if (name == u"p" && depth == 0) {
+                if (paragraphs++ > 0)
+                    text += u'\n';
+                depth = 1;
+            } else if (depth > 0) {
+                ++depth;
+                if (name == u"s")
+                    text +=
+                        QString(std::clamp<qint64>(boundedCount(reader.attribute(QLatin1StringView("c")), 1),
+                                                   0, kMaxSpaces),
+                                u' ');
+                else if (name == u"tab")
+                    text += u'\t';
+                else if (name == u"line-break")
+                    text += u'\n';
+            }
+        } else if (xml.isEndElement()) {
+            if (depth > 0)
+                --depth;
+        } else if (xml.isCharacters() && depth > 0) {
+            text += xml.text();
+        }
+    }
+    return text;
+}
+
+ListReading readOds(ZipParts& zip)
+{
+    const QString& fileName = zip.fileName();
+    if (const auto manifest = zip.read(QStringLiteral("META-INF/manifest.xml")))
+        if (manifest->contains("encryption-data"))
+            throw Refusal{msgEncrypted(fileName)};
+    const QString contentPart = QStringLiteral("content.xml");
+    const std::optional<QByteArray> content = zip.has(contentPart) ? zip.read(contentPart) : std::nullopt;
+    if (!content)
+        throw Refusal{msgNotWhatNamed(fileName, QStringLiteral(".ods"))};
+
+    ListReading reading;
+    PartReader reader(*content, contentPart, fileName);
+    SheetBuilder builder(fileName);
+    QString sheetName;
+    bool inSheet = false;
+    qint64 row = 1;
+    while (reader.nextStart()) {
+        if (reader.isStart(QLatin1StringView("table"))) {
+            if (inSheet)
+                continue; // a table inside a cell: none of the sheet's rows
+            inSheet = true;
+            sheetName = reader.attribute(QLatin1StringView("name"));
+            row = 1;
+            // The sheet's rows are read to its end below, element by element.
+            int depth = 1;
+            while (depth > 0 && reader.next()) {
+                if (reader.xml().isEndElement()) {
+                    --depth;
+                    continue;
+                }
+                if (!reader.xml().isStartElement())
+                    continue;
+                if (!reader.isStart(QLatin1StringView("table-row"))) {
+                    ++depth;
+                    continue;
+                }
+                const qint64 rows = std::max<qint64>(
+                    1, boundedCount(reader.attribute(QLatin1StringView("number-rows-repeated")), 1));
+                std::vector<std::pair<qint64, QString>> cells; // first column, text, repeated below
+                std::vector<qint64> repeats;
+                qint64 column = 1;
+                while (reader.next()) {
+                    if (reader.isEnd(QLatin1StringView("table-row")))
+                        break;
+                    if (!reader.xml().isStartElement())
+                        continue;
+                    const QStringView name = reader.xml().name();
+                    if (name != u"table-cell" && name != u"covered-table-cell") {
+                        reader.xml().skipCurrentElement();
+                        reader.check();
+                        continue;
+                    }
+                    const qint64 columns = std::max<qint64>(
+                        1, boundedCount(reader.attribute(QLatin1StringView("number-columns-repeated")), 1));
+                    const QString type = reader.attribute(QLatin1StringView("value-type"));
+                    const QString value = reader.attribute(QLatin1StringView("value"));
+                    const QString element = name.toString();
+                    QString text = odsCellText(reader, element);
+                    if (type == u"float" && !value.isEmpty())
+                        text = numberText(value); // every digit, whatever the cell's format shows
+                    if (!text.trimmed().isEmpty() && column <= kMaxColumns) {
+                        cells.emplace_back(column, text);
+                        repeats.push_back(columns);
+                    }
+                    column = std::min<qint64>(column + columns, kMaxColumns + 1);
+                }
+                if (!cells.empty()) {
+                    // Repeated rows with data are each a row; beyond the limit the file is refused.
+                    for (qint64 copy = 0; copy < rows; ++copy) {
+                        if (row + copy > kMaxRows)
+                            throw Refusal{msgTooManyRows(fileSubject(fileName))};
+                        for (std::size_t k = 0; k < cells.size(); ++k)
+                            for (qint64 c = cells[k].first;
+                                 c < cells[k].first + repeats[k] && c <= kMaxColumns; ++c)
+                                builder.put(row + copy, c, cells[k].second);
+                    }
+                }
+                row = std::min<qint64>(row + rows, 1LL << 41);
+            }
+            reading.sheets.push_back(builder.take(sheetName));
+            inSheet = false;
+        }
+    }
+    return reading;
+}
+
+} // namespace
+
+ListReading readZipWorkbook(const QByteArray& bytes, ZipKind kind, const QString& fileName)
+{
+    try {
+        ZipParts zip(bytes, fileName);
+        if (kind == ZipKind::Xlsx)
+            return readXlsx(zip);
+        if (zip.has(QStringLiteral("xl/workbook.xml")))
+            throw Refusal{msgNotWhatNamed(fileName, QStringLiteral(".ods"))};
+        return readOds(zip);
+    } catch (const Refusal& refusal) {
+        ListReading reading;
+        reading.error = refusal.message;
+        return reading;
+    }
+}
+
+} // namespace import

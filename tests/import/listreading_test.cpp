@@ -1,0 +1,179 @@
+// Lists as text: pasted cells, CSV files in their separators and encodings, the limits.
+#include "import/delimitedtext.h"
+#include "import/listfile.h"
+#include "import/listmessages.h"
+#include "reference/codepage.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace import
+{
+namespace
+{
+
+std::vector<QStringList> cellsOf(const ListReading& reading)
+{
+    std::vector<QStringList> rows;
+    if (!reading.sheets.empty())
+        for (const ListRow& row : reading.sheets.front().rows)
+            rows.push_back(row.cells);
+    return rows;
+}
+
+TEST(PastedText, SpreadsheetCellsWithQuotedLineBreaksAndQuotes)
+{
+    // As Calc and Excel copy cells: tabs, CR LF, a cell with a line break quoted, quotes doubled.
+    const QString text = QStringLiteral("Nombre\tApellidos\tDocumentos\r\n"
+                                        "\"Ana\nMaría\"\tPérez\t\"2NACIM,1ANTPEN\"\r\n"
+                                        "\r\n"
+                                        "\"Luis \"\"Lucho\"\"\"\tGómez; Díaz\t\r\n");
+    const ListReading reading = readPastedText(text);
+    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    const std::vector<QStringList> expected = {
+        {"Nombre", "Apellidos", "Documentos"},
+        {QStringLiteral("Ana\nMaría"), QStringLiteral("Pérez"), "2NACIM,1ANTPEN"},
+        {QStringLiteral("Luis \"Lucho\""), QStringLiteral("Gómez; Díaz"), ""},
+    };
+    EXPECT_EQ(cellsOf(reading), expected);
+    // The empty line in between is skipped but counted: row numbers are those of the text.
+    EXPECT_EQ(reading.sheets.front().rows.back().number, 4);
+}
+
+TEST(PastedText, CsvTextWithoutTabs)
+{
+    const ListReading reading = readPastedText(QStringLiteral("Nombre,Apellidos\nAna,\"Pérez, García\"\n"));
+    ASSERT_TRUE(reading.ok());
+    EXPECT_EQ(cellsOf(reading),
+              (std::vector<QStringList>{{"Nombre", "Apellidos"}, {"Ana", QStringLiteral("Pérez, García")}}));
+}
+
+TEST(PastedText, EmptyOrBlankIsRefused)
+{
+    for (const QString& text : {QString(), QStringLiteral(" \t \r\n\n  ")})
+        EXPECT_EQ(readPastedText(text).error, msgEmptyList(kPastedSubject));
+}
+
+TEST(CsvFile, SeparatorsAndEncodingsDetected)
+{
+    const QString header = QStringLiteral("Nombre%1Apellidos%1Observaciones");
+    const QString row = QStringLiteral("José%1Núñez%1\"a; b, c\"");
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const auto text = [&](char16_t separator) {
+        return header.arg(QChar(separator)) + QStringLiteral("\r\n") + row.arg(QChar(separator)) +
+               QStringLiteral("\r\n");
+    };
+    QByteArray utf16 = "\xFF\xFE";
+    const QString tabText = text(u'\t');
+    utf16.append(reinterpret_cast<const char*>(tabText.utf16()), tabText.size() * 2);
+    const Case cases[] = {
+        {"UTF-8 with a byte-order mark, ;", "\xEF\xBB\xBF" + text(u';').toUtf8()},
+        {"UTF-8 without a mark, ,", text(u',').toUtf8()},
+        {"Windows-1252, tab", reference::encodeWindows1252(text(u'\t'))},
+        {"Windows-1252, ;", reference::encodeWindows1252(text(u';'))},
+        {"UTF-16 with its mark, tab", utf16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ListReading reading = readListBytes(c.bytes, QStringLiteral("/tmp/lista.csv"));
+        ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+        EXPECT_EQ(cellsOf(reading),
+                  (std::vector<QStringList>{{"Nombre", "Apellidos", "Observaciones"},
+                                            {QStringLiteral("José"), QStringLiteral("Núñez"), "a; b, c"}}));
+    }
+}
+
+TEST(CsvFile, RowLimitCountsRowsUpToTheLastWithData)
+{
+    QByteArray atLimit;
+    for (int row = 1; row <= kMaxRows; ++row)
+        atLimit += "Ana;Pérez\n";
+    const ListReading full = readListBytes(atLimit + "\n\n", QStringLiteral("lista.txt"));
+    ASSERT_TRUE(full.ok());
+    EXPECT_EQ(full.sheets.front().rows.size(), static_cast<std::size_t>(kMaxRows));
+
+    const ListReading over = readListBytes(atLimit + "\nLuis;Gómez\n", QStringLiteral("lista.txt"));
+    EXPECT_EQ(over.error, msgTooManyRows(fileSubject(QStringLiteral("lista.txt"))));
+    EXPECT_EQ(over.error.toStdString(),
+              "El archivo «lista.txt» tiene más de 10000 filas: divida la lista en partes más pequeñas.");
+}
+
+TEST(CsvFile, CellsBeyondTheColumnLimitAreDropped)
+{
+    QByteArray wide;
+    for (int column = 0; column < kMaxColumns + 50; ++column)
+        wide += "x;";
+    const ListReading reading = readListBytes(wide, QStringLiteral("ancha.csv"));
+    ASSERT_TRUE(reading.ok());
+    EXPECT_EQ(reading.sheets.front().rows.front().cells.size(), kMaxColumns);
+}
+
+TEST(ListFile, RefusedByKindWithTheFileNamed)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"/home/ana/lista.csv", "", msgEmptyList(QStringLiteral("El archivo «lista.csv»"))},
+        {"lista.csv", QByteArray("PK\x03\x04 zipped", 11), msgNotText(QStringLiteral("lista.csv"))},
+        {"lista.txt", QByteArray("a\0b", 3), msgNotText(QStringLiteral("lista.txt"))},
+        {"lista.pdf", "%PDF-1.4", msgUnknownType(QStringLiteral("lista.pdf"))},
+        {"lista.xlsx", "Nombre;Apellidos\n",
+         msgNotWhatNamed(QStringLiteral("lista.xlsx"), QStringLiteral(".xlsx"))},
+        {"lista.ods", "Nombre;Apellidos\n",
+         msgNotWhatNamed(QStringLiteral("lista.ods"), QStringLiteral(".ods"))},
+        {"lista.xls", "Nombre;Apellidos\n",
+         msgNotWhatNamed(QStringLiteral("lista.xls"), QStringLiteral(".xls"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ListReading reading = readListBytes(c.bytes, QString::fromUtf8(c.name));
+        EXPECT_FALSE(reading.ok());
+        EXPECT_EQ(reading.error, c.expected);
+    }
+    EXPECT_EQ(msgNotWhatNamed(QStringLiteral("lista.xlsx"), QStringLiteral(".xlsx")).toStdString(),
+              "El archivo «lista.xlsx» no es un libro .xlsx: su contenido no corresponde con su nombre.");
+}
+
+TEST(ListFile, DamagedOrEncryptedXlsIsRefused)
+{
+    QByteArray compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    compound += QByteArray(600, '\x01');
+    EXPECT_EQ(readListBytes(compound, QStringLiteral("viejo.xls")).error.toStdString(),
+              "El archivo «viejo.xls» está dañado y no se puede leer (no es un libro de Excel 97-2003 que se "
+              "pueda leer).");
+    // Encrypted by Apache POI with a password to open it.
+    const QString encrypted =
+        QStringLiteral(OSTREVIA_TEST_DATA "/workbook/data/foreign/poi_realpassword.xls");
+    EXPECT_EQ(readListFile(encrypted).error, msgEncrypted(encrypted));
+}
+
+TEST(ListFile, ProtectedXlsReadAsItShows)
+{
+    // A saved request: its sheet is protected, its values are read all the same.
+    const ListReading reading =
+        readListFile(QStringLiteral(OSTREVIA_TEST_DATA "/workbook/data/foreign/lo_request3_protected.xls"));
+    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    const ListSheet& sheet = reading.sheets.at(static_cast<std::size_t>(reading.defaultSheet));
+    const auto marisela = std::find_if(sheet.rows.begin(), sheet.rows.end(), [](const ListRow& row) {
+        return row.cells.value(1) == QStringLiteral("Marisela");
+    });
+    ASSERT_NE(marisela, sheet.rows.end());
+    EXPECT_EQ(marisela->cells.mid(0, 7),
+              (QStringList{"1", "Marisela", "Quintana", "Oyarbide", "85020312345", "2AB,1CD", "3"}));
+}
+
+TEST(ListFile, MissingFileGivesTheSystemsReason)
+{
+    const ListReading reading = readListFile(QStringLiteral("/nonexistent/lista.csv"));
+    EXPECT_TRUE(reading.error.startsWith(QStringLiteral("No se pudo leer el archivo «lista.csv»: ")))
+        << reading.error.toStdString();
+}
+
+} // namespace
+} // namespace import
