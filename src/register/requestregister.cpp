@@ -6,6 +6,7 @@
 #include "register/sqlitedialect.h"
 
 #include <QDir>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -14,7 +15,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+#include <algorithm>
 
+#include <algorithm>
 #include <atomic>
 
 namespace registry
@@ -26,6 +29,11 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
 
 // How long a copy waits for another that is opening the same register.
 constexpr int kOpenLockWaitMs = 15000;
+
+// A person's id: the millisecond of the save times 64, plus 63 less the person's place in the
+// request, so that ids descending give the newest save first and each request in its order.
+constexpr qint64 kIdsPerSave = 64;
+static_assert(request::kMaxPersons < kIdsPerSave);
 
 // The schema as it grows: the statements that take a register from version n to n + 1 are
 // step n. The full-text index comes from the dialect.
@@ -43,7 +51,9 @@ std::vector<QStringList> migrationSteps()
                        "solicitante TEXT NOT NULL, "
                        "tramitador TEXT NOT NULL, "
                        "tamano INTEGER NOT NULL, "
-                       "modificado INTEGER NOT NULL)"),
+                       "modificado INTEGER NOT NULL, "
+                       "personas INTEGER NOT NULL, "
+                       "documentos INTEGER NOT NULL)"),
         QStringLiteral("CREATE INDEX solicitudes_por_paquete ON solicitudes (anio, paquete)"),
         QStringLiteral("CREATE INDEX solicitudes_por_fecha ON solicitudes (guardado)"),
         QStringLiteral("CREATE TABLE personas ("
@@ -74,9 +84,26 @@ QString dateKey(const QDateTime& when)
     return when.toLocalTime().toString(kDateFormat);
 }
 
+// The date and time of dateKey's text, read by hand: the toolkit's reading of a format is slow
+// enough to count in a search of hundreds of rows.
 QDateTime dateFromKey(const QString& key)
 {
-    return QDateTime::fromString(key, kDateFormat);
+    // yyyy-MM-ddTHH:mm:ss.zzz
+    if (key.size() != 23)
+        return QDateTime::fromString(key, kDateFormat);
+    const auto number = [&key](int at, int length) {
+        int value = 0;
+        for (int i = at; i < at + length; ++i) {
+            const int digit = key[i].digitValue();
+            if (digit < 0)
+                return -1;
+            value = value * 10 + digit;
+        }
+        return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2), number(20, 3));
+    return QDateTime(date, time);
 }
 
 QString documentsText(const QStringList& documents)
@@ -323,53 +350,94 @@ OpenOutcome RequestRegister::openFile(const QString& path)
 QString RequestRegister::record(const request::Request& request, const QString& file,
                                 const QDateTime& savedAt, const FileStamp& stamp)
 {
+    return recordAll({{request, file, savedAt, stamp}});
+}
+
+QString RequestRegister::recordAll(const std::vector<Entry>& entries)
+{
     const QString what = QStringLiteral("No se pudo anotar la solicitud en el registro");
     if (!isOpen())
         return failure(what, QStringLiteral("el registro no está abierto"));
-    const QString path = registeredPath(file);
-    QSqlQuery q(m_db);
-    if (!q.exec(dialect::beginWrite()))
-        return failure(what, dialect::reason(q.lastError()));
-    const auto abandon = [&](const QSqlError& error) {
-        const QString reason = dialect::reason(error);
-        q.finish();
-        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
-        return failure(what, reason);
-    };
+    {
+        QSqlQuery begin(m_db);
+        if (!begin.exec(dialect::beginWrite()))
+            return failure(what, dialect::reason(begin.lastError()));
+    }
+    std::optional<QSqlError> error;
+    for (const Entry& entry : entries) {
+        error = insert(entry);
+        if (error)
+            break;
+    }
+    if (!error) {
+        QSqlQuery commit(m_db);
+        if (commit.exec(QStringLiteral("COMMIT")))
+            return QString();
+        error = commit.lastError();
+    }
+    QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+    return failure(what, dialect::reason(*error));
+}
 
+std::optional<QSqlError> RequestRegister::insert(const Entry& entry)
+{
+    const request::Request& request = entry.request;
+    const QString path = registeredPath(entry.file);
+    QSqlQuery q(m_db);
     q.prepare(QStringLiteral(
         "DELETE FROM personas WHERE solicitud IN (SELECT id FROM solicitudes WHERE archivo = ?)"));
     q.addBindValue(path);
     if (!q.exec())
-        return abandon(q.lastError());
+        return q.lastError();
     q.prepare(QStringLiteral("DELETE FROM solicitudes WHERE archivo = ?"));
     q.addBindValue(path);
     if (!q.exec())
-        return abandon(q.lastError());
+        return q.lastError();
 
-    q.prepare(
-        QStringLiteral("INSERT INTO solicitudes (archivo, anio, paquete, guardado, organismo, estudio, "
-                       "solicitante, tramitador, tamano, modificado) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    q.prepare(QStringLiteral("INSERT INTO solicitudes (archivo, anio, paquete, guardado, organismo, estudio, "
+                             "solicitante, tramitador, tamano, modificado, personas, documentos) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     q.addBindValue(path);
-    q.addBindValue(request.packageYear != 0 ? request.packageYear : savedAt.toLocalTime().date().year());
+    q.addBindValue(request.packageYear != 0 ? request.packageYear
+                                            : entry.savedAt.toLocalTime().date().year());
     q.addBindValue(request.packageNumber);
-    q.addBindValue(dateKey(savedAt));
+    q.addBindValue(dateKey(entry.savedAt));
     q.addBindValue(textValue(request.organisation));
     q.addBindValue(request.studyDocuments ? 1 : 0);
     q.addBindValue(textValue(request.requester));
     q.addBindValue(textValue(request.processor));
-    q.addBindValue(stamp.size);
-    q.addBindValue(stamp.modifiedMs);
+    q.addBindValue(entry.stamp.size);
+    q.addBindValue(entry.stamp.modifiedMs);
+    q.addBindValue(static_cast<int>(request.persons.size()));
+    qint64 documents = 0;
+    for (const request::TDatos& d : request.persons)
+        documents += d.CantDoc;
+    q.addBindValue(documents);
     if (!q.exec())
-        return abandon(q.lastError());
+        return q.lastError();
     const qlonglong id = q.lastInsertId().toLongLong();
 
+    // The persons' ids: the save's millisecond, or the next one free when another request was
+    // saved in the same millisecond.
+    qint64 firstId = std::max<qint64>(0, entry.savedAt.toMSecsSinceEpoch()) * kIdsPerSave;
+    q.prepare(QStringLiteral("SELECT 1 FROM personas WHERE id >= ? AND id < ? LIMIT 1"));
+    for (;;) {
+        q.addBindValue(firstId);
+        q.addBindValue(firstId + kIdsPerSave);
+        if (!q.exec())
+            return q.lastError();
+        if (!q.next())
+            break;
+        firstId += kIdsPerSave;
+    }
+
     q.prepare(
-        QStringLiteral("INSERT INTO personas (solicitud, orden, numero, identificador, tipo, nombre, "
+        QStringLiteral("INSERT INTO personas (id, solicitud, orden, numero, identificador, tipo, nombre, "
                        "primer_apellido, segundo_apellido, documentos, cant_doc, observaciones, "
-                       "comparece, clave, busqueda) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                       "comparece, clave, busqueda) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     int order = 0;
     for (const request::TDatos& d : request.persons) {
+        q.addBindValue(firstId + kIdsPerSave - 1 - order);
         q.addBindValue(id);
         q.addBindValue(order++);
         q.addBindValue(textValue(d.Numero));
@@ -383,13 +451,11 @@ QString RequestRegister::record(const request::Request& request, const QString& 
         q.addBindValue(textValue(d.Observaciones));
         q.addBindValue(d.Comparece ? 1 : 0);
         q.addBindValue(identifierKey(d.Identificador));
-        q.addBindValue(personSearchText(d.Identificador, d.Nombre, d.PrimerApellido, d.SegundoApellido));
+        q.addBindValue(namesSearchText(d.Nombre, d.PrimerApellido, d.SegundoApellido));
         if (!q.exec())
-            return abandon(q.lastError());
+            return q.lastError();
     }
-    if (!q.exec(QStringLiteral("COMMIT")))
-        return abandon(q.lastError());
-    return QString();
+    return std::nullopt;
 }
 
 namespace
@@ -421,27 +487,36 @@ Result<std::vector<PersonHit>> RequestRegister::search(const QString& text, int 
     const QStringList words = searchWords(text);
     if (words.isEmpty())
         return {};
+    // Identifiers are found by their beginning, through their index; parts of names of three
+    // characters or more through the full-text index; shorter ones by reading the names.
     QStringList indexed;
     QStringList conditions;
     QVariantList values;
     for (const QString& word : words) {
-        if (word.size() >= dialect::kIndexedWordLength) {
+        if (isIdentifierWord(word)) {
+            const QString key = identifierKey(word);
+            conditions << QStringLiteral("p.clave >= ? AND p.clave < ?");
+            values << key << key + QString::fromUcs4(U"\U0010FFFF");
+        } else if (word.size() >= dialect::kIndexedWordLength) {
             indexed << word;
         } else {
-            conditions << QStringLiteral("p.busqueda LIKE ? ESCAPE '\\'");
-            values << likePattern(word);
+            conditions << QStringLiteral("(p.busqueda LIKE ? ESCAPE '\\' OR p.clave LIKE ? ESCAPE '\\')");
+            values << likePattern(word) << likePattern(word);
         }
     }
+    QString from = QStringLiteral("personas p");
+    QString order = QStringLiteral("p.id DESC");
     if (!indexed.isEmpty()) {
-        conditions.prepend(dialect::personMatchCondition());
+        from = dialect::indexedSearchFrom();
+        order = dialect::indexedSearchOrder();
+        conditions.prepend(dialect::indexedSearchCondition());
         values.prepend(dialect::matchExpression(indexed));
     }
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT s.paquete, s.anio, s.guardado, s.organismo, s.archivo, %1 "
-                             "FROM personas p JOIN solicitudes s ON s.id = p.solicitud WHERE %2 "
-                             "ORDER BY s.guardado DESC, s.id DESC, p.orden LIMIT ?")
-                  .arg(kPersonColumns, conditions.join(QStringLiteral(" AND "))));
+                             "FROM %2 JOIN solicitudes s ON s.id = p.solicitud WHERE %3 ORDER BY %4 LIMIT ?")
+                  .arg(kPersonColumns, from, conditions.join(QStringLiteral(" AND ")), order));
     for (const QVariant& value : values)
         q.addBindValue(value);
     q.addBindValue(limit);
@@ -464,11 +539,8 @@ Result<std::vector<PackageRow>> RequestRegister::packagesOfYear(int year) const
         return notOpen<Rows>();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT s.paquete, s.guardado, s.organismo, s.archivo, COUNT(p.id), "
-                             "COALESCE(SUM(p.cant_doc), 0) "
-                             "FROM solicitudes s LEFT JOIN personas p ON p.solicitud = s.id WHERE s.anio = ? "
-                             "GROUP BY s.id, s.paquete, s.guardado, s.organismo, s.archivo "
-                             "ORDER BY s.paquete, s.guardado, s.id"));
+    q.prepare(QStringLiteral("SELECT paquete, guardado, organismo, archivo, personas, documentos "
+                             "FROM solicitudes WHERE anio = ? ORDER BY paquete, guardado, id"));
     q.addBindValue(year);
     if (!q.exec())
         return queryFailed<Rows>(q.lastError());

@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -93,6 +94,15 @@ class RequestRegister
     QString record(const request::Request& request, const QString& file, const QDateTime& savedAt,
                    const FileStamp& stamp);
 
+    // Several requests recorded as record() does, all in one transaction: all or nothing.
+    struct Entry {
+        request::Request request;
+        QString file;
+        QDateTime savedAt;
+        FileStamp stamp;
+    };
+    QString recordAll(const std::vector<Entry>& entries);
+
     // The persons whose identifier or names hold every word of `text` (accents, case and blanks
     // at either end ignored), newest save first and in the request's order, at most `limit`.
     Result<std::vector<PersonHit>> search(const QString& text, int limit = kDefaultSearchLimit) const;
@@ -122,6 +132,7 @@ class RequestRegister
 
   private:
     OpenOutcome openFile(const QString& path);
+    std::optional<QSqlError> insert(const Entry& entry);
     QString failure(const QString& what, const QString& reason) const;
 
     QString m_path;

@@ -1,6 +1,8 @@
 // Search forms of names and identifiers.
 #include "register/searchtext.h"
 
+#include <algorithm>
+
 namespace registry
 {
 
@@ -28,11 +30,10 @@ QString searchForm(const QString& text)
     return out.toCaseFolded();
 }
 
-QString personSearchText(const QString& identifier, const QString& nombre, const QString& primerApellido,
-                         const QString& segundoApellido)
+QString namesSearchText(const QString& nombre, const QString& primerApellido, const QString& segundoApellido)
 {
     QStringList parts;
-    for (const QString* field : {&identifier, &nombre, &primerApellido, &segundoApellido}) {
+    for (const QString* field : {&nombre, &primerApellido, &segundoApellido}) {
         const QString form = searchForm(*field);
         if (!form.isEmpty())
             parts.append(form);
@@ -48,6 +49,11 @@ QString identifierKey(const QString& identifier)
 QStringList searchWords(const QString& text)
 {
     return searchForm(text).split(u' ', Qt::SkipEmptyParts);
+}
+
+bool isIdentifierWord(const QString& word)
+{
+    return std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); });
 }
 
 } // namespace registry

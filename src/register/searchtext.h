@@ -12,10 +12,9 @@ namespace registry
 // "ñ" gives "n"), case folded, every run of blanks made one space and no blank at either end.
 QString searchForm(const QString& text);
 
-// The text a person is found by: the identifier and the three names in their search form,
-// separated by one space.
-QString personSearchText(const QString& identifier, const QString& nombre, const QString& primerApellido,
-                         const QString& segundoApellido);
+// The text a person's names are found by: the three names in their search form, separated by one
+// space.
+QString namesSearchText(const QString& nombre, const QString& primerApellido, const QString& segundoApellido);
 
 // An identifier as two identifiers are compared: without blanks at either end, in its search
 // form raised to capitals ("b123456 " and "B123456" are the same).
@@ -23,5 +22,9 @@ QString identifierKey(const QString& identifier);
 
 // The words of a search text, in search form, each at least one character long.
 QStringList searchWords(const QString& text);
+
+// Whether a search word is looked for as the beginning of an identifier (it holds a digit) rather
+// than as a part of a name.
+bool isIdentifierWord(const QString& word);
 
 } // namespace registry

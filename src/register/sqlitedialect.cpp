@@ -20,7 +20,8 @@ QString connectOptions()
 QStringList connectionSettings()
 {
     return {QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs),
-            QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("PRAGMA synchronous = NORMAL")};
+            QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("PRAGMA synchronous = NORMAL"),
+            QStringLiteral("PRAGMA mmap_size = 268435456"), QStringLiteral("PRAGMA cache_size = -32768")};
 }
 
 QString readSchemaVersion()
@@ -56,9 +57,19 @@ QStringList searchIndexSchema()
     };
 }
 
-QString personMatchCondition()
+QString indexedSearchFrom()
 {
-    return QStringLiteral("p.id IN (SELECT rowid FROM personas_busqueda WHERE personas_busqueda MATCH ?)");
+    return QStringLiteral("personas_busqueda f JOIN personas p ON p.id = f.rowid");
+}
+
+QString indexedSearchCondition()
+{
+    return QStringLiteral("personas_busqueda MATCH ?");
+}
+
+QString indexedSearchOrder()
+{
+    return QStringLiteral("f.rowid DESC");
 }
 
 QString matchExpression(const QStringList& words)

@@ -22,7 +22,8 @@ inline constexpr int kBusyTimeoutMs = 10000;
 QString connectOptions();
 
 // Statements run once on every new connection: the write-ahead journal, which lets copies read
-// while one writes, the busy timeout and the sync level of that journal.
+// while one writes, the busy timeout, the sync level of that journal, and the file mapped into
+// memory with a larger page cache, so that a search reads pages without a system call each.
 QStringList connectionSettings();
 
 // The schema version kept in the file, and the statement that sets it.
@@ -40,9 +41,13 @@ QStringList searchIndexSchema();
 // Words shorter than this are not in the index and are looked for with LIKE over `busqueda`.
 inline constexpr int kIndexedWordLength = 3;
 
-// A condition on the persons' alias `p` with one parameter: the person's search text holds every
-// word of the expression matchExpression makes.
-QString personMatchCondition();
+// A search of the persons (alias `p`) through the index, newest first: the tables to read, the
+// condition (one parameter: the expression matchExpression makes of words that must all be in
+// the names) and the order. The persons' ids follow the time of the save, so that the index's
+// own order is the order asked and a search stops at its limit without sorting every match.
+QString indexedSearchFrom();
+QString indexedSearchCondition();
+QString indexedSearchOrder();
 QString matchExpression(const QStringList& words);
 
 // Whether an error says the file is no readable database (not a database, damaged).

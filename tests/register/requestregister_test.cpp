@@ -93,7 +93,10 @@ TEST_F(RegisterTest, SearchFindsIdentifiersAndNamePartsWhateverTheAccentsAndCase
         {"B1234", {"1:B123456"}},   // a passport's letter and the first digits
         {"b123456", {"1:B123456"}}, // the whole passport, small letter
         {"850101", {"1:85010112345", "1:85010112345"}},
-        {"9887766", {"2:XK99887766"}}, // the end of an identifier
+        {"9887766", {}}, // an identifier is found by its beginning
+        {"xk998", {"2:XK99887766"}},
+        {"jose 850", {"1:85010112345", "1:85010112345"}}, // a name and an identifier's beginning
+        {"ana 850", {}},
         {"juan carlos", {"2:XK99887766"}},
         {"jose perez", {"1:85010112345", "1:85010112345"}}, // words from two fields
         {"ana ruiz", {"2:90020254321"}},
@@ -370,4 +373,27 @@ TEST(RegisterFile, AFullDiskCostsTheRecordButNotTheRegister)
     ASSERT_TRUE(reopened.ok) << reopened.error.toStdString();
     EXPECT_TRUE(reopened.setAside.isEmpty());
     EXPECT_GE(again.requestCount().value, 1);
+}
+
+TEST_F(RegisterTest, NewestSaveComesFirstWhateverTheOrderOfRecording)
+{
+    // An old workbook added from a folder after newer saves, and two saves in one millisecond.
+    const QDateTime same = at(2024, 5, 1);
+    record("nuevo.xls", requestOf(3, {person("Ana", "Sol", "", "A000003", reference::kPasaporteCubano)}),
+           same);
+    record("viejo.xls",
+           requestOf(1, {person("Ana", "Sol", "", "A000001", reference::kPasaporteCubano),
+                         person("Ana", "Luna", "", "A000011", reference::kPasaporteCubano)}),
+           at(2023, 2, 1));
+    record("gemelo.xls", requestOf(4, {person("Ana", "Sol", "", "A000004", reference::kPasaporteCubano)}),
+           same);
+    record("medio.xls", requestOf(2, {person("Ana", "Sol", "", "A000002", reference::kPasaporteCubano)}),
+           at(2023, 9, 1));
+    for (const QString& text : {QStringLiteral("ana"), QStringLiteral("an"), QStringLiteral("a0000")}) {
+        const auto found = reg.search(text);
+        ASSERT_TRUE(found.ok()) << found.error.toStdString();
+        EXPECT_EQ(identifiers(found.value),
+                  (QStringList{"4:A000004", "3:A000003", "2:A000002", "1:A000001", "1:A000011"}))
+            << text.toStdString();
+    }
 }

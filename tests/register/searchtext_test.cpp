@@ -22,9 +22,8 @@ TEST(SearchText, AccentsCaseAndBlanksDoNotCount)
     };
     for (const auto& [text, form] : cases)
         EXPECT_EQ(searchForm(text), form) << text.toStdString();
-    EXPECT_EQ(personSearchText(QStringLiteral("B123456"), QStringLiteral("María José"), QString(),
-                               QStringLiteral("Núñez")),
-              QStringLiteral("b123456 maria jose nunez"));
+    EXPECT_EQ(namesSearchText(QStringLiteral("María José"), QString(), QStringLiteral("Núñez")),
+              QStringLiteral("maria jose nunez"));
     EXPECT_EQ(identifierKey(QStringLiteral(" b123456 ")), identifierKey(QStringLiteral("B123456")));
     EXPECT_EQ(searchWords(QStringLiteral("  José   PÉREZ ")), (QStringList{"jose", "perez"}));
 }
