@@ -64,10 +64,26 @@ ImportSummary importFolder(RequestRegister& reg, const QString& folder, const Im
     const QStringList files = workbookFiles(folder);
     summary.total = static_cast<int>(files.size());
     const QString password = workbook::protectionPassword();
+    // Requests read but not yet recorded: written together, a few dozen per transaction.
+    std::vector<RequestRegister::Entry> pending;
+    const auto flush = [&reg, &summary, &pending]() {
+        if (pending.empty())
+            return true;
+        const QString error = reg.recordAll(pending);
+        if (!error.isEmpty()) {
+            summary.error = error;
+            return false;
+        }
+        for (const RequestRegister::Entry& entry : pending)
+            summary.added << entry.file;
+        pending.clear();
+        return true;
+    };
     int done = 0;
     for (const QString& file : files) {
         if (progress && !progress(done, summary.total, file)) {
             summary.cancelled = true;
+            flush();
             return summary;
         }
         ++done;
@@ -101,14 +117,13 @@ ImportSummary importFolder(RequestRegister& reg, const QString& folder, const Im
         if (saved.date.isValid() && saved.date != modified.date())
             savedAt = saved.date.startOfDay();
         const int year = saved.date.isValid() ? saved.date.year() : modified.date().year();
-        const request::Request value = request::fromWorkbook(reading.request, saved.number, year);
-        const QString error = reg.record(value, file, savedAt, *stamp);
-        if (!error.isEmpty()) {
-            summary.error = error;
+        pending.push_back(
+            {request::fromWorkbook(reading.request, saved.number, year), file, savedAt, *stamp});
+        if (pending.size() >= kImportBatch && !flush())
             return summary;
-        }
-        summary.added << file;
     }
+    if (!flush())
+        return summary;
     if (progress)
         progress(done, summary.total, QString());
     return summary;

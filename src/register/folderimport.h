@@ -24,13 +24,17 @@ struct ImportSummary {
     QStringList alreadyThere; // registered before with the same size and modification time
     std::vector<SkippedFile> notRequests;
     int total = 0;          // the .xls files found
-    bool cancelled = false; // the progress callback asked to stop; what was done stays
-    QString error;          // the register could not be written: the import stopped there
+    bool cancelled = false; // the progress callback asked to stop; what was read stays
+    QString error;          // the register could not be written: the import stopped there, and the files
+                            // read since the last transaction (at most kImportBatch) are not in `added`
 };
 
 // Called before each file with the files done so far, the total and the file about to be read;
 // returns false to stop.
 using ImportProgress = std::function<bool(int done, int total, const QString& file)>;
+
+// How many requests one transaction of an import records; a cancelled import keeps those read.
+inline constexpr std::size_t kImportBatch = 50;
 
 // Files larger than this are no request of this program and are not read.
 inline constexpr qint64 kMaxRequestFileBytes = 16 * 1024 * 1024;

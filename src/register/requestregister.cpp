@@ -417,19 +417,24 @@ std::optional<QSqlError> RequestRegister::insert(const Entry& entry)
         return q.lastError();
     const qlonglong id = q.lastInsertId().toLongLong();
 
-    // The persons' ids: the save's millisecond, or the next one free when another request was
-    // saved in the same millisecond.
+    // The persons' ids: the save's millisecond or, when requests were saved in the second that
+    // starts there, the one after the last of them.
     qint64 firstId = std::max<qint64>(0, entry.savedAt.toMSecsSinceEpoch()) * kIdsPerSave;
-    q.prepare(QStringLiteral("SELECT 1 FROM personas WHERE id >= ? AND id < ? LIMIT 1"));
+    constexpr qint64 kWindow = 1000 * kIdsPerSave;
+    q.prepare(QStringLiteral("SELECT MAX(id) FROM personas WHERE id >= ? AND id < ?"));
     for (;;) {
         q.addBindValue(firstId);
-        q.addBindValue(firstId + kIdsPerSave);
-        if (!q.exec())
+        q.addBindValue(firstId + kWindow);
+        if (!q.exec() || !q.next())
             return q.lastError();
-        if (!q.next())
+        if (q.value(0).isNull())
             break;
-        firstId += kIdsPerSave;
+        const qint64 windowEnd = firstId + kWindow;
+        firstId = (q.value(0).toLongLong() / kIdsPerSave + 1) * kIdsPerSave;
+        if (firstId < windowEnd)
+            break;
     }
+    q.finish();
 
     q.prepare(
         QStringLiteral("INSERT INTO personas (id, solicitud, orden, numero, identificador, tipo, nombre, "
