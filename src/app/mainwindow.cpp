@@ -32,7 +32,12 @@
 const QString TForm1::kOpenDialogFilter = QStringLiteral("'Libro de Microsoft Office Excel '|*.xls");
 const QString TForm1::kSaveDialogFilter = QStringLiteral("'Libro de Microsoft Office Excel'|*.xls");
 const QString TForm1::kMsgAyudaSinPrograma =
-    QStringLiteral("No hay en este equipo un programa que abra la ayuda. Ábrala usted mismo; está en:\n%1");
+    QStringLiteral("No hay en este equipo un programa que abra la ayuda. Ábrala usted mismo; está en:\n%1\n"
+                   "Para abrirla desde el programa, instale un navegador web (por ejemplo, el paquete "
+                   "firefox-esr) y el paquete xdg-utils.");
+const QString TForm1::kMsgAyudaNoEncontrada =
+    QStringLiteral("No se encontró la ayuda del programa. Se buscó en:\n%1\n"
+                   "Vuelva a instalar el programa (paquete ostrevia-quendar), que trae su manual.");
 const QString TForm1::kMsgGuardarCambios = QStringLiteral("¿ Desea guardar los cambios efectuados ?");
 const QString TForm1::kMsgVaciarSolicitud =
     QStringLiteral("Al cambiar el tipo de documentos se vaciará la solicitud: se quitarán todas las "
@@ -198,6 +203,7 @@ TForm1::TForm1(Prompts& prompts, WindowEnvironment environment, QWidget* parent)
     : QMainWindow(parent), m_prompts(prompts), m_environment(std::move(environment))
 {
     toolkit::nameListsByCaption();
+    toolkit::keepModifiedKeysFromTyping();
     createWidgets();
     createMenus();
     guarded([this] { FormCreate(); });
@@ -207,10 +213,18 @@ TForm1::TForm1(Prompts& prompts, WindowEnvironment environment, QWidget* parent)
     Form3 = new TForm3(this);
     Form4 = new TForm4(this);
     new ScreenFit(this);
+    settleRequest();
     ComboBox3->setFocus();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // Closing the window as it goes takes the focus from its editors: nothing of the request may
+    // react to that once the members it uses are being destroyed.
+    disconnect(qApp, nullptr, this, nullptr);
+    for (QObject* name : {static_cast<QObject*>(LabeledEdit6), static_cast<QObject*>(LabeledEdit7)})
+        disconnect(name, nullptr, this, nullptr);
+}
 
 void TForm1::guarded(const std::function<void()>& handler)
 {
@@ -254,9 +268,11 @@ void TForm1::createWidgets()
     Label3 = label(w, "Label3", QStringLiteral("Organismo"), 16, 16);
     ComboBox3 = place(new QComboBox(w), "ComboBox3", 16, 40, 441, 21);
     auto* studyBox = new toolkit::ConfirmedCheckBox(QStringLiteral("Para documentos de estudio"), w);
-    // Switching the category empties the request: with persons in it, the clerk confirms first.
-    studyBox->setConfirmation(
-        [this] { return StringGrid1->rowCount() <= 1 || m_prompts.askYesNo(kMsgVaciarSolicitud); });
+    // Switching the category empties the request: with persons in it that no file keeps as they
+    // stand, the clerk confirms first ("No", Esc or the close box keep everything).
+    studyBox->setConfirmation([this] {
+        return Solicitud->CantFilas() == 0 || !requestChanged() || m_prompts.askYesNo(kMsgVaciarSolicitud);
+    });
     cbtipopaquete = place(studyBox, "cbtipopaquete", 320, 16, 193, 17);
     CheckBox1 = place(new QCheckBox(QStringLiteral("Comparece"), w), "CheckBox1", 16, 80, 97, 17);
     Label7 = label(w, "Label7", QStringLiteral("Relación"), 168, 80);
@@ -352,17 +368,28 @@ void TForm1::createWidgets()
 
 void TForm1::createMenus()
 {
-    Abrir1 = menuBar()->addAction(QStringLiteral("Abrir"));
-    Abrir1->setObjectName(QStringLiteral("Abrir1"));
-    Salvar1 = menuBar()->addAction(QStringLiteral("Salvar"));
-    Salvar1->setObjectName(QStringLiteral("Salvar1"));
-    Imprimir1 = menuBar()->addAction(QStringLiteral("Imprimir"));
-    Imprimir1->setObjectName(QStringLiteral("Imprimir1"));
-    Documentacin1 = menuBar()->addMenu(QStringLiteral("Documentación"));
+    // Alt and the underlined letter open each entry; none of these letters is a button's
+    // ("Añadi&r", "A&gregar", "&Modificar"). The standard keys work from any control.
+    const auto command = [this](const QString& caption, const char* name, const QKeySequence& keys) {
+        QAction* action = menuBar()->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        // The menu bar shows no keys beside its entries: the tip and a screen reader tell them.
+        action->setToolTip(QStringLiteral("%1 (%2)").arg(QString(caption).remove(QLatin1Char('&')),
+                                                         keys.toString(QKeySequence::NativeText)));
+        return action;
+    };
+    Abrir1 = command(QStringLiteral("&Abrir"), "Abrir1", QKeySequence(Qt::CTRL | Qt::Key_O));
+    Salvar1 = command(QStringLiteral("&Salvar"), "Salvar1", QKeySequence(Qt::CTRL | Qt::Key_S));
+    Imprimir1 = command(QStringLiteral("&Imprimir"), "Imprimir1", QKeySequence(Qt::CTRL | Qt::Key_P));
+    Documentacin1 = menuBar()->addMenu(QStringLiteral("&Documentación"));
     Documentacin1->setObjectName(QStringLiteral("Documentacin1"));
-    Ayuda1 = Documentacin1->addAction(QStringLiteral("Ayuda"));
+    Ayuda1 = Documentacin1->addAction(QStringLiteral("&Ayuda"));
     Ayuda1->setObjectName(QStringLiteral("Ayuda1"));
-    Sobre1 = Documentacin1->addAction(QStringLiteral("Acerca de....."));
+    Ayuda1->setShortcut(QKeySequence(Qt::Key_F1));
+    Ayuda1->setShortcutContext(Qt::WindowShortcut);
+    Sobre1 = Documentacin1->addAction(QStringLiteral("A&cerca de....."));
     Sobre1->setObjectName(QStringLiteral("Sobre1"));
 
     toolkit::returnFocusOnEscape(menuBar());
@@ -554,32 +581,47 @@ void TForm1::FormClose()
         throw std::runtime_error(Ini->errorString().toStdString());
 }
 
+void TForm1::settleRequest()
+{
+    m_settled = currentDraft();
+}
+
+bool TForm1::requestChanged() const
+{
+    return !m_settled.sameContent(currentDraft());
+}
+
+bool TForm1::mayReplaceRequest()
+{
+    if (Solicitud->CantFilas() == 0 || !requestChanged())
+        return true;
+    switch (m_prompts.askYesNoCancel(kMsgGuardarCambios)) {
+    case Prompts::Answer::Yes:
+        // A save the clerk cancels, or that fails, keeps the request on screen.
+        return saveRequest() == SaveOutcome::Saved;
+    case Prompts::Answer::No:
+        return true;
+    case Prompts::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    // A request with persons is not dropped by one click: "Sí" saves it and closes only when
-    // it was saved, "No" drops it (and its draft), "Cancelar" keeps the window and the request.
-    bool dropped = false;
-    if (StringGrid1->rowCount() > 1) {
-        bool keepOpen = true;
-        switch (m_prompts.askYesNoCancel(kMsgGuardarCambios)) {
-        case Prompts::Answer::Yes:
-            guarded([this, &keepOpen] { keepOpen = saveRequest() != SaveOutcome::Saved; });
-            break;
-        case Prompts::Answer::No:
-            keepOpen = false;
-            dropped = true;
-            break;
-        case Prompts::Answer::Cancel:
-            break;
-        }
-        if (keepOpen) {
-            keepDraft();
-            event->ignore();
-            return;
-        }
+    // A changed request with persons is not dropped by one click: "Sí" saves it and closes only
+    // when it was saved, "No" drops it (and its draft), "Cancelar" keeps the window and the request.
+    // A request saved or opened and not changed since is in its file: nothing is asked.
+    const bool unsaved = Solicitud->CantFilas() > 0 && requestChanged();
+    bool mayClose = false; // a save that fails keeps the window open
+    guarded([this, &mayClose] { mayClose = mayReplaceRequest(); });
+    if (!mayClose) {
+        keepDraft();
+        event->ignore();
+        return;
     }
     // Names typed just before closing reach the draft too; a dropped request leaves none.
-    if (dropped)
+    if (unsaved && Solicitud->CantFilas() > 0)
         dropDraft();
     else
         keepDraft();
@@ -607,9 +649,10 @@ void TForm1::Ayuda1Click()
     if (QFile::exists(chm) && open(chm))
         return;
     // Without a compiled help file, or a program to show it, the program's own manual.
+    const QStringList manuals{dir + QStringLiteral("manual/index.html"),
+                              dir + QStringLiteral("../share/ostrevia-quendar/manual/index.html")};
     QString notOpened = QFile::exists(chm) ? chm : QString();
-    for (const QString& manual : {dir + QStringLiteral("manual/index.html"),
-                                  dir + QStringLiteral("../share/ostrevia-quendar/manual/index.html")}) {
+    for (const QString& manual : manuals) {
         if (QFile::exists(manual)) {
             const QString path = QFileInfo(manual).absoluteFilePath();
             if (open(path))
@@ -619,8 +662,15 @@ void TForm1::Ayuda1Click()
         }
     }
     // A help file that no program of this desktop opens: the clerk is told where it is.
-    if (!notOpened.isEmpty())
+    if (!notOpened.isEmpty()) {
         m_prompts.inform(kMsgAyudaSinPrograma.arg(QDir::toNativeSeparators(notOpened)));
+        return;
+    }
+    // No help at all: where it was looked for, and how to get it.
+    QStringList looked{QDir::toNativeSeparators(QDir::cleanPath(chm))};
+    for (const QString& manual : manuals)
+        looked << QDir::toNativeSeparators(QDir::cleanPath(manual));
+    m_prompts.inform(kMsgAyudaNoEncontrada.arg(looked.join(QLatin1Char('\n'))));
 }
 
 void TForm1::Sobre1Click()

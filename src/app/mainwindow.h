@@ -131,6 +131,8 @@ class TForm1 : public QMainWindow
 
     // A help file that no program of the desktop opens; %1 is its path.
     static const QString kMsgAyudaSinPrograma;
+    // No help file and no manual: %1 lists the places looked at, one a line.
+    static const QString kMsgAyudaNoEncontrada;
 
     // Handlers.
     void FormCreate();
@@ -195,6 +197,8 @@ class TForm1 : public QMainWindow
     QStringList documentItems() const; // the texts of ListBox1, in order
     void appendRecord(const request::TDatos& datos);
     void emptyRequest();
+    // After a person went into the request: the focus to "Número de folio".
+    void readyForNextPerson();
     QString settingsPath() const;
     QString m_settingsDir;
     // The package number as this copy last saw it in the settings file (other copies share it).
@@ -215,6 +219,16 @@ class TForm1 : public QMainWindow
     // This copy of the program owns the draft file and is free to write it.
     bool keepsDraft() const;
     request::RequestDraft currentDraft() const;
+    // The request as it was last saved, opened or set up at start; a recovered draft does not
+    // count, since it holds work that no file keeps.
+    request::RequestDraft m_settled;
+    void settleRequest();
+    // The request on screen differs from the one last saved or opened.
+    bool requestChanged() const;
+    // Whether a request on screen with persons may be replaced or dropped: asks about saving it
+    // when it changed ("Sí" saves it first). False when the clerk cancels or the save does not end
+    // in a saved workbook.
+    bool mayReplaceRequest();
     void restoreDraft(const request::RequestDraft& draft);
     void informOnce(bool* shown, const QString& text);
 

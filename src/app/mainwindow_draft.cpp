@@ -76,7 +76,8 @@ void TForm1::keepDraft()
     if (!keepsDraft())
         return;
     request::RequestDraft draft = currentDraft();
-    if (draft.persons.empty()) {
+    // A request saved or opened and not changed since is kept by its file.
+    if (draft.persons.empty() || m_settled.sameContent(draft)) {
         m_draftStore->remove();
         m_lastDraft.reset();
         return;

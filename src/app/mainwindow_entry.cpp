@@ -136,6 +136,12 @@ void TForm1::appendRecord(const TDatos& datos)
     Solicitud->append(datos);
 }
 
+void TForm1::readyForNextPerson()
+{
+    // The typing of the next person starts at the folio.
+    LabeledEdit1->setFocus(Qt::OtherFocusReason);
+}
+
 void TForm1::Agregar1Click()
 {
     if (Solicitud->full()) {
@@ -153,6 +159,7 @@ void TForm1::Agregar1Click()
     StringGrid1->showRow(Solicitud->CantFilas());
     if (Solicitud->full())
         Agregar1->setEnabled(false);
+    readyForNextPerson();
 }
 
 void TForm1::Modificar1Click()
@@ -167,6 +174,7 @@ void TForm1::Modificar1Click()
         PonerDatos(FilaActual, datos);
         Limpiar();
         StringGrid1->showRow(FilaActual);
+        readyForNextPerson();
     } else {
         m_prompts.inform(request::kMsgModificarRepetido);
     }

@@ -93,6 +93,7 @@ TForm1::SaveOutcome TForm1::saveRequest()
     OrdenPaquete = Form4->SpinEdit1->value() + 1;
     m_lastFile = fileName;
     notePackageNumber(fileName);
+    settleRequest();
     return SaveOutcome::Saved;
 }
 
@@ -121,17 +122,10 @@ void TForm1::GuardarDatos(const QString& fileName)
 
 void TForm1::Abrir1Click()
 {
-    if (Solicitud->CantFilas() > 0) {
-        if (m_prompts.askYesNo(kMsgGuardarCambios)) {
-            // A save the clerk cancels keeps the request on screen: nothing typed is dropped
-            // without being saved or refused on purpose.
-            if (saveRequest() != SaveOutcome::Saved)
-                return;
-        }
-        Limpiar();
-        emptyRequest();
-        Agregar1->setEnabled(true);
-    }
+    // The request on screen stays as it is until the workbook that replaces it has been chosen
+    // and read: a cancelled dialog or a refused file changes nothing.
+    if (!mayReplaceRequest())
+        return;
     const QString fileName = m_prompts.openFileName(qtFilter(kOpenDialogFilter));
     if (fileName.isEmpty())
         return;
@@ -143,13 +137,19 @@ void TForm1::Abrir1Click()
         printing::showRefusal(m_prompts, *reading.refusal);
         return;
     }
+    if (Solicitud->CantFilas() > 0) {
+        Limpiar();
+        emptyRequest();
+        Agregar1->setEnabled(true);
+    }
     m_lastFile = fileName;
     ObtenerDatosExcel(reading.request);
     LabeledEdit6->setText(reading.request.requester);
     // A file of the older layout holds a remark line where the processor's name goes: the name is
     // left for the clerk to type, and the save asks for it.
     LabeledEdit7->setText(reading.request.processor);
-    // Nothing is saved: the file on disk stays as it was.
+    // Nothing is saved: the file on disk stays as it was, and the request on screen is its content.
+    settleRequest();
 }
 
 void TForm1::Imprimir1Click()

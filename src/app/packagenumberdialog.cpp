@@ -1,4 +1,5 @@
-// The package-number dialog: a spin edit from 1 to 10000, "Aceptar" and "Cancelar".
+// The package-number dialog: a spin edit from 1 to 10000 that takes typed digits, "Aceptar" and
+// "Cancelar".
 #include "packagenumberdialog.h"
 
 #include "toolkit.h"
@@ -35,6 +36,8 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent)
     SpinEdit1 = new toolkit::SpinEdit(1, 10000, this);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     SpinEdit1->setGeometry(152, 23, 81, 22);
+    // The number is typed or stepped with the arrows.
+    SpinEdit1->allowTyping();
 
     // Both buttons take the focus after the spin edit and are pressed with the space bar or Alt
     // and their underlined letter; Enter presses neither (see keyPressEvent).
@@ -57,6 +60,8 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent)
 
 void TForm4::Agregar1Click()
 {
+    // Digits typed and not yet taken (a number below the range) give way to the number shown.
+    SpinEdit1->interpretText();
     accept();
 }
 

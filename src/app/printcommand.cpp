@@ -8,6 +8,8 @@
 #include "workbook/requestcodec.h"
 #include "workbook/xlsformat.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
@@ -89,8 +91,12 @@ QString printRequest(Prompts& prompts, const QString& dialogFilter, const QStrin
         return QString();
     }
     const workbook::Worksheet& sheet = book->WorkSheets(1);
-    prompts.printPreview(workbook::render::requestPageLayout(),
-                         [&](QPagedPaintDevice& device) { printSheet(device, sheet, prompts); });
+    const QFileInfo workbookFile(fileName);
+    const QString pdfFile =
+        workbookFile.absoluteDir().filePath(workbookFile.completeBaseName() + QStringLiteral(".pdf"));
+    prompts.printPreview(
+        workbook::render::requestPageLayout(),
+        [&](QPagedPaintDevice& device) { printSheet(device, sheet, prompts); }, pdfFile);
     return fileName;
 }
 

@@ -32,7 +32,8 @@ class Prompts
     // Shows the package-number dialog modally; true when it ends with "Aceptar".
     virtual bool execPackageNumber(TForm4& dialog) = 0;
     // Print preview, modal: the pages `paint` draws on a device set to `layout`, from which the
-    // clerk prints on a printer of the system or, through the print dialog, to a PDF file.
-    virtual void printPreview(const QPageLayout& layout,
-                              const std::function<void(QPagedPaintDevice&)>& paint) = 0;
+    // clerk prints on a printer of the system or, through the print dialog, to a PDF file, which
+    // the dialog proposes as `pdfFile`.
+    virtual void printPreview(const QPageLayout& layout, const std::function<void(QPagedPaintDevice&)>& paint,
+                              const QString& pdfFile) = 0;
 };

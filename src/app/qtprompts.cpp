@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -109,6 +110,28 @@ class WorkbookSaveDialog : public QFileDialog
     }
 };
 
+// While it lives, every print dialog that shows proposes `pdfFile` for printing to a file.
+class PdfNameProposer : public QObject
+{
+  public:
+    explicit PdfNameProposer(QString pdfFile) : m_pdfFile(std::move(pdfFile))
+    {
+        if (!m_pdfFile.isEmpty())
+            qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->inherits("QPrintDialog")) {
+            if (auto* name = watched->findChild<QLineEdit*>(QStringLiteral("filename")))
+                name->setText(QDir::toNativeSeparators(m_pdfFile));
+        }
+        return false;
+    }
+
+  private:
+    QString m_pdfFile;
+};
+
 } // namespace
 
 void QtPrompts::inform(const QString& text)
@@ -187,8 +210,12 @@ bool QtPrompts::execPackageNumber(TForm4& dialog)
     return dialog.exec() == QDialog::Accepted;
 }
 
-void QtPrompts::printPreview(const QPageLayout& layout, const std::function<void(QPagedPaintDevice&)>& paint)
+void QtPrompts::printPreview(const QPageLayout& layout, const std::function<void(QPagedPaintDevice&)>& paint,
+                             const QString& pdfFile)
 {
+    // The print dialog the preview opens proposes the PDF beside the workbook, not in the home
+    // folder.
+    PdfNameProposer proposer(pdfFile);
     toolkit::nameListsByCaption(); // before the preview's lists exist
     QPrinter printer(QPrinter::HighResolution);
     // The page's size and orientation, whatever the printer's default; the whole paper is the

@@ -18,8 +18,8 @@ class QtPrompts : public Prompts
     QString openFileName(const QString& filter, const QString& startFile = QString()) override;
     QString saveFileName(const QString& filter) override;
     bool execPackageNumber(TForm4& dialog) override;
-    void printPreview(const QPageLayout& layout,
-                      const std::function<void(QPagedPaintDevice&)>& paint) override;
+    void printPreview(const QPageLayout& layout, const std::function<void(QPagedPaintDevice&)>& paint,
+                      const QString& pdfFile) override;
 
   private:
     QWidget* m_parent;

@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <functional>
 
+class QKeyEvent;
 class QMenuBar;
 
 namespace toolkit
@@ -30,13 +31,16 @@ bool sortsBefore(const QString& a, const QString& b);
 // Adds `text` to a sorted drop-down list at its place in that order.
 void addSortedItem(QComboBox* combo, const QString& text);
 
-// A spin edit that keeps its value within its range and takes no typing: only its arrows and
-// the Up and Down keys change it.
+// A spin edit that keeps its value within its range and, unless it allows typing, takes no
+// typing: only its arrows and the Up and Down keys change it.
 class SpinEdit : public QSpinBox
 {
     Q_OBJECT
   public:
     SpinEdit(int minimum, int maximum, QWidget* parent = nullptr);
+    // Lets the clerk type the number too: digits only; the value follows each digit typed, and
+    // a number outside the range becomes its nearest end.
+    void allowTyping();
 };
 
 // An editor whose typed characters pass a filter first. The filter gets each character (the
@@ -116,6 +120,14 @@ class FormButton : public FlatButton
 // the item chosen as their value, rather than the item chosen as both. Installed once; every
 // window that shows drop-down lists calls it before they are first asked about.
 void nameListsByCaption();
+
+// A key pressed with Alt, Ctrl or Meta never types into an editor, a drop-down list or a list of
+// the application: a letter that no shortcut took is dropped rather than typed. Characters of the
+// AltGr level ("@" on a Spanish keyboard) still type. Installed once for the whole application.
+void keepModifiedKeysFromTyping();
+
+// Whether a key event types its text under that rule.
+bool typesText(const QKeyEvent& event);
 
 // After Esc closes a menu opened from `menuBar`, the menu bar lets go of the keyboard too, so that
 // the control that had the focus before Alt has it again.

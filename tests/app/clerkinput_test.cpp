@@ -413,8 +413,10 @@ TEST_F(ClerkInputTest, ButtonsTakeTheFocusAndTheirOwnAltLetters)
         letters << letter;
     }
     for (const QAction* entry : w.menuBar()->actions()) {
-        const QKeySequence first(Qt::ALT | QKeySequence(entry->text().left(1).toUpper())[0].key());
-        EXPECT_FALSE(letters.contains(first)) << entry->text().toStdString();
+        const QKeySequence letter = QKeySequence::mnemonic(entry->text());
+        ASSERT_FALSE(letter.isEmpty()) << entry->text().toStdString();
+        EXPECT_FALSE(letters.contains(letter)) << entry->text().toStdString();
+        letters << letter;
     }
 
     // A flat button shows the focus Tab brings it.
@@ -606,6 +608,46 @@ TEST_F(ClerkInputTest, PackageNumberButtonsTakeTheFocusButEnterAndEscapeCloseNot
          5},
         {"Alt+A", {{Qt::Key_Down, {}}, {Qt::Key_A, Qt::AltModifier}}, false, true, 4},
         {"Alt+C", {{Qt::Key_C, Qt::AltModifier}}, false, false, 5},
+        // The number is typed: digits replace the selection, and the value follows them.
+        {"120 typed, Tab to Aceptar, space",
+         {{Qt::Key_A, Qt::ControlModifier},
+          {Qt::Key_1, {}},
+          {Qt::Key_2, {}},
+          {Qt::Key_0, {}},
+          {Qt::Key_Tab, {}},
+          {Qt::Key_Space, {}}},
+         false,
+         true,
+         120},
+        {"120 typed, Alt+A at once",
+         {{Qt::Key_A, Qt::ControlModifier},
+          {Qt::Key_1, {}},
+          {Qt::Key_2, {}},
+          {Qt::Key_0, {}},
+          {Qt::Key_A, Qt::AltModifier}},
+         false,
+         true,
+         120},
+        {"a fifth digit past 10000 is not taken, nor a letter",
+         {{Qt::Key_A, Qt::ControlModifier},
+          {Qt::Key_1, {}},
+          {Qt::Key_0, {}},
+          {Qt::Key_0, {}},
+          {Qt::Key_0, {}},
+          {Qt::Key_0, {}},
+          {Qt::Key_0, {}},
+          {Qt::Key_X, {}},
+          {Qt::Key_Return, {}},
+          {Qt::Key_Tab, {}},
+          {Qt::Key_Space, {}}},
+         false,
+         true,
+         10000},
+        {"0 typed is below the range: 1",
+         {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_0, {}}, {Qt::Key_A, Qt::AltModifier}},
+         false,
+         true,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -727,4 +769,118 @@ TEST_F(ClerkInputTest, ARequestIsTypedCorrectedDeletedAndSavedWithTheKeyboardAlo
     ASSERT_TRUE(QFile::exists(file)) << prompts.informed.join('|').toStdString();
     EXPECT_EQ(w.Solicitud->CantFilas(), 0) << "the saved request leaves the form";
     EXPECT_EQ(w.OrdenPaquete, 3) << "package 2 was saved";
+}
+
+TEST_F(ClerkInputTest, KeysWithAltCtrlOrMetaNeverTypeIntoAnyEditor)
+{
+    TForm1& w = *window;
+    // Letters that no menu entry or button takes, with each modifier, in every editor and list.
+    const std::pair<Qt::Key, char> letters[] = {{Qt::Key_X, 'x'}, {Qt::Key_Q, 'q'}, {Qt::Key_E, 'e'}};
+    const Qt::KeyboardModifiers modifiers[] = {Qt::AltModifier, Qt::ControlModifier, Qt::MetaModifier,
+                                               Qt::AltModifier | Qt::ShiftModifier,
+                                               Qt::ControlModifier | Qt::AltModifier};
+    QList<QWidget*> editors = {w.LabeledEdit1, w.LabeledEdit2, w.LabeledEdit3, w.LabeledEdit4, w.LabeledEdit5,
+                               w.LabeledEdit6, w.LabeledEdit7, w.Edit1,        w.ComboBox1,    w.ComboBox2,
+                               w.ComboBox3,    w.ComboBox4,    w.ListBox1};
+    toolkit::setComboText(w.ComboBox1, kAB);
+    w.Ok1->click();
+    const auto shown = [&](QWidget* editor) {
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            return edit->text();
+        if (auto* list = qobject_cast<QComboBox*>(editor))
+            return list->currentText();
+        return QString::number(w.ListBox1->currentRow());
+    };
+    for (QWidget* editor : editors) {
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            edit->setText(QStringLiteral("Pedro"));
+        editor->setFocus();
+        const QString before = shown(editor);
+        for (const auto& [k, letter] : letters) {
+            for (const Qt::KeyboardModifiers mods : modifiers) {
+                QTest::keyClick(editor, k, mods);
+                EXPECT_EQ(shown(editor), before) << editor->objectName().toStdString() << " took " << letter
+                                                 << " with modifiers " << mods.toInt();
+            }
+        }
+        EXPECT_TRUE(prompts.informed.isEmpty()) << prompts.informed.join('|').toStdString();
+    }
+
+    // The same key without a modifier still types, and so does a character of the AltGr level,
+    // however the system reports that key.
+    w.LabeledEdit7->setText(QStringLiteral("Pedro"));
+    QTest::keyClick(w.LabeledEdit7, Qt::Key_X);
+    QTest::keyClick(w.LabeledEdit7, '@', Qt::GroupSwitchModifier);
+    QTest::keyClick(w.LabeledEdit7, '#', Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(w.LabeledEdit7->text(), QStringLiteral("Pedrox@#"));
+    // Ctrl's own editing keys still work: select all, then a new text over it.
+    QTest::keyClick(w.LabeledEdit7, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.LabeledEdit7, QStringLiteral("Luis"));
+    EXPECT_EQ(w.LabeledEdit7->text(), QStringLiteral("Luis"));
+}
+
+TEST_F(ClerkInputTest, MenuEntriesOpenWithAltLettersAndStandardKeysFromAnyEditor)
+{
+    TForm1& w = *window;
+    const std::pair<QAction*, QKeySequence> keys[] = {{w.Abrir1, QKeySequence(Qt::CTRL | Qt::Key_O)},
+                                                      {w.Salvar1, QKeySequence(Qt::CTRL | Qt::Key_S)},
+                                                      {w.Imprimir1, QKeySequence(Qt::CTRL | Qt::Key_P)},
+                                                      {w.Ayuda1, QKeySequence(Qt::Key_F1)}};
+    for (const auto& [action, sequence] : keys) {
+        EXPECT_EQ(action->shortcut(), sequence) << action->objectName().toStdString();
+        EXPECT_TRUE(action->toolTip().contains(sequence.toString(QKeySequence::NativeText)) ||
+                    action == w.Ayuda1)
+            << action->toolTip().toStdString();
+    }
+
+    // "Pedro" in the processor's name; Alt+S and Ctrl+S run "Salvar" (which finds no
+    // organisation) and type nothing.
+    w.LabeledEdit7->setText(QStringLiteral("Pedro"));
+    w.LabeledEdit7->setFocus();
+    toolkit::setComboText(w.ComboBox3, QString());
+    for (const Qt::KeyboardModifier mods : {Qt::AltModifier, Qt::ControlModifier}) {
+        prompts.clear();
+        key(Qt::Key_S, mods);
+        EXPECT_EQ(prompts.informed, QStringList{QStringLiteral("El organismo está incorrecto")});
+        EXPECT_EQ(w.LabeledEdit7->text(), QStringLiteral("Pedro"));
+    }
+    // Alt+A and Ctrl+O "Abrir", Alt+I and Ctrl+P "Imprimir": each asks for a file (cancelled).
+    for (const auto& [k, mods] : {std::pair{Qt::Key_A, Qt::AltModifier},
+                                  {Qt::Key_O, Qt::ControlModifier},
+                                  {Qt::Key_I, Qt::AltModifier},
+                                  {Qt::Key_P, Qt::ControlModifier}}) {
+        prompts.openNames.push_back(QString());
+        key(k, mods);
+        EXPECT_TRUE(prompts.openNames.empty()) << "no file dialog for key " << k;
+        EXPECT_EQ(w.LabeledEdit7->text(), QStringLiteral("Pedro"));
+    }
+    // F1 "Ayuda": here there is no manual, and the clerk is told so.
+    prompts.clear();
+    key(Qt::Key_F1);
+    ASSERT_EQ(prompts.informed.size(), 1);
+    EXPECT_TRUE(prompts.informed[0].startsWith(QStringLiteral("No se encontró la ayuda")));
+    EXPECT_EQ(w.LabeledEdit7->text(), QStringLiteral("Pedro"));
+}
+
+TEST_F(ClerkInputTest, AfterAgregarOrModificarTheFocusWaitsOnTheFolio)
+{
+    TForm1& w = *window;
+    fillPerson({.folio = QStringLiteral("1"), .identificador = QStringLiteral("X1")});
+    w.Agregar1->setFocus();
+    key(Qt::Key_Space);
+    ASSERT_EQ(w.Solicitud->CantFilas(), 1);
+    EXPECT_TRUE(w.LabeledEdit1->hasFocus());
+
+    clickRow(1);
+    w.LabeledEdit3->setText(QStringLiteral("Gil"));
+    w.Modificar1->setFocus();
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(2, 1), QStringLiteral("Gil"));
+    EXPECT_TRUE(w.LabeledEdit1->hasFocus());
+
+    // A person refused keeps the focus where it was, on the button.
+    w.Agregar1->setFocus();
+    key(Qt::Key_Space);
+    EXPECT_FALSE(prompts.informed.isEmpty());
+    EXPECT_TRUE(w.Agregar1->hasFocus());
 }

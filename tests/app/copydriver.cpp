@@ -51,7 +51,10 @@ class ScriptedPrompts : public Prompts
             dialog.SpinEdit1->setValue(*packageAnswer);
         return true;
     }
-    void printPreview(const QPageLayout&, const std::function<void(QPagedPaintDevice&)>&) override {}
+    void printPreview(const QPageLayout&, const std::function<void(QPagedPaintDevice&)>&,
+                      const QString&) override
+    {
+    }
 };
 
 void enterRequest(TForm1& window)

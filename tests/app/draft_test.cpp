@@ -141,18 +141,26 @@ TEST_F(DraftTest, ASavedOrEmptiedRequestTakesItsDraftAlongAndAFailedSaveKeepsIt)
     ASSERT_TRUE(window->cbtipopaquete->isChecked());
     EXPECT_FALSE(draftExists());
 
-    // "No" to the question of "Abrir" drops the request; the workbook opened then is the draft.
+    // "No" to the question of "Abrir" with the file dialog cancelled keeps the request and its
+    // draft; a workbook read in its place takes the draft along, since its file keeps it.
     addPerson({.folio = "1", .identificador = "X1", .documents = {{kTU, 1}}});
     ASSERT_TRUE(draftExists());
-    prompts.yesNo.push_back(false);
+    prompts.yesNoCancel.push_back(Prompts::Answer::No);
     prompts.openNames.push_back(QString()); // the file dialog cancelled
     window->Abrir1->trigger();
-    EXPECT_FALSE(draftExists());
+    EXPECT_EQ(window->Solicitud->CantFilas(), 1);
+    EXPECT_EQ(draft().persons.size(), 1u);
+    prompts.yesNoCancel.push_back(Prompts::Answer::No);
     prompts.openNames.push_back(path(QStringLiteral("saved.xls")));
     window->Abrir1->trigger();
     ASSERT_EQ(window->Solicitud->CantFilas(), 2);
+    EXPECT_FALSE(draftExists());
+    // Changed after opening, it has a draft again.
+    window->LabeledEdit6->clear();
+    QTest::keyClicks(window->LabeledEdit6, QStringLiteral("Otra persona"));
+    QTest::keyClick(window->LabeledEdit6, Qt::Key_Return);
     EXPECT_EQ(draft().persons.size(), 2u);
-    EXPECT_EQ(draft().requester, QStringLiteral("Marta Solís"));
+    EXPECT_EQ(draft().requester, QStringLiteral("Otra persona"));
 }
 
 TEST_F(DraftTest, TheNextStartOffersTheRequestBackAsItWas)

@@ -78,10 +78,12 @@ class FakePrompts : public Prompts
         return true;
     }
 
-    void printPreview(const QPageLayout& layout,
-                      const std::function<void(QPagedPaintDevice&)>& paint) override
+    QStringList previewPdfFiles; // the PDF file each preview's print dialog proposes
+    void printPreview(const QPageLayout& layout, const std::function<void(QPagedPaintDevice&)>& paint,
+                      const QString& pdfFile) override
     {
         previewLayouts << layout;
+        previewPdfFiles << pdfFile;
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         {

@@ -92,6 +92,8 @@ TEST_F(PrintTest, PreviewShowsTheSavedRequestOnLetterAndLeavesTheScreenAsItWas)
     EXPECT_TRUE(prompts.informed.isEmpty()) << prompts.informed.join('|').toStdString();
     EXPECT_TRUE(prompts.questions.isEmpty());
     ASSERT_EQ(prompts.previews.size(), 1);
+    // Printing to a file proposes the workbook's name as a PDF beside it.
+    EXPECT_EQ(prompts.previewPdfFiles, QStringList{path(QStringLiteral("solicitud.pdf"))});
     const QPageLayout layout = prompts.previewLayouts.first();
     EXPECT_EQ(layout.pageSize().id(), QPageSize::Letter);
     EXPECT_EQ(layout.orientation(), QPageLayout::Portrait);
@@ -109,7 +111,7 @@ TEST_F(PrintTest, PreviewShowsTheSavedRequestOnLetterAndLeavesTheScreenAsItWas)
     clickMenu(window->Imprimir1);
     EXPECT_EQ(prompts.openStarts.last(), file);
     EXPECT_EQ(prompts.previews.size(), 1) << "cancelled: no preview";
-    prompts.yesNo.push_back(false); // "¿ Desea guardar los cambios efectuados ?"
+    prompts.yesNoCancel.push_back(Prompts::Answer::No); // "¿ Desea guardar los cambios efectuados ?"
     prompts.openNames.push_back(foreign("lo_request3_protected.xls"));
     clickMenu(window->Abrir1);
     prompts.openNames.push_back(QString());

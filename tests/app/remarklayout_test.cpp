@@ -69,8 +69,7 @@ TEST_F(RemarkLayoutTest, OlderLayoutGivesBackEveryRemarkAndLeavesTheProcessorToT
         const QString file = path(QStringLiteral("catorce.xls"));
         writeRequest(file, 14, c.olderLayout);
         prompts.clear();
-        if (window->StringGrid1->rowCount() > 1) // persons on screen: not saved
-            prompts.yesNo.push_back(false);
+        // A request opened before is on screen unchanged: nothing is asked.
         prompts.openNames.push_back(file);
         window->Abrir1->trigger();
         ASSERT_TRUE(prompts.informed.isEmpty()) << prompts.informed.join('|').toStdString();
@@ -88,7 +87,6 @@ TEST_F(RemarkLayoutTest, OlderLayoutGivesBackEveryRemarkAndLeavesTheProcessorToT
     // The older file's processor is asked for before it is saved again.
     writeRequest(path(QStringLiteral("antiguo.xls")), 14, true);
     prompts.clear();
-    prompts.yesNo.push_back(false);
     prompts.openNames.push_back(path(QStringLiteral("antiguo.xls")));
     window->Abrir1->trigger();
     ASSERT_TRUE(window->LabeledEdit7->text().isEmpty());

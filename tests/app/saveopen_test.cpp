@@ -209,42 +209,114 @@ TEST_F(SaveOpenTest, EmptyAndFullRequestsSave)
     EXPECT_TRUE(full->WorkSheets(1).text(37, 2).isEmpty());
 }
 
-TEST_F(SaveOpenTest, OpenAsksToSaveFirst)
+TEST_F(SaveOpenTest, OpenAsksToSaveFirstAndEmptiesNothingUntilAWorkbookIsRead)
 {
     const QString saved = path("saved.xls");
     chooseOrganisationAndNames();
     addPersons(1);
     save(saved);
     ASSERT_TRUE(QFile::exists(saved));
+    QFile junk(path("junk.xls"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a workbook");
+    junk.close();
 
-    // No: the request is emptied, then the file dialog (cancelled here).
-    addPersons(2);
-    prompts.yesNo.push_back(false);
-    prompts.openNames.push_back(QString());
-    window->Abrir1->trigger();
-    EXPECT_EQ(prompts.questions, QStringList{QStringLiteral("¿ Desea guardar los cambios efectuados ?")});
-    EXPECT_EQ(window->Solicitud->CantFilas(), 0);
-
-    // Yes, then the package-number dialog cancelled: the request stays on screen, nothing opens.
-    addPersons(2);
+    // Two persons typed: whatever the clerk answers, a request is emptied only by the workbook
+    // that replaces it. "Cancelar" (Esc, the close box) opens nothing; "No" with the file dialog
+    // cancelled, or with a file that is refused, keeps the request and its draft.
     chooseOrganisationAndNames();
-    prompts.yesNo.push_back(true);
+    addPersons(2);
+    const QStringList before = gridRows();
+    const auto draftBytes = [this] {
+        QFile draft(window->draftPath());
+        return draft.open(QIODevice::ReadOnly) ? draft.readAll() : QByteArray();
+    };
+    const QByteArray draftBefore = draftBytes();
+    ASSERT_FALSE(draftBefore.isEmpty());
+    struct Case {
+        const char* name;
+        Prompts::Answer answer;
+        std::optional<QString> file; // nothing: the file dialog is not shown
+        QStringList informed;
+    };
+    const Case cases[] = {
+        {"Cancelar", Prompts::Answer::Cancel, std::nullopt, {}},
+        {"No, file dialog cancelled", Prompts::Answer::No, QString(), {}},
+        {"No, a file that is no request", Prompts::Answer::No, path("junk.xls"), {kFormato}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.clear();
+        prompts.yesNoCancel.push_back(c.answer);
+        if (c.file)
+            prompts.openNames.push_back(*c.file);
+        window->Abrir1->trigger();
+        EXPECT_EQ(prompts.questions, QStringList{QStringLiteral("¿ Desea guardar los cambios efectuados ?")});
+        EXPECT_TRUE(prompts.openNames.empty());
+        EXPECT_EQ(prompts.informed, c.informed);
+        EXPECT_EQ(gridRows(), before);
+        EXPECT_EQ(window->LabeledEdit6->text(), QStringLiteral("Marta Solís"));
+        EXPECT_EQ(draftBytes(), draftBefore);
+    }
+
+    // "Sí", then the package-number dialog cancelled: the request stays on screen, nothing opens.
+    prompts.clear();
+    prompts.yesNoCancel.push_back(Prompts::Answer::Yes);
     prompts.packageAnswers.push_back(std::nullopt);
+    window->Abrir1->trigger();
+    EXPECT_EQ(gridRows(), before);
+
+    // "No" and a request chosen: the request on screen gives way to the one read.
+    prompts.yesNoCancel.push_back(Prompts::Answer::No);
     prompts.openNames.push_back(saved);
     window->Abrir1->trigger();
-    EXPECT_EQ(window->Solicitud->CantFilas(), 2);
-    EXPECT_EQ(prompts.openNames.size(), 1u) << "the file dialog was not shown";
-    EXPECT_TRUE(prompts.packageAnswers.empty()) << "the package-number dialog was shown";
+    EXPECT_EQ(window->Solicitud->CantFilas(), 1) << "saved.xls holds one person";
 
-    // Yes and a completed save: the request is saved, then the chosen file (still queued) opens.
+    // "Sí" and a completed save: the request is saved, then the chosen file opens.
+    addPersons(2);
     chooseOrganisationAndNames();
-    prompts.yesNo.push_back(true);
+    prompts.yesNoCancel.push_back(Prompts::Answer::Yes);
     prompts.packageAnswers.push_back(0);
     prompts.saveNames.push_back(path("second.xls"));
+    prompts.openNames.push_back(saved);
     window->Abrir1->trigger();
     EXPECT_TRUE(QFile::exists(path("second.xls")))
         << prompts.informed.join("|").toStdString() << prompts.errors.join("|").toStdString();
-    EXPECT_EQ(window->Solicitud->CantFilas(), 1) << "saved.xls holds one person";
+    EXPECT_EQ(window->Solicitud->CantFilas(), 1);
+}
+
+TEST_F(SaveOpenTest, ARequestSavedOrOpenedAndUnchangedIsNotAskedAbout)
+{
+    chooseOrganisationAndNames();
+    addThreePersons();
+    save(path("tres.xls"));
+    prompts.openNames.push_back(path("tres.xls"));
+    window->Abrir1->trigger();
+    ASSERT_EQ(window->Solicitud->CantFilas(), 3);
+    EXPECT_TRUE(prompts.questions.isEmpty()) << "the request on screen had just been saved";
+    EXPECT_FALSE(QFile::exists(window->draftPath())) << "the file keeps it: no draft";
+
+    // Opened and not changed: "Abrir" again asks nothing, and neither does the study box; a
+    // second save of the same request is never offered.
+    prompts.openNames.push_back(path("tres.xls"));
+    window->Abrir1->trigger();
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    EXPECT_EQ(window->Solicitud->CantFilas(), 3);
+
+    // A change makes it a request to ask about: the requester's name, then the name back as it was.
+    window->LabeledEdit6->setText(QStringLiteral("Otra persona"));
+    prompts.yesNoCancel.push_back(Prompts::Answer::Cancel);
+    window->Abrir1->trigger();
+    EXPECT_EQ(prompts.questions.size(), 1);
+    window->LabeledEdit6->setText(QStringLiteral("Marta Solís"));
+    prompts.openNames.push_back(QString());
+    window->Abrir1->trigger();
+    EXPECT_EQ(prompts.questions.size(), 1);
+
+    // Closing an unchanged request asks nothing and leaves no draft to offer at the next start.
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(prompts.questions.size(), 1);
+    EXPECT_FALSE(QFile::exists(window->draftPath()));
 }
 
 TEST_F(SaveOpenTest, OpenRefusesWhatIsNotAProtectedRequest)
@@ -270,8 +342,7 @@ TEST_F(SaveOpenTest, OpensRequestsOfOtherProgramsMaking)
 {
     for (const char* name : {"lo_request3_protected.xls", "xlwt_request3_protected.xls"}) {
         prompts.clear();
-        if (window->StringGrid1->rowCount() > 1) // persons on screen: not saved
-            prompts.yesNo.push_back(false);
+        // The request opened first is on screen unchanged: nothing is asked before the second.
         prompts.openNames.push_back(foreign(name));
         window->Abrir1->trigger();
         EXPECT_TRUE(prompts.informed.isEmpty()) << name << prompts.informed.join('|').toStdString();
@@ -291,7 +362,6 @@ TEST_F(SaveOpenTest, RepeatedIdentifiersAndExtraRowsInAFileAreReported)
     EXPECT_EQ(window->Solicitud->CantFilas(), 2);
 
     prompts.clear();
-    prompts.yesNo.push_back(false);
     prompts.openNames.push_back(foreign("lo_request35_rows.xls"));
     window->Abrir1->trigger();
     EXPECT_EQ(window->Solicitud->CantFilas(), 30);

@@ -193,8 +193,9 @@ TEST(SpanishDialogsTest, ThePreviewFillsMostOfTheScreenWithThePageAsWideAsTheWin
         }
         QTest::keyClick(preview, Qt::Key_Escape);
     });
-    prompts.printPreview(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()),
-                         [](QPagedPaintDevice&) {});
+    prompts.printPreview(
+        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()),
+        [](QPagedPaintDevice&) {}, QString());
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_GE(size.width(), available.width() * 8 / 10);
     EXPECT_GE(size.height(), available.height() * 3 / 4);
@@ -206,6 +207,41 @@ TEST(SpanishDialogsTest, ThePreviewFillsMostOfTheScreenWithThePageAsWideAsTheWin
     for (const QString& name : names)
         EXPECT_FALSE(name.isEmpty() || name.endsWith(QLatin1Char('%'))) << joined(names);
     EXPECT_EQ(englishWords(texts), QStringList{}) << joined(texts);
+}
+
+TEST(SpanishDialogsTest, ThePrintDialogProposesThePdfBesideTheWorkbook)
+{
+    QtPrompts prompts;
+    const QString pdf = QStringLiteral("/srv/solicitudes/2026/Paquete 7.pdf");
+    QString proposed;
+    bool printDialogShown = false;
+    onNextModal([&](QWidget* preview) {
+        // The print button is the last of the preview's tool bar.
+        QAction* print = nullptr;
+        for (QToolBar* bar : preview->findChildren<QToolBar*>())
+            if (!bar->actions().isEmpty())
+                print = bar->actions().constLast();
+        if (!print) {
+            ADD_FAILURE() << "the preview has no print button";
+            QTest::keyClick(preview, Qt::Key_Escape);
+            return;
+        }
+        onNextModal(
+            [&](QWidget* dialog) {
+                printDialogShown = true;
+                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+                    proposed = name->text();
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                QTimer::singleShot(50, preview, [preview] { QTest::keyClick(preview, Qt::Key_Escape); });
+            },
+            preview);
+        print->trigger();
+    });
+    prompts.printPreview(
+        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()),
+        [](QPagedPaintDevice&) {}, pdf);
+    ASSERT_TRUE(printDialogShown);
+    EXPECT_EQ(proposed, pdf);
 }
 
 TEST(SpanishDialogsTest, MessageBoxesSpeakSpanishUnderTheProgramsName)

@@ -62,8 +62,9 @@ TEST_F(StartupTest, WindowHoldsTheNamedControlsWithTheirCaptionsAndPlaces)
     QStringList menu;
     for (QAction* action : w.menuBar()->actions())
         menu << action->text();
-    EXPECT_EQ(menu, (QStringList{"Abrir", "Salvar", "Imprimir", QStringLiteral("Documentación")}));
-    EXPECT_EQ(w.Sobre1->text(), QStringLiteral("Acerca de....."));
+    // Each entry with its Alt letter.
+    EXPECT_EQ(menu, (QStringList{"&Abrir", "&Salvar", "&Imprimir", QStringLiteral("&Documentación")}));
+    EXPECT_EQ(w.Sobre1->text(), QStringLiteral("A&cerca de....."));
     EXPECT_EQ(w.Eliminar1->text(), QStringLiteral("Eliminar"));
     EXPECT_EQ(w.Eliminar2->text(), QStringLiteral("Eliminar"));
     EXPECT_EQ(w.SpinEdit1->value(), 1);
@@ -244,9 +245,14 @@ TEST_F(StartupTest, HelpOpensTheCompiledHelpOrElseTheManualOrSaysWhereItIs)
     };
     window = std::make_unique<TForm1>(prompts, environment);
 
-    window->Ayuda1->trigger(); // neither help file nor manual: nothing at all
+    window->Ayuda1->trigger(); // neither help file nor manual: where it looked, what to install
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_TRUE(prompts.informed.isEmpty());
+    ASSERT_EQ(prompts.informed.size(), 1);
+    for (const QString& place : {path("Ayuda.chm"), path("manual/index.html")})
+        EXPECT_TRUE(prompts.informed[0].contains(QDir::toNativeSeparators(place))) << place.toStdString();
+    EXPECT_TRUE(prompts.informed[0].startsWith(QStringLiteral("No se encontró la ayuda del programa.")));
+    EXPECT_TRUE(prompts.informed[0].contains(QStringLiteral("paquete ostrevia-quendar")));
+    prompts.informed.clear();
 
     QDir(dir.path()).mkpath("manual");
     QFile(path("manual/index.html")).open(QIODevice::WriteOnly);
@@ -273,4 +279,5 @@ TEST_F(StartupTest, HelpOpensTheCompiledHelpOrElseTheManualOrSaysWhereItIs)
         << prompts.informed[0].toStdString();
     EXPECT_TRUE(prompts.informed[0].startsWith(
         QStringLiteral("No hay en este equipo un programa que abra la ayuda")));
+    EXPECT_TRUE(prompts.informed[0].contains(QStringLiteral("xdg-utils")));
 }

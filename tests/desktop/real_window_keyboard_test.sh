@@ -72,10 +72,13 @@ tab                      # -> grid (title row only)
 tab                      # -> remarks
 xs_type "Trae el original"
 tab                      # -> "Agregar"
-xs_key Return
-tab                      # -> "Modificar"
-tab && xs_type "Marta Quintana"  # -> requester
+xs_key Return            # the focus goes to the folio, ready for the next person
+# Back from the folio to the requester: relation, "Comparece", "Organismo", study box, processor.
+for ((n = 0; n < 6; n++)); do tab shift+Tab; done
+xs_type "Marta Quintana"
 tab && xs_type "Rolando Fuentes" # -> processor
+# Alt, Ctrl or Meta with a letter that nothing takes types nothing into the name.
+xs_key alt+x alt+q ctrl+e super+x alt+shift+w
 tab                      # -> "Para documentos de estudio"
 tab                      # -> "Organismo" again
 xs_type "REG"
@@ -121,9 +124,21 @@ xs_key alt+g             # "Agregar"
 sleep 0.5
 xs_shot "$win" "$artifacts/keyboard-filled.png"
 
+# "Abrir" with Ctrl+O asks about the request typed; Esc is "Cancelar": no file dialog, and the
+# request stays on screen (the saved workbook below holds both persons).
+xs_key ctrl+o
+wait_named_windows 2
+xs_key Escape
+wait_named_windows 1
+sleep 0.5
+if xdotool search --all --onlyvisible --pid "$pid" --name '^Abrir$' >/dev/null 2>&1; then
+  xs_fail "Esc at the question went on to the file dialog"
+fi
+xs_activate "$win"
+
 # The grid's menu from the keyboard opens at the current row, not under the mouse pointer; Esc
-# closes it and nothing is deleted.
-tab                      # -> grid
+# closes it and nothing is deleted. "Agregar" left the focus on the folio: ten steps to the grid.
+for ((n = 0; n < 10; n++)); do tab; done   # -> grid
 xs_key Down              # row 1 current
 read -r wx wy <<<"$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')"
 grid_top=$((wy + $(xs_menu_height "$win") + 448))

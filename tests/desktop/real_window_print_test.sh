@@ -19,7 +19,7 @@ xs_start
 mkdir -p "$artifacts"
 xs_copy_program "$app_dir" "$source_dir"
 request="$XS_TMP/out/solicitud.xls"
-printed="$XS_TMP/out/impreso.pdf"
+printed="$XS_TMP/out/solicitud.pdf" # the name the print dialog proposes, beside the workbook
 "$app_dir/ostrevia-xls" sample "$request" --persons 3 || xs_fail "ostrevia-xls sample failed"
 
 xs_run_program
@@ -68,9 +68,7 @@ xs_shot "$print_dialog" "$artifacts/real-window-print-dialog.png"
 xs_click "$print_dialog" 165 49
 xs_key End Return
 sleep 0.5
-xs_click "$print_dialog" 190 121
-xs_key ctrl+a
-xs_type "$printed"
+# The file name is left as the dialog proposes it.
 xs_key Return
 xs_wait_file "$printed" 30
 xs_wait_no_window '^Vista preliminar' "$pid" 15
