@@ -205,6 +205,47 @@ QString QtPrompts::saveFileName(const QString& filter)
     return dialog.selectedFiles().constFirst();
 }
 
+QString QtPrompts::saveCsvFileName(const QString& proposedFile)
+{
+    QFileDialog dialog(m_parent);
+    dialog.setObjectName(QStringLiteral("SaveCsvDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("Texto separado por punto y coma (*.csv)"),
+                           QStringLiteral("Todos los archivos (*)")});
+    // Only a name without any dot gets ".csv"; the name typed is otherwise kept as it is.
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    spanishFileDialog(dialog, true);
+    if (!proposedFile.isEmpty()) {
+        const QFileInfo proposed(proposedFile);
+        dialog.setDirectory(proposed.absolutePath());
+        dialog.selectFile(proposed.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+QString QtPrompts::folderName(const QString& startFolder)
+{
+    QFileDialog dialog(m_parent);
+    dialog.setObjectName(QStringLiteral("FolderDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    spanishFileDialog(dialog, false);
+    dialog.setWindowTitle(QStringLiteral("Elegir carpeta"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Carpeta:"));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("&Elegir"));
+    if (!startFolder.isEmpty())
+        dialog.setDirectory(startFolder);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
 bool QtPrompts::execPackageNumber(TForm4& dialog)
 {
     return dialog.exec() == QDialog::Accepted;
