@@ -110,6 +110,28 @@ class WorkbookSaveDialog : public QFileDialog
     }
 };
 
+// The CSV save dialog: the name typed is the one accepted, even while the file proposed is still
+// picked in the list, and a name without any extension gets ".csv" before the dialog asks about
+// replacing an existing file.
+class CsvSaveDialog : public QFileDialog
+{
+  public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = name ? name->text() : QString();
+        if (!typed.isEmpty() && !QFileInfo(directory().filePath(typed)).isDir()) {
+            if (auto* list = findChild<QListView*>(QStringLiteral("listView")))
+                list->clearSelection();
+            if (!QFileInfo(typed).fileName().contains(QLatin1Char('.')))
+                name->setText(typed + QStringLiteral(".csv"));
+        }
+        QFileDialog::accept();
+    }
+};
+
 // While it lives, every print dialog that shows proposes `pdfFile` for printing to a file.
 class PdfNameProposer : public QObject
 {
@@ -207,14 +229,12 @@ QString QtPrompts::saveFileName(const QString& filter)
 
 QString QtPrompts::saveCsvFileName(const QString& proposedFile)
 {
-    QFileDialog dialog(m_parent);
+    CsvSaveDialog dialog(m_parent);
     dialog.setObjectName(QStringLiteral("SaveCsvDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters({QStringLiteral("Texto separado por punto y coma (*.csv)"),
                            QStringLiteral("Todos los archivos (*)")});
-    // Only a name without any dot gets ".csv"; the name typed is otherwise kept as it is.
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     spanishFileDialog(dialog, true);
     if (!proposedFile.isEmpty()) {

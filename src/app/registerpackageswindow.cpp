@@ -123,16 +123,18 @@ void PackagesWindow::showYear(int year)
         status = read.error;
     else if (count == 0)
         status = QStringLiteral("Ningún paquete registrado en %1.").arg(year);
+    else if (count == 1)
+        status = QStringLiteral("1 paquete registrado en %1").arg(year);
     else
-        status = (count == 1 ? QStringLiteral("1 paquete registrado en %1")
-                             : QStringLiteral("%2 paquetes registrados en %1"))
-                     .arg(year)
-                     .arg(count);
-    if (m_read && warnings > 0)
-        status += warnings == 1 ? QStringLiteral("; 1 con aviso.")
-                                : QStringLiteral("; %1 con aviso.").arg(warnings);
-    else if (m_read && count > 0)
-        status += QLatin1Char('.');
+        status = QStringLiteral("%1 paquetes registrados en %2").arg(count).arg(year);
+    if (m_read && count > 0) {
+        if (warnings == 0)
+            status += QLatin1Char('.');
+        else if (warnings == 1)
+            status += QStringLiteral("; 1 con aviso.");
+        else
+            status += QStringLiteral("; %1 con aviso.").arg(warnings);
+    }
     m_status->setText(status);
     m_exportButton->setEnabled(m_read);
 }

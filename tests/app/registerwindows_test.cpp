@@ -1,5 +1,6 @@
 // The register's windows driven as the clerk drives them: "Buscar persona" by keyboard alone,
 // "Paquetes del año" with its warnings and its export, "Incorporar carpeta…" with its summary.
+#include "app/qtprompts.h"
 #include "app/registercommands.h"
 #include "app/registerimport.h"
 #include "app/registerpackageswindow.h"
@@ -12,15 +13,18 @@
 #include "workbook/requestcodec.h"
 #include "workbook/xlsformat.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
@@ -272,39 +276,83 @@ TEST_F(RegisterWindowsTest, AFileThatHasGoneIsNamedAndNotOpened)
     EXPECT_TRUE(window->isVisible());
 }
 
-TEST_F(RegisterWindowsTest, ControlsAreNamedForAScreenReaderAndReachedWithTab)
+TEST_F(RegisterWindowsTest, EveryWindowIsWalkedWithTabNamedAndFitsASmallScreen)
 {
     saveAndRecord("p1.xls", savedRequest({person("Ana", "Pérez", "B111111")}), 1,
                   QDateTime(QDate(2026, 1, 8), QTime(9, 0)));
-    PersonSearchWindow* window = openSearch();
-    ASSERT_NE(window, nullptr);
+    PersonSearchWindow* search = openSearch();
+    ASSERT_NE(search, nullptr);
     type(QStringLiteral("ana"));
+    search->close();
+    commands().packagesOfYear();
+    prompts.folderNames.push_back(dir.filePath(QStringLiteral("solicitudes")));
+    commands().importFolder();
 
-    // Every control the keyboard reaches, in the order Tab walks, with its name.
-    QStringList names;
-    QWidget* control = window->searchField();
-    for (int i = 0; i < 8; ++i) {
-        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(control);
-        ASSERT_NE(access, nullptr);
-        names << access->text(QAccessible::Name);
-        press(Qt::Key_Tab);
-        control = QApplication::focusWidget();
-        if (control == window->searchField())
-            break;
+    struct Case {
+        QDialog* window;
+        QWidget* first;
+        QStringList names; // of the controls Tab reaches, in its order, round to the first
+    };
+    const Case cases[] = {
+        {search, search->searchField(), {"Buscar", "Resultados", "Abrir", "Cerrar"}},
+        {commands().packagesWindow(),
+         commands().packagesWindow()->yearBox(),
+         {"Año", "Paquetes", "Exportar…", "Cerrar"}},
+        {commands().importSummary(),
+         commands().importSummary()->addedList(),
+         {"Agregadas", "Ya estaban en el registro", "No son solicitudes", "Cerrar"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.window, nullptr);
+        SCOPED_TRACE(c.window->windowTitle().toStdString());
+        c.window->show();
+        c.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.window->isActiveWindow(); }));
+        c.first->setFocus(Qt::TabFocusReason);
+        QStringList names;
+        for (int i = 0; i < 8; ++i) {
+            QAccessibleInterface* access = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+            ASSERT_NE(access, nullptr);
+            names << access->text(QAccessible::Name);
+            press(Qt::Key_Tab);
+            if (QApplication::focusWidget() == c.first)
+                break;
+        }
+        EXPECT_EQ(names, c.names);
+
+        // Each Alt letter once in the window.
+        QStringList letters;
+        for (QWidget* control : c.window->findChildren<QWidget*>()) {
+            QString text;
+            if (auto* label = qobject_cast<QLabel*>(control))
+                text = label->text();
+            else if (auto* button = qobject_cast<QAbstractButton*>(control))
+                text = button->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            if (amp >= 0 && amp + 1 < text.size())
+                letters << text.mid(amp + 1, 1).toLower();
+        }
+        EXPECT_EQ(letters.removeDuplicates(), 0) << letters.join(' ').toStdString();
+        EXPECT_GE(letters.size(), 3);
+
+        // Smaller than a small screen's free area.
+        const QSize least = c.window->minimumSizeHint();
+        EXPECT_LE(least.width(), 640);
+        EXPECT_LE(least.height(), 440);
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(c.window->isVisible()) << "Esc closes the window";
     }
-    EXPECT_EQ(names, (QStringList{"Buscar", "Resultados", "Abrir", "Cerrar"}));
 
-    // The results' columns carry their titles.
-    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(window->results());
+    // The results' columns carry their titles; Alt and a caption's letter move the keyboard.
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(search->results());
     ASSERT_NE(table->tableInterface(), nullptr);
     EXPECT_EQ(table->tableInterface()->columnDescription(0), QStringLiteral("Paquete"));
     EXPECT_EQ(table->tableInterface()->columnDescription(10), QStringLiteral("Archivo"));
-
-    // Alt and the caption's letter go to the field and to the results.
+    ASSERT_EQ(openSearch(), search);
     press(Qt::Key_R, Qt::AltModifier);
-    EXPECT_EQ(QApplication::focusWidget(), window->results());
+    EXPECT_EQ(QApplication::focusWidget(), search->results());
     press(Qt::Key_B, Qt::AltModifier);
-    EXPECT_EQ(QApplication::focusWidget(), window->searchField());
+    EXPECT_EQ(QApplication::focusWidget(), search->searchField());
 }
 
 TEST_F(RegisterWindowsTest, PackagesOfAYearWarnAndExportAsCsv)
@@ -485,4 +533,95 @@ TEST_F(RegisterWindowsTest, ARegisterThatIsNotOpenIsReportedForEveryCommand)
     EXPECT_EQ(commands().searchWindow(), nullptr);
     EXPECT_EQ(commands().packagesWindow(), nullptr);
     EXPECT_TRUE(prompts.folderStarts.isEmpty());
+}
+
+namespace
+{
+
+// Runs `ask` while the file dialog it shows gets `typed` in its name field and Enter; a question
+// on top of the dialog is answered Yes and noted. The dialog's title and the folder it started
+// in are noted too.
+struct FileDialogRun {
+    QString returned;
+    QString title;
+    QString startFolder;
+    QStringList questions;
+};
+
+FileDialogRun typeInFileDialog(const std::function<QString()>& ask, const QString& typed)
+{
+    FileDialogRun run;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        run.title = dialog->windowTitle();
+        run.startFolder = dialog->directory().absolutePath();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            dialog->reject();
+            return;
+        }
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                run.questions << box->text();
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, typed);
+        QTest::keyClick(name, Qt::Key_Return);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    run.returned = ask();
+    return run;
+}
+
+} // namespace
+
+TEST(RegisterPrompts, TheCsvSaveDialogAddsCsvOnlyToANameWithoutExtension)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    {
+        QFile existing(folder.filePath(QStringLiteral("Paquetes 2025.csv")));
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        const char* typed;
+        const char* returned;
+        bool asked; // the file exists: the dialog asks before replacing it
+    };
+    const Case cases[] = {
+        {"lista", "lista.csv", false},
+        {"Paquetes 2025.csv", "Paquetes 2025.csv", true},
+        {"paquetes.txt", "paquetes.txt", false},
+        {"viejo.xls", "viejo.xls", false},
+    };
+    QtPrompts prompts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const FileDialogRun run = typeInFileDialog(
+            [&] { return prompts.saveCsvFileName(folder.filePath(QStringLiteral("Paquetes 2025.csv"))); },
+            QString::fromUtf8(c.typed));
+        EXPECT_EQ(run.returned, folder.filePath(QString::fromUtf8(c.returned)));
+        EXPECT_EQ(run.title, QStringLiteral("Guardar como"));
+        EXPECT_EQ(run.startFolder, QDir(folder.path()).absolutePath());
+        EXPECT_EQ(run.questions.size(), c.asked ? 1 : 0) << run.questions.join('|').toStdString();
+    }
+}
+
+TEST(RegisterPrompts, TheFolderDialogReturnsTheFolderChosen)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("paquetes de marzo")));
+    QtPrompts prompts;
+    const FileDialogRun run = typeInFileDialog([&] { return prompts.folderName(folder.path()); },
+                                               QStringLiteral("paquetes de marzo"));
+    EXPECT_EQ(run.title, QStringLiteral("Elegir carpeta"));
+    EXPECT_EQ(run.startFolder, QDir(folder.path()).absolutePath());
+    EXPECT_EQ(run.returned, folder.filePath(QStringLiteral("paquetes de marzo")));
 }
