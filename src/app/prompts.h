@@ -29,6 +29,20 @@ class Prompts
     // File-save dialog that asks before replacing an existing file; the empty text when
     // cancelled. A name that does not end in ".xls" (in any case) gets it before that question.
     virtual QString saveFileName(const QString& filter) = 0;
+    // File-save dialog for a list written as CSV, proposing `proposedFile` (its folder and name);
+    // asks before replacing an existing file. A name typed without any extension gets ".csv";
+    // no other extension is added. The empty text when cancelled.
+    virtual QString saveCsvFileName(const QString& proposedFile)
+    {
+        (void)proposedFile;
+        return QString();
+    }
+    // Folder dialog starting at `startFolder`; the folder chosen, the empty text when cancelled.
+    virtual QString folderName(const QString& startFolder)
+    {
+        (void)startFolder;
+        return QString();
+    }
     // Shows the package-number dialog modally; true when it ends with "Aceptar".
     virtual bool execPackageNumber(TForm4& dialog) = 0;
     // Print preview, modal: the pages `paint` draws on a device set to `layout`, from which the

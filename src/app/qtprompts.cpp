@@ -110,6 +110,28 @@ class WorkbookSaveDialog : public QFileDialog
     }
 };
 
+// The CSV save dialog: the name typed is the one accepted, even while the file proposed is still
+// picked in the list, and a name without any extension gets ".csv" before the dialog asks about
+// replacing an existing file.
+class CsvSaveDialog : public QFileDialog
+{
+  public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = name ? name->text() : QString();
+        if (!typed.isEmpty() && !QFileInfo(directory().filePath(typed)).isDir()) {
+            if (auto* list = findChild<QListView*>(QStringLiteral("listView")))
+                list->clearSelection();
+            if (!QFileInfo(typed).fileName().contains(QLatin1Char('.')))
+                name->setText(typed + QStringLiteral(".csv"));
+        }
+        QFileDialog::accept();
+    }
+};
+
 // While it lives, every print dialog that shows proposes `pdfFile` for printing to a file.
 class PdfNameProposer : public QObject
 {
@@ -200,6 +222,45 @@ QString QtPrompts::saveFileName(const QString& filter)
     dialog.setNameFilter(shownFilter(filter));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     spanishFileDialog(dialog, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+QString QtPrompts::saveCsvFileName(const QString& proposedFile)
+{
+    CsvSaveDialog dialog(m_parent);
+    dialog.setObjectName(QStringLiteral("SaveCsvDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("Texto separado por punto y coma (*.csv)"),
+                           QStringLiteral("Todos los archivos (*)")});
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    spanishFileDialog(dialog, true);
+    if (!proposedFile.isEmpty()) {
+        const QFileInfo proposed(proposedFile);
+        dialog.setDirectory(proposed.absolutePath());
+        dialog.selectFile(proposed.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+QString QtPrompts::folderName(const QString& startFolder)
+{
+    QFileDialog dialog(m_parent);
+    dialog.setObjectName(QStringLiteral("FolderDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    spanishFileDialog(dialog, false);
+    dialog.setWindowTitle(QStringLiteral("Elegir carpeta"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Carpeta:"));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("&Elegir"));
+    if (!startFolder.isEmpty())
+        dialog.setDirectory(startFolder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();

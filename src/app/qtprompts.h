@@ -17,6 +17,8 @@ class QtPrompts : public Prompts
     void showError(const QString& text) override;
     QString openFileName(const QString& filter, const QString& startFile = QString()) override;
     QString saveFileName(const QString& filter) override;
+    QString saveCsvFileName(const QString& proposedFile) override;
+    QString folderName(const QString& startFolder) override;
     bool execPackageNumber(TForm4& dialog) override;
     void printPreview(const QPageLayout& layout, const std::function<void(QPagedPaintDevice&)>& paint,
                       const QString& pdfFile) override;

@@ -27,6 +27,10 @@ class FakePrompts : public Prompts
     std::deque<Answer> yesNoCancel;
     std::deque<QString> openNames;
     std::deque<QString> saveNames;
+    std::deque<QString> csvNames;    // answers to the CSV save dialog
+    std::deque<QString> folderNames; // answers to the folder dialog
+    QStringList csvProposals;        // the file each CSV save dialog proposed
+    QStringList folderStarts;        // the folder each folder dialog started at
     // Package-number dialog: nothing = "Cancelar"; a number = set it, then "Aceptar"; 0 = accept
     // what the dialog proposes.
     std::deque<std::optional<int>> packageAnswers;
@@ -63,6 +67,16 @@ class FakePrompts : public Prompts
     {
         filters << filter;
         return pop(saveNames, QString(), QStringLiteral("file to save (%1)").arg(filter));
+    }
+    QString saveCsvFileName(const QString& proposedFile) override
+    {
+        csvProposals << proposedFile;
+        return pop(csvNames, QString(), QStringLiteral("CSV file to save (%1)").arg(proposedFile));
+    }
+    QString folderName(const QString& startFolder) override
+    {
+        folderStarts << startFolder;
+        return pop(folderNames, QString(), QStringLiteral("folder (%1)").arg(startFolder));
     }
     bool execPackageNumber(TForm4& dialog) override
     {
@@ -112,6 +126,8 @@ class FakePrompts : public Prompts
         check(yesNoCancel, "yes/no/cancel question");
         check(openNames, "file to open");
         check(saveNames, "file to save");
+        check(csvNames, "CSV file to save");
+        check(folderNames, "folder");
         check(packageAnswers, "package number");
     }
 

@@ -1,0 +1,253 @@
+// The register of saved requests at the size of years of work: 10,000 requests of 30 persons
+// (300,000 persons). Recording a request (commit included), searching by identifier and by part
+// of a name, the look-ups behind the two warnings, and "Incorporar carpeta…" over 1,000 saved
+// workbooks with the files in the cache. The register's size on disk is reported as a counter.
+#include "reference/identifiertypes.h"
+#include "register/folderimport.h"
+#include "register/requestregister.h"
+#include "workbook/protectionpassword.h"
+#include "workbook/requestcodec.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+
+constexpr int kRequests = 10000;
+constexpr int kPersons = 30;
+
+const QStringList kNames = {"María",  "José",   "Juan Carlos", "Ana",    "Luis",   "Yanet",   "Rosa",
+                            "Pedro",  "Yusimí", "Ernesto",     "Dayana", "Raúl",   "Carmen",  "Alejandro",
+                            "Odalys", "Félix",  "Lázaro",      "Niurka", "Osmany", "Marlene", "Reinaldo"};
+const QStringList kSurnames = {"Pérez",   "González",   "Rodríguez", "Fernández",  "López",      "Martínez",
+                               "Sánchez", "Díaz",       "Hernández", "García",     "Álvarez",    "Núñez",
+                               "Ramírez", "Torres",     "Castillo",  "Villalobos", "Echevarría", "Quintana",
+                               "Cabrera", "Morales",    "Rivero",    "Acosta",     "Betancourt", "Zamora",
+                               "Valdés",  "Companioni", "Llanes",    "Ortega",     "Suárez",     "Iglesias"};
+const QStringList kOrganisations = {"DIRECCIÓN PROVINCIAL DE CULTURA", "MINISTERIO DE EDUCACIÓN SUPERIOR",
+                                    "INSTITUTO SUPERIOR DE CERÁMICA ARTÍSTICA DEL VALLE",
+                                    "UNIVERSIDAD DE CIENCIAS MÉDICAS"};
+
+// The person k of the whole register: identity cards mostly, one in ten a Cuban passport.
+request::TDatos syntheticPerson(int k)
+{
+    request::TDatos d;
+    d.Numero = QString::number(1 + k % 5000);
+    d.Nombre = kNames[k % kNames.size()];
+    d.PrimerApellido = kSurnames[(k / 7) % kSurnames.size()];
+    d.SegundoApellido = kSurnames[(k / 3 + 11) % kSurnames.size()];
+    if (k % 10 == 3) {
+        d.Identificador =
+            QStringLiteral("%1%2").arg(QChar(u'A' + k % 3)).arg(k % 1000000, 6, 10, QLatin1Char('0'));
+        d.TipoIdentif = reference::kPasaporteCubano;
+    } else {
+        d.Identificador = QStringLiteral("%1").arg(50010100000LL + k * 37LL, 11, 10, QLatin1Char('0'));
+        d.TipoIdentif = reference::kCarneIdentidad;
+    }
+    d.Documentos = {QStringLiteral("2NACIM"), QStringLiteral("1ANTPEN")};
+    if (k % 4 == 0)
+        d.Documentos << QStringLiteral("1TITUNI");
+    d.CantDoc = d.Documentos.size() + 1;
+    d.Observaciones = k % 9 == 0 ? QStringLiteral("Trae el original y dos copias") : QString();
+    d.Comparece = k % 2 == 0;
+    return d;
+}
+
+request::Request syntheticRequest(int n)
+{
+    request::Request r;
+    r.organisation = kOrganisations[n % kOrganisations.size()];
+    r.requester = QStringLiteral("Marta Elena Quintana Ruiz");
+    r.processor = QStringLiteral("Rolando Fuentes Abreu");
+    r.packageNumber = 1 + n % 1000;
+    r.packageYear = 2016 + n / 1000;
+    for (int k = 0; k < kPersons; ++k)
+        r.persons.push_back(syntheticPerson(n * kPersons + k));
+    return r;
+}
+
+// The register of 10,000 requests, built once per run in a few large transactions.
+struct SyntheticRegister {
+    QTemporaryDir dir;
+    registry::RequestRegister reg;
+    double buildSeconds = 0;
+    double megabytes = 0;
+
+    SyntheticRegister()
+    {
+        // OSTREVIA_BENCH_KEEP=1 keeps the register (its folder is printed) for a look with sqlite3.
+        if (qEnvironmentVariableIntValue("OSTREVIA_BENCH_KEEP") == 1) {
+            dir.setAutoRemove(false);
+            std::fprintf(stderr, "register: %s\n", qPrintable(dir.path()));
+        }
+        QElapsedTimer timer;
+        timer.start();
+        if (!reg.open(dir.path()).ok)
+            std::abort();
+        constexpr int kChunk = 1000;
+        for (int first = 0; first < kRequests; first += kChunk) {
+            std::vector<registry::RequestRegister::Entry> entries;
+            for (int n = first; n < first + kChunk; ++n) {
+                const QDateTime when =
+                    QDateTime(QDate(2016 + n / 1000, 1, 1), QTime(9, 0)).addSecs(n % 1000 * 30000);
+                entries.push_back({syntheticRequest(n),
+                                   dir.filePath(QStringLiteral("p%1.xls").arg(n)),
+                                   when,
+                                   {40000, when.toMSecsSinceEpoch()}});
+            }
+            const QString error = reg.recordAll(entries);
+            if (!error.isEmpty()) {
+                std::fprintf(stderr, "%s\n", qPrintable(error));
+                std::abort();
+            }
+        }
+        buildSeconds = timer.elapsed() / 1000.0;
+        // Closed, so that the journal is folded into the file: its size is the register's size.
+        reg.close();
+        megabytes = QFileInfo(reg.path()).size() / (1024.0 * 1024.0);
+        reg.open(dir.path());
+    }
+};
+
+SyntheticRegister& synthetic()
+{
+    static SyntheticRegister instance;
+    return instance;
+}
+
+void BM_RecordRequest(benchmark::State& state)
+{
+    SyntheticRegister& s = synthetic();
+    const request::Request request = syntheticRequest(kRequests + 1);
+    int n = 0;
+    for (auto _ : state) {
+        const QString error =
+            s.reg.record(request, s.dir.filePath(QStringLiteral("nuevo%1.xls").arg(n++ % 200)),
+                         QDateTime::currentDateTime(), {41000, 0});
+        if (!error.isEmpty())
+            state.SkipWithError(qPrintable(error));
+    }
+    state.counters["register_MB"] = s.megabytes;
+    state.counters["build_s"] = s.buildSeconds;
+}
+BENCHMARK(BM_RecordRequest)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Search(benchmark::State& state, const QString& text)
+{
+    SyntheticRegister& s = synthetic();
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const auto result = s.reg.search(text);
+        if (!result.ok())
+            state.SkipWithError(qPrintable(result.error));
+        found = result.value.size();
+    }
+    state.counters["rows"] = static_cast<double>(found);
+}
+// An identity card's first digits, a passport's letter and digits, a surname without its accent,
+// a name and a surname, and a rare part of a name shorter than the index.
+BENCHMARK_CAPTURE(BM_Search, identity_prefix, QStringLiteral("5001011"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, passport_prefix, QStringLiteral("B1234"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, surname_part, QStringLiteral("villalob"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, name_and_surname, QStringLiteral("yusimi echevarria"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, two_letters, QStringLiteral("zq"))->Unit(benchmark::kMillisecond);
+
+void BM_PersonSentBefore(benchmark::State& state)
+{
+    SyntheticRegister& s = synthetic();
+    const QString identifier = syntheticPerson(kRequests * kPersons - 5).Identificador;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.reg.personSentBefore(identifier, QDateTime(QDate(2024, 1, 1), QTime())));
+}
+BENCHMARK(BM_PersonSentBefore)->Unit(benchmark::kMicrosecond);
+
+void BM_PackagesOfYear(benchmark::State& state)
+{
+    SyntheticRegister& s = synthetic();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.reg.packagesOfYear(2020));
+}
+BENCHMARK(BM_PackagesOfYear)->Unit(benchmark::kMillisecond);
+
+// 1,000 saved 30-person workbooks in a folder, written once.
+struct SavedFolder {
+    QTemporaryDir dir;
+    SavedFolder()
+    {
+        const QString password = workbook::protectionPassword();
+        for (int n = 0; n < 1000; ++n) {
+            const QByteArray bytes = workbook::requestBytes(request::toWorkbook(syntheticRequest(n)), 1 + n,
+                                                            QStringLiteral("05 / 03 / 2024"), password);
+            QFile f(dir.filePath(QStringLiteral("%1/paquete %2.xls").arg(n / 100).arg(n)));
+            QDir().mkpath(QFileInfo(f).path());
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+                std::abort();
+        }
+    }
+};
+
+SavedFolder& savedFolder()
+{
+    static SavedFolder instance;
+    return instance;
+}
+
+// Every workbook new to the register: read, judged and recorded.
+void BM_ImportFolder(benchmark::State& state)
+{
+    SavedFolder& folder = savedFolder();
+    std::size_t added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto target = std::make_unique<QTemporaryDir>();
+        auto reg = std::make_unique<registry::RequestRegister>();
+        if (!reg->open(target->path()).ok)
+            state.SkipWithError("no register");
+        state.ResumeTiming();
+        const registry::ImportSummary summary = registry::importFolder(*reg, folder.dir.path());
+        added = static_cast<std::size_t>(summary.added.size());
+        if (!summary.error.isEmpty())
+            state.SkipWithError(qPrintable(summary.error));
+    }
+    state.counters["added"] = static_cast<double>(added);
+}
+BENCHMARK(BM_ImportFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same folder again: every workbook already there.
+void BM_ImportFolderAgain(benchmark::State& state)
+{
+    SavedFolder& folder = savedFolder();
+    QTemporaryDir target;
+    registry::RequestRegister reg;
+    reg.open(target.path());
+    registry::importFolder(reg, folder.dir.path());
+    std::size_t already = 0;
+    for (auto _ : state)
+        already =
+            static_cast<std::size_t>(registry::importFolder(reg, folder.dir.path()).alreadyThere.size());
+    state.counters["already_there"] = static_cast<double>(already);
+}
+BENCHMARK(BM_ImportFolderAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

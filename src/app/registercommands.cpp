@@ -1,0 +1,91 @@
+// The register's commands: each window made once and brought forward, the import run.
+#include "registercommands.h"
+
+#include "prompts.h"
+#include "register/requestregister.h"
+#include "registerimport.h"
+#include "registerpackageswindow.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace
+{
+
+const QString kMsgRegistroCerrado =
+    QStringLiteral("El registro de solicitudes no está abierto, así que no se puede consultar ni completar. "
+                   "Cierre el programa y vuelva a abrirlo.");
+
+void bringForward(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+RegisterCommands::RegisterCommands(registry::RequestRegister& reg, Prompts& prompts, OpenWorkbook open,
+                                   QWidget* window)
+    : QObject(window), m_register(reg), m_prompts(prompts), m_open(std::move(open)), m_window(window),
+      m_lastFolder(QDir::homePath())
+{
+}
+
+bool RegisterCommands::registerReady()
+{
+    if (m_register.isOpen())
+        return true;
+    m_prompts.showError(kMsgRegistroCerrado);
+    return false;
+}
+
+void RegisterCommands::registerChanged()
+{
+    if (m_search && m_search->isVisible())
+        m_search->refresh();
+    if (m_packages && m_packages->isVisible())
+        m_packages->refresh();
+}
+
+void RegisterCommands::searchPerson()
+{
+    if (!registerReady())
+        return;
+    if (!m_search)
+        m_search = new PersonSearchWindow(m_register, m_prompts, m_open, m_window);
+    else
+        m_search->refresh();
+    bringForward(m_search);
+    m_search->readyForTyping();
+}
+
+void RegisterCommands::packagesOfYear()
+{
+    if (!registerReady())
+        return;
+    if (!m_packages)
+        m_packages = new PackagesWindow(m_register, m_prompts, m_window);
+    else
+        m_packages->refresh();
+    bringForward(m_packages);
+    m_packages->yearBox()->setFocus(Qt::ShortcutFocusReason);
+}
+
+void RegisterCommands::importFolder()
+{
+    if (!registerReady())
+        return;
+    const QString folder = m_prompts.folderName(m_lastFolder);
+    if (folder.isEmpty())
+        return;
+    m_lastFolder = folder;
+    const registry::ImportSummary summary = registerimport::importWithProgress(m_register, folder, m_window);
+    if (m_summary)
+        m_summary->close();
+    m_summary = new ImportSummaryDialog(folder, summary, m_window);
+    m_summary->setAttribute(Qt::WA_DeleteOnClose);
+    bringForward(m_summary);
+    registerChanged();
+}

@@ -1,0 +1,61 @@
+// The menu "Registro" of the main window: "Buscar persona…", "Paquetes del año…" and
+// "Incorporar carpeta…". The windows are made when first asked for and kept, so that each opens
+// again as the clerk left it.
+#pragma once
+
+#include "registersearchwindow.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class ImportSummaryDialog;
+class PackagesWindow;
+class Prompts;
+class QWidget;
+namespace registry
+{
+class RequestRegister;
+}
+
+class RegisterCommands : public QObject
+{
+    Q_OBJECT
+  public:
+    // Opens the workbook `file` on the main window, as "Abrir" does after its question about a
+    // request on screen; false when it was not opened.
+    using OpenWorkbook = PersonSearchWindow::OpenWorkbook;
+
+    // The windows are separate windows over `window` (the main window), which also owns them.
+    RegisterCommands(registry::RequestRegister& reg, Prompts& prompts, OpenWorkbook open,
+                     QWidget* window = nullptr);
+
+    // Each window once it has been opened; null before, and the summary after it is closed.
+    PersonSearchWindow* searchWindow() const { return m_search; }
+    PackagesWindow* packagesWindow() const { return m_packages; }
+    ImportSummaryDialog* importSummary() const { return m_summary; }
+
+    // The register has changed (a request recorded): the windows on screen show it.
+    void registerChanged();
+
+  public slots:
+    // "Buscar persona…" (Ctrl+F): the search window, its field ready for typing.
+    void searchPerson();
+    // "Paquetes del año…": the packages of the year chosen.
+    void packagesOfYear();
+    // "Incorporar carpeta…": the folder asked for, imported with a progress dialog, then the
+    // summary.
+    void importFolder();
+
+  private:
+    bool registerReady();
+
+    registry::RequestRegister& m_register;
+    Prompts& m_prompts;
+    OpenWorkbook m_open;
+    QWidget* m_window;
+    QString m_lastFolder;
+    QPointer<PersonSearchWindow> m_search;
+    QPointer<PackagesWindow> m_packages;
+    QPointer<ImportSummaryDialog> m_summary;
+};

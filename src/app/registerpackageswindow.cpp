@@ -1,0 +1,162 @@
+// The packages window: the year, the table, "Exportar…" and "Cerrar".
+#include "registerpackageswindow.h"
+
+#include "prompts.h"
+#include "reference/atomicfile.h"
+#include "register/packagescsv.h"
+#include "register/requestregister.h"
+#include "registertable.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace
+{
+
+const QString kMsgNoSePudoExportar = QStringLiteral("No se pudo guardar la lista en %1.\n%2");
+
+} // namespace
+
+PackagesWindow::PackagesWindow(const registry::RequestRegister& reg, Prompts& prompts, QWidget* parent)
+    : QDialog(parent,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
+      m_register(reg), m_prompts(prompts), m_exportFolder(QDir::homePath())
+{
+    setObjectName(QStringLiteral("PaquetesDelAnio"));
+    setWindowTitle(QStringLiteral("Paquetes del año"));
+    setModal(false);
+
+    auto* caption = new QLabel(QStringLiteral("&Año:"), this);
+    m_year = new QSpinBox(this);
+    m_year->setObjectName(QStringLiteral("Anio"));
+    m_year->setAccessibleName(QStringLiteral("Año"));
+    m_year->setRange(1900, 9999);
+    m_year->setValue(QDate::currentDate().year());
+    caption->setBuddy(m_year);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("Estado"));
+
+    auto* tableCaption = new QLabel(QStringLiteral("&Paquetes:"), this);
+    m_model = new registerview::RowsModel(registry::packageColumns(), this);
+    m_table = registerview::makeRowsTable(this, QStringLiteral("Paquetes"));
+    m_table->setObjectName(QStringLiteral("Paquetes"));
+    m_table->setModel(m_model);
+    tableCaption->setBuddy(m_table);
+
+    m_exportButton = new QPushButton(QStringLiteral("&Exportar…"), this);
+    m_exportButton->setObjectName(QStringLiteral("Exportar"));
+    m_closeButton = new QPushButton(QStringLiteral("&Cerrar"), this);
+    m_closeButton->setObjectName(QStringLiteral("Cerrar"));
+
+    auto* yearRow = new QHBoxLayout;
+    yearRow->addWidget(caption);
+    yearRow->addWidget(m_year);
+    yearRow->addWidget(m_status, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_exportButton);
+    buttons->addWidget(m_closeButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(yearRow);
+    layout->addWidget(tableCaption);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(buttons);
+
+    setTabOrder(m_year, m_table);
+    setTabOrder(m_table, m_exportButton);
+    setTabOrder(m_exportButton, m_closeButton);
+
+    connect(m_year, &QSpinBox::valueChanged, this, &PackagesWindow::showYear);
+    connect(m_exportButton, &QPushButton::clicked, this, &PackagesWindow::exportList);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
+
+    resize(registerview::fittedSize(this, QSize(900, 480)));
+    showYear(m_year->value());
+    m_year->setFocus();
+}
+
+void PackagesWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void PackagesWindow::refresh()
+{
+    showYear(m_year->value());
+}
+
+void PackagesWindow::showYear(int year)
+{
+    auto read = m_register.packagesOfYear(year);
+    m_read = read.ok();
+    m_rows = m_read ? std::move(read.value) : std::vector<registry::PackageRow>();
+    std::vector<QStringList> rows;
+    rows.reserve(m_rows.size());
+    int warnings = 0;
+    for (const registry::PackageRow& row : m_rows) {
+        QStringList cells = registry::packageCells(row);
+        cells[5] = QDir::toNativeSeparators(cells[5]);
+        rows.push_back(std::move(cells));
+        warnings += row.warning.isEmpty() ? 0 : 1;
+    }
+    m_model->setRows(std::move(rows));
+    if (!m_rows.empty()) {
+        registerview::fitColumns(m_table);
+        m_table->setCurrentIndex(m_model->index(0, 0));
+    }
+    const int count = static_cast<int>(m_rows.size());
+    QString status;
+    if (!m_read)
+        status = read.error;
+    else if (count == 0)
+        status = QStringLiteral("Ningún paquete registrado en %1.").arg(year);
+    else if (count == 1)
+        status = QStringLiteral("1 paquete registrado en %1").arg(year);
+    else
+        status = QStringLiteral("%1 paquetes registrados en %2").arg(count).arg(year);
+    if (m_read && count > 0) {
+        if (warnings == 0)
+            status += QLatin1Char('.');
+        else if (warnings == 1)
+            status += QStringLiteral("; 1 con aviso.");
+        else
+            status += QStringLiteral("; %1 con aviso.").arg(warnings);
+    }
+    m_status->setText(status);
+    m_exportButton->setEnabled(m_read);
+}
+
+void PackagesWindow::exportList()
+{
+    if (!m_read)
+        return;
+    const QString proposed =
+        QDir(m_exportFolder).filePath(QStringLiteral("Paquetes %1.csv").arg(m_year->value()));
+    const QString file = m_prompts.saveCsvFileName(proposed);
+    if (file.isEmpty())
+        return;
+    m_exportFolder = QFileInfo(file).absolutePath();
+    const reference::WriteOutcome outcome =
+        reference::writeFileAtomically(file, registry::exportPackagesCsv(m_rows));
+    if (!outcome.ok) {
+        m_prompts.showError(kMsgNoSePudoExportar.arg(QDir::toNativeSeparators(file),
+                                                     reference::reasonSentence(outcome.reason)));
+        return;
+    }
+    m_status->setText(QStringLiteral("Lista del año %1 guardada en %2.")
+                          .arg(m_year->value())
+                          .arg(QDir::toNativeSeparators(file)));
+}

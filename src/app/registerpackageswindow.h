@@ -1,0 +1,58 @@
+// "Paquetes del año": the requests registered for a year, by package number, with a warning for a
+// number used twice or a gap; the list is exported as a CSV file.
+#pragma once
+
+#include "register/registerrows.h"
+
+#include <QDialog>
+#include <vector>
+
+class Prompts;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+namespace registry
+{
+class RequestRegister;
+}
+namespace registerview
+{
+class RowsModel;
+}
+
+class PackagesWindow : public QDialog
+{
+    Q_OBJECT
+  public:
+    PackagesWindow(const registry::RequestRegister& reg, Prompts& prompts, QWidget* parent = nullptr);
+
+    QSpinBox* yearBox() const { return m_year; }
+    QTableView* table() const { return m_table; }
+    QLabel* status() const { return m_status; }
+    QPushButton* exportButton() const { return m_exportButton; }
+
+    // Reads the packages of the year shown again (the register may have changed).
+    void refresh();
+    // "Exportar…": asks for the file and writes the list shown as CSV.
+    void exportList();
+
+  protected:
+    // Enter takes the year typed; it never presses a button from elsewhere.
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void showYear(int year);
+
+    const registry::RequestRegister& m_register;
+    Prompts& m_prompts;
+    std::vector<registry::PackageRow> m_rows;
+    bool m_read = false; // the rows shown are the year's, read without error
+    QString m_exportFolder;
+    registerview::RowsModel* m_model;
+    QSpinBox* m_year;
+    QLabel* m_status;
+    QTableView* m_table;
+    QPushButton* m_exportButton;
+    QPushButton* m_closeButton;
+};

@@ -1,0 +1,74 @@
+// "Buscar persona": the persons of every registered request found as the clerk types an
+// identifier or part of a name, newest first; the request of the row chosen is opened on the main
+// window.
+#pragma once
+
+#include "register/registerrows.h"
+
+#include <QDialog>
+#include <functional>
+#include <vector>
+
+class Prompts;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+namespace registry
+{
+class RequestRegister;
+}
+namespace registerview
+{
+class RowsModel;
+}
+
+class PersonSearchWindow : public QDialog
+{
+    Q_OBJECT
+  public:
+    // Opens the workbook `file` on the main window (asking first about a request on screen);
+    // false when it was not opened.
+    using OpenWorkbook = std::function<bool(const QString& file)>;
+
+    PersonSearchWindow(const registry::RequestRegister& reg, Prompts& prompts, OpenWorkbook open,
+                       QWidget* parent = nullptr);
+
+    QLineEdit* searchField() const { return m_field; }
+    QTableView* results() const { return m_table; }
+    QLabel* status() const { return m_status; }
+    QPushButton* openButton() const { return m_openButton; }
+    // The file of each row shown, top to bottom.
+    QStringList files() const;
+
+    // Searches again for what the field holds (the register may have changed).
+    void refresh();
+    // Puts the keyboard in the field with its text selected, so that typing replaces the last
+    // search; also once the window has become the active one.
+    void readyForTyping();
+    // Asks to open the request of the current row; a file that has gone is named to the clerk.
+    void openCurrent();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // Enter is for the results and the buttons alone: it never presses a button from elsewhere.
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void search(const QString& text);
+    void openRow(int row);
+    void selectRow(int row);
+
+    const registry::RequestRegister& m_register;
+    Prompts& m_prompts;
+    OpenWorkbook m_open;
+    bool m_selectOnActivation = false;
+    std::vector<registry::PersonHit> m_hits;
+    registerview::RowsModel* m_model;
+    QLineEdit* m_field;
+    QLabel* m_status;
+    QTableView* m_table;
+    QPushButton* m_openButton;
+    QPushButton* m_closeButton;
+};

@@ -1,0 +1,58 @@
+// "Incorporar carpeta…": every request workbook under a folder added to the register.
+#pragma once
+
+#include "register/requestregister.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace registry
+{
+
+// A file found that is not a request, and why (the message "Abrir" would show, or the size).
+struct SkippedFile {
+    QString file;
+    QString reason;
+};
+
+struct ImportSummary {
+    QStringList added;        // full paths, in the order scanned
+    QStringList alreadyThere; // registered before with the same size and modification time
+    std::vector<SkippedFile> notRequests;
+    int total = 0;          // the .xls files found
+    bool cancelled = false; // the progress callback asked to stop; what was read stays
+    QString error;          // the register could not be written: the import stopped there, and the files
+                            // read since the last transaction (at most kImportBatch) are not in `added`
+};
+
+// Called before each file with the files done so far, the total and the file about to be read;
+// returns false to stop.
+using ImportProgress = std::function<bool(int done, int total, const QString& file)>;
+
+// How many requests one transaction of an import records; a cancelled import keeps those read.
+inline constexpr std::size_t kImportBatch = 50;
+
+// Files larger than this are no request of this program and are not read.
+inline constexpr qint64 kMaxRequestFileBytes = 16 * 1024 * 1024;
+
+// Scans `folder` and its subfolders (without following links to folders) for files ending in
+// ".xls" in any case, in the order of their paths. Each is read as "Abrir" reads it, with the
+// deployment's password; a request is recorded with the package number and the date its sheet
+// holds (the year of that date; the file's modification time when its date is the same day, the
+// start of that day otherwise, and the modification time when the sheet holds no date), unless
+// the register already holds that file with the same size and modification time.
+ImportSummary importFolder(RequestRegister& reg, const QString& folder, const ImportProgress& progress = {});
+
+// The package number (C3) and the save date (F3, "dd / mm / yyyy" with any separator) a saved
+// request's sheet holds; 0 and a null date when a cell holds something else.
+struct SavedPackage {
+    int number = 0;
+    QDate date;
+};
+SavedPackage savedPackageOf(const QByteArray& workbookBytes);
+
+} // namespace registry

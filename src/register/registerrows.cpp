@@ -1,0 +1,112 @@
+// The texts of the register's rows and questions, and the warnings of the packages of a year.
+#include "register/registerrows.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace registry
+{
+namespace
+{
+
+QString dateTimeText(const QDateTime& when)
+{
+    return when.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
+QString dateText(const QDateTime& when)
+{
+    return when.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString smallFirstLetter(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    return text;
+}
+
+} // namespace
+
+QStringList personHitColumns()
+{
+    return {QStringLiteral("Paquete"),         QStringLiteral("Año"),
+            QStringLiteral("Fecha"),           QStringLiteral("Organismo"),
+            QStringLiteral("Folio"),           QStringLiteral("Nombre"),
+            QStringLiteral("Primer Apellido"), QStringLiteral("Segundo Apellido"),
+            QStringLiteral("Identificador"),   QStringLiteral("Documentos"),
+            QStringLiteral("Archivo")};
+}
+
+QStringList personHitCells(const PersonHit& hit)
+{
+    return {QString::number(hit.packageNumber),
+            QString::number(hit.year),
+            dateTimeText(hit.savedAt),
+            hit.organisation,
+            hit.person.Numero,
+            hit.person.Nombre,
+            hit.person.PrimerApellido,
+            hit.person.SegundoApellido,
+            hit.person.Identificador,
+            request::documentSummary(hit.person.Documentos),
+            hit.file};
+}
+
+QStringList packageColumns()
+{
+    return {QStringLiteral("Paquete"),  QStringLiteral("Fecha"),      QStringLiteral("Organismo"),
+            QStringLiteral("Personas"), QStringLiteral("Documentos"), QStringLiteral("Archivo"),
+            QStringLiteral("Aviso")};
+}
+
+QStringList packageCells(const PackageRow& row)
+{
+    return {QString::number(row.number),
+            dateTimeText(row.savedAt),
+            row.organisation,
+            QString::number(row.persons),
+            QString::number(row.documents),
+            row.file,
+            row.warning};
+}
+
+void markPackageWarnings(std::vector<PackageRow>& rows)
+{
+    int expected = 1; // the next number after those seen
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        PackageRow& row = rows[i];
+        QStringList marks;
+        const bool repeated = (i > 0 && rows[i - 1].number == row.number) ||
+                              (i + 1 < rows.size() && rows[i + 1].number == row.number);
+        if (row.number > expected) {
+            if (row.number - 1 == expected)
+                marks << QStringLiteral("Falta el paquete %1").arg(expected);
+            else
+                marks << QStringLiteral("Faltan los paquetes %1 a %2").arg(expected).arg(row.number - 1);
+        }
+        if (repeated)
+            marks << QStringLiteral("Número repetido");
+        expected = std::max(expected, row.number + 1);
+        row.warning = marks.join(QStringLiteral("; "));
+    }
+}
+
+QString earlierSendingQuestion(const EarlierSending& sending)
+{
+    return QStringLiteral("La persona con %1 %2 ya se incluyó en el paquete %3 del %4 (%5). "
+                          "¿Desea agregarla de todos modos?")
+        .arg(smallFirstLetter(sending.person.TipoIdentif), sending.person.Identificador,
+             QString::number(sending.packageNumber), dateText(sending.savedAt),
+             request::documentSummary(sending.person.Documentos));
+}
+
+QString packageUseQuestion(const PackageUse& use)
+{
+    return QStringLiteral("El paquete %1 de %2 ya se guardó el %3 en %4. "
+                          "¿Desea guardar esta solicitud con el mismo número?")
+        .arg(QString::number(use.packageNumber), QString::number(use.year), dateText(use.savedAt), use.file);
+}
+
+} // namespace registry

@@ -1,0 +1,80 @@
+// What the register hands back: the persons found by a search, the packages of a year with their
+// warnings, an earlier sending of a person, an earlier use of a package number; and the texts the
+// clerk sees for each (column titles, cells, questions).
+#pragma once
+
+#include "request/personrecord.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace registry
+{
+
+// One person of a registered request, found by a search.
+struct PersonHit {
+    int packageNumber = 0;
+    int year = 0;
+    QDateTime savedAt; // local time of the save
+    QString organisation;
+    QString file; // the workbook's full path
+    request::TDatos person;
+};
+
+// The search's columns: "Paquete", "Año", "Fecha", "Organismo", "Folio", "Nombre",
+// "Primer Apellido", "Segundo Apellido", "Identificador", "Documentos", "Archivo".
+QStringList personHitColumns();
+// The cells of a hit in those columns (the date as "dd/MM/yyyy HH:mm", the documents as the
+// grid's summary, the file's full path).
+QStringList personHitCells(const PersonHit& hit);
+
+// One registered request of a year.
+struct PackageRow {
+    int number = 0;
+    QDateTime savedAt;
+    QString organisation;
+    int persons = 0;
+    int documents = 0; // the sum of the persons' document counts
+    QString file;
+    QString warning; // "Aviso": the number used twice, a gap before it; empty when none
+};
+
+// The columns of the packages of a year: "Paquete", "Fecha", "Organismo", "Personas",
+// "Documentos", "Archivo", "Aviso".
+QStringList packageColumns();
+QStringList packageCells(const PackageRow& row);
+
+// Fills in the warnings of the packages of one year, sorted by number then date: on the first row
+// after a gap the numbers missing ("Falta el paquete 4", "Faltan los paquetes 4 a 6"), numbering
+// starting at 1 each year, and "Número repetido" on every row of a number registered more than
+// once. Two warnings are joined with "; ".
+void markPackageWarnings(std::vector<PackageRow>& rows);
+
+// The latest registered sending of a person.
+struct EarlierSending {
+    int packageNumber = 0;
+    int year = 0;
+    QDateTime savedAt;
+    QString file;
+    request::TDatos person; // as registered then
+};
+
+// "La persona con <tipo> <identificador> ya se incluyó en el paquete <n> del <fecha>
+// (<documentos>). ¿Desea agregarla de todos modos?", the type with a small first letter.
+QString earlierSendingQuestion(const EarlierSending& sending);
+
+// A package number already registered for a year.
+struct PackageUse {
+    int packageNumber = 0;
+    int year = 0;
+    QDateTime savedAt;
+    QString file;
+};
+
+// "El paquete <n> de <año> ya se guardó el <fecha> en <archivo>. ¿Desea guardar esta solicitud
+// con el mismo número?"
+QString packageUseQuestion(const PackageUse& use);
+
+} // namespace registry

@@ -1,0 +1,627 @@
+// The register's windows driven as the clerk drives them: "Buscar persona" by keyboard alone,
+// "Paquetes del año" with its warnings and its export, "Incorporar carpeta…" with its summary.
+#include "app/qtprompts.h"
+#include "app/registercommands.h"
+#include "app/registerimport.h"
+#include "app/registerpackageswindow.h"
+#include "app/registersearchwindow.h"
+#include "fakeprompts.h"
+
+#include "register/requestregister.h"
+#include "request/request.h"
+#include "workbook/protectionpassword.h"
+#include "workbook/requestcodec.h"
+#include "workbook/xlsformat.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+workbook::Request savedRequest(std::vector<workbook::RequestPerson> persons)
+{
+    workbook::Request r;
+    r.organisation = QStringLiteral("MINISTERIO DE CULTURA");
+    r.requester = QStringLiteral("Marta Quintana");
+    r.processor = QStringLiteral("Rolando Fuentes");
+    r.persons = std::move(persons);
+    return r;
+}
+
+workbook::RequestPerson person(const QString& nombre, const QString& primer, const QString& identificador)
+{
+    return {QStringLiteral("7"),      nombre, primer,   QStringLiteral("Díaz"), identificador,
+            QStringLiteral("2NACIM"), 2,      QString()};
+}
+
+QStringList column(const QTableView* table, int column)
+{
+    QStringList cells;
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        cells << table->model()->index(row, column).data().toString();
+    return cells;
+}
+
+QStringList headers(const QTableView* table)
+{
+    QStringList titles;
+    for (int c = 0; c < table->model()->columnCount(); ++c)
+        titles << table->model()->headerData(c, Qt::Horizontal).toString();
+    return titles;
+}
+
+QStringList items(const QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+// A key pressed on the keyboard: it goes to whatever has the focus.
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "nothing has the keyboard";
+    QTest::keyClick(focus, key, modifiers);
+}
+
+void type(const QString& text)
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "nothing has the keyboard";
+    QTest::keyClicks(focus, text);
+}
+
+class RegisterWindowsTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const registry::OpenOutcome outcome = reg.open(dir.filePath(QStringLiteral("ajustes")));
+        ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("solicitudes/2025")));
+        mainWindow.resize(400, 300);
+        mainWindow.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+    }
+
+    QString inFolder(const QString& name) const
+    {
+        return dir.filePath(QStringLiteral("solicitudes/") + name);
+    }
+
+    // Saves the request as "Salvar" does and records it as saved at `when`.
+    QString saveAndRecord(const QString& name, const workbook::Request& saved, int number,
+                          const QDateTime& when)
+    {
+        const QString file = inFolder(name);
+        workbook::saveRequest(workbook::requestContent(saved, number, when.toString("dd / MM / yyyy")), file,
+                              workbook::protectionPassword());
+        const auto stamp = registry::fileStamp(file);
+        EXPECT_TRUE(stamp.has_value());
+        const QString error = reg.record(request::fromWorkbook(saved, number, when.date().year()), file, when,
+                                         stamp.value_or(registry::FileStamp{}));
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        return file;
+    }
+
+    // The commands over the stand-in main window; the workbooks asked for are noted, and opened
+    // when `opens` says so.
+    RegisterCommands& commands()
+    {
+        if (!m_commands)
+            m_commands = std::make_unique<RegisterCommands>(
+                reg, prompts,
+                [this](const QString& file) {
+                    opened << file;
+                    return opens;
+                },
+                &mainWindow);
+        return *m_commands;
+    }
+
+    PersonSearchWindow* openSearch()
+    {
+        commands().searchPerson();
+        PersonSearchWindow* window = commands().searchWindow();
+        EXPECT_NE(window, nullptr);
+        if (window) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }));
+        }
+        return window;
+    }
+
+    QTemporaryDir dir;
+    registry::RequestRegister reg;
+    FakePrompts prompts;
+    QWidget mainWindow;
+    QStringList opened;
+    bool opens = true;
+
+  private:
+    std::unique_ptr<RegisterCommands> m_commands;
+};
+
+} // namespace
+
+TEST_F(RegisterWindowsTest, SearchByKeyboardAloneOpensTheChosenRequest)
+{
+    const QString older = saveAndRecord("2025/p3.xls", savedRequest({person("José", "Pérez", "B123456")}), 3,
+                                        QDateTime(QDate(2025, 3, 5), QTime(9, 0)));
+    const QString newer = saveAndRecord(
+        "p1.xls", savedRequest({person("Ana", "Gómez", "85010112345"), person("Josefa", "PEREZ", "C654321")}),
+        1, QDateTime(QDate(2026, 1, 8), QTime(11, 30)));
+
+    PersonSearchWindow* window = openSearch();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Buscar persona"));
+    EXPECT_EQ(QApplication::focusWidget(), window->searchField()) << "the field is ready for typing";
+    EXPECT_EQ(headers(window->results()),
+              (QStringList{"Paquete", "Año", "Fecha", "Organismo", "Folio", "Nombre", "Primer Apellido",
+                           "Segundo Apellido", "Identificador", "Documentos", "Archivo"}));
+
+    // Accents and case ignored, newest first.
+    type(QStringLiteral("perez"));
+    EXPECT_EQ(column(window->results(), 5), (QStringList{"Josefa", "José"}));
+    EXPECT_EQ(window->files(), (QStringList{newer, older}));
+    EXPECT_EQ(column(window->results(), 0), (QStringList{"1", "3"}));
+    EXPECT_EQ(column(window->results(), 1), (QStringList{"2026", "2025"}));
+    EXPECT_EQ(column(window->results(), 2), (QStringList{"08/01/2026 11:30", "05/03/2025 09:00"}));
+    EXPECT_EQ(column(window->results(), 10),
+              (QStringList{QDir::toNativeSeparators(newer), QDir::toNativeSeparators(older)}));
+    EXPECT_EQ(window->status()->text(), QStringLiteral("2 personas encontradas."));
+
+    // Enter in the field opens nothing; Down goes into the results, Down again to the second row.
+    press(Qt::Key_Return);
+    EXPECT_TRUE(opened.isEmpty());
+    press(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), window->results());
+    EXPECT_EQ(window->results()->selectionModel()->selectedRows().value(0).row(), 0);
+    press(Qt::Key_Down);
+    EXPECT_EQ(window->results()->currentIndex().row(), 1);
+
+    // The main window declines (the clerk kept the request on screen): the search stays.
+    opens = false;
+    press(Qt::Key_Return);
+    EXPECT_EQ(opened, QStringList{older});
+    EXPECT_TRUE(window->isVisible());
+
+    // Up from the first row goes back to the field; an identifier's beginning finds its person.
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), window->searchField());
+    window->searchField()->selectAll();
+    type(QStringLiteral("b1234"));
+    EXPECT_EQ(window->files(), QStringList{older});
+    press(Qt::Key_Down);
+    opens = true;
+    press(Qt::Key_Enter);
+    EXPECT_EQ(opened, (QStringList{older, older}));
+    EXPECT_FALSE(window->isVisible()) << "the request opened, the search gives way to it";
+    EXPECT_TRUE(prompts.errors.isEmpty());
+
+    // Opened again: the field holds the last search, selected, so that typing replaces it.
+    PersonSearchWindow* again = openSearch();
+    EXPECT_EQ(again, window);
+    EXPECT_EQ(window->searchField()->selectedText(), QStringLiteral("b1234"));
+    type(QStringLiteral("zzz"));
+    EXPECT_EQ(window->results()->model()->rowCount(), 0);
+    EXPECT_EQ(window->status()->text(), QStringLiteral("Ninguna persona encontrada."));
+    EXPECT_FALSE(window->openButton()->isEnabled());
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible()) << "Esc closes the window";
+}
+
+TEST_F(RegisterWindowsTest, SearchOpensByDoubleClickAndByTheButton)
+{
+    const QString first = saveAndRecord("p1.xls", savedRequest({person("Luisa", "Pérez", "B111111")}), 1,
+                                        QDateTime(QDate(2026, 1, 8), QTime(9, 0)));
+    const QString second = saveAndRecord("p2.xls", savedRequest({person("Luis", "Pérez", "B222222")}), 2,
+                                         QDateTime(QDate(2026, 1, 9), QTime(9, 0)));
+    opens = false;
+    PersonSearchWindow* window = openSearch();
+    ASSERT_NE(window, nullptr);
+    type(QStringLiteral("luis"));
+    ASSERT_EQ(window->files(), (QStringList{second, first}));
+
+    QTableView* table = window->results();
+    const QRect row1 = table->visualRect(table->model()->index(1, 5));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, row1.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, row1.center());
+    EXPECT_EQ(opened, QStringList{first});
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      table->visualRect(table->model()->index(0, 5)).center());
+    press(Qt::Key_A, Qt::AltModifier); // "&Abrir", pressed after its short animation
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened.size() == 2; }));
+    EXPECT_EQ(opened, (QStringList{first, second}));
+}
+
+TEST_F(RegisterWindowsTest, AFileThatHasGoneIsNamedAndNotOpened)
+{
+    const QString gone = saveAndRecord("p7.xls", savedRequest({person("Rosa", "Martí", "C765432")}), 7,
+                                       QDateTime(QDate(2026, 2, 2), QTime(10, 0)));
+    ASSERT_TRUE(QFile::remove(gone));
+    PersonSearchWindow* window = openSearch();
+    ASSERT_NE(window, nullptr);
+    type(QStringLiteral("rosa marti"));
+    ASSERT_EQ(window->files(), QStringList{gone});
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(
+        prompts.errors,
+        QStringList{QStringLiteral("El archivo %1 ya no existe: se movió, se cambió de nombre o se borró.")
+                        .arg(QDir::toNativeSeparators(gone))});
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(RegisterWindowsTest, EveryWindowIsWalkedWithTabNamedAndFitsASmallScreen)
+{
+    saveAndRecord("p1.xls", savedRequest({person("Ana", "Pérez", "B111111")}), 1,
+                  QDateTime(QDate(2026, 1, 8), QTime(9, 0)));
+    PersonSearchWindow* search = openSearch();
+    ASSERT_NE(search, nullptr);
+    type(QStringLiteral("ana"));
+    search->close();
+    commands().packagesOfYear();
+    prompts.folderNames.push_back(dir.filePath(QStringLiteral("solicitudes")));
+    commands().importFolder();
+
+    struct Case {
+        QDialog* window;
+        QWidget* first;
+        QStringList names; // of the controls Tab reaches, in its order, round to the first
+    };
+    const Case cases[] = {
+        {search, search->searchField(), {"Buscar", "Resultados", "Abrir", "Cerrar"}},
+        {commands().packagesWindow(),
+         commands().packagesWindow()->yearBox(),
+         {"Año", "Paquetes", "Exportar…", "Cerrar"}},
+        {commands().importSummary(),
+         commands().importSummary()->addedList(),
+         {"Agregadas", "Ya estaban en el registro", "No son solicitudes", "Cerrar"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.window, nullptr);
+        SCOPED_TRACE(c.window->windowTitle().toStdString());
+        c.window->show();
+        c.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.window->isActiveWindow(); }));
+        c.first->setFocus(Qt::TabFocusReason);
+        QStringList names;
+        for (int i = 0; i < 8; ++i) {
+            QAccessibleInterface* access = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+            ASSERT_NE(access, nullptr);
+            names << access->text(QAccessible::Name);
+            press(Qt::Key_Tab);
+            if (QApplication::focusWidget() == c.first)
+                break;
+        }
+        EXPECT_EQ(names, c.names);
+
+        // Each Alt letter once in the window.
+        QStringList letters;
+        for (QWidget* control : c.window->findChildren<QWidget*>()) {
+            QString text;
+            if (auto* label = qobject_cast<QLabel*>(control))
+                text = label->text();
+            else if (auto* button = qobject_cast<QAbstractButton*>(control))
+                text = button->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            if (amp >= 0 && amp + 1 < text.size())
+                letters << text.mid(amp + 1, 1).toLower();
+        }
+        EXPECT_EQ(letters.removeDuplicates(), 0) << letters.join(' ').toStdString();
+        EXPECT_GE(letters.size(), 3);
+
+        // Smaller than a small screen's free area.
+        const QSize least = c.window->minimumSizeHint();
+        EXPECT_LE(least.width(), 640);
+        EXPECT_LE(least.height(), 440);
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(c.window->isVisible()) << "Esc closes the window";
+    }
+
+    // The results' columns carry their titles; Alt and a caption's letter move the keyboard.
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(search->results());
+    ASSERT_NE(table->tableInterface(), nullptr);
+    EXPECT_EQ(table->tableInterface()->columnDescription(0), QStringLiteral("Paquete"));
+    EXPECT_EQ(table->tableInterface()->columnDescription(10), QStringLiteral("Archivo"));
+    ASSERT_EQ(openSearch(), search);
+    press(Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), search->results());
+    press(Qt::Key_B, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), search->searchField());
+}
+
+TEST_F(RegisterWindowsTest, PackagesOfAYearWarnAndExportAsCsv)
+{
+    const auto rec = [&](const QString& name, int number, int month, int day) {
+        request::Request r;
+        r.organisation = QStringLiteral("MINISTERIO DE CULTURA; SEDE \"CENTRAL\"");
+        r.persons = {{}, {}};
+        r.persons[0].Nombre = QStringLiteral("Ana");
+        r.persons[0].CantDoc = 2;
+        r.persons[1].Nombre = QStringLiteral("Luis");
+        r.persons[1].CantDoc = 3;
+        r.packageNumber = number;
+        r.packageYear = 2025;
+        const QDateTime when(QDate(2025, month, day), QTime(9, 15));
+        const QString error = reg.record(r, inFolder(name), when, {100, when.toMSecsSinceEpoch()});
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    };
+    rec("a.xls", 1, 1, 10);
+    rec("b.xls", 2, 2, 3);
+    rec("c.xls", 2, 2, 4);
+    rec("d.xls", 5, 3, 1);
+
+    commands().packagesOfYear();
+    PackagesWindow* window = commands().packagesWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }));
+    EXPECT_EQ(QApplication::focusWidget(), window->yearBox());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window->yearBox())->text(QAccessible::Name),
+              QStringLiteral("Año"));
+    EXPECT_EQ(headers(window->table()),
+              (QStringList{"Paquete", "Fecha", "Organismo", "Personas", "Documentos", "Archivo", "Aviso"}));
+
+    // The year typed in "Año".
+    window->yearBox()->selectAll();
+    type(QStringLiteral("2025"));
+    press(Qt::Key_Return); // takes the year, exports nothing
+    ASSERT_EQ(window->yearBox()->value(), 2025);
+    EXPECT_EQ(column(window->table(), 0), (QStringList{"1", "2", "2", "5"}));
+    EXPECT_EQ(column(window->table(), 3), (QStringList{"2", "2", "2", "2"}));
+    EXPECT_EQ(column(window->table(), 4), (QStringList{"5", "5", "5", "5"}));
+    EXPECT_EQ(column(window->table(), 6),
+              (QStringList{"", "Número repetido", "Número repetido", "Faltan los paquetes 3 a 4"}));
+    EXPECT_EQ(window->status()->text(), QStringLiteral("4 paquetes registrados en 2025; 3 con aviso."));
+
+    // "Exportar…" with Alt+E: the file asked for, written whole, read back as a spreadsheet would.
+    const QString csv = dir.filePath(QStringLiteral("lista.csv"));
+    prompts.csvNames.push_back(csv);
+    press(Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.csvProposals.isEmpty(); }));
+    ASSERT_EQ(prompts.csvProposals.size(), 1);
+    EXPECT_EQ(QFileInfo(prompts.csvProposals[0]).fileName(), QStringLiteral("Paquetes 2025.csv"));
+    QFile written(csv);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines =
+        QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0], QStringLiteral("Paquete;Fecha;Organismo;Personas;Documentos;Archivo;Aviso"));
+    EXPECT_EQ(lines[4],
+              QStringLiteral("5;01/03/2025 09:15;\"MINISTERIO DE CULTURA; SEDE \"\"CENTRAL\"\"\";2;5;%1;"
+                             "Faltan los paquetes 3 a 4")
+                  .arg(inFolder("d.xls")));
+    EXPECT_TRUE(prompts.errors.isEmpty());
+    EXPECT_TRUE(window->status()->text().contains(QDir::toNativeSeparators(csv)));
+
+    // A year without packages, then an export to a folder that does not exist: the clerk is told,
+    // nothing is written.
+    press(Qt::Key_Up);
+    EXPECT_EQ(window->table()->model()->rowCount(), 0);
+    EXPECT_EQ(window->status()->text(), QStringLiteral("Ningún paquete registrado en 2026."));
+    const QString nowhere = dir.filePath(QStringLiteral("no-existe/lista.csv"));
+    prompts.csvNames.push_back(nowhere);
+    window->exportButton()->click();
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].startsWith(
+        QStringLiteral("No se pudo guardar la lista en %1.\n").arg(QDir::toNativeSeparators(nowhere))))
+        << prompts.errors[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(RegisterWindowsTest, ImportingAFolderEndsWithASummaryNamingEveryFile)
+{
+    const QString p1 = inFolder("p1.xls");
+    const QString p2 = inFolder("2025/p2.xls");
+    workbook::saveRequest(
+        workbook::requestContent(savedRequest({person("Ana", "Pérez", "B123456")}), 1, "05 / 03 / 2025"), p1,
+        workbook::protectionPassword());
+    workbook::saveRequest(
+        workbook::requestContent(savedRequest({person("Luis", "Gómez", "C654321")}), 2, "06 / 03 / 2025"), p2,
+        workbook::protectionPassword());
+    workbook::Application app;
+    workbook::Workbook& book = app.WorkBooks().Add(1);
+    book.WorkSheets(1).Cells(7, 2).setValue(QStringLiteral("Ana"));
+    const QString foreign = inFolder("ajena.xls");
+    {
+        QFile f(foreign);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(workbook::writeXls(book));
+    }
+    const QString garbage = inFolder("2025/roto.xls");
+    {
+        QFile f(garbage);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(2000, 'x'));
+    }
+
+    const QString folder = dir.filePath(QStringLiteral("solicitudes"));
+    prompts.folderNames.push_back(folder);
+    commands().importFolder();
+    ImportSummaryDialog* summary = commands().importSummary();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(summary->isVisible());
+    EXPECT_EQ(items(summary->addedList()),
+              (QStringList{QDir::toNativeSeparators(p2), QDir::toNativeSeparators(p1)}));
+    EXPECT_EQ(summary->alreadyThereList()->count(), 0);
+    const QString refused = QStringLiteral(" — El documento no tiene el formato correcto");
+    EXPECT_EQ(items(summary->notRequestsList()), (QStringList{QDir::toNativeSeparators(garbage) + refused,
+                                                              QDir::toNativeSeparators(foreign) + refused}));
+    EXPECT_TRUE(summary->heading()->text().contains(QStringLiteral(": 4 libros de Excel (.xls).")))
+        << summary->heading()->text().toStdString();
+    for (QListWidget* list : {summary->addedList(), summary->alreadyThereList(), summary->notRequestsList()})
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name).isEmpty());
+    EXPECT_EQ(reg.requestCount().value, 2);
+
+    // The same folder again, the folder dialog starting where the clerk left it: nothing new.
+    prompts.folderNames.push_back(folder);
+    commands().importFolder();
+    EXPECT_EQ(prompts.folderStarts.value(1), folder);
+    summary = commands().importSummary();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->addedList()->count(), 0);
+    EXPECT_EQ(items(summary->alreadyThereList()),
+              (QStringList{QDir::toNativeSeparators(p2), QDir::toNativeSeparators(p1)}));
+    EXPECT_EQ(summary->notRequestsList()->count(), 2);
+}
+
+TEST_F(RegisterWindowsTest, CancellingTheImportKeepsWhatWasAddedAndSaysSo)
+{
+    for (int n = 1; n <= 3; ++n)
+        workbook::saveRequest(workbook::requestContent(
+                                  savedRequest({person("Ana", "Pérez", QStringLiteral("B12345%1").arg(n))}),
+                                  n, "05 / 03 / 2025"),
+                              inFolder(QStringLiteral("p%1.xls").arg(n)), workbook::protectionPassword());
+    // The clerk presses "Cancelar" as soon as the progress dialog shows.
+    bool cancelled = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* progress = qobject_cast<QProgressDialog*>(top); progress && progress->isVisible()) {
+                if (auto* button = progress->findChild<QPushButton*>()) {
+                    EXPECT_EQ(button->text(), QStringLiteral("Cancelar"));
+                    button->click();
+                    cancelled = true;
+                }
+            }
+        }
+    });
+    prompts.folderNames.push_back(dir.filePath(QStringLiteral("solicitudes")));
+    commands().importFolder();
+    ASSERT_TRUE(cancelled) << "no progress dialog showed";
+    ImportSummaryDialog* summary = commands().importSummary();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(summary->heading()->text().contains(QStringLiteral("Se canceló")));
+    EXPECT_EQ(summary->addedList()->count(), reg.requestCount().value);
+    EXPECT_LT(summary->addedList()->count(), 3);
+}
+
+TEST_F(RegisterWindowsTest, ARegisterThatIsNotOpenIsReportedForEveryCommand)
+{
+    reg.close();
+    commands().searchPerson();
+    commands().packagesOfYear();
+    commands().importFolder();
+    EXPECT_EQ(prompts.errors.size(), 3);
+    EXPECT_EQ(commands().searchWindow(), nullptr);
+    EXPECT_EQ(commands().packagesWindow(), nullptr);
+    EXPECT_TRUE(prompts.folderStarts.isEmpty());
+}
+
+namespace
+{
+
+// Runs `ask` while the file dialog it shows gets `typed` in its name field and Enter; a question
+// on top of the dialog is answered Yes and noted. The dialog's title and the folder it started
+// in are noted too.
+struct FileDialogRun {
+    QString returned;
+    QString title;
+    QString startFolder;
+    QStringList questions;
+};
+
+FileDialogRun typeInFileDialog(const std::function<QString()>& ask, const QString& typed)
+{
+    FileDialogRun run;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        run.title = dialog->windowTitle();
+        run.startFolder = dialog->directory().absolutePath();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            dialog->reject();
+            return;
+        }
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                run.questions << box->text();
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, typed);
+        QTest::keyClick(name, Qt::Key_Return);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    run.returned = ask();
+    return run;
+}
+
+} // namespace
+
+TEST(RegisterPrompts, TheCsvSaveDialogAddsCsvOnlyToANameWithoutExtension)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    {
+        QFile existing(folder.filePath(QStringLiteral("Paquetes 2025.csv")));
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        const char* typed;
+        const char* returned;
+        bool asked; // the file exists: the dialog asks before replacing it
+    };
+    const Case cases[] = {
+        {"lista", "lista.csv", false},
+        {"Paquetes 2025.csv", "Paquetes 2025.csv", true},
+        {"paquetes.txt", "paquetes.txt", false},
+        {"viejo.xls", "viejo.xls", false},
+    };
+    QtPrompts prompts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const FileDialogRun run = typeInFileDialog(
+            [&] { return prompts.saveCsvFileName(folder.filePath(QStringLiteral("Paquetes 2025.csv"))); },
+            QString::fromUtf8(c.typed));
+        EXPECT_EQ(run.returned, folder.filePath(QString::fromUtf8(c.returned)));
+        EXPECT_EQ(run.title, QStringLiteral("Guardar como"));
+        EXPECT_EQ(run.startFolder, QDir(folder.path()).absolutePath());
+        EXPECT_EQ(run.questions.size(), c.asked ? 1 : 0) << run.questions.join('|').toStdString();
+    }
+}
+
+TEST(RegisterPrompts, TheFolderDialogReturnsTheFolderChosen)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("paquetes de marzo")));
+    QtPrompts prompts;
+    const FileDialogRun run = typeInFileDialog([&] { return prompts.folderName(folder.path()); },
+                                               QStringLiteral("paquetes de marzo"));
+    EXPECT_EQ(run.title, QStringLiteral("Elegir carpeta"));
+    EXPECT_EQ(run.startFolder, QDir(folder.path()).absolutePath());
+    EXPECT_EQ(run.returned, folder.filePath(QStringLiteral("paquetes de marzo")));
+}

@@ -1,0 +1,74 @@
+// Requests to record and a register in a temporary folder, for the register's tests.
+#pragma once
+
+#include "reference/identifiertypes.h"
+#include "register/requestregister.h"
+#include "request/request.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace registertest
+{
+
+// A person with the fields a typed record has.
+inline request::TDatos person(const QString& nombre, const QString& primer, const QString& segundo,
+                              const QString& identificador, const QString& tipo,
+                              const QStringList& documentos = {QStringLiteral("2NACIM"),
+                                                               QStringLiteral("1ANTPEN")})
+{
+    request::TDatos d;
+    d.Numero = QStringLiteral("12");
+    d.Nombre = nombre;
+    d.PrimerApellido = primer;
+    d.SegundoApellido = segundo;
+    d.Identificador = identificador;
+    d.TipoIdentif = tipo;
+    d.Documentos = documentos;
+    d.CantDoc = 3;
+    d.Comparece = true;
+    return d;
+}
+
+inline request::Request requestOf(int number, std::vector<request::TDatos> persons, int year = 0)
+{
+    request::Request r;
+    r.organisation = QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA");
+    r.requester = QStringLiteral("Marta Quintana");
+    r.processor = QStringLiteral("Rolando Fuentes");
+    r.persons = std::move(persons);
+    r.packageNumber = number;
+    r.packageYear = year;
+    return r;
+}
+
+inline QDateTime at(int year, int month, int day, int hour = 10)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, 0));
+}
+
+class RegisterFixture : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const registry::OpenOutcome opened = reg.open(dir.path());
+        ASSERT_TRUE(opened.ok) << opened.error.toStdString();
+    }
+
+    QString file(const QString& name) const { return dir.filePath(name); }
+
+    // Records `request` as saved in the file `name` of the temporary folder at `when`.
+    void record(const QString& name, const request::Request& request, const QDateTime& when)
+    {
+        const QString error = reg.record(request, file(name), when, {1000, when.toMSecsSinceEpoch()});
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+
+    QTemporaryDir dir;
+    registry::RequestRegister reg;
+};
+
+} // namespace registertest

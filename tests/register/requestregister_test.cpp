@@ -1,0 +1,399 @@
+// The register on real SQLite files: searching, replacing, the packages of a year, the two
+// warnings' look-ups, a damaged or foreign register file, the schema and a full disk.
+#include "registerfixture.h"
+#include "support/fullfilesystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+using namespace registry;
+using registertest::at;
+using registertest::person;
+using registertest::requestOf;
+
+namespace
+{
+
+QStringList identifiers(const std::vector<PersonHit>& hits)
+{
+    QStringList list;
+    for (const PersonHit& hit : hits)
+        list << QStringLiteral("%1:%2").arg(hit.packageNumber).arg(hit.person.Identificador);
+    return list;
+}
+
+// The schema version written in a register file, read through a connection of its own.
+int schemaVersion(const QString& path)
+{
+    int version = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("prueba"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
+                version = q.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("prueba"));
+    return version;
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class RegisterTest : public registertest::RegisterFixture
+{
+  protected:
+    // Three requests over two years; José Pérez Núñez is sent twice.
+    void recordThree()
+    {
+        record("a.xls",
+               requestOf(1, {person("José", "Pérez", "Núñez", "85010112345", reference::kCarneIdentidad),
+                             person("María", "GARCÍA", "López", "B123456", reference::kPasaporteCubano)}),
+               at(2024, 3, 5));
+        record(
+            "b.xls",
+            requestOf(2, {person("Ana", "Pérez", "Ruiz", "90020254321", reference::kCarneIdentidad),
+                          person("Juan Carlos", "Álvarez", "Pérez", "XK99887766", reference::kOtroPasaporte),
+                          person("Luis", "Mora", "Gil", "123456", reference::kNumeroFactura)}),
+            at(2024, 6, 10));
+        record("c.xls",
+               requestOf(1, {person("José", "Pérez", "Núñez", "85010112345", reference::kCarneIdentidad)}),
+               at(2025, 1, 10));
+    }
+};
+
+TEST_F(RegisterTest, SearchFindsIdentifiersAndNamePartsWhateverTheAccentsAndCase)
+{
+    recordThree();
+    struct Case {
+        QString text;
+        QStringList found; // "package:identifier", newest save first
+    };
+    const std::vector<Case> cases = {
+        {"perez", {"1:85010112345", "2:90020254321", "2:XK99887766", "1:85010112345"}},
+        {"PÉREZ", {"1:85010112345", "2:90020254321", "2:XK99887766", "1:85010112345"}},
+        {"  Núñez ", {"1:85010112345", "1:85010112345"}},
+        {"garcia", {"1:B123456"}},
+        {"B1234", {"1:B123456"}},   // a passport's letter and the first digits
+        {"b123456", {"1:B123456"}}, // the whole passport, small letter
+        {"850101", {"1:85010112345", "1:85010112345"}},
+        {"9887766", {}}, // an identifier is found by its beginning
+        {"xk998", {"2:XK99887766"}},
+        {"jose 850", {"1:85010112345", "1:85010112345"}}, // a name and an identifier's beginning
+        {"ana 850", {}},
+        {"juan carlos", {"2:XK99887766"}},
+        {"jose perez", {"1:85010112345", "1:85010112345"}}, // words from two fields
+        {"ana ruiz", {"2:90020254321"}},
+        {"ana garcia", {}},       // every word must be in the same person
+        {"al", {"2:XK99887766"}}, // shorter than the index: the names are still searched
+        {"xk", {"2:XK99887766"}},
+        {"gi", {"2:123456"}},
+        {"a_", {}}, // "_" and "%" are plain characters
+        {"%", {}},
+        {"pe\"rez", {}}, // a quote is no query syntax
+        {"zzz", {}},
+        {"   ", {}},
+    };
+    for (const Case& c : cases) {
+        const Result<std::vector<PersonHit>> result = reg.search(c.text);
+        ASSERT_TRUE(result.ok()) << c.text.toStdString() << ": " << result.error.toStdString();
+        EXPECT_EQ(identifiers(result.value), c.found) << c.text.toStdString();
+    }
+    EXPECT_EQ(reg.search(QStringLiteral("perez"), 2).value.size(), 2u);
+
+    const std::vector<PersonHit> hits = reg.search(QStringLiteral("B1234")).value;
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(personHitCells(hits.front()),
+              (QStringList{"1", "2024", "05/03/2024 10:00", "DIRECCIÓN PROVINCIAL DE CULTURA", "12", "María",
+                           "GARCÍA", "López", "B123456", "2NACIM,1ANTPEN", file("a.xls")}));
+    EXPECT_EQ(personHitCells(hits.front()).size(), personHitColumns().size());
+}
+
+TEST_F(RegisterTest, RecordingAFileAgainReplacesItsEntryWithEveryField)
+{
+    record("p.xls", requestOf(3, {person("Ana", "Pérez", "", "B123456", reference::kPasaporteCubano)}),
+           at(2024, 3, 5));
+    request::Request corrected =
+        requestOf(4, {person("Rosa", "Díaz", "Vega", "85010112345", reference::kCarneIdentidad)});
+    corrected.studyDocuments = true;
+    corrected.persons[0].Observaciones = QStringLiteral("Trae el original; y dos \"copias\"");
+    corrected.persons[0].Documentos = {QStringLiteral("1TITUNI"), QStringLiteral("2CERTNOTAS")};
+    corrected.persons[0].Comparece = false;
+    corrected.persons[0].Numero = QStringLiteral("Poder");
+    // The same file named another way.
+    const QString error = reg.record(corrected, dir.path() + QStringLiteral("/./otra/../p.xls"),
+                                     at(2024, 3, 6, 15), {4321, 987654321});
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+
+    EXPECT_EQ(reg.requestCount().value, 1);
+    EXPECT_TRUE(reg.search(QStringLiteral("B123456")).value.empty());
+    EXPECT_EQ(identifiers(reg.search(QStringLiteral("díaz")).value), QStringList{"4:85010112345"});
+    const Result<std::optional<RegisteredRequest>> stored = reg.requestOf(file("p.xls"));
+    ASSERT_TRUE(stored.ok() && stored.value);
+    request::Request expected = corrected;
+    expected.packageYear = 2024; // from the date of the save
+    EXPECT_EQ(stored.value->request, expected);
+    EXPECT_EQ(stored.value->savedAt, at(2024, 3, 6, 15));
+    EXPECT_EQ(stored.value->stamp, (FileStamp{4321, 987654321}));
+    EXPECT_EQ(stored.value->file, file("p.xls"));
+    EXPECT_EQ(reg.stampOf(file("p.xls")).value, (FileStamp{4321, 987654321}));
+    EXPECT_FALSE(reg.stampOf(file("q.xls")).value);
+}
+
+TEST_F(RegisterTest, PackagesOfAYearCountPersonsAndDocumentsAndCarryTheWarnings)
+{
+    recordThree();
+    record("d.xls", requestOf(2, {person("Eva", "Sol", "", "C654321", reference::kPasaporteCubano)}),
+           at(2024, 2, 1));
+    record("e.xls", requestOf(5, {}), at(2024, 7, 1));
+    // A package saved on the last day of the year but numbered in the next.
+    record("f.xls", requestOf(9, {}, 2025), at(2024, 12, 31));
+
+    const Result<std::vector<PackageRow>> year = reg.packagesOfYear(2024);
+    ASSERT_TRUE(year.ok()) << year.error.toStdString();
+    QStringList rows;
+    for (const PackageRow& row : year.value) {
+        rows << QStringLiteral("%1 %2 %3/%4 %5 %6")
+                    .arg(row.number)
+                    .arg(row.savedAt.toString(QStringLiteral("dd/MM")))
+                    .arg(row.persons)
+                    .arg(row.documents)
+                    .arg(QFileInfo(row.file).fileName(), row.warning);
+    }
+    EXPECT_EQ(rows, (QStringList{"1 05/03 2/6 a.xls ", "2 01/02 1/3 d.xls Número repetido",
+                                 "2 10/06 3/9 b.xls Número repetido",
+                                 "5 01/07 0/0 e.xls Faltan los paquetes 3 a 4"}));
+    EXPECT_EQ(reg.packagesOfYear(2025).value.size(), 2u);
+    EXPECT_TRUE(reg.packagesOfYear(2023).value.empty());
+}
+
+TEST_F(RegisterTest, APersonSentBeforeIsFoundByIdentifierWithinTheTimeAsked)
+{
+    recordThree();
+    const QString jose = QStringLiteral("85010112345");
+    // The newest sending.
+    auto found = reg.personSentBefore(jose, at(2024, 1, 1));
+    ASSERT_TRUE(found.ok() && found.value);
+    EXPECT_EQ(found.value->packageNumber, 1);
+    EXPECT_EQ(found.value->year, 2025);
+    EXPECT_EQ(found.value->file, file("c.xls"));
+    EXPECT_EQ(found.value->person.Documentos, (QStringList{"2NACIM", "1ANTPEN"}));
+    // Not counting the request on screen, opened from c.xls: the older one.
+    found = reg.personSentBefore(jose, at(2024, 1, 1), file("c.xls"));
+    ASSERT_TRUE(found.value);
+    EXPECT_EQ(found.value->file, file("a.xls"));
+    EXPECT_EQ(found.value->savedAt, at(2024, 3, 5));
+    // Too long ago.
+    EXPECT_FALSE(reg.personSentBefore(jose, at(2024, 3, 6), file("c.xls")).value);
+    // The passport's letter in either case, blanks around it.
+    found = reg.personSentBefore(QStringLiteral(" b123456 "), at(2024, 1, 1));
+    ASSERT_TRUE(found.value);
+    EXPECT_EQ(found.value->person.TipoIdentif, reference::kPasaporteCubano);
+    // Invoice numbers may repeat; a part of an identifier is another identifier.
+    EXPECT_FALSE(reg.personSentBefore(QStringLiteral("123456"), at(2024, 1, 1)).value);
+    EXPECT_FALSE(reg.personSentBefore(QStringLiteral("8501011234"), at(2024, 1, 1)).value);
+    EXPECT_FALSE(reg.personSentBefore(QString(), at(2024, 1, 1)).value);
+}
+
+TEST_F(RegisterTest, APackageNumberUsedInTheYearIsFoundInAnotherFileOnly)
+{
+    recordThree();
+    auto used = reg.packageUsed(2024, 2);
+    ASSERT_TRUE(used.ok() && used.value);
+    EXPECT_EQ(used.value->file, file("b.xls"));
+    EXPECT_EQ(used.value->savedAt, at(2024, 6, 10));
+    EXPECT_FALSE(reg.packageUsed(2024, 2, file("b.xls")).value); // saving b.xls again
+    EXPECT_FALSE(reg.packageUsed(2024, 3).value);
+    used = reg.packageUsed(2025, 1, file("a.xls"));
+    ASSERT_TRUE(used.value);
+    EXPECT_EQ(used.value->file, file("c.xls"));
+}
+
+TEST(RegisterFile, AnEmptyFileIsMigratedToTheCurrentSchema)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(RequestRegister::kFileName);
+    writeFile(path, QByteArray());
+    {
+        RequestRegister reg;
+        const OpenOutcome opened = reg.open(dir.path());
+        ASSERT_TRUE(opened.ok) << opened.error.toStdString();
+        EXPECT_TRUE(opened.setAside.isEmpty());
+        EXPECT_EQ(reg.path(), path);
+        ASSERT_TRUE(
+            reg.record(requestOf(1, {person("Ana", "Paz", "", "B123456", reference::kPasaporteCubano)}),
+                       dir.filePath("a.xls"), at(2024, 1, 2), {})
+                .isEmpty());
+    }
+    EXPECT_EQ(schemaVersion(path), RequestRegister::kSchemaVersion);
+    // Opened again, nothing is migrated twice and nothing is lost.
+    RequestRegister again;
+    ASSERT_TRUE(again.open(dir.path()).ok);
+    EXPECT_EQ(identifiers(again.search("paz").value), QStringList{"1:B123456"});
+    EXPECT_EQ(QDir(dir.path()).entryList({"Registro.sqlite.ilegible-*"}, QDir::Files), QStringList());
+}
+
+TEST(RegisterFile, AFileThatIsNoReadableRegisterIsSetAsideAndANewOneStarted)
+{
+    // A whole register, cut to half its length.
+    QTemporaryDir source;
+    {
+        RequestRegister full;
+        ASSERT_TRUE(full.open(source.path()).ok);
+        for (int n = 1; n <= 60; ++n) {
+            std::vector<request::TDatos> persons;
+            for (int k = 0; k < 30; ++k)
+                persons.push_back(person("Nombre", "Apellido", QString::number(k),
+                                         QStringLiteral("85%1").arg(n * 100 + k, 9, 10, QLatin1Char('0')),
+                                         reference::kCarneIdentidad));
+            ASSERT_TRUE(full.record(requestOf(n, persons), source.filePath(QStringLiteral("%1.xls").arg(n)),
+                                    at(2024, 1, 1), {})
+                            .isEmpty());
+        }
+    }
+    const QByteArray whole = contentOf(source.filePath(RequestRegister::kFileName));
+    ASSERT_GT(whole.size(), 64 * 1024);
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString reason;
+    };
+    QByteArray garbage(5000, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<char>((i * 7919) % 251);
+    const std::vector<Case> cases = {
+        {"garbage", garbage, QStringLiteral("no es una base de datos")},
+        {"text", QByteArrayLiteral("Paquete;Fecha\r\n1;05/03/2024\r\n"),
+         QStringLiteral("no es una base de datos")},
+        {"cut short", whole.left(whole.size() / 2), QStringLiteral("el archivo está cortado")},
+        {"cut mid-page", whole.left(whole.size() / 2 + 100), QStringLiteral("el archivo está cortado")},
+        {"header only", whole.left(100), QStringLiteral("el archivo está cortado")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(RequestRegister::kFileName);
+        writeFile(path, c.bytes);
+        RequestRegister reg;
+        const OpenOutcome opened = reg.open(dir.path());
+        ASSERT_TRUE(opened.ok) << opened.error.toStdString();
+        ASSERT_FALSE(opened.setAside.isEmpty());
+        EXPECT_TRUE(opened.setAside.startsWith(path + QStringLiteral(".ilegible-")));
+        EXPECT_EQ(contentOf(opened.setAside), c.bytes); // kept byte for byte
+        EXPECT_EQ(opened.setAsideReason, c.reason);
+        EXPECT_EQ(opened.setAsideMessage(),
+                  QStringLiteral("El registro %1 no se podía leer (%2); se guardó como %3 y se empezó un "
+                                 "registro nuevo.")
+                      .arg(path, c.reason, opened.setAside));
+        // The new register works.
+        EXPECT_EQ(reg.requestCount().value, 0);
+        EXPECT_TRUE(reg.record(requestOf(1, {}), dir.filePath("a.xls"), at(2024, 1, 1), {}).isEmpty());
+        EXPECT_EQ(reg.requestCount().value, 1);
+    }
+}
+
+TEST(RegisterFile, ARegisterOfALaterVersionIsLeftAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(RequestRegister::kFileName);
+    {
+        RequestRegister reg;
+        ASSERT_TRUE(reg.open(dir.path()).ok);
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("futuro"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = 99"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("futuro"));
+    const QByteArray before = contentOf(path);
+
+    RequestRegister reg;
+    const OpenOutcome opened = reg.open(dir.path());
+    EXPECT_FALSE(opened.ok);
+    EXPECT_EQ(opened.error, QStringLiteral("No se pudo abrir el registro %1: es de una versión más nueva del "
+                                           "programa.")
+                                .arg(path));
+    EXPECT_TRUE(opened.setAside.isEmpty());
+    EXPECT_FALSE(reg.isOpen());
+    EXPECT_EQ(contentOf(path), before);
+    // A closed register says so rather than failing quietly.
+    EXPECT_FALSE(reg.record(requestOf(1, {}), dir.filePath("a.xls"), at(2024, 1, 1), {}).isEmpty());
+    EXPECT_FALSE(reg.search(QStringLiteral("ana")).ok());
+}
+
+TEST(RegisterFile, AFullDiskCostsTheRecordButNotTheRegister)
+{
+    SmallFileSystem disk(512);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system needs the superuser";
+    RequestRegister reg;
+    ASSERT_TRUE(reg.open(disk.path()).ok);
+    ASSERT_TRUE(reg.record(requestOf(1, {person("Ana", "Paz", "", "B123456", reference::kPasaporteCubano)}),
+                           disk.path("1.xls"), at(2024, 1, 2), {})
+                    .isEmpty());
+    ASSERT_TRUE(disk.fill());
+
+    std::vector<request::TDatos> persons;
+    for (int k = 0; k < 30; ++k)
+        persons.push_back(person(QStringLiteral("Nombre largo %1").arg(k), "Apellido", "Otro",
+                                 QStringLiteral("850101%1").arg(10000 + k), reference::kCarneIdentidad));
+    QString error;
+    for (int n = 2; n < 40 && error.isEmpty(); ++n)
+        error =
+            reg.record(requestOf(n, persons), disk.path(QStringLiteral("%1.xls").arg(n)), at(2024, 1, 3), {});
+    EXPECT_EQ(error,
+              QStringLiteral("No se pudo anotar la solicitud en el registro: no queda espacio en el disco."));
+    // What was recorded before stays, and the register still answers.
+    const auto found = reg.search(QStringLiteral("paz"));
+    ASSERT_TRUE(found.ok()) << found.error.toStdString();
+    EXPECT_EQ(identifiers(found.value), QStringList{"1:B123456"});
+    reg.close();
+    QFile::remove(disk.path(QStringLiteral(".filler")));
+    RequestRegister again;
+    const OpenOutcome reopened = again.open(disk.path());
+    ASSERT_TRUE(reopened.ok) << reopened.error.toStdString();
+    EXPECT_TRUE(reopened.setAside.isEmpty());
+    EXPECT_GE(again.requestCount().value, 1);
+}
+
+TEST_F(RegisterTest, NewestSaveComesFirstWhateverTheOrderOfRecording)
+{
+    // An old workbook added from a folder after newer saves, and two saves in one millisecond.
+    const QDateTime same = at(2024, 5, 1);
+    record("nuevo.xls", requestOf(3, {person("Ana", "Sol", "", "A000003", reference::kPasaporteCubano)}),
+           same);
+    record("viejo.xls",
+           requestOf(1, {person("Ana", "Sol", "", "A000001", reference::kPasaporteCubano),
+                         person("Ana", "Luna", "", "A000011", reference::kPasaporteCubano)}),
+           at(2023, 2, 1));
+    record("gemelo.xls", requestOf(4, {person("Ana", "Sol", "", "A000004", reference::kPasaporteCubano)}),
+           same);
+    record("medio.xls", requestOf(2, {person("Ana", "Sol", "", "A000002", reference::kPasaporteCubano)}),
+           at(2023, 9, 1));
+    for (const QString& text : {QStringLiteral("ana"), QStringLiteral("an"), QStringLiteral("a0000")}) {
+        const auto found = reg.search(text);
+        ASSERT_TRUE(found.ok()) << found.error.toStdString();
+        EXPECT_EQ(identifiers(found.value),
+                  (QStringList{"4:A000004", "3:A000003", "2:A000002", "1:A000001", "1:A000011"}))
+            << text.toStdString();
+    }
+}
