@@ -10,6 +10,7 @@
 #include "reference/filelock.h"
 #include "reference/identifiertypes.h"
 #include "reference/inifile.h"
+#include "register/requestregister.h"
 #include "toolkit.h"
 #include "waitnotice.h"
 
@@ -210,6 +211,7 @@ TForm1::TForm1(Prompts& prompts, WindowEnvironment environment, QWidget* parent)
     guarded([this] { FormCreate(); });
     connectSignals();
     setUpDraft();
+    setUpRegister();
     Form2 = new TForm2(this);
     Form3 = new TForm3(this);
     Form4 = new TForm4(this);
@@ -392,6 +394,7 @@ void TForm1::createMenus()
     Ayuda1->setShortcutContext(Qt::WindowShortcut);
     Sobre1 = Documentacin1->addAction(QStringLiteral("A&cerca de....."));
     Sobre1->setObjectName(QStringLiteral("Sobre1"));
+    createRegisterMenu();
 
     toolkit::returnFocusOnEscape(menuBar());
 

@@ -6,6 +6,7 @@
 #include "request/documentlist.h"
 #include "request/entryvalidation.h"
 #include "request/personrecord.h"
+#include "request/request.h"
 #include "request/requestdraft.h"
 #include "request/requestmodel.h"
 
@@ -27,6 +28,7 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class Prompts;
+class RegisterCommands;
 class TForm2;
 class TForm3;
 class TForm4;
@@ -37,6 +39,11 @@ class IniFile;
 namespace workbook
 {
 struct Request;
+struct RequestReading;
+} // namespace workbook
+namespace registry
+{
+class RequestRegister;
 }
 namespace toolkit
 {
@@ -53,6 +60,8 @@ struct WindowEnvironment {
     std::function<bool(const QUrl&)> openUrl;
     // The user's configuration folder, for the settings when the executable's folder is read-only.
     QString configDir;
+    // Whether the window keeps the register of saved requests beside its settings.
+    bool keepsRegister = true;
 };
 
 class TForm1 : public QMainWindow
@@ -119,6 +128,10 @@ class TForm1 : public QMainWindow
     QMenu* Documentacin1;
     QAction* Ayuda1;
     QAction* Sobre1;
+    QMenu* Registro1;
+    QAction* BuscarPersona1;
+    QAction* PaquetesAnio1;
+    QAction* IncorporarCarpeta1;
     QMenu* PopupMenu1;
     QAction* Eliminar1;
     QMenu* PopupMenu2;
@@ -262,5 +275,26 @@ class TForm1 : public QMainWindow
     // nothing is written to it.
     bool m_settingsRead = false;
     QTimer* m_draftTimer = nullptr;
-    QString m_lastFile; // the last request saved, opened or printed: where "Imprimir" starts
+    QString m_lastFile;   // the last request saved, opened or printed: where "Imprimir" starts
+    QString m_openedFile; // the workbook the request on screen was opened from, if any
+
+    // Opens `fileName` in place of the request on screen once it has been read; false when it is
+    // refused (the clerk has been told why).
+    bool openRequestFile(const QString& fileName);
+
+    // The register of saved requests, in the settings' folder.
+    std::unique_ptr<registry::RequestRegister> m_register;
+    RegisterCommands* m_registerCommands = nullptr;
+    void setUpRegister();
+    void createRegisterMenu();
+    // Records a request saved or opened; on failure the clerk is told, and the file waits in the
+    // list of files to register, tried again at the next start.
+    void registerWorkbook(const QString& fileName, const workbook::RequestReading& reading);
+    void registerSaved(const request::Request& saved, const QString& fileName);
+    void registerFailed(const QString& fileName, const QString& reason);
+    void registerPendingFiles();
+    QString pendingRegisterPath() const;
+    // The warnings of the register, each a question: false when the clerk answers "No".
+    bool personMaySendAgain(const request::TDatos& datos, const QString& previousIdentifier);
+    bool packageNumberMayRepeat(int number, const QString& fileName);
 };

@@ -161,6 +161,8 @@ void TForm1::Agregar1Click()
         return;
     if (!folioMayRepeat(datos, 0))
         return;
+    if (!personMaySendAgain(datos, QString()))
+        return;
     appendRecord(datos);
     Limpiar();
     // The new row is shown, though the grid has room for only a few rows.
@@ -180,6 +182,9 @@ void TForm1::Modificar1Click()
     const int found = Pertenece(datos, true);
     if (found == -1 || found == FilaActual) {
         if (!folioMayRepeat(datos, FilaActual))
+            return;
+        // The person of this row already had this identifier: only a new one is asked about.
+        if (!personMaySendAgain(datos, Solicitud->person(FilaActual).Identificador))
             return;
         PonerDatos(FilaActual, datos);
         Limpiar();

@@ -8,6 +8,7 @@
 #include "reference/atomicfile.h"
 #include "reference/catalog.h"
 #include "reference/inifile.h"
+#include "register/requestregister.h"
 #include "request/documentlist.h"
 #include "request/entryvalidation.h"
 #include "toolkit.h"
@@ -82,6 +83,10 @@ TForm1::SaveOutcome TForm1::saveRequest()
     // since it was proposed makes the clerk confirm the next free one.
     for (;;) {
         const int confirmed = Form4->SpinEdit1->value();
+        // A number the register holds for this year in another file is saved again only when the
+        // clerk says so.
+        if (!packageNumberMayRepeat(confirmed, registry::registeredPath(fileName)))
+            return SaveOutcome::Cancelled;
         reference::Reservation reservation = reference::Reservation::Failed;
         bool written = false;
         {
@@ -119,6 +124,9 @@ TForm1::SaveOutcome TForm1::saveRequest()
                 .toStdString());
     }
 
+    request::Request saved = request::fromDraft(currentDraft());
+    saved.packageNumber = Form4->SpinEdit1->value();
+    saved.packageYear = m_environment.today().year();
     toolkit::setComboText(ComboBox3, QString());
     Limpiar();
     LabeledEdit6->clear();
@@ -127,7 +135,11 @@ TForm1::SaveOutcome TForm1::saveRequest()
     Agregar1->setEnabled(true);
     OrdenPaquete = Form4->SpinEdit1->value() + 1;
     m_lastFile = fileName;
+    m_openedFile.clear();
     settleRequest();
+    // The workbook is safely on disk: the register follows it, and a register that cannot be
+    // written never costs the saved workbook.
+    registerSaved(saved, registry::registeredPath(fileName));
     return SaveOutcome::Saved;
 }
 
@@ -163,13 +175,17 @@ void TForm1::Abrir1Click()
     const QString fileName = m_prompts.openFileName(qtFilter(kOpenDialogFilter));
     if (fileName.isEmpty())
         return;
+    openRequestFile(fileName);
+}
 
+bool TForm1::openRequestFile(const QString& fileName)
+{
     NoticeCloser closer{Form2};
     Form2->showNotice(kMsgEspere);
     const workbook::RequestReading reading = workbook::readRequest(fileName, workbook::protectionPassword());
     if (reading.refusal) {
         printing::showRefusal(m_prompts, *reading.refusal);
-        return;
+        return false;
     }
     if (Solicitud->CantFilas() > 0) {
         Limpiar();
@@ -177,6 +193,7 @@ void TForm1::Abrir1Click()
         Agregar1->setEnabled(true);
     }
     m_lastFile = fileName;
+    m_openedFile = registry::registeredPath(fileName);
     ObtenerDatosExcel(reading.request);
     LabeledEdit6->setText(reading.request.requester);
     // A file of the older layout holds a remark line where the processor's name goes: the name is
@@ -184,6 +201,9 @@ void TForm1::Abrir1Click()
     LabeledEdit7->setText(reading.request.processor);
     // Nothing is saved: the file on disk stays as it was, and the request on screen is its content.
     settleRequest();
+    // A request the register does not hold (saved elsewhere, or before it existed) is added.
+    registerWorkbook(fileName, reading);
+    return true;
 }
 
 void TForm1::Imprimir1Click()

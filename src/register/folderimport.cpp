@@ -42,6 +42,18 @@ SavedPackage savedPackageOf(const QByteArray& workbookBytes)
     return saved;
 }
 
+RequestRegister::Entry entryOfWorkbook(const QString& file, const workbook::RequestReading& reading,
+                                       const FileStamp& stamp)
+{
+    const SavedPackage saved = savedPackageOf(reading.fileBytes);
+    const QDateTime modified = QDateTime::fromMSecsSinceEpoch(stamp.modifiedMs);
+    QDateTime savedAt = modified;
+    if (saved.date.isValid() && saved.date != modified.date())
+        savedAt = saved.date.startOfDay();
+    const int year = saved.date.isValid() ? saved.date.year() : modified.date().year();
+    return {request::fromWorkbook(reading.request, saved.number, year), file, savedAt, stamp};
+}
+
 namespace
 {
 
@@ -111,14 +123,7 @@ ImportSummary importFolder(RequestRegister& reg, const QString& folder, const Im
             summary.notRequests.push_back({file, reading.refusal->message});
             continue;
         }
-        const SavedPackage saved = savedPackageOf(reading.fileBytes);
-        const QDateTime modified = QDateTime::fromMSecsSinceEpoch(stamp->modifiedMs);
-        QDateTime savedAt = modified;
-        if (saved.date.isValid() && saved.date != modified.date())
-            savedAt = saved.date.startOfDay();
-        const int year = saved.date.isValid() ? saved.date.year() : modified.date().year();
-        pending.push_back(
-            {request::fromWorkbook(reading.request, saved.number, year), file, savedAt, *stamp});
+        pending.push_back(entryOfWorkbook(file, reading, *stamp));
         if (pending.size() >= kImportBatch && !flush())
             return summary;
     }

@@ -47,6 +47,13 @@ inline constexpr qint64 kMaxRequestFileBytes = 16 * 1024 * 1024;
 // the register already holds that file with the same size and modification time.
 ImportSummary importFolder(RequestRegister& reg, const QString& folder, const ImportProgress& progress = {});
 
+// The entry of a request workbook read as "Abrir" reads it, whose file has `stamp`: the package
+// number and the date its sheet holds (the year of that date; the file's modification time when its
+// date is the same day, the start of that day otherwise, and the modification time when the sheet
+// holds no date).
+RequestRegister::Entry entryOfWorkbook(const QString& file, const workbook::RequestReading& reading,
+                                       const FileStamp& stamp);
+
 // The package number (C3) and the save date (F3, "dd / mm / yyyy" with any separator) a saved
 // request's sheet holds; 0 and a null date when a cell holds something else.
 struct SavedPackage {

@@ -111,6 +111,7 @@ int main(int argc, char** argv)
     QDir::setCurrent(folder);
     ScriptedPrompts prompts;
     WindowEnvironment environment;
+    environment.keepsRegister = false; // the copies share and check the package number alone
     environment.appDir = folder + QLatin1Char('/');
     TForm1 window(prompts, environment);
     window.show();

@@ -63,7 +63,8 @@ TEST_F(StartupTest, WindowHoldsTheNamedControlsWithTheirCaptionsAndPlaces)
     for (QAction* action : w.menuBar()->actions())
         menu << action->text();
     // Each entry with its Alt letter.
-    EXPECT_EQ(menu, (QStringList{"&Abrir", "&Salvar", "&Imprimir", QStringLiteral("&Documentación")}));
+    EXPECT_EQ(menu, (QStringList{"&Abrir", "&Salvar", "&Imprimir", QStringLiteral("&Documentación"),
+                                 QStringLiteral("R&egistro")}));
     EXPECT_EQ(w.Sobre1->text(), QStringLiteral("A&cerca de....."));
     EXPECT_EQ(w.Eliminar1->text(), QStringLiteral("Eliminar"));
     EXPECT_EQ(w.Eliminar2->text(), QStringLiteral("Eliminar"));
@@ -177,6 +178,7 @@ TEST_F(StartupTest, SettingsOnAFullDiskAreReportedAndKeptAsTheyWere)
     WindowEnvironment environment;
     environment.appDir = disk.path() + QLatin1Char('/');
     environment.today = [this] { return today; };
+    environment.keepsRegister = false; // the settings alone on the small disk
     const QString ini = disk.path(QStringLiteral("FileInitostrevia.ini"));
     {
         TForm1 first(prompts, environment);

@@ -179,6 +179,7 @@ TEST_F(TrustedEntryTest, ANumberThatCannotBeNotedStopsTheSaveWithTheReason)
     WindowEnvironment environment;
     environment.appDir = disk.path() + QLatin1Char('/');
     environment.today = [this] { return today; };
+    environment.keepsRegister = false; // the settings alone on the small disk
     window.reset();
     window = std::make_unique<TForm1>(prompts, environment);
     const QString ini = disk.path(reference::kSettingsFileName);

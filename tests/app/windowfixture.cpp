@@ -64,6 +64,9 @@ void WindowFixture::createWindow()
     WindowEnvironment environment;
     environment.appDir = dir.path() + QLatin1Char('/');
     environment.today = [this] { return today; };
+    // The register's own tests keep it; the others, which save the same persons again and again,
+    // would meet its questions at every turn.
+    environment.keepsRegister = keepsRegister;
     // One window at a time, as one running program: the old one lets go of its draft first.
     window.reset();
     window = std::make_unique<TForm1>(prompts, environment);

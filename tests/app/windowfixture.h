@@ -63,5 +63,6 @@ class WindowFixture : public ::testing::Test
     QString previousDir;
     FakePrompts prompts;
     QDate today = QDate(2026, 12, 16);
+    bool keepsRegister = false;
     std::unique_ptr<TForm1> window;
 };

@@ -1,0 +1,199 @@
+// The main window and the register of saved requests: the menu "Registro", every request saved or
+// opened recorded, and the two warnings (a person already sent, a package number already used).
+#include "mainwindow.h"
+
+#include "prompts.h"
+#include "reference/atomicfile.h"
+#include "reference/filelock.h"
+#include "reference/identifiertypes.h"
+#include "reference/wholefile.h"
+#include "register/folderimport.h"
+#include "register/requestregister.h"
+#include "registercommands.h"
+#include "registerimport.h"
+#include "registerpackageswindow.h"
+#include "workbook/protectionpassword.h"
+#include "workbook/requestcodec.h"
+
+#include <QFile>
+#include <QMenuBar>
+
+namespace
+{
+
+// How far back a person already sent is worth a question.
+constexpr int kSentWithinDays = 365;
+// How long a copy waits for another that is updating the list of files to register.
+constexpr int kPendingLockWaitMs = 5000;
+
+const QString kPendingFileName = QStringLiteral("Registro.pendiente");
+
+QStringList pendingLines(const QString& path)
+{
+    const reference::ReadOutcome read = reference::readWholeFile(path);
+    if (!read.ok)
+        return {};
+    QStringList lines = QString::fromUtf8(read.bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.removeDuplicates();
+    return lines;
+}
+
+bool writePendingLines(const QString& path, const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return QFile::remove(path) || !QFile::exists(path);
+    return reference::writeFileAtomically(path, (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8())
+        .ok;
+}
+
+} // namespace
+
+QString TForm1::pendingRegisterPath() const
+{
+    return m_settingsDir + kPendingFileName;
+}
+
+void TForm1::createRegisterMenu()
+{
+    // "R&egistro": its letter is no other entry's nor a button's.
+    Registro1 = menuBar()->addMenu(QStringLiteral("R&egistro"));
+    Registro1->setObjectName(QStringLiteral("Registro1"));
+    BuscarPersona1 = Registro1->addAction(QStringLiteral("&Buscar persona…"));
+    BuscarPersona1->setObjectName(QStringLiteral("BuscarPersona1"));
+    BuscarPersona1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    BuscarPersona1->setShortcutContext(Qt::WindowShortcut);
+    PaquetesAnio1 = Registro1->addAction(QStringLiteral("&Paquetes del año…"));
+    PaquetesAnio1->setObjectName(QStringLiteral("PaquetesAnio1"));
+    IncorporarCarpeta1 = Registro1->addAction(QStringLiteral("&Incorporar carpeta…"));
+    IncorporarCarpeta1->setObjectName(QStringLiteral("IncorporarCarpeta1"));
+}
+
+void TForm1::setUpRegister()
+{
+    m_register = std::make_unique<registry::RequestRegister>();
+    if (!m_settingsDir.isEmpty() && m_environment.keepsRegister) {
+        const registry::OpenOutcome opened = m_register->open(m_settingsDir);
+        if (!opened.setAside.isEmpty())
+            m_prompts.inform(opened.setAsideMessage());
+        else if (!opened.ok)
+            m_prompts.showError(QStringLiteral("No se pudo abrir el registro de solicitudes %1.\n%2")
+                                    .arg(opened.path, opened.error));
+    }
+    const auto open = [this](const QString& file) {
+        bool opened = false;
+        guarded([&] {
+            if (mayReplaceRequest())
+                opened = openRequestFile(file);
+        });
+        keepDraft();
+        return opened;
+    };
+    m_registerCommands = new RegisterCommands(*m_register, m_prompts, open, this);
+    connect(BuscarPersona1, &QAction::triggered, m_registerCommands, &RegisterCommands::searchPerson);
+    connect(PaquetesAnio1, &QAction::triggered, m_registerCommands, &RegisterCommands::packagesOfYear);
+    connect(IncorporarCarpeta1, &QAction::triggered, m_registerCommands, &RegisterCommands::importFolder);
+    registerPendingFiles();
+}
+
+void TForm1::registerFailed(const QString& fileName, const QString& reason)
+{
+    m_prompts.showError(
+        QStringLiteral("La solicitud se guardó en %1, pero no se pudo anotar en el registro de "
+                       "solicitudes.\n%2\nSe anotará al iniciar el programa otra vez, o con "
+                       "\"Registro\" → \"Incorporar carpeta…\".")
+            .arg(fileName, reason));
+    if (m_settingsDir.isEmpty())
+        return;
+    reference::FileLock lock(pendingRegisterPath() + QStringLiteral(".lock"));
+    if (!lock.tryLock(kPendingLockWaitMs))
+        return;
+    QStringList lines = pendingLines(pendingRegisterPath());
+    if (!lines.contains(fileName)) {
+        lines << fileName;
+        writePendingLines(pendingRegisterPath(), lines);
+    }
+}
+
+void TForm1::registerPendingFiles()
+{
+    if (m_settingsDir.isEmpty() || !m_register->isOpen() || !QFile::exists(pendingRegisterPath()))
+        return;
+    reference::FileLock lock(pendingRegisterPath() + QStringLiteral(".lock"));
+    if (!lock.tryLock(kPendingLockWaitMs))
+        return;
+    QStringList left;
+    for (const QString& file : pendingLines(pendingRegisterPath())) {
+        const std::optional<registry::FileStamp> stamp = registry::fileStamp(file);
+        if (!stamp)
+            continue; // gone: nothing to register
+        const workbook::RequestReading reading = workbook::readRequest(file, workbook::protectionPassword());
+        if (reading.refusal)
+            continue; // no longer a request
+        const registry::RequestRegister::Entry entry = registry::entryOfWorkbook(file, reading, *stamp);
+        if (!m_register->record(entry.request, entry.file, entry.savedAt, entry.stamp).isEmpty())
+            left << file;
+    }
+    writePendingLines(pendingRegisterPath(), left);
+}
+
+void TForm1::registerSaved(const request::Request& saved, const QString& fileName)
+{
+    if (!m_environment.keepsRegister)
+        return;
+    const std::optional<registry::FileStamp> stamp = registry::fileStamp(fileName);
+    QString error;
+    if (!m_register->isOpen())
+        error = QStringLiteral("El registro no está abierto.");
+    else if (!stamp)
+        error = QStringLiteral("El archivo no se encuentra.");
+    else
+        error = m_register->record(saved, fileName, QDateTime::currentDateTime(), *stamp);
+    if (!error.isEmpty()) {
+        registerFailed(fileName, error);
+        return;
+    }
+    m_registerCommands->registerChanged();
+}
+
+void TForm1::registerWorkbook(const QString& fileName, const workbook::RequestReading& reading)
+{
+    if (!m_register->isOpen())
+        return;
+    const std::optional<registry::FileStamp> stamp = registry::fileStamp(fileName);
+    if (!stamp)
+        return;
+    const auto known = m_register->stampOf(fileName);
+    if (known.ok() && known.value && *known.value == *stamp)
+        return; // registered as it is
+    const registry::RequestRegister::Entry entry = registry::entryOfWorkbook(fileName, reading, *stamp);
+    const QString error = m_register->record(entry.request, entry.file, entry.savedAt, entry.stamp);
+    if (!error.isEmpty()) {
+        m_prompts.showError(
+            QStringLiteral("La solicitud de %1 no se pudo anotar en el registro de solicitudes.\n%2")
+                .arg(fileName, error));
+        return;
+    }
+    m_registerCommands->registerChanged();
+}
+
+bool TForm1::personMaySendAgain(const request::TDatos& datos, const QString& previousIdentifier)
+{
+    if (!m_register || !m_register->isOpen() || datos.TipoIdentif == reference::kNumeroFactura ||
+        datos.Identificador == previousIdentifier)
+        return true;
+    const QDateTime since = m_environment.today().startOfDay().addDays(-kSentWithinDays);
+    const auto sent = m_register->personSentBefore(datos.Identificador, since, m_openedFile);
+    if (!sent.ok() || !sent.value)
+        return true; // a register that cannot answer forbids nothing
+    return m_prompts.askYesNo(registry::earlierSendingQuestion(*sent.value));
+}
+
+bool TForm1::packageNumberMayRepeat(int number, const QString& fileName)
+{
+    if (!m_register || !m_register->isOpen())
+        return true;
+    const auto used = m_register->packageUsed(m_environment.today().year(), number, fileName);
+    if (!used.ok() || !used.value)
+        return true;
+    return m_prompts.askYesNo(registry::packageUseQuestion(*used.value));
+}
