@@ -22,7 +22,8 @@ registry::ImportSummary importWithProgress(registry::RequestRegister& reg, const
     QProgressDialog progress(parent);
     progress.setObjectName(QStringLiteral("IncorporarProgreso"));
     progress.setWindowTitle(QStringLiteral("Incorporar carpeta"));
-    progress.setWindowModality(Qt::WindowModal);
+    // Nothing else of the program is used while the register is being written.
+    progress.setWindowModality(Qt::ApplicationModal);
     progress.setCancelButtonText(QStringLiteral("Cancelar"));
     progress.setAutoClose(false);
     progress.setAutoReset(false);

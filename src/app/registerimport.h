@@ -15,8 +15,9 @@ class QWidget;
 namespace registerimport
 {
 
-// Imports `folder` into `reg` while a modal progress dialog over `parent` shows the count of files
-// read; its "Cancelar" (or Esc) stops after the file being read, keeping what was added.
+// Imports `folder` into `reg` while a progress dialog over `parent`, modal to the whole program,
+// shows the count of files read; its "Cancelar" (or Esc) stops after the file being read, keeping
+// what was added.
 registry::ImportSummary importWithProgress(registry::RequestRegister& reg, const QString& folder,
                                            QWidget* parent);
 

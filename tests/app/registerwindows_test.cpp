@@ -500,27 +500,38 @@ TEST_F(RegisterWindowsTest, CancellingTheImportKeepsWhatWasAddedAndSaysSo)
                                   savedRequest({person("Ana", "Pérez", QStringLiteral("B12345%1").arg(n))}),
                                   n, "05 / 03 / 2025"),
                               inFolder(QStringLiteral("p%1.xls").arg(n)), workbook::protectionPassword());
-    // The clerk presses "Cancelar" as soon as the progress dialog shows.
-    bool cancelled = false;
-    QTimer::singleShot(0, [&] {
+    // The clerk watches the count and presses "Cancelar" once the first file is read.
+    QStringList shown;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* progress = qobject_cast<QProgressDialog*>(top); progress && progress->isVisible()) {
-                if (auto* button = progress->findChild<QPushButton*>()) {
-                    EXPECT_EQ(button->text(), QStringLiteral("Cancelar"));
-                    button->click();
-                    cancelled = true;
-                }
+            auto* progress = qobject_cast<QProgressDialog*>(top);
+            if (!progress || !progress->isVisible())
+                continue;
+            const QString label = progress->labelText().section(QLatin1Char('\n'), 0, 0);
+            if (shown.isEmpty() || shown.back() != label)
+                shown << label;
+            if (label == QStringLiteral("Leídos 1 de 3 archivos.")) {
+                auto* button = progress->findChild<QPushButton*>();
+                ASSERT_NE(button, nullptr);
+                EXPECT_EQ(button->text(), QStringLiteral("Cancelar"));
+                button->click();
             }
         }
     });
+    watcher.start();
     prompts.folderNames.push_back(dir.filePath(QStringLiteral("solicitudes")));
     commands().importFolder();
-    ASSERT_TRUE(cancelled) << "no progress dialog showed";
+    watcher.stop();
+    ASSERT_FALSE(shown.isEmpty()) << "no progress dialog showed";
+    EXPECT_EQ(shown.back(), QStringLiteral("Leídos 1 de 3 archivos.")) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Leídos 0 de 3 archivos."))) << shown.join('|').toStdString();
     ImportSummaryDialog* summary = commands().importSummary();
     ASSERT_NE(summary, nullptr);
     EXPECT_TRUE(summary->heading()->text().contains(QStringLiteral("Se canceló")));
-    EXPECT_EQ(summary->addedList()->count(), reg.requestCount().value);
-    EXPECT_LT(summary->addedList()->count(), 3);
+    EXPECT_EQ(items(summary->addedList()), QStringList{QDir::toNativeSeparators(inFolder("p1.xls"))});
+    EXPECT_EQ(reg.requestCount().value, 1);
 }
 
 TEST_F(RegisterWindowsTest, ARegisterThatIsNotOpenIsReportedForEveryCommand)
