@@ -9,7 +9,7 @@
 #include "reference/catalog.h"
 #include "reference/filelock.h"
 #include "reference/identifiertypes.h"
-#include "reference/inifile.h"
+#include "reference/packagenumbers.h"
 #include "register/requestregister.h"
 #include "toolkit.h"
 #include "waitnotice.h"
@@ -464,12 +464,10 @@ void TForm1::FormCreate()
     ArchivoIni = reference::kSettingsFileName;
     m_settingsDir = reference::settingsFolder(RutaApp, m_environment.configDir);
     removeLeftovers();
-    if (QFile::exists(settingsPath()))
-        Load();
-    else
-        Nuevo();
+    if (!packageNumbers().start())
+        showStartupError(m_numbers->errorString());
     for (int i = 0; i < ComboBox3->count(); ++i) {
-        if (QString::compare(ComboBox3->itemText(i), OrganismoActual, Qt::CaseInsensitive) == 0) {
+        if (QString::compare(ComboBox3->itemText(i), m_numbers->organisation(), Qt::CaseInsensitive) == 0) {
             const QSignalBlocker blocker(ComboBox3);
             ComboBox3->setCurrentIndex(i);
             break;
@@ -533,91 +531,11 @@ void TForm1::removeLeftovers()
         lock.unlock();
 }
 
-void TForm1::Load()
+reference::PackageNumbers& TForm1::packageNumbers()
 {
-    Ini = std::make_unique<reference::IniFile>(settingsPath());
-    const reference::SettingsReading reading = reference::readSettings(*Ini, m_environment.today());
-    if (!reading.ok) {
-        // Never a guess: until the file reads, no number is proposed and nothing is written.
-        m_settingsRead = false;
-        showStartupError(reading.error);
-        return;
-    }
-    takeInstallSettings(reading.settings);
-    m_counter = reading.counter;
-    m_settingsRead = true;
-}
-
-void TForm1::Nuevo()
-{
-    Ini = std::make_unique<reference::IniFile>(settingsPath());
-    reference::InstallSettings settings;
-    reference::PackageCounter counter;
-    if (!reference::createSettings(*Ini, m_environment.today(), &settings, &counter)) {
-        // A file another copy made meanwhile that cannot be read says why.
-        const QString message = Ini->readFailed()
-                                    ? Ini->errorString() + QStringLiteral(": ") + Ini->errorReason()
-                                    : Ini->errorString();
-        throw std::runtime_error(message.toStdString());
-    }
-    // What Load would read back from the file just made.
-    takeInstallSettings(settings);
-    m_counter = counter;
-    m_settingsRead = true;
-}
-
-reference::InstallSettings TForm1::installSettings() const
-{
-    reference::InstallSettings settings;
-    settings.OrdenPaquete = OrdenPaquete;
-    settings.FechaIni = FechaIni;
-    settings.OrganismoActual = OrganismoActual;
-    return settings;
-}
-
-void TForm1::takeInstallSettings(const reference::InstallSettings& settings)
-{
-    OrdenPaquete = settings.OrdenPaquete;
-    FechaIni = settings.FechaIni;
-    OrganismoActual = settings.OrganismoActual;
-}
-
-bool TForm1::refreshPackageNumber(QString* error)
-{
-    if (!Ini)
-        Ini = std::make_unique<reference::IniFile>(settingsPath());
-    if (!m_settingsRead) {
-        const reference::SettingsReading reading = reference::readSettings(*Ini, m_environment.today());
-        if (!reading.ok) {
-            *error = reading.error;
-            return false;
-        }
-        // The organisation the clerk chose meanwhile stays.
-        const QString chosen = OrganismoActual;
-        takeInstallSettings(reading.settings);
-        if (!chosen.isEmpty())
-            OrganismoActual = chosen;
-        m_counter = reading.counter;
-        m_settingsRead = true;
-        return true;
-    }
-    reference::InstallSettings settings = installSettings();
-    const bool read =
-        reference::refreshPackageNumber(*Ini, settings, m_counter, m_environment.today(), error);
-    OrdenPaquete = settings.OrdenPaquete;
-    return read;
-}
-
-reference::Reservation TForm1::reservePackageNumber(int confirmed)
-{
-    if (!Ini)
-        Ini = std::make_unique<reference::IniFile>(settingsPath());
-    reference::InstallSettings settings = installSettings();
-    const reference::Reservation reservation =
-        reference::reservePackageNumber(*Ini, confirmed, settings, m_counter, m_environment.today());
-    if (reservation != reference::Reservation::Failed)
-        OrdenPaquete = settings.OrdenPaquete;
-    return reservation;
+    if (!m_numbers)
+        m_numbers = std::make_unique<reference::PackageNumbers>(settingsPath(), m_environment.today);
+    return *m_numbers;
 }
 
 void TForm1::FormClose()
@@ -627,33 +545,18 @@ void TForm1::FormClose()
         m_draftStore->release();
         m_draftDisabled = true;
     }
-    if (!QFile::exists(settingsPath()))
-        return;
-    // Settings never read are not written from guesses; a read that succeeds now goes first.
-    QString error;
-    if (!m_settingsRead && !refreshPackageNumber(&error))
-        throw std::runtime_error(error.toStdString());
-    if (!Ini)
-        Ini = std::make_unique<reference::IniFile>(settingsPath());
-    reference::InstallSettings settings = installSettings();
-    const bool written = reference::writeSettingsAtClose(*Ini, settings, m_counter, m_environment.today());
-    OrdenPaquete = settings.OrdenPaquete;
-    if (!written) {
-        const QString message = Ini->readFailed()
-                                    ? Ini->errorString() + QStringLiteral(": ") + Ini->errorReason()
-                                    : Ini->errorString();
-        throw std::runtime_error(message.toStdString());
-    }
+    if (!packageNumbers().saveAtClose())
+        throw std::runtime_error(m_numbers->errorString().toStdString());
 }
 
 void TForm1::settleRequest()
 {
-    m_settled = currentDraft();
+    m_settled = request();
 }
 
 bool TForm1::requestChanged() const
 {
-    return !m_settled.sameContent(currentDraft());
+    return m_settled != request();
 }
 
 bool TForm1::mayReplaceRequest()
@@ -700,7 +603,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::ComboBox3Change()
 {
-    OrganismoActual = ComboBox3->currentText();
+    packageNumbers().setOrganisation(ComboBox3->currentText());
 }
 
 void TForm1::Ayuda1Click()

@@ -34,7 +34,7 @@ class TForm3;
 class TForm4;
 namespace reference
 {
-class IniFile;
+class PackageNumbers;
 }
 namespace workbook
 {
@@ -73,11 +73,7 @@ class TForm1 : public QMainWindow
 
     // Fields of the window.
     QString ArchivoIni;
-    QDate FechaIni;
-    int OrdenPaquete = 0;
     QString RutaApp;
-    std::unique_ptr<reference::IniFile> Ini;
-    QString OrganismoActual;
 
     // The request on screen, which the grid shows, and the grid's current row (0: the titles).
     request::RequestModel* Solicitud = nullptr;
@@ -172,19 +168,20 @@ class TForm1 : public QMainWindow
     // Task methods.
     void LLenarComboBox();
     void LLenarComboDocumentos();
-    void Load();
-    void Nuevo();
     void Limpiar();
     void PonerDatos(int row, const request::TDatos& datos);
     int Pertenece(const request::TDatos& datos, bool modifying);
     bool ObtenerDatos(request::TDatos* datos);
-    // Writes the workbook; `beforeCommit` as workbook::saveRequest runs it. False when it stopped
-    // the write.
-    bool GuardarDatos(const QString& fileName,
+    // Writes the workbook of `request` under its package number; `beforeCommit` as
+    // workbook::saveRequest runs it. False when it stopped the write.
+    bool GuardarDatos(const request::Request& request, const QString& fileName,
                       const std::function<bool(const QByteArray&)>& beforeCommit = {});
-    // Puts a request read from a file into the window: the organisation, the study box, and each
-    // person with their remark into the table (a repeated identifier refused, at most 30 persons).
-    void ObtenerDatosExcel(const workbook::Request& request);
+
+    // The request on screen: the organisation, the study box, the two names and the persons.
+    request::Request request() const;
+    // Puts `request` on screen in place of the one there: the organisation, the study box, the two
+    // names and each person into the table (a repeated identifier refused, at most 30 persons).
+    void setRequest(const request::Request& request);
 
     // The form at its design size; the window opens at most as large as its screen's free area.
     QSize sizeHint() const override;
@@ -220,16 +217,9 @@ class TForm1 : public QMainWindow
     void readyForNextPerson();
     QString settingsPath() const;
     QString m_settingsDir;
-    // The package number as this copy last saw it in the settings file (other copies share it).
-    reference::PackageCounter m_counter;
-    reference::InstallSettings installSettings() const;
-    void takeInstallSettings(const reference::InstallSettings& settings);
-    // Before the number is proposed: reads the settings file (at the first success after a start
-    // whose read failed, as Load does) and takes a higher number another copy has written since.
-    // False, with "No se pudo leer <path>: <reason>" in `error`, when the file cannot be read.
-    bool refreshPackageNumber(QString* error);
-    // Notes `confirmed` as used in the settings file before the workbook that carries it lands.
-    reference::Reservation reservePackageNumber(int confirmed);
+    // The package numbers of the settings file, with the organisation chosen last.
+    std::unique_ptr<reference::PackageNumbers> m_numbers;
+    reference::PackageNumbers& packageNumbers();
     // Removes what a crash of this or another copy left in the settings folder: the temporaries
     // of the settings and the draft, and a settings lock nobody holds.
     void removeLeftovers();
@@ -249,7 +239,7 @@ class TForm1 : public QMainWindow
     request::RequestDraft currentDraft() const;
     // The request as it was last saved, opened or set up at start; a recovered draft does not
     // count, since it holds work that no file keeps.
-    request::RequestDraft m_settled;
+    request::Request m_settled;
     void settleRequest();
     // The request on screen differs from the one last saved or opened.
     bool requestChanged() const;
@@ -257,7 +247,6 @@ class TForm1 : public QMainWindow
     // when it changed ("Sí" saves it first). False when the clerk cancels or the save does not end
     // in a saved workbook.
     bool mayReplaceRequest();
-    void restoreDraft(const request::RequestDraft& draft);
     void informOnce(bool* shown, const QString& text);
 
     Prompts& m_prompts;
@@ -271,9 +260,6 @@ class TForm1 : public QMainWindow
     bool m_draftProblemShown = false;
     bool m_otherCopyShown = false;
     bool m_draftLockProblemShown = false;
-    // The settings file has been read since start; until then "Salvar" re-tries the read and
-    // nothing is written to it.
-    bool m_settingsRead = false;
     QTimer* m_draftTimer = nullptr;
     QString m_lastFile;   // the last request saved, opened or printed: where "Imprimir" starts
     QString m_openedFile; // the workbook the request on screen was opened from, if any

@@ -61,13 +61,7 @@ bool TForm1::keepsDraft() const
 
 request::RequestDraft TForm1::currentDraft() const
 {
-    request::RequestDraft draft;
-    draft.organisation = ComboBox3->currentText();
-    draft.studyDocuments = cbtipopaquete->isChecked();
-    draft.requester = LabeledEdit6->text();
-    draft.processor = LabeledEdit7->text();
-    draft.persons = Solicitud->TablaDatos();
-    return draft;
+    return request::toDraft(request(), QDateTime());
 }
 
 bool TForm1::retakeDraftLock()
@@ -108,7 +102,7 @@ void TForm1::keepDraft()
         return;
     request::RequestDraft draft = currentDraft();
     // A request saved or opened and not changed since is kept by its file.
-    if (draft.persons.empty() || m_settled.sameContent(draft)) {
+    if (draft.persons.empty() || m_settled == request::fromDraft(draft)) {
         m_draftStore->remove();
         m_lastDraft.reset();
         return;
@@ -202,7 +196,7 @@ void TForm1::offerDraft()
                 .arg(persons)
                 .arg(persons == 1 ? QStringLiteral("persona") : QStringLiteral("personas"));
         if (!draft.persons.empty() && m_prompts.askYesNo(question)) {
-            restoreDraft(draft);
+            setRequest(request::fromDraft(draft));
             m_lastDraft = std::move(draft);
         } else {
             m_draftStore->remove();
@@ -211,26 +205,4 @@ void TForm1::offerDraft()
     }
     }
     keepDraft();
-}
-
-void TForm1::restoreDraft(const request::RequestDraft& draft)
-{
-    Limpiar();
-    emptyRequest();
-    {
-        // The box's own handler would empty the request: here the request is being put back.
-        const QSignalBlocker blocker(cbtipopaquete);
-        cbtipopaquete->setChecked(draft.studyDocuments);
-    }
-    LLenarComboDocumentos();
-    toolkit::setComboText(ComboBox3, draft.organisation);
-    LabeledEdit6->setText(draft.requester);
-    LabeledEdit7->setText(draft.processor);
-    for (const request::TDatos& person : draft.persons) {
-        if (Solicitud->full())
-            break;
-        appendRecord(person);
-    }
-    FilaActual = 0;
-    Agregar1->setEnabled(!Solicitud->full());
 }

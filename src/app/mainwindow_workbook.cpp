@@ -7,7 +7,7 @@
 #include "prompts.h"
 #include "reference/atomicfile.h"
 #include "reference/catalog.h"
-#include "reference/inifile.h"
+#include "reference/packagenumbers.h"
 #include "register/requestregister.h"
 #include "request/documentlist.h"
 #include "request/entryvalidation.h"
@@ -18,13 +18,12 @@
 #include "workbook/xlsformat.h"
 
 #include <QCheckBox>
+#include <QListWidget>
 #include <QPushButton>
 
 namespace
 {
 
-const QString kMsgSolicitante = QStringLiteral("Debe poner el nombre del que hace la solicitud");
-const QString kMsgTramitador = QStringLiteral("Debe poner el nombre del especialista o tramitador");
 const QString kMsgEspere = QStringLiteral("Espere unos segundos");
 const QString kMsgMasDeTreinta =
     QStringLiteral("El documento tiene más de 30 personas: solo se leyeron las 30 primeras, "
@@ -47,28 +46,23 @@ struct NoticeCloser {
 
 TForm1::SaveOutcome TForm1::saveRequest()
 {
-    if (!reference::Verificar(ListaOrgs, ComboBox3->currentText())) {
-        m_prompts.inform(request::kMsgOrganismo);
+    if (const QString problem = request::checkForSave(request(), ListaOrgs); !problem.isEmpty()) {
+        m_prompts.inform(problem);
         return SaveOutcome::CheckFailed;
     }
     // The names as the request keeps them, without blanks at either end.
     LabeledEdit6->setText(request::fieldText(LabeledEdit6->text()));
     LabeledEdit7->setText(request::fieldText(LabeledEdit7->text()));
-    if (LabeledEdit6->text().isEmpty()) {
-        m_prompts.inform(kMsgSolicitante);
-        return SaveOutcome::CheckFailed;
-    }
-    if (LabeledEdit7->text().isEmpty()) {
-        m_prompts.inform(kMsgTramitador);
-        return SaveOutcome::CheckFailed;
-    }
+    request::Request saved = request();
+
     // The number is proposed only from settings that were read: never from a guess.
-    QString unread;
-    if (!refreshPackageNumber(&unread)) {
-        m_prompts.showError(unread);
+    reference::PackageNumbers& numbers = packageNumbers();
+    const std::optional<int> proposed = numbers.proposed();
+    if (!proposed) {
+        m_prompts.showError(numbers.errorString());
         return SaveOutcome::CheckFailed;
     }
-    Form4->SpinEdit1->setValue(OrdenPaquete);
+    Form4->SpinEdit1->setValue(*proposed);
     if (!m_prompts.execPackageNumber(*Form4))
         return SaveOutcome::Cancelled;
     const QString chosen = m_prompts.saveFileName(qtFilter(kSaveDialogFilter));
@@ -92,11 +86,13 @@ TForm1::SaveOutcome TForm1::saveRequest()
         {
             NoticeCloser closer{Form2};
             Form2->showNotice(kMsgEspere);
-            OrdenPaquete = confirmed;
+            numbers.confirm(confirmed);
+            saved.packageNumber = confirmed;
+            saved.packageYear = m_environment.today().year();
             try {
-                written = GuardarDatos(fileName, [&](const QByteArray& bytes) {
+                written = GuardarDatos(saved, fileName, [&](const QByteArray& bytes) {
                     markDraftSaving(fileName, confirmed, bytes);
-                    reservation = reservePackageNumber(confirmed);
+                    reservation = numbers.noteUsed(confirmed);
                     return reservation == reference::Reservation::Noted;
                 });
             } catch (const workbook::WorkbookError& error) {
@@ -112,28 +108,23 @@ TForm1::SaveOutcome TForm1::saveRequest()
             m_prompts.inform(
                 QStringLiteral("El número de paquete %1 acaba de usarse en otra copia del programa.")
                     .arg(confirmed));
-            Form4->SpinEdit1->setValue(OrdenPaquete);
+            Form4->SpinEdit1->setValue(numbers.next());
             if (!m_prompts.execPackageNumber(*Form4))
                 return SaveOutcome::Cancelled;
             continue;
         }
-        throw std::runtime_error(
-            QStringLiteral("No se pudo guardar la solicitud en %1: no se pudo anotar el "
-                           "número del paquete en la configuración.\n%2\n%3")
-                .arg(fileName, Ini->errorString(), reference::reasonSentence(Ini->errorReason()))
-                .toStdString());
+        throw std::runtime_error(QStringLiteral("No se pudo guardar la solicitud en %1: no se pudo anotar el "
+                                                "número del paquete en la configuración.\n%2")
+                                     .arg(fileName, numbers.errorString())
+                                     .toStdString());
     }
 
-    request::Request saved = request::fromDraft(currentDraft());
-    saved.packageNumber = Form4->SpinEdit1->value();
-    saved.packageYear = m_environment.today().year();
     toolkit::setComboText(ComboBox3, QString());
     Limpiar();
     LabeledEdit6->clear();
     LabeledEdit7->clear();
     emptyRequest();
     Agregar1->setEnabled(true);
-    OrdenPaquete = Form4->SpinEdit1->value() + 1;
     m_lastFile = fileName;
     m_openedFile.clear();
     settleRequest();
@@ -148,21 +139,11 @@ void TForm1::Salvar1Click()
     saveRequest();
 }
 
-bool TForm1::GuardarDatos(const QString& fileName, const std::function<bool(const QByteArray&)>& beforeCommit)
+bool TForm1::GuardarDatos(const request::Request& request, const QString& fileName,
+                          const std::function<bool(const QByteArray&)>& beforeCommit)
 {
-    workbook::RequestContent content;
-    content.organisation = ComboBox3->currentText();
-    content.studyDocuments = cbtipopaquete->isChecked();
-    content.packageNumber = OrdenPaquete;
-    content.dateText = workbook::formatSaveDate(m_environment.today());
-    content.requester = LabeledEdit6->text();
-    content.processor = LabeledEdit7->text();
-    for (const request::TDatos& datos : Solicitud->TablaDatos()) {
-        const request::GridRowTexts texts = request::gridRowTexts(datos);
-        content.personRows.push_back(texts);
-        if (!datos.Observaciones.isEmpty())
-            content.remarkLines << workbook::remarkLine(datos.Numero, datos.Observaciones);
-    }
+    const workbook::RequestContent content = workbook::requestContent(
+        request::toWorkbook(request), request.packageNumber, workbook::formatSaveDate(m_environment.today()));
     return workbook::saveRequest(content, fileName, workbook::protectionPassword(), beforeCommit);
 }
 
@@ -187,18 +168,11 @@ bool TForm1::openRequestFile(const QString& fileName)
         printing::showRefusal(m_prompts, *reading.refusal);
         return false;
     }
-    if (Solicitud->CantFilas() > 0) {
-        Limpiar();
-        emptyRequest();
-        Agregar1->setEnabled(true);
-    }
     m_lastFile = fileName;
     m_openedFile = registry::registeredPath(fileName);
-    ObtenerDatosExcel(reading.request);
-    LabeledEdit6->setText(reading.request.requester);
     // A file of the older layout holds a remark line where the processor's name goes: the name is
     // left for the clerk to type, and the save asks for it.
-    LabeledEdit7->setText(reading.request.processor);
+    setRequest(request::fromWorkbook(reading.request));
     // Nothing is saved: the file on disk stays as it was, and the request on screen is its content.
     settleRequest();
     // A request the register does not hold (saved elsewhere, or before it existed) is added.
@@ -213,28 +187,44 @@ void TForm1::Imprimir1Click()
         m_lastFile = printed;
 }
 
-void TForm1::ObtenerDatosExcel(const workbook::Request& request)
+request::Request TForm1::request() const
 {
-    toolkit::setComboText(ComboBox3, request.organisation);
-    cbtipopaquete->setChecked(request.studyDocuments);
+    request::Request shown;
+    shown.organisation = ComboBox3->currentText();
+    shown.studyDocuments = cbtipopaquete->isChecked();
+    shown.requester = LabeledEdit6->text();
+    shown.processor = LabeledEdit7->text();
+    shown.persons = Solicitud->TablaDatos();
+    return shown;
+}
+
+void TForm1::setRequest(const request::Request& shown)
+{
+    // The request on screen goes, and with it what the editors hold of its persons.
+    if (Solicitud->CantFilas() > 0) {
+        Limpiar();
+        emptyRequest();
+    }
+    if (cbtipopaquete->isChecked() != shown.studyDocuments) {
+        // The box's own handler would ask before emptying the request: here it is being replaced.
+        const QSignalBlocker blocker(cbtipopaquete);
+        cbtipopaquete->setChecked(shown.studyDocuments);
+        // Documents of the other category have no place in the editors.
+        ListBox1->clear();
+        Ok1->setEnabled(true);
+    }
     LLenarComboDocumentos();
-    for (const workbook::RequestPerson& person : request.persons) {
+    toolkit::setComboText(ComboBox3, shown.organisation);
+    LabeledEdit6->setText(shown.requester);
+    LabeledEdit7->setText(shown.processor);
+    for (const request::TDatos& datos : shown.persons) {
         if (Solicitud->full()) {
             m_prompts.inform(kMsgMasDeTreinta);
             break;
         }
-        request::TDatos datos;
-        datos.Numero = person.numero;
-        datos.Nombre = person.nombre;
-        datos.PrimerApellido = person.primerApellido;
-        datos.SegundoApellido = person.segundoApellido;
-        datos.Identificador = person.identificador;
-        datos.TipoIdentif = request::ObtenerTipoIdentif(datos.Identificador);
-        datos.Documentos = request::splitSummary(person.documentos);
-        datos.CantDoc = person.count;
-        datos.Comparece = false;
-        datos.Observaciones = person.remark;
         if (Pertenece(datos, false) == -1)
             appendRecord(datos);
     }
+    FilaActual = 0;
+    Agregar1->setEnabled(!Solicitud->full());
 }

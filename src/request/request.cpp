@@ -1,6 +1,7 @@
-// The conversions between the request value and the forms the workbook and the draft keep.
-#include "request/request.h"
+// The request as one value and its conversions.
+#include "request.h"
 
+#include "reference/catalog.h"
 #include "request/documentlist.h"
 #include "request/entryvalidation.h"
 
@@ -24,11 +25,11 @@ Request fromWorkbook(const workbook::Request& saved, int packageNumber, int pack
         datos.PrimerApellido = person.primerApellido;
         datos.SegundoApellido = person.segundoApellido;
         datos.Identificador = person.identificador;
-        datos.TipoIdentif = ObtenerTipoIdentif(person.identificador);
+        datos.TipoIdentif = ObtenerTipoIdentif(datos.Identificador);
         datos.Documentos = splitSummary(person.documentos);
         datos.CantDoc = person.count;
-        datos.Observaciones = person.remark;
         datos.Comparece = false;
+        datos.Observaciones = person.remark;
         request.persons.push_back(std::move(datos));
     }
     return request;
@@ -43,9 +44,16 @@ workbook::Request toWorkbook(const Request& request)
     saved.processor = request.processor;
     saved.persons.reserve(request.persons.size());
     for (const TDatos& datos : request.persons) {
-        saved.persons.push_back({datos.Numero, datos.Nombre, datos.PrimerApellido, datos.SegundoApellido,
-                                 datos.Identificador, documentSummary(datos.Documentos), datos.CantDoc,
-                                 datos.Observaciones});
+        workbook::RequestPerson person;
+        person.numero = datos.Numero;
+        person.nombre = datos.Nombre;
+        person.primerApellido = datos.PrimerApellido;
+        person.segundoApellido = datos.SegundoApellido;
+        person.identificador = datos.Identificador;
+        person.documentos = documentSummary(datos.Documentos);
+        person.count = datos.CantDoc;
+        person.remark = datos.Observaciones;
+        saved.persons.push_back(std::move(person));
     }
     return saved;
 }
@@ -71,6 +79,17 @@ RequestDraft toDraft(const Request& request, const QDateTime& savedAt)
     draft.processor = request.processor;
     draft.persons = request.persons;
     return draft;
+}
+
+QString checkForSave(const Request& request, const QStringList& organisations)
+{
+    if (!reference::Verificar(organisations, request.organisation))
+        return kMsgOrganismo;
+    if (fieldText(request.requester).isEmpty())
+        return kMsgSolicitante;
+    if (fieldText(request.processor).isEmpty())
+        return kMsgTramitador;
+    return QString();
 }
 
 } // namespace request

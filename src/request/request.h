@@ -1,6 +1,4 @@
-// The request as one value: what the clerk enters for one package (organisation, study flag, the
-// two names, the persons) and, once saved, its package number and year. The workbook, the draft
-// and the register each keep this value in their own form; the conversions are here.
+// The request as one value: what the window shows, what a workbook keeps, what a draft keeps.
 #pragma once
 
 #include "request/personrecord.h"
@@ -9,36 +7,43 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace request
 {
 
+// A request: the organisation, the category of its documents, the two names, the persons in order
+// and, once saved, its package number and the year the number belongs to.
 struct Request {
-    QString organisation; // the catalog line chosen in "Organismo"
+    QString organisation;
     bool studyDocuments = false;
-    QString requester;           // the name of whoever makes the request
-    QString processor;           // the name of the specialist or processor
-    std::vector<TDatos> persons; // in the order of the grid, at most kMaxPersons
-    int packageNumber = 0;       // 0 until saved
-    int packageYear = 0;         // the year the number belongs to; 0 until saved
-
+    QString requester;
+    QString processor;
+    std::vector<TDatos> persons;
+    int packageNumber = 0;
+    int packageYear = 0;
     bool saved() const { return packageNumber > 0; }
     bool operator==(const Request&) const = default;
 };
 
-// The request a workbook holds. The workbook keeps neither the identifier type nor "Comparece":
-// the type is judged from the identifier as "Abrir" judges it, and "Comparece" is left unticked.
-// The package number and year are those given (the workbook's own cells are read by the caller).
+// The request a workbook holds. A workbook keeps neither the type of identifier nor "Comparece":
+// the type follows from the identifier as for every read workbook, and nobody attends.
 Request fromWorkbook(const workbook::Request& saved, int packageNumber = 0, int packageYear = 0);
-
-// The request as the workbook's codec writes it (documents as their summary, remarks per person).
+// What the workbook of `request` holds: each person's documents as their summary, the remark
+// lines from the remarks.
 workbook::Request toWorkbook(const Request& request);
 
-// The request a draft holds; a draft has no package number.
+// The request a draft holds; a draft is of a request not saved yet.
 Request fromDraft(const RequestDraft& draft);
-
-// The draft of `request`, changed at `savedAt`.
+// The draft of `request`, made at `savedAt`.
 RequestDraft toDraft(const Request& request, const QDateTime& savedAt);
+
+// The first reason the request cannot be saved, in the words the clerk is shown; empty when it may
+// be: the organisation is one of `organisations`, and both names hold more than blanks.
+QString checkForSave(const Request& request, const QStringList& organisations);
+
+inline const QString kMsgSolicitante = QStringLiteral("Debe poner el nombre del que hace la solicitud");
+inline const QString kMsgTramitador = QStringLiteral("Debe poner el nombre del especialista o tramitador");
 
 } // namespace request

@@ -680,7 +680,8 @@ TEST_F(ClerkInputTest, ARequestIsTypedCorrectedDeletedAndSavedWithTheKeyboardAlo
     const auto type = [](const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); };
     ASSERT_TRUE(w.ComboBox3->hasFocus());
     key(Qt::Key_Down); // the first organisation
-    ASSERT_EQ(w.OrganismoActual, w.ComboBox3->currentText());
+    const QString organisation = w.ComboBox3->currentText();
+    ASSERT_FALSE(organisation.isEmpty());
     for (int person = 1; person <= 2; ++person) {
         w.ComboBox3->setFocus(); // each person starts from "Organismo", as the Tab chain comes round
         // A pause, so that the letters typed into a list start a new search there.
@@ -768,7 +769,10 @@ TEST_F(ClerkInputTest, ARequestIsTypedCorrectedDeletedAndSavedWithTheKeyboardAlo
     EXPECT_EQ(prompts.proposedNumbers, QList<int>{1});
     ASSERT_TRUE(QFile::exists(file)) << prompts.informed.join('|').toStdString();
     EXPECT_EQ(w.Solicitud->CantFilas(), 0) << "the saved request leaves the form";
-    EXPECT_EQ(w.OrdenPaquete, 3) << "package 2 was saved";
+    EXPECT_EQ(setting("Orden_paquete"), "3") << "package 2 was saved";
+    // The organisation chosen by key is the one the next start selects.
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(setting("Organismo"), organisation);
 }
 
 TEST_F(ClerkInputTest, KeysWithAltCtrlOrMetaNeverTypeIntoAnyEditor)

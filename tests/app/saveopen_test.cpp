@@ -105,16 +105,16 @@ TEST_F(SaveOpenTest, ThreePersonsSavedAndOpenedAgainComeBackTheSame)
 
 TEST_F(SaveOpenTest, SavedWorkbookHoldsTheRequestProtected)
 {
+    startWithPackageNumber(41);
     chooseOrganisationAndNames();
     window->cbtipopaquete->setChecked(true);
     addPerson({.folio = "3",
                .identificador = "Z1",
                .documents = {{QStringLiteral("TU:Título universitario2"), 2}},
                .observaciones = "x"});
-    window->OrdenPaquete = 41;
     save(path("a.xls"), 45);
     EXPECT_EQ(prompts.proposedNumbers, QList<int>{41});
-    EXPECT_EQ(window->OrdenPaquete, 46);
+    EXPECT_EQ(setting("Orden_paquete"), "46");
     auto book = readBack(path("a.xls"));
     const workbook::Worksheet& sheet = book->WorkSheets(1);
     EXPECT_TRUE(sheet.ProtectContents());
@@ -134,19 +134,19 @@ TEST_F(SaveOpenTest, SavedWorkbookHoldsTheRequestProtected)
 
 TEST_F(SaveOpenTest, PackageNumberStaysWithinItsRange)
 {
+    startWithPackageNumber(10000);
     chooseOrganisationAndNames();
-    window->OrdenPaquete = 10000;
     save(path("b.xls"));
-    EXPECT_EQ(window->OrdenPaquete, 10001);
+    EXPECT_EQ(setting("Orden_paquete"), "10001");
     chooseOrganisationAndNames();
     save(path("c.xls"));
     EXPECT_EQ(prompts.proposedNumbers, (QList<int>{10000, 10000}));
     // A first start proposes 1.
-    window->OrdenPaquete = 0;
+    startWithPackageNumber(0);
     chooseOrganisationAndNames();
     save(path("d.xls"));
     EXPECT_EQ(prompts.proposedNumbers.last(), 1);
-    EXPECT_EQ(window->OrdenPaquete, 2);
+    EXPECT_EQ(setting("Orden_paquete"), "2");
 }
 
 TEST_F(SaveOpenTest, ChecksStopTheSaveWithTheirMessage)
@@ -176,15 +176,18 @@ TEST_F(SaveOpenTest, ChecksStopTheSaveWithTheirMessage)
 
 TEST_F(SaveOpenTest, CancelledDialogsChangeNothing)
 {
+    startWithPackageNumber(7);
     chooseOrganisationAndNames();
     addPersons(2);
-    window->OrdenPaquete = 7;
     prompts.packageAnswers.push_back(std::nullopt);
     window->Salvar1->trigger();
     prompts.packageAnswers.push_back(9);
     prompts.saveNames.push_back(QString()); // the save dialog cancelled
     window->Salvar1->trigger();
-    EXPECT_EQ(window->OrdenPaquete, 7);
+    prompts.packageAnswers.push_back(std::nullopt);
+    window->Salvar1->trigger();
+    EXPECT_EQ(prompts.proposedNumbers, (QList<int>{7, 7, 7}));
+    EXPECT_EQ(setting("Orden_paquete"), "7");
     EXPECT_EQ(window->Solicitud->CantFilas(), 2);
     EXPECT_TRUE(prompts.informed.isEmpty());
 }
@@ -371,15 +374,17 @@ TEST_F(SaveOpenTest, RepeatedIdentifiersAndExtraRowsInAFileAreReported)
 
 TEST_F(SaveOpenTest, FailedSaveLeavesTheRequestAndAnyExistingFile)
 {
+    startWithPackageNumber(4);
     chooseOrganisationAndNames();
     addPersons(2);
-    window->OrdenPaquete = 4;
     QDir(dir.path()).mkdir("carpeta.xls");
     save(path("carpeta.xls"));
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(prompts.errors[0].contains(path("carpeta.xls"))) << prompts.errors[0].toStdString();
     EXPECT_EQ(window->Solicitud->CantFilas(), 2);
-    EXPECT_EQ(window->OrdenPaquete, 4) << "the confirmed number is kept for the next try";
+    prompts.packageAnswers.push_back(std::nullopt);
+    window->Salvar1->trigger();
+    EXPECT_EQ(prompts.proposedNumbers, (QList<int>{4, 4})) << "the confirmed number is kept for the next try";
     EXPECT_FALSE(window->Form2->isVisible());
 
     QDir(dir.path()).mkdir("ro");
@@ -430,7 +435,9 @@ TEST_F(SaveOpenTest, SaveOntoAFullDiskShowsWhyAndKeepsTheRequestAndTheOldFile)
     EXPECT_EQ(gridRows(), rows);
     EXPECT_EQ(window->Solicitud->CantFilas(), 3);
     EXPECT_EQ(window->LabeledEdit6->text(), QStringLiteral("Marta Solís"));
-    EXPECT_EQ(window->OrdenPaquete, 9) << "the confirmed number is proposed again";
+    prompts.packageAnswers.push_back(std::nullopt);
+    window->Salvar1->trigger();
+    EXPECT_EQ(prompts.proposedNumbers.last(), 9) << "the confirmed number is proposed again";
     EXPECT_FALSE(window->Form2->isVisible());
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), old);

@@ -130,12 +130,13 @@ TEST_F(StartupTest, FirstStartCreatesTheSettingsAndCloseWritesThemBack)
 {
     const QString ini = path(QStringLiteral("FileInitostrevia.ini"));
     ASSERT_TRUE(QFile::exists(ini));
-    EXPECT_EQ(window->OrdenPaquete, 0);
+    EXPECT_EQ(setting("Orden_paquete"), "0");
+    EXPECT_EQ(setting("Organismo"), "");
     // The clerk picks an organisation, as with the mouse.
     window->ComboBox3->setCurrentIndex(1);
     emit window->ComboBox3->activated(1);
-    EXPECT_EQ(window->OrganismoActual, QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
-    window->OrdenPaquete = 12;
+    // Another copy hands out packages up to 11 meanwhile: the close does not undo them.
+    ASSERT_TRUE(reference::IniFile(ini).writeString("Instalacion", "Orden_paquete", "12"));
     window->close();
     reference::IniFile file(ini);
     EXPECT_EQ(file.readString("instalacion", "orden_paquete", ""), "12");
@@ -146,7 +147,7 @@ TEST_F(StartupTest, FirstStartCreatesTheSettingsAndCloseWritesThemBack)
                                         QStringLiteral("dirección provincial de cultura"));
     createWindow();
     EXPECT_EQ(window->ComboBox3->currentText(), QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
-    EXPECT_EQ(window->OrdenPaquete, 12);
+    EXPECT_EQ(proposedNumber(*window), 12);
 }
 
 TEST_F(StartupTest, UnwritableSettingsAtCloseAreReportedAndTheWindowStillCloses)
@@ -180,9 +181,9 @@ TEST_F(StartupTest, SettingsOnAFullDiskAreReportedAndKeptAsTheyWere)
     environment.today = [this] { return today; };
     environment.keepsRegister = false; // the settings alone on the small disk
     const QString ini = disk.path(QStringLiteral("FileInitostrevia.ini"));
+    ASSERT_TRUE(reference::IniFile(ini).writeString("Instalacion", "Orden_paquete", "41"));
     {
         TForm1 first(prompts, environment);
-        first.OrdenPaquete = 41;
         first.show();
         first.close();
     }
@@ -195,8 +196,7 @@ TEST_F(StartupTest, SettingsOnAFullDiskAreReportedAndKeptAsTheyWere)
     ASSERT_TRUE(disk.fill());
 
     TForm1 second(prompts, environment);
-    EXPECT_EQ(second.OrdenPaquete, 41);
-    second.OrdenPaquete = 45;
+    EXPECT_EQ(proposedNumber(second), 41);
     second.show();
     EXPECT_TRUE(second.close()) << "the window still closes";
     EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("No se puede escribir en ") + ini});

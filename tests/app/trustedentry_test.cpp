@@ -200,7 +200,7 @@ TEST_F(TrustedEntryTest, ANumberThatCannotBeNotedStopsTheSaveWithTheReason)
                                    "No queda espacio en el disco.")
                         .arg(file, ini)});
     EXPECT_EQ(contents(ini), before);
-    EXPECT_EQ(window->OrdenPaquete, 1) << "nothing was handed out";
+    EXPECT_EQ(proposedNumber(*window), 1) << "nothing was handed out";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("paquete")),
               QStringList())
         << "no temporary file left";

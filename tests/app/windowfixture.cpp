@@ -2,6 +2,8 @@
 #include "windowfixture.h"
 
 #include "app/toolkit.h"
+#include "reference/inifile.h"
+#include "reference/settings.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -70,6 +72,39 @@ void WindowFixture::createWindow()
     // One window at a time, as one running program: the old one lets go of its draft first.
     window.reset();
     window = std::make_unique<TForm1>(prompts, environment);
+}
+
+void WindowFixture::startWithPackageNumber(int number)
+{
+    window.reset();
+    ASSERT_TRUE(reference::IniFile(path(reference::kSettingsFileName))
+                    .writeString(reference::kSection, reference::kKeyOrden, QString::number(number)));
+    createWindow();
+}
+
+QString WindowFixture::setting(const QString& key) const
+{
+    return reference::IniFile(path(reference::kSettingsFileName))
+        .readString(reference::kSection, key, QString());
+}
+
+int WindowFixture::proposedNumber(TForm1& w)
+{
+    if (w.ComboBox3->currentIndex() < 0)
+        toolkit::setComboText(w.ComboBox3, w.ComboBox3->itemText(0));
+    for (QLineEdit* name :
+         {static_cast<QLineEdit*>(w.LabeledEdit6), static_cast<QLineEdit*>(w.LabeledEdit7)}) {
+        if (name->text().trimmed().isEmpty())
+            name->setText(QStringLiteral("Marta"));
+    }
+    const qsizetype before = prompts.proposedNumbers.size();
+    prompts.packageAnswers.push_back(std::nullopt);
+    w.Salvar1->trigger();
+    if (prompts.proposedNumbers.size() == before) {
+        prompts.packageAnswers.pop_back();
+        return -1;
+    }
+    return prompts.proposedNumbers.last();
 }
 
 void WindowFixture::startOverDraft(const QByteArray& bytes)

@@ -37,6 +37,14 @@ class WindowFixture : public ::testing::Test
     // The names of the drafts set aside in the folder.
     QStringList setAsideDrafts() const;
     QString path(const QString& name) const { return dir.filePath(name); }
+    // The program started again over settings whose next package number is `number`, as an office
+    // that has handed out the packages before it has them.
+    void startWithPackageNumber(int number);
+    // What the settings file holds under `key` of its section Instalacion; empty when missing.
+    QString setting(const QString& key) const;
+    // The number the package-number dialog proposes at a "Salvar" of `w`, the dialog then cancelled
+    // (an organisation and the two names are put in first when missing); -1 when it never opened.
+    int proposedNumber(TForm1& w);
 
     // The person typed into the editors of `w` (the fixture's window unless another is given),
     // and with "Agregar" added to the request.

@@ -1,0 +1,115 @@
+// The package numbers of one settings file, shared by the copies of the program that use it.
+#include "packagenumbers.h"
+
+#include "atomicfile.h"
+#include "inifile.h"
+
+#include <QFile>
+#include <algorithm>
+
+namespace reference
+{
+
+PackageNumbers::PackageNumbers(QString path, std::function<QDate()> today, QLocale locale)
+    : m_ini(std::make_unique<IniFile>(std::move(path))), m_today(std::move(today)),
+      m_locale(std::move(locale))
+{
+}
+
+PackageNumbers::~PackageNumbers() = default;
+
+const QString& PackageNumbers::path() const
+{
+    return m_ini->path();
+}
+
+QString PackageNumbers::iniFailure() const
+{
+    // A file that cannot be read says why on the same line.
+    return m_ini->readFailed() ? m_ini->errorString() + QStringLiteral(": ") + m_ini->errorReason()
+                               : m_ini->errorString();
+}
+
+bool PackageNumbers::start()
+{
+    if (QFile::exists(path()))
+        return readNow();
+    InstallSettings settings;
+    PackageCounter counter;
+    // Another copy may make the file at the same moment: its file stands and is read instead.
+    if (!createSettings(*m_ini, m_today(), &settings, &counter, m_locale)) {
+        m_error = iniFailure();
+        return false;
+    }
+    m_settings = settings;
+    m_counter = counter;
+    m_read = true;
+    return true;
+}
+
+bool PackageNumbers::readNow()
+{
+    const SettingsReading reading = readSettings(*m_ini, m_today(), m_locale);
+    if (!reading.ok) {
+        // Never a guess: until the file reads, nothing is proposed and nothing is written.
+        m_error = reading.error;
+        return false;
+    }
+    // An organisation the clerk chose while the file could not be read stays.
+    const QString chosen = m_settings.OrganismoActual;
+    m_settings = reading.settings;
+    if (!chosen.isEmpty())
+        m_settings.OrganismoActual = chosen;
+    m_counter = reading.counter;
+    m_read = true;
+    return true;
+}
+
+std::optional<int> PackageNumbers::proposed()
+{
+    if (!m_read) {
+        if (!readNow())
+            return std::nullopt;
+    } else if (!refreshPackageNumber(*m_ini, m_settings, m_counter, m_today(), &m_error, m_locale)) {
+        return std::nullopt;
+    }
+    return next();
+}
+
+int PackageNumbers::next() const
+{
+    return std::clamp(m_settings.OrdenPaquete, kFirst, kLast);
+}
+
+void PackageNumbers::confirm(int number)
+{
+    m_settings.OrdenPaquete = number;
+}
+
+Reservation PackageNumbers::noteUsed(int number)
+{
+    InstallSettings settings = m_settings;
+    const Reservation reservation =
+        reservePackageNumber(*m_ini, number, settings, m_counter, m_today(), m_locale);
+    if (reservation == Reservation::Failed) {
+        m_error = m_ini->errorString() + QLatin1Char('\n') + reasonSentence(m_ini->errorReason());
+        return reservation;
+    }
+    m_settings.OrdenPaquete = settings.OrdenPaquete;
+    return reservation;
+}
+
+bool PackageNumbers::saveAtClose()
+{
+    if (!QFile::exists(path()))
+        return true;
+    // Settings never read are not written from guesses; a read that succeeds now goes first.
+    if (!m_read && !readNow())
+        return false;
+    const bool written = writeSettingsAtClose(*m_ini, m_settings, m_counter, m_today(), m_locale);
+    if (!written)
+        m_error = iniFailure();
+    return written;
+}
+
+} // namespace reference
