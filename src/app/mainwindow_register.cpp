@@ -147,7 +147,8 @@ void TForm1::registerSaved(const request::Request& saved, const QString& fileNam
     else if (!stamp)
         error = QStringLiteral("El archivo no se encuentra.");
     else
-        error = m_register->record(saved, fileName, QDateTime::currentDateTime(), *stamp);
+        error = m_register->record(saved, fileName, QDateTime(m_environment.today(), QTime::currentTime()),
+                                   *stamp);
     if (!error.isEmpty()) {
         registerFailed(fileName, error);
         return;

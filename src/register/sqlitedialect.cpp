@@ -43,8 +43,9 @@ QString beginWrite()
 QStringList searchIndexSchema()
 {
     return {
-        QStringLiteral("CREATE VIRTUAL TABLE personas_busqueda USING fts5 ("
-                       "busqueda, content = 'personas', content_rowid = 'id', tokenize = 'trigram', columnsize = 0)"),
+        QStringLiteral(
+            "CREATE VIRTUAL TABLE personas_busqueda USING fts5 ("
+            "busqueda, content = 'personas', content_rowid = 'id', tokenize = 'trigram', columnsize = 0)"),
         QStringLiteral("CREATE TRIGGER personas_busqueda_alta AFTER INSERT ON personas BEGIN "
                        "INSERT INTO personas_busqueda (rowid, busqueda) VALUES (new.id, new.busqueda); END"),
         QStringLiteral("CREATE TRIGGER personas_busqueda_baja AFTER DELETE ON personas BEGIN "

@@ -1,0 +1,216 @@
+// The register seen from the main window: every request saved or opened is found again with
+// Ctrl+F, a person or a package number about to go out twice is asked about, and a register that
+// cannot be written never costs a saved workbook.
+#include "windowfixture.h"
+
+#include "app/registersearchwindow.h"
+#include "app/toolkit.h"
+#include "register/requestregister.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+namespace
+{
+
+const QString kOrganismo = QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA");
+
+} // namespace
+
+class RegisterWindowTest : public WindowFixture
+{
+  protected:
+    void SetUp() override
+    {
+        keepsRegister = true;
+        WindowFixture::SetUp();
+    }
+    void chooseOrganisationAndNames()
+    {
+        toolkit::setComboText(window->ComboBox3, kOrganismo);
+        window->LabeledEdit6->setText(QStringLiteral("Marta Solís"));
+        window->LabeledEdit7->setText(QStringLiteral("Luis Ñáñez"));
+    }
+    // Saves the request on screen as `file` with the package number `number` (0: as proposed).
+    void save(const QString& file, int number = 0)
+    {
+        prompts.packageAnswers.push_back(number);
+        prompts.saveNames.push_back(file);
+        window->Salvar1->trigger();
+    }
+    // What the register holds, read as another copy of the program would.
+    std::vector<registry::PersonHit> found(const QString& text)
+    {
+        registry::RequestRegister reg;
+        EXPECT_TRUE(reg.open(dir.path()).ok);
+        return reg.search(text).value;
+    }
+};
+
+TEST_F(RegisterWindowTest, ASavedRequestIsFoundWithCtrlFAndOpenedFromTheResults)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    chooseOrganisationAndNames();
+    addPerson({.folio = "1",
+               .nombre = QStringLiteral("Yusimí"),
+               .primerApellido = QStringLiteral("Echevarría"),
+               .identificador = QStringLiteral("B123456"),
+               .tipo = QStringLiteral("Pasaporte cubano")});
+    save(path("uno.xls"));
+    ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
+    ASSERT_EQ(found(QStringLiteral("echevarria")).size(), 1u);
+
+    // The wait notice of the save has come and gone: the main window is the clerk's again.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }));
+    QTest::mouseClick(window->LabeledEdit2, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), window->LabeledEdit2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    auto* search = window->findChild<PersonSearchWindow*>();
+    ASSERT_NE(search, nullptr) << prompts.errors.join('|').toStdString()
+                               << prompts.informed.join('|').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == search; }));
+    QWidget* field = QApplication::focusWidget();
+    EXPECT_EQ(field->accessibleName(), QStringLiteral("Buscar"));
+    QTest::keyClicks(field, QStringLiteral("B1234"));
+    QTest::keyClick(field, Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Solicitud->CantFilas() == 1; }));
+    EXPECT_EQ(cell(1, 1), QStringLiteral("Yusimí"));
+    EXPECT_EQ(window->LabeledEdit6->text(), QStringLiteral("Marta Solís"));
+    EXPECT_TRUE(prompts.questions.isEmpty()) << "nothing was on screen to ask about";
+}
+
+TEST_F(RegisterWindowTest, APersonAlreadySentIsAskedAboutAndNoAddsNothing)
+{
+    chooseOrganisationAndNames();
+    addPerson({.folio = "1",
+               .identificador = QStringLiteral("85010112345"),
+               .tipo = QStringLiteral("Carné de identidad")});
+    save(path("enero.xls"));
+    ASSERT_EQ(window->Solicitud->CantFilas(), 0);
+
+    const QString question = QStringLiteral(
+        "La persona con carné de identidad 85010112345 ya se incluyó en el paquete 1 del 16/12/2026");
+    for (const bool answer : {false, true}) {
+        SCOPED_TRACE(answer ? "Sí" : "No");
+        prompts.clear();
+        prompts.yesNo.push_back(answer);
+        fillPerson({.folio = "2",
+                    .identificador = QStringLiteral("85010112345"),
+                    .tipo = QStringLiteral("Carné de identidad")});
+        window->Agregar1->click();
+        ASSERT_EQ(prompts.questions.size(), 1);
+        EXPECT_TRUE(prompts.questions[0].startsWith(question)) << prompts.questions[0].toStdString();
+        EXPECT_EQ(window->Solicitud->CantFilas(), answer ? 1 : 0);
+        EXPECT_EQ(window->LabeledEdit5->text(), answer ? QString() : QStringLiteral("85010112345"))
+            << "\"No\" keeps the editors as they are";
+    }
+    // An invoice number may repeat: nobody is asked.
+    prompts.clear();
+    addPerson({.folio = "3",
+               .identificador = QStringLiteral("12345"),
+               .tipo = QStringLiteral("Número de factura")});
+    chooseOrganisationAndNames();
+    save(path("febrero.xls"));
+    addPerson({.folio = "3",
+               .identificador = QStringLiteral("12345"),
+               .tipo = QStringLiteral("Número de factura")});
+    EXPECT_TRUE(prompts.questions.isEmpty()) << prompts.questions.join('|').toStdString();
+}
+
+TEST_F(RegisterWindowTest, APackageNumberUsedThisYearIsAskedAboutBeforeAnythingIsWritten)
+{
+    chooseOrganisationAndNames();
+    addPersons(1);
+    save(path("a.xls"), 5);
+    ASSERT_TRUE(QFile::exists(path("a.xls")));
+
+    // The clerk lowers the number to 5 again: "No" ends the save, nothing is written.
+    chooseOrganisationAndNames();
+    addPerson({.folio = "9", .identificador = QStringLiteral("Z9")});
+    prompts.yesNo.push_back(false);
+    save(path("b.xls"), 5);
+    ASSERT_EQ(prompts.questions.size(), 1);
+    EXPECT_EQ(prompts.questions[0],
+              QStringLiteral("El paquete 5 de 2026 ya se guardó el 16/12/2026 en %1. ¿Desea guardar esta "
+                             "solicitud con el mismo número?")
+                  .arg(QDir::toNativeSeparators(path("a.xls"))));
+    EXPECT_FALSE(QFile::exists(path("b.xls")));
+    EXPECT_EQ(window->Solicitud->CantFilas(), 1);
+
+    // "Sí" goes on.
+    prompts.yesNo.push_back(true);
+    save(path("b.xls"), 5);
+    EXPECT_TRUE(QFile::exists(path("b.xls")));
+    EXPECT_EQ(found(QStringLiteral("Z9")).size(), 1u);
+}
+
+TEST_F(RegisterWindowTest, ARegisterThatCannotBeWrittenNeverCostsTheWorkbookAndCatchesUpAtTheNextStart)
+{
+    // A folder where the register's file should be: it cannot be opened.
+    window.reset();
+    for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("Registro.sqlite*")}))
+        QFile::remove(path(name));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(registry::RequestRegister::kFileName));
+    createWindow();
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].startsWith(QStringLiteral("No se pudo abrir el registro de solicitudes")));
+    prompts.clear();
+
+    chooseOrganisationAndNames();
+    addPerson({.folio = "1", .identificador = QStringLiteral("K7788990")});
+    save(path("guardada.xls"));
+    EXPECT_TRUE(QFile::exists(path("guardada.xls")));
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].startsWith(
+        QStringLiteral("La solicitud se guardó en %1, pero no se pudo anotar en el registro de solicitudes.")
+            .arg(path("guardada.xls"))))
+        << prompts.errors[0].toStdString();
+    EXPECT_EQ(window->Solicitud->CantFilas(), 0) << "the save went through";
+
+    // Once the register can be written, the next start adds the request.
+    window.reset();
+    ASSERT_TRUE(QDir(dir.path()).rmdir(registry::RequestRegister::kFileName));
+    prompts.clear();
+    createWindow();
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
+    const auto hits = found(QStringLiteral("K7788990"));
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].file, path("guardada.xls"));
+    EXPECT_FALSE(QFile::exists(path("Registro.pendiente")));
+}
+
+TEST_F(RegisterWindowTest, AnOpenedRequestTheRegisterDoesNotHoldIsAdded)
+{
+    chooseOrganisationAndNames();
+    addPerson({.folio = "4",
+               .identificador = QStringLiteral("C654321"),
+               .tipo = QStringLiteral("Pasaporte cubano")});
+    save(path("antes.xls"));
+    // Registered elsewhere: the register here starts empty.
+    window.reset();
+    for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("Registro.sqlite*")}))
+        QFile::remove(path(name));
+    createWindow();
+    ASSERT_TRUE(found(QStringLiteral("C654321")).empty());
+    prompts.openNames.push_back(path("antes.xls"));
+    window->Abrir1->trigger();
+    ASSERT_EQ(window->Solicitud->CantFilas(), 1);
+    const auto hits = found(QStringLiteral("C654321"));
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].packageNumber, 1);
+    // The person of the request opened is not asked about when it is corrected.
+    clickRow(1);
+    window->CheckBox1->setChecked(true);
+    window->LabeledEdit3->setText(QStringLiteral("Gil"));
+    window->Modificar1->click();
+    EXPECT_EQ(cell(2, 1), QStringLiteral("Gil"));
+    EXPECT_TRUE(prompts.questions.isEmpty()) << prompts.questions.join('|').toStdString();
+}
