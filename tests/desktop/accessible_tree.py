@@ -7,6 +7,9 @@
   accessible_tree.py tabwalk STEPS    presses Tab STEPS times; each control reached lies inside
                                       the part of the form the window shows; prints the names
                                       of the controls reached, one per line
+  accessible_tree.py window TITLE NAME...
+                                      the program's window titled TITLE holds a control named
+                                      each NAME
   accessible_tree.py grid             prints the grid's width and height and the width of its
                                       "Tipos de documentos" column
 Exits 1 with a message on standard error when a check fails.
@@ -147,11 +150,43 @@ def grid_size():
     print(w, h, extents(column)[2])
 
 
+def named_window(title, timeout=15):
+    end = time.time() + timeout
+    while time.time() < end:
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is None or app.name != "ostrevia-quendar":
+                continue
+            for window in app:
+                if window is not None and window.name == title:
+                    return window
+        time.sleep(0.3)
+    fail("no window titled %r" % title)
+
+
+def check_window(title, names):
+    window = named_window(title)
+    found = set()
+
+    def walk(node, depth=0):
+        if node is None or depth > 30:
+            return
+        found.add(node.name)
+        for child in node:
+            walk(child, depth + 1)
+
+    walk(window)
+    missing = [name for name in names if name not in found]
+    if missing:
+        fail("window %r has no control named %s (names: %s)" % (title, missing, sorted(n for n in found if n)))
+
+
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         fail(__doc__)
     if sys.argv[1] == "names":
         check_names(sys.argv[2:])
+    elif sys.argv[1] == "window":
+        check_window(sys.argv[2], sys.argv[3:])
     elif sys.argv[1] == "tabwalk":
         tab_walk(int(sys.argv[2]))
     elif sys.argv[1] == "grid":

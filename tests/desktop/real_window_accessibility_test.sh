@@ -2,7 +2,7 @@
 # The main window as a screen reader reads it over the accessibility bus: after the clerk has
 # chosen an organisation, a relation, an identifier type and a document type, no control that
 # takes the focus is nameless or named by its current value, and the grid's columns carry their
-# titles.
+# titles. The search window of the register names its field and its results.
 # Usage: real_window_accessibility_test.sh APP_BUILD_DIR SOURCE_DIR ARTIFACT_DIR
 set -euo pipefail
 if [ -z "${OQ_OWN_SESSION_BUS:-}" ]; then
@@ -39,6 +39,12 @@ xs_shot "$win" "$artifacts/accessibility-chosen.png"
 /usr/bin/python3 "$source_dir/tests/desktop/accessible_tree.py" names \
   "REGISTRO CIVIL MUNICIPAL" "Poder" "Otro pasaporte" "3" ||
   xs_fail "a control is nameless or named by its value"
+# "Buscar persona" (Ctrl+F): its field and its results table are named for a screen reader.
+xs_key ctrl+f
+/usr/bin/python3 "$source_dir/tests/desktop/accessible_tree.py" window "Buscar persona" \
+  "Buscar" "Resultados" || xs_fail "the search window's controls are not named"
+xs_key Escape
+xs_activate "$win"
 xs_key alt+F4
 xs_expect_clean_exit "$XS_PID" "$XS_TMP/program.log"
 echo "accessibility checks passed"
