@@ -224,6 +224,10 @@ xs_form_click() {
   xs_click "$wid" "$x" $((y + $(xs_menu_height "$wid")))
 }
 
+# The entries of the main window's menu bar: "Abrir", "Salvar", "Imprimir", "Documentación",
+# "Registro".
+XS_MENU_ENTRIES=5
+
 # Prints the horizontal centre of each menu bar entry, one per line, found from the dark text
 # pixels of the menu bar: columns of text separated by gaps of 6 pixels or more.
 xs_menu_centres() {

@@ -154,6 +154,14 @@ class PdfNameProposer : public QObject
     QString m_pdfFile;
 };
 
+// Runs a file dialog: the file or folder chosen, or the empty text when it was cancelled.
+QString chosenFile(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
 } // namespace
 
 void QtPrompts::inform(const QString& text)
@@ -208,9 +216,7 @@ QString QtPrompts::openFileName(const QString& filter, const QString& startFile)
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     spanishFileDialog(dialog, false);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return chosenFile(dialog);
 }
 
 QString QtPrompts::saveFileName(const QString& filter)
@@ -222,9 +228,7 @@ QString QtPrompts::saveFileName(const QString& filter)
     dialog.setNameFilter(shownFilter(filter));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     spanishFileDialog(dialog, true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return chosenFile(dialog);
 }
 
 QString QtPrompts::saveCsvFileName(const QString& proposedFile)
@@ -242,9 +246,7 @@ QString QtPrompts::saveCsvFileName(const QString& proposedFile)
         dialog.setDirectory(proposed.absolutePath());
         dialog.selectFile(proposed.fileName());
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return chosenFile(dialog);
 }
 
 QString QtPrompts::folderName(const QString& startFolder)
@@ -261,9 +263,7 @@ QString QtPrompts::folderName(const QString& startFolder)
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("&Elegir"));
     if (!startFolder.isEmpty())
         dialog.setDirectory(startFolder);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return chosenFile(dialog);
 }
 
 bool QtPrompts::execPackageNumber(TForm4& dialog)

@@ -32,16 +32,7 @@ def fail(message):
 
 
 def main_window(timeout=30):
-    end = time.time() + timeout
-    while time.time() < end:
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is None or app.name != "ostrevia-quendar":
-                continue
-            for window in app:
-                if window is not None and window.name == "Ostrevia Quendar":
-                    return window
-        time.sleep(0.3)
-    fail("the main window is not on the accessibility bus")
+    return named_window("Ostrevia Quendar", timeout, "the main window is not on the accessibility bus")
 
 
 def controls(node):
@@ -150,7 +141,7 @@ def grid_size():
     print(w, h, extents(column)[2])
 
 
-def named_window(title, timeout=15):
+def named_window(title, timeout=15, missing=None):
     end = time.time() + timeout
     while time.time() < end:
         for app in pyatspi.Registry.getDesktop(0):
@@ -160,7 +151,7 @@ def named_window(title, timeout=15):
                 if window is not None and window.name == title:
                     return window
         time.sleep(0.3)
-    fail("no window titled %r" % title)
+    fail(missing or "no window titled %r" % title)
 
 
 def check_window(title, names):

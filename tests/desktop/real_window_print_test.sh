@@ -27,7 +27,8 @@ pid=$XS_PID
 win=$XS_WIN
 xs_activate "$win"
 sleep 0.5
-[ "$(xs_menu_centres "$win" | wc -l)" -eq 4 ] || xs_fail "menu bar does not show four entries"
+[ "$(xs_menu_centres "$win" | wc -l)" -eq "$XS_MENU_ENTRIES" ] ||
+  xs_fail "menu bar does not show its $XS_MENU_ENTRIES entries"
 # "Imprimir" (third menu entry), then the request in the open dialog.
 xs_menu_click "$win" 3
 file_dialog="$(xs_wait_window '^(Open|Abrir)$' "$pid" 15)"

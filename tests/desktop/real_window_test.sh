@@ -30,7 +30,8 @@ read -r width height <<<"$(xs_size "$win")"
 menu=$((height - 586))
 [ "$menu" -ge 12 ] && [ "$menu" -le 48 ] ||
   xs_fail "window height $height: a menu bar of $menu px above a 586 px form is not plausible"
-[ "$(xs_menu_centres "$win" | wc -l)" -eq 4 ] || xs_fail "menu bar does not show four entries"
+[ "$(xs_menu_centres "$win" | wc -l)" -eq "$XS_MENU_ENTRIES" ] ||
+  xs_fail "menu bar does not show its $XS_MENU_ENTRIES entries"
 # The form's background fills the area below the menu bar to the window's bottom and right
 # edges (its left column holds no control), and the menu bar's last row is not part of it.
 # The window is fitted to the screen once the window manager has framed it: on a busy machine
