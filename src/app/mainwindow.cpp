@@ -524,7 +524,7 @@ void TForm1::removeLeftovers()
 {
     if (m_settingsDir.isEmpty())
         return;
-    reference::removeLeftovers(m_settingsDir, {ArchivoIni, kDraftFileName});
+    reference::removeLeftovers(m_settingsDir, {ArchivoIni, kDraftFileName, kPendingRegisterFileName});
     // A lock file that no running copy holds is a crash's leftover; taking it removes it.
     reference::FileLock lock(reference::settingsLockPath(settingsPath()));
     if (QFile::exists(lock.path()) && lock.tryLock(0))

@@ -279,6 +279,8 @@ class TForm1 : public QMainWindow
     void registerSaved(const request::Request& saved, const QString& fileName);
     void registerFailed(const QString& fileName, const QString& reason);
     void registerPendingFiles();
+    // The list of saved workbooks the register could not record yet, beside the register.
+    static const QString kPendingRegisterFileName; // "Registro.pendiente"
     QString pendingRegisterPath() const;
     // The warnings of the register, each a question: false when the clerk answers "No".
     bool personMaySendAgain(const request::TDatos& datos, const QString& previousIdentifier);

@@ -26,8 +26,6 @@ constexpr int kSentWithinDays = 365;
 // How long a copy waits for another that is updating the list of files to register.
 constexpr int kPendingLockWaitMs = 5000;
 
-const QString kPendingFileName = QStringLiteral("Registro.pendiente");
-
 QStringList pendingLines(const QString& path)
 {
     const reference::ReadOutcome read = reference::readWholeFile(path);
@@ -48,9 +46,11 @@ bool writePendingLines(const QString& path, const QStringList& lines)
 
 } // namespace
 
+const QString TForm1::kPendingRegisterFileName = QStringLiteral("Registro.pendiente");
+
 QString TForm1::pendingRegisterPath() const
 {
-    return m_settingsDir + kPendingFileName;
+    return m_settingsDir + kPendingRegisterFileName;
 }
 
 void TForm1::createRegisterMenu()
