@@ -43,13 +43,13 @@ QString addedMessage(int added, int leftOut)
 
 void TForm1::createImportCommands()
 {
-    // "Im&portar personas…": P is no other entry's letter nor a button's. It stands before
-    // "Documentación", with the commands on files.
+    // "Im&portar personas…": P is no other entry's letter nor a button's. It comes last, so that
+    // the entries before it keep their places.
     ImportarPersonas1 = new QAction(QStringLiteral("Im&portar personas…"), this);
     ImportarPersonas1->setObjectName(QStringLiteral("ImportarPersonas1"));
     ImportarPersonas1->setToolTip(
         QStringLiteral("Agregar personas desde una lista (.csv, .txt, .xlsx, .ods, .xls)"));
-    menuBar()->insertAction(Documentacin1->menuAction(), ImportarPersonas1);
+    menuBar()->addAction(ImportarPersonas1);
 
     // Ctrl+V pastes persons while the grid has the focus; elsewhere it pastes into the editor.
     PegarPersonas1 = new QAction(QStringLiteral("Pegar personas"), this);
