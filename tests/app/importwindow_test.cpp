@@ -388,3 +388,41 @@ TEST_F(ImportWindowTest, ThePreviewIsWorkedWithTheKeyboardAndNamed)
     EXPECT_EQ(prompts.informed, QStringList{QStringLiteral(
                                     "Se agregaron 2 personas a la solicitud; no quedó fuera ninguna fila.")});
 }
+
+class ImportWithRegisterTest : public ImportWindowTest
+{
+  protected:
+    void SetUp() override
+    {
+        keepsRegister = true;
+        ImportWindowTest::SetUp();
+    }
+};
+
+// A person the register knows as sent is added all the same: the preview only remarks on it.
+TEST_F(ImportWithRegisterTest, APersonAlreadySentIsARemarkNotARefusal)
+{
+    addPerson({.folio = "1",
+               .identificador = QStringLiteral("85010112345"),
+               .tipo = QStringLiteral("Carné de identidad")});
+    chooseOrganisationAndNames();
+    prompts.packageAnswers.push_back(7);
+    prompts.saveNames.push_back(path(QStringLiteral("anterior.xls")));
+    window->Salvar1->trigger();
+    ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
+
+    // The next start, with an empty request.
+    createWindow();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ImportPreview* preview = pasteOnGrid(QStringLiteral("3\tAna\tPérez\t\t85010112345\tAB\t1\n"
+                                                        "4\tLuis\tSoto\t\t90021554321\tAB\t1\n"));
+    ASSERT_NE(preview, nullptr) << prompts.errors.join('|').toStdString();
+    EXPECT_EQ(results(*preview), (QStringList{"Correcta", "Correcta"}));
+    EXPECT_EQ(results(*preview, kRemarkColumn),
+              (QStringList{QStringLiteral("Ya se incluyó en el paquete 7 del 16/12/2026"), QString()}));
+    add(preview);
+    EXPECT_TRUE(prompts.questions.isEmpty()) << prompts.questions.join('|').toStdString();
+    EXPECT_EQ(window->Solicitud->CantFilas(), 2);
+}
