@@ -406,6 +406,7 @@ void TForm1::createMenus()
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     Eliminar2 = PopupMenu2->addAction(QStringLiteral("Eliminar"));
     Eliminar2->setObjectName(QStringLiteral("Eliminar2"));
+    createImportCommands();
 }
 
 void TForm1::connectSignals()

@@ -44,7 +44,13 @@ struct RequestReading;
 namespace registry
 {
 class RequestRegister;
-}
+struct EarlierSending;
+} // namespace registry
+namespace import
+{
+struct ListReading;
+struct ImportPlan;
+} // namespace import
 namespace toolkit
 {
 class FilteredLineEdit;
@@ -128,8 +134,10 @@ class TForm1 : public QMainWindow
     QAction* BuscarPersona1;
     QAction* PaquetesAnio1;
     QAction* IncorporarCarpeta1;
+    QAction* ImportarPersonas1;
     QMenu* PopupMenu1;
     QAction* Eliminar1;
+    QAction* PegarPersonas1;
     QMenu* PopupMenu2;
     QAction* Eliminar2;
 
@@ -164,6 +172,8 @@ class TForm1 : public QMainWindow
     void Imprimir1Click();
     void Ayuda1Click();
     void Sobre1Click();
+    void ImportarPersonas1Click();
+    void PegarPersonas1Click();
 
     // Task methods.
     void LLenarComboBox();
@@ -285,4 +295,15 @@ class TForm1 : public QMainWindow
     // The warnings of the register, each a question: false when the clerk answers "No".
     bool personMaySendAgain(const request::TDatos& datos, const QString& previousIdentifier);
     bool packageNumberMayRepeat(int number, const QString& fileName);
+    // The latest sending of the person `datos` the register knows of within the time worth a
+    // question; nothing for an invoice, an identifier kept as `previousIdentifier`, or a register
+    // that is closed or cannot answer.
+    std::optional<registry::EarlierSending> earlierSending(const request::TDatos& datos,
+                                                           const QString& previousIdentifier) const;
+
+    // Lists of persons pasted or read from a file, shown in a preview before they are added.
+    QString m_lastListFile; // where "Importar personas…" starts
+    void createImportCommands();
+    void previewList(import::ListReading reading, const QString& source);
+    void addImportedRows(const import::ImportPlan& plan);
 };

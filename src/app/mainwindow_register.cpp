@@ -177,16 +177,23 @@ void TForm1::registerWorkbook(const QString& fileName, const workbook::RequestRe
     m_registerCommands->registerChanged();
 }
 
-bool TForm1::personMaySendAgain(const request::TDatos& datos, const QString& previousIdentifier)
+std::optional<registry::EarlierSending> TForm1::earlierSending(const request::TDatos& datos,
+                                                               const QString& previousIdentifier) const
 {
     if (!m_register || !m_register->isOpen() || datos.TipoIdentif == reference::kNumeroFactura ||
         datos.Identificador == previousIdentifier)
-        return true;
+        return std::nullopt;
     const QDateTime since = m_environment.today().startOfDay().addDays(-kSentWithinDays);
     const auto sent = m_register->personSentBefore(datos.Identificador, since, m_openedFile);
-    if (!sent.ok() || !sent.value)
-        return true; // a register that cannot answer forbids nothing
-    return m_prompts.askYesNo(registry::earlierSendingQuestion(*sent.value));
+    if (!sent.ok())
+        return std::nullopt; // a register that cannot answer forbids nothing
+    return sent.value;
+}
+
+bool TForm1::personMaySendAgain(const request::TDatos& datos, const QString& previousIdentifier)
+{
+    const std::optional<registry::EarlierSending> sent = earlierSending(datos, previousIdentifier);
+    return !sent || m_prompts.askYesNo(registry::earlierSendingQuestion(*sent));
 }
 
 bool TForm1::packageNumberMayRepeat(int number, const QString& fileName)

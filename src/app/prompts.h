@@ -37,6 +37,13 @@ class Prompts
         (void)proposedFile;
         return QString();
     }
+    // File-open dialog for a list of persons (.csv, .txt, .xlsx, .ods, .xls), starting at
+    // `startFile` (its folder, with that file chosen) when given; the empty text when cancelled.
+    virtual QString listFileName(const QString& startFile)
+    {
+        (void)startFile;
+        return QString();
+    }
     // Folder dialog starting at `startFolder`; the folder chosen, the empty text when cancelled.
     virtual QString folderName(const QString& startFolder)
     {

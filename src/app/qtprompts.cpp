@@ -249,6 +249,26 @@ QString QtPrompts::saveCsvFileName(const QString& proposedFile)
     return chosenFile(dialog);
 }
 
+QString QtPrompts::listFileName(const QString& startFile)
+{
+    QFileDialog dialog(m_parent);
+    dialog.setObjectName(QStringLiteral("ListFileDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("Listas de personas (*.csv *.txt *.xlsx *.ods *.xls)"),
+                           QStringLiteral("Todos los archivos (*)")});
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    spanishFileDialog(dialog, false);
+    dialog.setWindowTitle(QStringLiteral("Importar personas"));
+    if (!startFile.isEmpty()) {
+        dialog.setDirectory(QFileInfo(startFile).absolutePath());
+        dialog.selectFile(QFileInfo(startFile).fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
 QString QtPrompts::folderName(const QString& startFolder)
 {
     QFileDialog dialog(m_parent);

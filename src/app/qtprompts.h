@@ -18,6 +18,7 @@ class QtPrompts : public Prompts
     QString openFileName(const QString& filter, const QString& startFile = QString()) override;
     QString saveFileName(const QString& filter) override;
     QString saveCsvFileName(const QString& proposedFile) override;
+    QString listFileName(const QString& startFile) override;
     QString folderName(const QString& startFolder) override;
     bool execPackageNumber(TForm4& dialog) override;
     void printPreview(const QPageLayout& layout, const std::function<void(QPagedPaintDevice&)>& paint,

@@ -29,6 +29,8 @@ class FakePrompts : public Prompts
     std::deque<QString> saveNames;
     std::deque<QString> csvNames;    // answers to the CSV save dialog
     std::deque<QString> folderNames; // answers to the folder dialog
+    std::deque<QString> listNames;   // answers to the dialog asking for a list of persons
+    QStringList listStarts;          // the start file of each of those dialogs
     QStringList csvProposals;        // the file each CSV save dialog proposed
     QStringList folderStarts;        // the folder each folder dialog started at
     // Package-number dialog: nothing = "Cancelar"; a number = set it, then "Aceptar"; 0 = accept
@@ -72,6 +74,11 @@ class FakePrompts : public Prompts
     {
         csvProposals << proposedFile;
         return pop(csvNames, QString(), QStringLiteral("CSV file to save (%1)").arg(proposedFile));
+    }
+    QString listFileName(const QString& startFile) override
+    {
+        listStarts << startFile;
+        return pop(listNames, QString(), QStringLiteral("list of persons (%1)").arg(startFile));
     }
     QString folderName(const QString& startFolder) override
     {
@@ -128,6 +135,7 @@ class FakePrompts : public Prompts
         check(saveNames, "file to save");
         check(csvNames, "CSV file to save");
         check(folderNames, "folder");
+        check(listNames, "list of persons");
         check(packageAnswers, "package number");
     }
 

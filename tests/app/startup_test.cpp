@@ -64,7 +64,7 @@ TEST_F(StartupTest, WindowHoldsTheNamedControlsWithTheirCaptionsAndPlaces)
         menu << action->text();
     // Each entry with its Alt letter.
     EXPECT_EQ(menu, (QStringList{"&Abrir", "&Salvar", "&Imprimir", QStringLiteral("&Documentación"),
-                                 QStringLiteral("R&egistro")}));
+                                 QStringLiteral("R&egistro"), QStringLiteral("Im&portar personas…")}));
     EXPECT_EQ(w.Sobre1->text(), QStringLiteral("A&cerca de....."));
     EXPECT_EQ(w.Eliminar1->text(), QStringLiteral("Eliminar"));
     EXPECT_EQ(w.Eliminar2->text(), QStringLiteral("Eliminar"));

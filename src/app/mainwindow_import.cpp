@@ -1,0 +1,129 @@
+// The main window and lists of persons: "Importar personas…" in the menu bar, "Pegar personas"
+// (Ctrl+V) on the grid, the preview of the rows, and the correct rows added as one change.
+#include "mainwindow.h"
+
+#include "import/delimitedtext.h"
+#include "import/listfile.h"
+#include "import/personimport.h"
+#include "importpreview.h"
+#include "prompts.h"
+#include "register/registerrows.h"
+#include "toolkit.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace
+{
+
+QString countText(int count, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? one : many));
+}
+
+// "Se agregaron 3 personas a la solicitud; 2 filas quedaron fuera."
+QString addedMessage(int added, int leftOut)
+{
+    QString text =
+        added == 1
+            ? QStringLiteral("Se agregó 1 persona a la solicitud")
+            : QStringLiteral("Se agregaron %1 a la solicitud").arg(countText(added, "persona", "personas"));
+    if (leftOut == 0)
+        text += QStringLiteral("; no quedó fuera ninguna fila.");
+    else
+        text += leftOut == 1
+                    ? QStringLiteral("; 1 fila quedó fuera.")
+                    : QStringLiteral("; %1 quedaron fuera.").arg(countText(leftOut, "fila", "filas"));
+    return text;
+}
+
+} // namespace
+
+void TForm1::createImportCommands()
+{
+    // "Im&portar personas…": P is no other entry's letter nor a button's. It comes last, so that
+    // the entries before it keep their places.
+    ImportarPersonas1 = new QAction(QStringLiteral("Im&portar personas…"), this);
+    ImportarPersonas1->setObjectName(QStringLiteral("ImportarPersonas1"));
+    ImportarPersonas1->setToolTip(
+        QStringLiteral("Agregar personas desde una lista (.csv, .txt, .xlsx, .ods, .xls)"));
+    menuBar()->addAction(ImportarPersonas1);
+
+    // Ctrl+V pastes persons while the grid has the focus; elsewhere it pastes into the editor.
+    PegarPersonas1 = new QAction(QStringLiteral("Pegar personas"), this);
+    PegarPersonas1->setObjectName(QStringLiteral("PegarPersonas1"));
+    PegarPersonas1->setShortcut(QKeySequence::Paste);
+    PegarPersonas1->setShortcutContext(Qt::WidgetShortcut);
+    PopupMenu1->addAction(PegarPersonas1);
+    StringGrid1->addAction(PegarPersonas1);
+
+    connect(ImportarPersonas1, &QAction::triggered, this,
+            [this] { guarded([this] { ImportarPersonas1Click(); }); });
+    connect(PegarPersonas1, &QAction::triggered, this,
+            [this] { guarded([this] { PegarPersonas1Click(); }); });
+}
+
+void TForm1::ImportarPersonas1Click()
+{
+    const QString file = m_prompts.listFileName(m_lastListFile);
+    if (file.isEmpty())
+        return;
+    m_lastListFile = file;
+    previewList(import::readListFile(file), file);
+}
+
+void TForm1::PegarPersonas1Click()
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    previewList(import::readPastedText(clipboard ? clipboard->text() : QString()), QString());
+}
+
+void TForm1::previewList(import::ListReading reading, const QString& source)
+{
+    // A list that cannot be read changes nothing: the clerk is told why.
+    if (!reading.ok()) {
+        m_prompts.showError(reading.error);
+        return;
+    }
+    ImportPreview::Hooks hooks;
+    hooks.context = [this] {
+        import::ImportContext context;
+        context.rules = {ListaIdentif, ListaDocs, cbtipopaquete->isChecked()};
+        context.onScreen = Solicitud->TablaDatos();
+        return context;
+    };
+    hooks.remark = [this](const request::TDatos& datos) {
+        const std::optional<registry::EarlierSending> sent = earlierSending(datos, QString());
+        if (!sent)
+            return QString();
+        return QStringLiteral("Ya se incluyó en el paquete %1 del %2")
+            .arg(sent->packageNumber)
+            .arg(sent->savedAt.toString(QStringLiteral("dd/MM/yyyy")));
+    };
+    hooks.add = [this](const import::ImportPlan& plan) { addImportedRows(plan); };
+    auto* preview = new ImportPreview(std::move(reading), source, m_prompts, std::move(hooks), this);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    // The request stays as it is while the rows are looked at: the main window waits.
+    preview->setWindowModality(Qt::WindowModal);
+    preview->show();
+    preview->raise();
+    preview->activateWindow();
+}
+
+void TForm1::addImportedRows(const import::ImportPlan& plan)
+{
+    const int before = Solicitud->CantFilas();
+    guarded([&] {
+        // The persons go in as one change of the request: one grid update, one draft.
+        request::Request changed = request();
+        for (const request::TDatos& person : plan.persons())
+            changed.persons.push_back(person);
+        setRequest(changed);
+    });
+    keepDraft();
+    const int added = Solicitud->CantFilas() - before;
+    m_prompts.inform(addedMessage(added, static_cast<int>(plan.rows.size()) - added));
+    StringGrid1->setFocus();
+}

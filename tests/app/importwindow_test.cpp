@@ -1,0 +1,428 @@
+// Lists of persons from the main window: rows pasted on the grid or read from a file, looked at in
+// the preview, the correct ones added as one change; the rows left out saved as a list; a list
+// that cannot be read changes nothing.
+#include "windowfixture.h"
+
+#include "app/importpreview.h"
+#include "app/toolkit.h"
+#include "import/listfile.h"
+#include "import/listmessages.h"
+#include "import/ziptestfiles.h"
+#include "request/personrecord.h"
+#include "workbook/protectionpassword.h"
+#include "workbook/requestcodec.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+namespace
+{
+
+constexpr int kResultColumn = 12; // "Resultado" in the preview's table
+constexpr int kRemarkColumn = 13; // "Aviso"
+
+QByteArray fileBytes(const QString& name)
+{
+    QFile file(name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return file.readAll();
+}
+
+void writeBytes(const QString& name, const QByteArray& bytes)
+{
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+    file.write(bytes);
+}
+
+// An identity card number of a person born on 1 January 1985, told apart by `k`.
+QString carne(int k)
+{
+    return QStringLiteral("850101%1").arg(k, 5, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+class ImportWindowTest : public WindowFixture
+{
+  protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override
+    {
+        QGuiApplication::clipboard()->clear();
+        WindowFixture::TearDown();
+    }
+    // The clipboard's text pasted with Ctrl+V on the grid; the preview that opened, if any.
+    ImportPreview* pasteOnGrid(const QString& text)
+    {
+        QGuiApplication::clipboard()->setText(text);
+        window->StringGrid1->setFocus(Qt::MouseFocusReason);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == window->StringGrid1; }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        return openPreview();
+    }
+    ImportPreview* openPreview()
+    {
+        auto* preview = window->findChild<ImportPreview*>();
+        if (preview) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(preview));
+        }
+        return preview;
+    }
+    QStringList results(const ImportPreview& preview, int column = kResultColumn) const
+    {
+        QStringList texts;
+        for (int row = 0; row < preview.rowsTable()->model()->rowCount(); ++row)
+            texts << preview.cell(row, column);
+        return texts;
+    }
+    // "Agregar" pressed in the preview, which closes.
+    void add(ImportPreview* preview)
+    {
+        QPointer<ImportPreview> watched(preview);
+        QTest::mouseClick(preview->addButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }));
+    }
+    void chooseOrganisationAndNames()
+    {
+        toolkit::setComboText(window->ComboBox3, QStringLiteral("ARCHIVO CENTRAL"));
+        window->LabeledEdit6->setText(QStringLiteral("Marta Solís"));
+        window->LabeledEdit7->setText(QStringLiteral("Luis Ñáñez"));
+    }
+    QString draftPath() const { return path(QStringLiteral("FileInitostrevia.borrador")); }
+};
+
+// Cells copied from a spreadsheet, pasted on the grid: each row judged as typed entry, the correct
+// ones added in order, and the saved workbook holds them.
+TEST_F(ImportWindowTest, RowsPastedOnTheGridAreJudgedAddedAndSaved)
+{
+    const QString pasted = QStringLiteral("Folio\tNombre\tPrimer apellido\tSegundo apellido\tCI\tDocumentos\n"
+                                          "1\tAna\tPérez\tGómez\t85010112345\t2AB\n"
+                                          "2\tLuis\tSoto\t\t90021554321\tAB, 1 CD\n"
+                                          "3\tEva\tRuiz\tLeal\t8501011234\tAB\n"
+                                          "Menor\tJosé\tPaz\t\t10031512345\t\"Acta de\nnacimiento\"\n");
+    ImportPreview* preview = pasteOnGrid(pasted);
+    ASSERT_NE(preview, nullptr) << prompts.errors.join('|').toStdString();
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Importar personas"));
+    EXPECT_EQ(results(*preview),
+              (QStringList{"Correcta", "Correcta", "El número de CI está incorrecto", "Correcta"}));
+    EXPECT_EQ(results(*preview, 0), (QStringList{"2", "3", "4", "5"}));
+    // Nothing is added before "Agregar".
+    EXPECT_EQ(window->Solicitud->CantFilas(), 0);
+    EXPECT_FALSE(QFile::exists(draftPath()));
+
+    add(preview);
+    EXPECT_EQ(prompts.informed,
+              QStringList{QStringLiteral("Se agregaron 3 personas a la solicitud; 1 fila quedó fuera.")});
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
+    EXPECT_EQ(gridRows().mid(1, 3), (QStringList{QStringLiteral("1|Ana|Pérez|Gómez|85010112345|2AB|2"),
+                                                 QStringLiteral("2|Luis|Soto||90021554321|1AB,1CD|2"),
+                                                 QStringLiteral("Menor|José|Paz||10031512345|1AB|1")}));
+    // The draft follows the change.
+    ASSERT_TRUE(QFile::exists(draftPath()));
+    const std::optional<request::RequestDraft> draft = request::parseDraft(fileBytes(draftPath()), nullptr);
+    ASSERT_TRUE(draft.has_value());
+    EXPECT_EQ(draft->persons.size(), 3u);
+
+    chooseOrganisationAndNames();
+    prompts.packageAnswers.push_back(0);
+    prompts.saveNames.push_back(path(QStringLiteral("lista.xls")));
+    window->Salvar1->trigger();
+    ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
+    const workbook::RequestReading reading =
+        workbook::readRequest(path(QStringLiteral("lista.xls")), workbook::protectionPassword());
+    ASSERT_FALSE(reading.refusal.has_value());
+    ASSERT_EQ(reading.request.persons.size(), 3u);
+    const auto& persons = reading.request.persons;
+    EXPECT_EQ(persons[0].numero, "1");
+    EXPECT_EQ(persons[0].identificador, "85010112345");
+    EXPECT_EQ(persons[0].documentos, "2AB");
+    EXPECT_EQ(persons[1].segundoApellido, "");
+    EXPECT_EQ(persons[1].documentos, "1AB,1CD");
+    EXPECT_EQ(persons[1].count, 2);
+    EXPECT_EQ(persons[2].numero, "Menor");
+    EXPECT_EQ(persons[2].nombre, QStringLiteral("José"));
+}
+
+// "Pegar personas" beside "Eliminar" on the grid's menu, opened with the Menu key; "Cancelar"
+// then adds nothing.
+TEST_F(ImportWindowTest, PasteFromTheGridsMenuAndCancel)
+{
+    QStringList items;
+    for (QAction* action : window->PopupMenu1->actions())
+        items << action->text();
+    EXPECT_EQ(items, (QStringList{"Eliminar", "Pegar personas"}));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("7\tAna\tPérez\tGómez\t85010112345\tAB\t1\n"));
+    window->StringGrid1->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == window->StringGrid1; }));
+    QTest::keyClick(window->StringGrid1, Qt::Key_Menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->PopupMenu1->isVisible(); }));
+    QTest::keyClick(window->PopupMenu1, Qt::Key_Down);
+    QTest::keyClick(window->PopupMenu1, Qt::Key_Down);
+    ASSERT_EQ(window->PopupMenu1->activeAction(), window->PegarPersonas1);
+    QTest::keyClick(window->PopupMenu1, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->findChild<ImportPreview*>() != nullptr; }));
+    ImportPreview* preview = openPreview();
+    EXPECT_EQ(results(*preview), QStringList{"Correcta"});
+
+    QPointer<ImportPreview> watched(preview);
+    QTest::mouseClick(preview->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }));
+    EXPECT_EQ(window->Solicitud->CantFilas(), 0);
+    EXPECT_TRUE(prompts.informed.isEmpty());
+    EXPECT_FALSE(QFile::exists(draftPath()));
+}
+
+// With two persons on screen, 28 rows fit; the rows beyond and a repeated identifier are saved as
+// a list to correct, the preview staying open, and then the 28 are added.
+TEST_F(ImportWindowTest, RowsBeyondThirtyAreLeftOutAndSavedAsAList)
+{
+    addPersons(2);
+    ASSERT_EQ(window->Solicitud->CantFilas(), 2);
+
+    QString pasted;
+    for (int k = 1; k <= 31; ++k) {
+        // Row 5 repeats the identity card of row 4.
+        const QString id = carne(k == 5 ? 4 : k);
+        pasted += QStringLiteral("%1\tNombre\tApellido\t\t%2\tAB\t1\n").arg(k + 10).arg(id);
+    }
+    ImportPreview* preview = pasteOnGrid(pasted);
+    ASSERT_NE(preview, nullptr) << prompts.errors.join('|').toStdString();
+    const QStringList shown = results(*preview);
+    ASSERT_EQ(shown.size(), 31);
+    EXPECT_EQ(shown.count("Correcta"), 28);
+    EXPECT_EQ(shown[4], request::kMsgIdentificadorRepetido);
+    EXPECT_EQ(shown.mid(29), (QStringList{"No cabe en esta solicitud", "No cabe en esta solicitud"}));
+    EXPECT_TRUE(preview->summary()->text().contains(QStringLiteral("2 que no caben")))
+        << preview->summary()->text().toStdString();
+
+    const QString remaining = path(QStringLiteral("restantes.csv"));
+    prompts.csvNames.push_back(remaining);
+    QTest::mouseClick(preview->saveButton(), Qt::LeftButton);
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(prompts.informed, QStringList{QStringLiteral("Se guardaron 3 filas en %1.").arg(remaining)});
+    EXPECT_EQ(window->Solicitud->CantFilas(), 2);
+
+    // The list read back as the program reads any list: a header, then the three rows with why.
+    const import::ListReading back = import::readListFile(remaining);
+    ASSERT_TRUE(back.ok()) << back.error.toStdString();
+    const auto& rows = back.sheets.at(0).rows;
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].cells.last(), "Resultado");
+    QStringList ids, why;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        ids << rows[r].cells.value(6);
+        why << rows[r].cells.last();
+    }
+    EXPECT_EQ(ids, (QStringList{carne(4), carne(30), carne(31)}));
+    EXPECT_EQ(why, (QStringList{request::kMsgIdentificadorRepetido, "No cabe en esta solicitud",
+                                "No cabe en esta solicitud"}));
+
+    prompts.clear();
+    add(preview);
+    EXPECT_EQ(prompts.informed, QStringList{QStringLiteral(
+                                    "Se agregaron 28 personas a la solicitud; 3 filas quedaron fuera.")});
+    EXPECT_EQ(window->Solicitud->CantFilas(), 30);
+    EXPECT_EQ(cell(4, 3), carne(1));
+    EXPECT_EQ(cell(4, 30), carne(29));
+    EXPECT_FALSE(window->Agregar1->isEnabled());
+}
+
+// A list that cannot be read, from a file or from the clipboard, gets the reader's message and
+// changes nothing: no preview, the same grid, the same draft.
+TEST_F(ImportWindowTest, AListThatCannotBeReadLeavesTheRequestUntouched)
+{
+    addPerson({.folio = "1", .identificador = "P1"});
+    const QStringList grid = gridRows();
+    const QByteArray draft = fileBytes(draftPath());
+
+    const QString notXlsx = path(QStringLiteral("lista.xlsx"));
+    writeBytes(notXlsx, "Folio;Nombre\n1;Ana\n");
+    const QString missing = path(QStringLiteral("no-existe.csv"));
+    struct Case {
+        const char* what;
+        QString file; // empty: the clipboard's text
+        QString clipboard;
+    };
+    const Case cases[] = {
+        {"a file that is not what its name says", notXlsx, {}},
+        {"a file that does not exist", missing, {}},
+        {"an empty clipboard", {}, QStringLiteral(" \n\t\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.clear();
+        QString expected;
+        if (!c.file.isEmpty()) {
+            expected = import::readListFile(c.file).error;
+            prompts.listNames.push_back(c.file);
+            // Alt+P opens "Importar personas…" from the menu bar.
+            QTest::keyClick(window.get(), Qt::Key_P, Qt::AltModifier);
+            EXPECT_TRUE(prompts.listNames.empty());
+        } else {
+            expected = import::msgEmptyList(import::kPastedSubject);
+            EXPECT_EQ(pasteOnGrid(c.clipboard), nullptr);
+        }
+        EXPECT_FALSE(expected.isEmpty());
+        if (!c.file.isEmpty()) {
+            EXPECT_TRUE(expected.contains(QFileInfo(c.file).fileName())) << expected.toStdString();
+        }
+        EXPECT_EQ(prompts.errors, QStringList{expected});
+        EXPECT_EQ(window->findChild<ImportPreview*>(), nullptr);
+        EXPECT_EQ(gridRows(), grid);
+        EXPECT_EQ(fileBytes(draftPath()), draft);
+    }
+}
+
+// The preview of a file with two sheets: the clerk picks the other sheet and the column of the
+// identifier with the keyboard; every control on the way is named for a screen reader, and the
+// window fits a small screen.
+TEST_F(ImportWindowTest, ThePreviewIsWorkedWithTheKeyboardAndNamed)
+{
+    QByteArray tables = "<table:table table:name=\"Portada\"><table:table-row>"
+                        "<table:table-cell office:value-type=\"string\"><text:p>Personas de marzo</text:p>"
+                        "</table:table-cell></table:table-row></table:table>"
+                        "<table:table table:name=\"Personas\">";
+    const auto row = [&tables](const QStringList& cells) {
+        tables += "<table:table-row>";
+        for (const QString& text : cells)
+            tables += "<table:table-cell office:value-type=\"string\"><text:p>" + text.toUtf8() +
+                      "</text:p></table:table-cell>";
+        tables += "</table:table-row>";
+    };
+    row({"Folio", "Nombre", "Primer apellido", "Carnet", "Documentos"});
+    row({"1", "Ana", QStringLiteral("Pérez"), "85010112345", "AB"});
+    row({"2", "Luis", "Soto", "B123456", "CD"});
+    tables += "</table:table>";
+    const QString file = path(QStringLiteral("personas.ods"));
+    writeBytes(file, import::testing::odsOf(tables));
+
+    prompts.listNames.push_back(file);
+    window->ImportarPersonas1->trigger();
+    ImportPreview* preview = openPreview();
+    ASSERT_NE(preview, nullptr) << prompts.errors.join('|').toStdString();
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Importar personas - personas.ods"));
+    // The first sheet with data is shown: its one line is no person.
+    EXPECT_EQ(preview->sheetBox()->currentText(), QStringLiteral("Portada"));
+    EXPECT_EQ(results(*preview).size(), 1);
+    EXPECT_FALSE(preview->addButton()->isEnabled());
+
+    // The other sheet chosen with the arrow keys; "Carnet" names no field, so the identifier is
+    // missing and no row is correct yet.
+    preview->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+    preview->sheetBox()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(preview->sheetBox(), Qt::Key_Down);
+    EXPECT_EQ(preview->sheetBox()->currentText(), QStringLiteral("Personas"));
+    EXPECT_TRUE(preview->headerBox()->isChecked());
+    EXPECT_EQ(results(*preview).size(), 2);
+    EXPECT_EQ(results(*preview).count("Correcta"), 0);
+    EXPECT_FALSE(preview->addButton()->isEnabled());
+
+    // The identifier's column chosen with the arrow keys: the rows are judged again.
+    QComboBox* identifier = preview->columnBox(import::Field::Identificador);
+    EXPECT_EQ(identifier->currentText(), QStringLiteral("(ninguna)"));
+    identifier->setFocus(Qt::TabFocusReason);
+    for (int k = 0; k < 4; ++k)
+        QTest::keyClick(identifier, Qt::Key_Down);
+    EXPECT_EQ(identifier->currentText(), QStringLiteral("Columna 4: Carnet"));
+    EXPECT_EQ(results(*preview), (QStringList{"Correcta", "Correcta"}));
+    EXPECT_EQ(results(*preview, 6), (QStringList{QStringLiteral("Carné de identidad"), "Pasaporte cubano"}));
+    EXPECT_TRUE(preview->addButton()->isEnabled());
+    // Every row goes in: there is nothing left to save.
+    EXPECT_FALSE(preview->saveButton()->isEnabled());
+
+    // The Tab chain, all round: every stop named.
+    preview->sheetBox()->setFocus(Qt::TabFocusReason);
+    QStringList names;
+    QWidget* start = QApplication::focusWidget();
+    ASSERT_EQ(start, preview->sheetBox());
+    for (int k = 0; k < 40; ++k) {
+        QWidget* at = QApplication::focusWidget();
+        names << at->accessibleName();
+        QTest::keyClick(at, Qt::Key_Tab);
+        if (QApplication::focusWidget() == start)
+            break;
+    }
+    EXPECT_EQ(QApplication::focusWidget(), start) << names.join('|').toStdString();
+    EXPECT_FALSE(names.contains(QString())) << names.join('|').toStdString();
+    // In the order of the window: the sheet, the titles, each field's column, the rows, the
+    // buttons ("Guardar las restantes…" has nothing to save here, so it is passed over).
+    QStringList expected{"Hoja", "La primera fila nombra las columnas"};
+    for (const char* field :
+         {"Folio", "Relación", "Comparece", "Nombre", "Primer apellido", "Segundo apellido", "Apellidos",
+          "Identificador", "Tipo", "Documentos", "Cantidad", "Observaciones"})
+        expected << QStringLiteral("Columna de ") + QString::fromUtf8(field);
+    expected << QStringLiteral("Filas leídas") << "Agregar"
+             << "Cancelar";
+    EXPECT_EQ(names, expected);
+
+    // A small screen (1024 x 600) holds the whole window.
+    const QSize least = preview->minimumSizeHint();
+    EXPECT_LE(least.width(), 1024);
+    EXPECT_LE(least.height(), 560);
+
+    // Alt+A presses "Agregar".
+    QPointer<ImportPreview> watched(preview);
+    QTest::keyClick(preview, Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }));
+    EXPECT_EQ(window->Solicitud->CantFilas(), 2);
+    EXPECT_EQ(prompts.informed, QStringList{QStringLiteral(
+                                    "Se agregaron 2 personas a la solicitud; no quedó fuera ninguna fila.")});
+}
+
+class ImportWithRegisterTest : public ImportWindowTest
+{
+  protected:
+    void SetUp() override
+    {
+        keepsRegister = true;
+        ImportWindowTest::SetUp();
+    }
+};
+
+// A person the register knows as sent is added all the same: the preview only remarks on it.
+TEST_F(ImportWithRegisterTest, APersonAlreadySentIsARemarkNotARefusal)
+{
+    addPerson({.folio = "1",
+               .identificador = QStringLiteral("85010112345"),
+               .tipo = QStringLiteral("Carné de identidad")});
+    chooseOrganisationAndNames();
+    prompts.packageAnswers.push_back(7);
+    prompts.saveNames.push_back(path(QStringLiteral("anterior.xls")));
+    window->Salvar1->trigger();
+    ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
+
+    // The next start, with an empty request.
+    createWindow();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ImportPreview* preview = pasteOnGrid(QStringLiteral("3\tAna\tPérez\t\t85010112345\tAB\t1\n"
+                                                        "4\tLuis\tSoto\t\t90021554321\tAB\t1\n"));
+    ASSERT_NE(preview, nullptr) << prompts.errors.join('|').toStdString();
+    EXPECT_EQ(results(*preview), (QStringList{"Correcta", "Correcta"}));
+    EXPECT_EQ(results(*preview, kRemarkColumn),
+              (QStringList{QStringLiteral("Ya se incluyó en el paquete 7 del 16/12/2026"), QString()}));
+    add(preview);
+    EXPECT_TRUE(prompts.questions.isEmpty()) << prompts.questions.join('|').toStdString();
+    EXPECT_EQ(window->Solicitud->CantFilas(), 2);
+}
