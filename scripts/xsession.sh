@@ -225,8 +225,8 @@ xs_form_click() {
 }
 
 # The entries of the main window's menu bar: "Abrir", "Salvar", "Imprimir", "Documentación",
-# "Registro".
-XS_MENU_ENTRIES=5
+# "Registro", "Importar personas…".
+XS_MENU_ENTRIES=6
 
 # Prints the horizontal centre of each menu bar entry, one per line, found from the dark text
 # pixels of the menu bar: columns of text separated by gaps of 6 pixels or more.

@@ -116,11 +116,10 @@ void TForm1::addImportedRows(const import::ImportPlan& plan)
 {
     const int before = Solicitud->CantFilas();
     guarded([&] {
-        // The persons go in as one change of the request: one grid update, one draft.
-        request::Request changed = request();
-        for (const request::TDatos& person : plan.persons())
-            changed.persons.push_back(person);
-        setRequest(changed);
+        // The persons go in as one change of the request: one grid update, one draft. The editors
+        // keep whatever the clerk was typing.
+        Solicitud->appendAll(plan.persons());
+        Agregar1->setEnabled(!Solicitud->full());
     });
     keepDraft();
     const int added = Solicitud->CantFilas() - before;

@@ -66,6 +66,19 @@ bool RequestModel::append(const TDatos& datos)
     return true;
 }
 
+int RequestModel::appendAll(const std::vector<TDatos>& persons)
+{
+    const int room = kMaxPersons - CantFilas();
+    const int count = std::min(room, static_cast<int>(persons.size()));
+    if (count <= 0)
+        return 0;
+    beginInsertRows(QModelIndex(), m_rows, m_rows + count - 1);
+    m_persons.insert(m_persons.end(), persons.begin(), persons.begin() + count);
+    m_rows = CantFilas() + 1;
+    endInsertRows();
+    return count;
+}
+
 void RequestModel::replace(int row, const TDatos& datos)
 {
     if (row < 1 || row > CantFilas())

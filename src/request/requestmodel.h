@@ -36,6 +36,9 @@ class RequestModel : public QAbstractTableModel
 
     // Adds a person in the next row; false when the request is full.
     bool append(const TDatos& datos);
+    // Appends `persons` in order, as many as there is room for, as one insertion of rows; returns
+    // how many went in.
+    int appendAll(const std::vector<TDatos>& persons);
     // Puts `datos` in place of the person of row `row`.
     void replace(int row, const TDatos& datos);
     // Removes `count` persons from grid row `first` on; those below move up. The rows that change

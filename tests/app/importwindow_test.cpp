@@ -160,6 +160,21 @@ TEST_F(ImportWindowTest, RowsPastedOnTheGridAreJudgedAddedAndSaved)
     EXPECT_EQ(persons[2].nombre, QStringLiteral("José"));
 }
 
+// Rows added to a request that already has persons go below them, and the person half typed in the
+// editors stays there.
+TEST_F(ImportWindowTest, AddedRowsKeepThePersonBeingTyped)
+{
+    addPerson({.folio = QStringLiteral("9"), .identificador = QStringLiteral("X9")});
+    fillPerson({.folio = QStringLiteral("8"), .nombre = QStringLiteral("Remigio")});
+    ImportPreview* preview = pasteOnGrid(QStringLiteral("1\tAna\tPérez\tGómez\t85010112345\t2AB\n"));
+    ASSERT_NE(preview, nullptr) << prompts.errors.join('|').toStdString();
+    add(preview);
+    ASSERT_EQ(window->Solicitud->CantFilas(), 2) << prompts.informed.join('|').toStdString();
+    EXPECT_EQ(cell(1, 2), QStringLiteral("Ana"));
+    EXPECT_EQ(window->LabeledEdit2->text(), QStringLiteral("Remigio"));
+    EXPECT_EQ(window->LabeledEdit1->text(), QStringLiteral("8"));
+}
+
 // "Pegar personas" beside "Eliminar" on the grid's menu, opened with the Menu key; "Cancelar"
 // then adds nothing.
 TEST_F(ImportWindowTest, PasteFromTheGridsMenuAndCancel)
