@@ -124,22 +124,32 @@ SyntheticRegister& synthetic()
     return instance;
 }
 
+// A request saved in a new file (`files` 0), or saved again over one of `files` files recorded
+// before, whose entry it replaces.
 void BM_RecordRequest(benchmark::State& state)
 {
     SyntheticRegister& s = synthetic();
     const request::Request request = syntheticRequest(kRequests + 1);
+    const int files = static_cast<int>(state.range(0));
+    static int fresh = 0;
     int n = 0;
     for (auto _ : state) {
+        const QString name = files > 0 ? QStringLiteral("nuevo%1.xls").arg(n++ % files)
+                                       : QStringLiteral("otro%1.xls").arg(fresh++);
         const QString error =
-            s.reg.record(request, s.dir.filePath(QStringLiteral("nuevo%1.xls").arg(n++ % 200)),
-                         QDateTime::currentDateTime(), {41000, 0});
+            s.reg.record(request, s.dir.filePath(name), QDateTime::currentDateTime(), {41000, 0});
         if (!error.isEmpty())
             state.SkipWithError(qPrintable(error));
     }
     state.counters["register_MB"] = s.megabytes;
     state.counters["build_s"] = s.buildSeconds;
 }
-BENCHMARK(BM_RecordRequest)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecordRequest)
+    ->ArgName("replacing")
+    ->Arg(0)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_Search(benchmark::State& state, const QString& text)
 {
