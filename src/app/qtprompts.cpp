@@ -154,6 +154,16 @@ class PdfNameProposer : public QObject
     QString m_pdfFile;
 };
 
+// Opens a file dialog in the folder of `file`, with that file chosen; anywhere for the empty text.
+void startAt(QFileDialog& dialog, const QString& file)
+{
+    if (file.isEmpty())
+        return;
+    const QFileInfo info(file);
+    dialog.setDirectory(info.absolutePath());
+    dialog.selectFile(info.fileName());
+}
+
 // Runs a file dialog: the file or folder chosen, or the empty text when it was cancelled.
 QString chosenFile(QFileDialog& dialog)
 {
@@ -209,10 +219,7 @@ QString QtPrompts::openFileName(const QString& filter, const QString& startFile)
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(shownFilter(filter));
-    if (!startFile.isEmpty()) {
-        dialog.setDirectory(QFileInfo(startFile).absolutePath());
-        dialog.selectFile(QFileInfo(startFile).fileName());
-    }
+    startAt(dialog, startFile);
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     spanishFileDialog(dialog, false);
@@ -241,11 +248,7 @@ QString QtPrompts::saveCsvFileName(const QString& proposedFile)
                            QStringLiteral("Todos los archivos (*)")});
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     spanishFileDialog(dialog, true);
-    if (!proposedFile.isEmpty()) {
-        const QFileInfo proposed(proposedFile);
-        dialog.setDirectory(proposed.absolutePath());
-        dialog.selectFile(proposed.fileName());
-    }
+    startAt(dialog, proposedFile);
     return chosenFile(dialog);
 }
 
@@ -260,10 +263,7 @@ QString QtPrompts::listFileName(const QString& startFile)
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     spanishFileDialog(dialog, false);
     dialog.setWindowTitle(QStringLiteral("Importar personas"));
-    if (!startFile.isEmpty()) {
-        dialog.setDirectory(QFileInfo(startFile).absolutePath());
-        dialog.selectFile(QFileInfo(startFile).fileName());
-    }
+    startAt(dialog, startFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
