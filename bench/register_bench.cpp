@@ -110,6 +110,8 @@ struct SyntheticRegister {
                 std::abort();
             }
         }
+        if (!reg.updateSearchIndex().isEmpty())
+            std::abort();
         buildSeconds = timer.elapsed() / 1000.0;
         // Closed, so that the journal is folded into the file: its size is the register's size.
         reg.close();
@@ -151,9 +153,30 @@ BENCHMARK(BM_RecordRequest)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The work a save leaves for after it: recording the request and then taking its thirty persons
+// into the names' index, as the window does once the save has finished.
+void BM_RecordAndIndex(benchmark::State& state)
+{
+    SyntheticRegister& s = synthetic();
+    const request::Request request = syntheticRequest(kRequests + 2);
+    static int fresh = 0;
+    for (auto _ : state) {
+        const QString name = QStringLiteral("indexado%1.xls").arg(fresh++);
+        QString error = s.reg.record(request, s.dir.filePath(name), QDateTime::currentDateTime(), {41000, 0});
+        if (error.isEmpty())
+            error = s.reg.updateSearchIndex();
+        if (!error.isEmpty())
+            state.SkipWithError(qPrintable(error));
+    }
+}
+BENCHMARK(BM_RecordAndIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_Search(benchmark::State& state, const QString& text)
 {
     SyntheticRegister& s = synthetic();
+    // The index as the window leaves it after a save: up to date.
+    if (!s.reg.updateSearchIndex().isEmpty())
+        state.SkipWithError("index");
     std::size_t found = 0;
     for (auto _ : state) {
         const auto result = s.reg.search(text);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTimer>
 
 namespace
 {
@@ -43,6 +44,11 @@ bool RegisterCommands::registerReady()
 
 void RegisterCommands::registerChanged()
 {
+    // The names just recorded go into the search index after the save has finished, not during it.
+    QTimer::singleShot(0, this, [this] {
+        if (m_register.isOpen())
+            m_register.updateSearchIndex();
+    });
     if (m_search && m_search->isVisible())
         m_search->refresh();
     if (m_packages && m_packages->isVisible())

@@ -129,6 +129,9 @@ ImportSummary importFolder(RequestRegister& reg, const QString& folder, const Im
     }
     if (!flush())
         return summary;
+    // The names of every request added go into the search index now, in one go, rather than at
+    // the first search. Should that fail, the first search takes them in or reads the names.
+    reg.updateSearchIndex();
     if (progress)
         progress(done, summary.total, QString());
     return summary;

@@ -36,7 +36,7 @@ constexpr qint64 kIdsPerSave = 64;
 static_assert(request::kMaxPersons < kIdsPerSave);
 
 // The schema as it grows: the statements that take a register from version n to n + 1 are
-// step n. The full-text index comes from the dialect.
+// step n. The full-text index and its queues come from the dialect.
 std::vector<QStringList> migrationSteps()
 {
     QStringList first = {
@@ -76,7 +76,7 @@ std::vector<QStringList> migrationSteps()
         QStringLiteral("CREATE INDEX personas_por_clave ON personas (clave)"),
     };
     first << dialect::searchIndexSchema();
-    return {first};
+    return {first, dialect::searchIndexQueueSchema()};
 }
 
 QString dateKey(const QDateTime& when)
@@ -379,6 +379,41 @@ QString RequestRegister::recordAll(const std::vector<Entry>& entries)
     return failure(what, dialect::reason(*error));
 }
 
+bool RequestRegister::searchIndexBehind() const
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    // When the queues cannot be read, the index is taken as behind: a search then reads the names.
+    return !q.exec(dialect::searchIndexBehind()) || !q.next() || q.value(0).toInt() != 0;
+}
+
+QString RequestRegister::updateSearchIndex() const
+{
+    const QString what = QStringLiteral("No se pudo poner al día el índice de búsqueda del registro");
+    if (!isOpen())
+        return failure(what, QStringLiteral("el registro no está abierto"));
+    if (!searchIndexBehind())
+        return QString();
+    QSqlQuery q(m_db);
+    if (!q.exec(dialect::beginWrite()))
+        return failure(what, dialect::reason(q.lastError()));
+    std::optional<QSqlError> error;
+    for (const QString& statement : dialect::updateSearchIndex()) {
+        if (!q.exec(statement)) {
+            error = q.lastError();
+            break;
+        }
+    }
+    if (!error) {
+        if (q.exec(QStringLiteral("COMMIT")))
+            return QString();
+        error = q.lastError();
+    }
+    q.finish();
+    QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+    return failure(what, dialect::reason(*error));
+}
+
 std::optional<QSqlError> RequestRegister::insert(const Entry& entry)
 {
     const request::Request& request = entry.request;
@@ -493,7 +528,13 @@ Result<std::vector<PersonHit>> RequestRegister::search(const QString& text, int 
     if (words.isEmpty())
         return {};
     // Identifiers are found by their beginning, through their index; parts of names of three
-    // characters or more through the full-text index; shorter ones by reading the names.
+    // characters or more through the full-text index; shorter ones by reading the names. An index
+    // that cannot be brought up to date (a register another copy keeps busy, a read-only file) is
+    // not used: every part is then looked for by reading the names.
+    bool useIndex = false;
+    for (const QString& word : words)
+        useIndex = useIndex || (!isIdentifierWord(word) && word.size() >= dialect::kIndexedWordLength);
+    useIndex = useIndex && updateSearchIndex().isEmpty();
     QStringList indexed;
     QStringList conditions;
     QVariantList values;
@@ -502,7 +543,7 @@ Result<std::vector<PersonHit>> RequestRegister::search(const QString& text, int 
             const QString key = identifierKey(word);
             conditions << QStringLiteral("p.clave >= ? AND p.clave < ?");
             values << key << key + QString::fromUcs4(U"\U0010FFFF");
-        } else if (word.size() >= dialect::kIndexedWordLength) {
+        } else if (useIndex && word.size() >= dialect::kIndexedWordLength) {
             indexed << word;
         } else {
             conditions << QStringLiteral("(p.busqueda LIKE ? ESCAPE '\\' OR p.clave LIKE ? ESCAPE '\\')");

@@ -68,7 +68,7 @@ class RequestRegister
 {
   public:
     static inline const QString kFileName = QStringLiteral("Registro.sqlite");
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     static constexpr int kDefaultSearchLimit = 500;
 
     RequestRegister();
@@ -103,6 +103,12 @@ class RequestRegister
     };
     QString recordAll(const std::vector<Entry>& entries);
 
+    // Takes the persons recorded or replaced since the last time into the names' full-text index.
+    // Recording leaves that work for later (a search does it first when needed), so that a save
+    // never waits for it; the window asks for it once the save is done. Returns the empty text,
+    // or why the index could not be brought up to date.
+    QString updateSearchIndex() const;
+
     // The persons whose identifier or names hold every word of `text` (accents, case and blanks
     // at either end ignored), newest save first and in the request's order, at most `limit`.
     Result<std::vector<PersonHit>> search(const QString& text, int limit = kDefaultSearchLimit) const;
@@ -134,6 +140,7 @@ class RequestRegister
     OpenOutcome openFile(const QString& path);
     std::optional<QSqlError> insert(const Entry& entry);
     QString failure(const QString& what, const QString& reason) const;
+    bool searchIndexBehind() const;
 
     QString m_path;
     QString m_connection;

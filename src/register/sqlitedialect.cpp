@@ -58,6 +58,48 @@ QStringList searchIndexSchema()
     };
 }
 
+QStringList searchIndexQueueSchema()
+{
+    // A person removed before the index took it in leaves nothing to take out of the index.
+    const QString retire =
+        QStringLiteral("INSERT OR IGNORE INTO busqueda_retirada (id, busqueda) SELECT old.id, old.busqueda "
+                       "WHERE NOT EXISTS (SELECT 1 FROM busqueda_pendiente WHERE id = old.id); ");
+    return {
+        QStringLiteral("DROP TRIGGER personas_busqueda_alta"),
+        QStringLiteral("DROP TRIGGER personas_busqueda_baja"),
+        QStringLiteral("DROP TRIGGER personas_busqueda_cambio"),
+        QStringLiteral("CREATE TABLE busqueda_pendiente (id INTEGER PRIMARY KEY)"),
+        QStringLiteral("CREATE TABLE busqueda_retirada (id INTEGER PRIMARY KEY, busqueda TEXT NOT NULL)"),
+        QStringLiteral("CREATE TRIGGER busqueda_alta AFTER INSERT ON personas BEGIN "
+                       "INSERT OR IGNORE INTO busqueda_pendiente (id) VALUES (new.id); END"),
+        QStringLiteral("CREATE TRIGGER busqueda_baja AFTER DELETE ON personas BEGIN ") + retire +
+            QStringLiteral("DELETE FROM busqueda_pendiente WHERE id = old.id; END"),
+        QStringLiteral("CREATE TRIGGER busqueda_cambio AFTER UPDATE OF id, busqueda ON personas BEGIN ") +
+            retire +
+            QStringLiteral("DELETE FROM busqueda_pendiente WHERE id = old.id; "
+                           "INSERT OR IGNORE INTO busqueda_pendiente (id) VALUES (new.id); END"),
+    };
+}
+
+QString searchIndexBehind()
+{
+    return QStringLiteral("SELECT EXISTS (SELECT 1 FROM busqueda_pendiente) "
+                          "OR EXISTS (SELECT 1 FROM busqueda_retirada)");
+}
+
+QStringList updateSearchIndex()
+{
+    // Removals first: an id taken out and given again is in both queues.
+    return {
+        QStringLiteral("INSERT INTO personas_busqueda (personas_busqueda, rowid, busqueda) "
+                       "SELECT 'delete', id, busqueda FROM busqueda_retirada"),
+        QStringLiteral("DELETE FROM busqueda_retirada"),
+        QStringLiteral("INSERT INTO personas_busqueda (rowid, busqueda) "
+                       "SELECT p.id, p.busqueda FROM busqueda_pendiente q JOIN personas p ON p.id = q.id"),
+        QStringLiteral("DELETE FROM busqueda_pendiente"),
+    };
+}
+
 QString indexedSearchFrom()
 {
     return QStringLiteral("personas_busqueda f JOIN personas p ON p.id = f.rowid");

@@ -35,8 +35,20 @@ QString writeSchemaVersion(int version);
 QString beginWrite();
 
 // The full-text index of the persons (the column `busqueda` of `personas`), made of every
-// sequence of three characters and kept in step with the table by triggers.
+// sequence of three characters. In the first version of the register, triggers kept it in step
+// with the table inside every write.
 QStringList searchIndexSchema();
+
+// Since the second version, writes only note the persons added and removed, in two queues the
+// index takes in later, in one go (updateSearchIndex): taking thirty names into the index costs
+// several times what recording the request does, and a save need not wait for it.
+QStringList searchIndexQueueSchema();
+
+// One row, true when a queue holds persons the index has not taken in yet.
+QString searchIndexBehind();
+
+// The statements, for one write transaction, that empty both queues into the index.
+QStringList updateSearchIndex();
 
 // Words shorter than this are not in the index and are looked for with LIKE over `busqueda`.
 inline constexpr int kIndexedWordLength = 3;

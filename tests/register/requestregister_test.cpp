@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace registry;
@@ -156,6 +157,35 @@ TEST_F(RegisterTest, RecordingAFileAgainReplacesItsEntryWithEveryField)
     EXPECT_FALSE(reg.stampOf(file("q.xls")).value);
 }
 
+TEST_F(RegisterTest, TheNamesIndexFollowsEveryReplacementAndAnotherCopysRecords)
+{
+    record("p.xls", requestOf(3, {person("Ana", "Pérez", "", "B123456", reference::kPasaporteCubano)}),
+           at(2024, 3, 5));
+    EXPECT_EQ(identifiers(reg.search(QStringLiteral("pérez")).value), QStringList{"3:B123456"});
+    // Corrected twice before anyone searches again.
+    record("p.xls", requestOf(3, {person("Rosa", "Díaz", "", "B123456", reference::kPasaporteCubano)}),
+           at(2024, 3, 6));
+    record("p.xls", requestOf(3, {person("Elena", "Vidal", "", "B123456", reference::kPasaporteCubano)}),
+           at(2024, 3, 7));
+    // Another copy of the program, sharing the register, records a request of its own.
+    RequestRegister other;
+    ASSERT_TRUE(other.open(dir.path()).ok);
+    ASSERT_TRUE(
+        other
+            .record(requestOf(9, {person("Pérez", "Otero", "", "C654321", reference::kPasaporteCubano)}),
+                    file("q.xls"), at(2024, 3, 8), {})
+            .isEmpty());
+    const std::vector<std::pair<QString, QStringList>> cases = {
+        {"perez", {"9:C654321"}}, {"rosa", {}}, {"diaz", {}}, {"elena vidal", {"3:B123456"}},
+        {"otero", {"9:C654321"}},
+    };
+    for (const auto& [text, found] : cases) {
+        EXPECT_EQ(identifiers(reg.search(text).value), found) << text.toStdString();
+        EXPECT_EQ(identifiers(other.search(text).value), found) << text.toStdString();
+    }
+    EXPECT_TRUE(reg.updateSearchIndex().isEmpty());
+}
+
 TEST_F(RegisterTest, PackagesOfAYearCountPersonsAndDocumentsAndCarryTheWarnings)
 {
     recordThree();
@@ -247,6 +277,67 @@ TEST(RegisterFile, AnEmptyFileIsMigratedToTheCurrentSchema)
     ASSERT_TRUE(again.open(dir.path()).ok);
     EXPECT_EQ(identifiers(again.search("paz").value), QStringList{"1:B123456"});
     EXPECT_EQ(QDir(dir.path()).entryList({"Registro.sqlite.ilegible-*"}, QDir::Files), QStringList());
+}
+
+// A register written by the first version of the program, whose triggers indexed the names
+// inside every write: it is taken to the current version with its index whole.
+TEST(RegisterFile, AFirstVersionRegisterKeepsItsIndexAndFollowsLaterChanges)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(RequestRegister::kFileName);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        const QStringList statements = {
+            "CREATE TABLE solicitudes (id INTEGER PRIMARY KEY, archivo TEXT NOT NULL UNIQUE, anio INTEGER "
+            "NOT NULL, paquete INTEGER NOT NULL, guardado TEXT NOT NULL, organismo TEXT NOT NULL, estudio "
+            "INTEGER NOT NULL, solicitante TEXT NOT NULL, tramitador TEXT NOT NULL, tamano INTEGER NOT NULL, "
+            "modificado INTEGER NOT NULL, personas INTEGER NOT NULL, documentos INTEGER NOT NULL)",
+            "CREATE INDEX solicitudes_por_paquete ON solicitudes (anio, paquete)",
+            "CREATE INDEX solicitudes_por_fecha ON solicitudes (guardado)",
+            "CREATE TABLE personas (id INTEGER PRIMARY KEY, solicitud INTEGER NOT NULL REFERENCES "
+            "solicitudes (id), orden INTEGER NOT NULL, numero TEXT NOT NULL, identificador TEXT NOT NULL, "
+            "tipo TEXT NOT NULL, nombre TEXT NOT NULL, primer_apellido TEXT NOT NULL, segundo_apellido TEXT "
+            "NOT NULL, documentos TEXT NOT NULL, cant_doc INTEGER NOT NULL, observaciones TEXT NOT NULL, "
+            "comparece INTEGER NOT NULL, clave TEXT NOT NULL, busqueda TEXT NOT NULL)",
+            "CREATE INDEX personas_por_solicitud ON personas (solicitud, orden)",
+            "CREATE INDEX personas_por_clave ON personas (clave)",
+            "CREATE VIRTUAL TABLE personas_busqueda USING fts5 (busqueda, content = 'personas', "
+            "content_rowid = 'id', tokenize = 'trigram', columnsize = 0)",
+            "CREATE TRIGGER personas_busqueda_alta AFTER INSERT ON personas BEGIN INSERT INTO "
+            "personas_busqueda (rowid, busqueda) VALUES (new.id, new.busqueda); END",
+            "CREATE TRIGGER personas_busqueda_baja AFTER DELETE ON personas BEGIN INSERT INTO "
+            "personas_busqueda (personas_busqueda, rowid, busqueda) VALUES ('delete', old.id, old.busqueda); "
+            "END",
+            "CREATE TRIGGER personas_busqueda_cambio AFTER UPDATE ON personas BEGIN INSERT INTO "
+            "personas_busqueda (personas_busqueda, rowid, busqueda) VALUES ('delete', old.id, old.busqueda); "
+            "INSERT INTO personas_busqueda (rowid, busqueda) VALUES (new.id, new.busqueda); END",
+            "INSERT INTO solicitudes VALUES (1, '" + dir.filePath("a.xls") +
+                "', 2024, 7, '2024-05-02T10:00:00.000', 'DIRECCIÓN PROVINCIAL DE CULTURA', 0, '', '', 1000, "
+                "0, "
+                "1, 3)",
+            "INSERT INTO personas VALUES (109000000000063, 1, 0, '12', 'B123456', 'Pasaporte cubano', 'Ana', "
+            "'Paz', 'Soto', '[\"2NACIM\"]', 3, '', 1, 'B123456', 'ana paz soto')",
+            "PRAGMA user_version = 1",
+        };
+        QSqlQuery q(db);
+        for (const QString& statement : statements)
+            ASSERT_TRUE(q.exec(statement)) << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+
+    RequestRegister reg;
+    const OpenOutcome opened = reg.open(dir.path());
+    ASSERT_TRUE(opened.ok) << opened.error.toStdString();
+    EXPECT_EQ(schemaVersion(path), RequestRegister::kSchemaVersion);
+    EXPECT_EQ(identifiers(reg.search(QStringLiteral("paz soto")).value), QStringList{"7:B123456"});
+    ASSERT_TRUE(
+        reg.record(requestOf(7, {person("Luz", "Mar", "", "B123456", reference::kPasaporteCubano)}, 2024),
+                   dir.filePath("a.xls"), at(2024, 5, 3), {})
+            .isEmpty());
+    EXPECT_TRUE(reg.search(QStringLiteral("paz soto")).value.empty());
+    EXPECT_EQ(identifiers(reg.search(QStringLiteral("luz mar")).value), QStringList{"7:B123456"});
 }
 
 TEST(RegisterFile, AFileThatIsNoReadableRegisterIsSetAsideAndANewOneStarted)
