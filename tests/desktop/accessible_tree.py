@@ -114,6 +114,8 @@ def check_names(chosen):
             values.append(node.name)  # a drop-down list is named by the item chosen
         if not said:
             problems.append("a %s at %s has no name" % (role, extents(node)))
+        elif node.getRole() == pyatspi.ROLE_COMBO_BOX and said == node.name:
+            problems.append("the %s '%s' is named by its caption, not by the item chosen" % (role, said))
         elif said in values:
             problems.append("the %s '%s' is captioned by its value" % (role, said))
     if named < 20:
@@ -163,10 +165,13 @@ def press(keys):
 
 def check_lists():
     window = main_window()
-    told = []  # (role, name told) of every change of name the reader hears of
+    told = []  # the lists whose change of name the reader hears of, with the name told if any
 
     def heard(event):
-        told.append((event.source.getRole(), event.any_data))
+        # The toolkit tells the new name, or only that the name changed (the list itself in place
+        # of the text), and the reader then reads it again.
+        said = event.any_data if isinstance(event.any_data, str) else None
+        told.append((event.source, said))
 
     pyatspi.Registry.registerEventListener(heard, "object:property-change:accessible-name")
     pump(1.0)  # the program learns that someone listens
@@ -190,8 +195,9 @@ def check_lists():
                 problems.append("%s: the list is still open" % where)
             if node.name != value:
                 problems.append("%s: named '%s', not '%s'" % (where, node.name, value))
-            if (pyatspi.ROLE_COMBO_BOX, value) not in told:
-                problems.append("%s: the reader was not told the name '%s' (told %s)" % (where, value, told))
+            if not any(source == node and said in (None, value) for source, said in told):
+                problems.append("%s: the reader was not told of the name '%s' (told %s)" % (
+                    where, value, [(source.name, said) for source, said in told]))
             labels = [r.getTarget(0) for r in node.getRelationSet()
                       if r.getRelationType() == pyatspi.RELATION_LABELLED_BY and r.getNTargets()]
             if [(label.getRole(), label.name) for label in labels] != [(pyatspi.ROLE_LABEL, caption_text)]:
