@@ -1,6 +1,7 @@
 // The preview of a list of persons: the sheet, the columns, the rows judged, and the three buttons.
 #include "importpreview.h"
 
+#include "choicename.h"
 #include "prompts.h"
 #include "reference/atomicfile.h"
 #include "registertable.h"
@@ -88,7 +89,6 @@ ImportPreview::ImportPreview(import::ListReading reading, const QString& source,
     m_sheetCaption = new QLabel(QStringLiteral("&Hoja:"), this);
     m_sheetBox = new QComboBox(this);
     m_sheetBox->setObjectName(QStringLiteral("Hoja"));
-    m_sheetBox->setAccessibleName(QStringLiteral("Hoja"));
     m_sheetCaption->setBuddy(m_sheetBox);
     for (const import::ListSheet& sheet : m_reading.sheets)
         m_sheetBox->addItem(sheet.hasData() ? sheet.name : QStringLiteral("%1 (vacía)").arg(sheet.name));
@@ -108,7 +108,6 @@ ImportPreview::ImportPreview(import::ListReading reading, const QString& source,
         auto* caption = new QLabel(title + QLatin1Char(':'), columns);
         auto* box = new QComboBox(columns);
         box->setObjectName(QStringLiteral("Columna") + QString::number(static_cast<int>(field)));
-        box->setAccessibleName(QStringLiteral("Columna de %1").arg(title));
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->setMinimumContentsLength(16);
         caption->setBuddy(box);
@@ -180,6 +179,9 @@ ImportPreview::ImportPreview(import::ListReading reading, const QString& source,
         setTabOrder(previous, next);
         previous = next;
     }
+
+    // A screen reader hears each list's caption from its label and the column chosen as its name.
+    toolkit::nameListsByChoice(this);
 
     connect(m_sheetBox, &QComboBox::activated, this, &ImportPreview::showSheet);
     connect(m_headerBox, &QCheckBox::toggled, this, [this](bool header) {

@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 
 #include "aboutwindow.h"
+#include "choicename.h"
 #include "decorations.h"
 #include "packagenumberdialog.h"
 #include "prompts.h"
@@ -329,8 +330,8 @@ void TForm1::createWidgets()
     }
 
     // What a screen reader says for each field: every control that takes the focus is named by
-    // its caption (a drop-down list by its caption, not by the item chosen); the grid, which has
-    // no caption, by a name of its own.
+    // its caption, except the drop-down lists, named by the item chosen with their caption
+    // label beside; the grid, which has no caption, by a name of its own.
     Label3->setBuddy(ComboBox3);
     Label7->setBuddy(ComboBox4);
     Label4->setBuddy(ComboBox2);
@@ -339,8 +340,9 @@ void TForm1::createWidgets()
     Label5->setBuddy(ListBox1);
     Label6->setBuddy(Edit1);
     for (QLabel* caption : w->findChildren<QLabel*>())
-        if (QWidget* buddy = caption->buddy())
+        if (QWidget* buddy = caption->buddy(); buddy && !qobject_cast<QComboBox*>(buddy))
             buddy->setAccessibleName(caption->text());
+    toolkit::nameListsByChoice(w);
     StringGrid1->setAccessibleName(QStringLiteral("Personas de la solicitud"));
 
     // Tab order: the numbers the form gives its editors, with "Añadir" after "Cantidad" and

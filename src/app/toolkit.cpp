@@ -1,6 +1,8 @@
 // The behaviour of the form controls that the window's handlers rely on.
 #include "toolkit.h"
 
+#include "choicename.h"
+
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QAction>
@@ -349,7 +351,9 @@ class AccessibleComboBox : public QAccessibleWidget
                                                                            : combo()->currentText();
         switch (t) {
         case QAccessible::Name:
-            return combo()->accessibleName().isEmpty() ? value : combo()->accessibleName();
+            if (isNamedByChoice(combo()) || combo()->accessibleName().isEmpty())
+                return value;
+            return combo()->accessibleName();
         case QAccessible::Value:
             return value;
         default:

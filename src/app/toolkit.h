@@ -116,9 +116,11 @@ class FormButton : public FlatButton
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// Drop-down lists tell a screen reader their caption (their accessible name) as their name and
-// the item chosen as their value, rather than the item chosen as both. Installed once; every
-// window that shows drop-down lists calls it before they are first asked about.
+// Drop-down lists tell a screen reader their accessible name as their name (the item chosen when
+// they have none) and the item chosen as their value. A list without a caption label keeps a
+// caption as its accessible name; one with a caption label is named by the item chosen
+// (choicename.h), the label giving its caption. Installed once; every window that shows
+// drop-down lists calls it before they are first asked about.
 void nameListsByCaption();
 
 // A key pressed with Alt, Ctrl or Meta never types into an editor, a drop-down list or a list of

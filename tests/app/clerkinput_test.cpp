@@ -339,7 +339,8 @@ TEST_F(ClerkInputTest, EveryFieldTellsAScreenReaderWhatItIs)
     addPersons(1);
     fillPerson({.folio = "7", .comparece = false, .relation = "Poder", .identificador = "X9"});
     toolkit::setComboText(w.ComboBox3, QStringLiteral("ARCHIVO CENTRAL"));
-    // Every control that takes the focus is named by its caption, also once a choice is made.
+    // Every control that takes the focus is named by its caption, also once a choice is made: a
+    // drop-down list through the label it is labelled by, its own name being the item chosen.
     const std::map<QString, QString> expected = {
         {"ComboBox3", "Organismo"},
         {"cbtipopaquete", "Para documentos de estudio"},
@@ -369,12 +370,15 @@ TEST_F(ClerkInputTest, EveryFieldTellsAScreenReaderWhatItIs)
             continue;
         QAccessibleInterface* access = QAccessible::queryAccessibleInterface(control);
         ASSERT_NE(access, nullptr);
-        const QString name = access->text(QAccessible::Name);
-        names[control->objectName()] = name;
+        QString name = access->text(QAccessible::Name);
         if (auto* list = qobject_cast<QComboBox*>(control)) {
-            EXPECT_EQ(access->text(QAccessible::Value), list->currentText())
-                << "the item chosen is its value";
+            EXPECT_FALSE(list->currentText().isEmpty()) << list->objectName().toStdString();
+            EXPECT_EQ(name, list->currentText()) << "the item chosen is its name";
+            EXPECT_EQ(access->text(QAccessible::Value), list->currentText()) << "and its value";
+            const auto labels = access->relations(QAccessible::Label);
+            name = labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
         }
+        names[control->objectName()] = name;
     }
     EXPECT_EQ(names, expected);
 

@@ -12,6 +12,7 @@
 #include "workbook/protectionpassword.h"
 #include "workbook/requestcodec.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -365,14 +366,22 @@ TEST_F(ImportWindowTest, ThePreviewIsWorkedWithTheKeyboardAndNamed)
     // Every row goes in: there is nothing left to save.
     EXPECT_FALSE(preview->saveButton()->isEnabled());
 
-    // The Tab chain, all round: every stop named.
+    // The Tab chain, all round: every stop named, a drop-down list by the label it is labelled by
+    // (its own name is the column chosen).
     preview->sheetBox()->setFocus(Qt::TabFocusReason);
     QStringList names;
     QWidget* start = QApplication::focusWidget();
     ASSERT_EQ(start, preview->sheetBox());
     for (int k = 0; k < 40; ++k) {
         QWidget* at = QApplication::focusWidget();
-        names << at->accessibleName();
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(at);
+        if (auto* list = qobject_cast<QComboBox*>(at)) {
+            EXPECT_EQ(access->text(QAccessible::Name), list->currentText());
+            const auto labels = access->relations(QAccessible::Label);
+            names << (labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name));
+        } else {
+            names << access->text(QAccessible::Name);
+        }
         QTest::keyClick(at, Qt::Key_Tab);
         if (QApplication::focusWidget() == start)
             break;
@@ -381,11 +390,11 @@ TEST_F(ImportWindowTest, ThePreviewIsWorkedWithTheKeyboardAndNamed)
     EXPECT_FALSE(names.contains(QString())) << names.join('|').toStdString();
     // In the order of the window: the sheet, the titles, each field's column, the rows, the
     // buttons ("Guardar las restantes…" has nothing to save here, so it is passed over).
-    QStringList expected{"Hoja", "La primera fila nombra las columnas"};
+    QStringList expected{"Hoja:", "La primera fila nombra las columnas"};
     for (const char* field :
          {"Folio", "Relación", "Comparece", "Nombre", "Primer apellido", "Segundo apellido", "Apellidos",
           "Identificador", "Tipo", "Documentos", "Cantidad", "Observaciones"})
-        expected << QStringLiteral("Columna de ") + QString::fromUtf8(field);
+        expected << QString::fromUtf8(field) + QLatin1Char(':');
     expected << QStringLiteral("Filas leídas") << "Agregar"
              << "Cancelar";
     EXPECT_EQ(names, expected);

@@ -1,12 +1,20 @@
 #!/usr/bin/python3
 """Reads the program's window through the accessibility bus (AT-SPI), as a screen reader does.
 
-  accessible_tree.py names VALUE...   every control that takes the focus has a name, and no
-                                      name is its current value (nor one of the VALUEs the
-                                      caller chose); the grid's columns carry their titles
+  accessible_tree.py names VALUE...   every control that takes the focus has a caption: its
+                                      name, or for a drop-down list the label it is labelled by
+                                      (its name being the item chosen); no caption is the
+                                      control's current value (nor one of the VALUEs the caller
+                                      chose); the grid's columns carry their titles
+  accessible_tree.py lists            walks the Tab chain to each drop-down list of the form and
+                                      chooses twice from the keyboard, a letter typed on the
+                                      closed list, then an item of the opened list; after each
+                                      choice, the list closed, its name is the item chosen, the
+                                      reader was told that name, and the list is labelled by its
+                                      caption
   accessible_tree.py tabwalk STEPS    presses Tab STEPS times; each control reached lies inside
-                                      the part of the form the window shows; prints the names
-                                      of the controls reached, one per line
+                                      the part of the form the window shows; prints the caption
+                                      of each control reached, one per line
   accessible_tree.py window TITLE NAME...
                                       the program's window titled TITLE holds a control named
                                       each NAME
@@ -19,6 +27,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 SKIPPED_ROLES = {pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_MENU_ITEM,
                  pyatspi.ROLE_MENU, pyatspi.ROLE_MENU_BAR, pyatspi.ROLE_POPUP_MENU}
@@ -78,6 +87,15 @@ def current_values(node):
     return [v for v in values if v]
 
 
+def caption(node):
+    """What a screen reader says a control is: the name of the label it is labelled by, or else
+    its own name."""
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY and relation.getNTargets():
+            return relation.getTarget(0).name
+    return node.name
+
+
 def check_names(chosen):
     window = main_window()
     problems = []
@@ -90,10 +108,16 @@ def check_names(chosen):
             continue
         named += 1
         role = node.getRoleName()
-        if not node.name:
+        said = caption(node)
+        values = current_values(node) + chosen
+        if node.getRole() == pyatspi.ROLE_COMBO_BOX:
+            values.append(node.name)  # a drop-down list is named by the item chosen
+        if not said:
             problems.append("a %s at %s has no name" % (role, extents(node)))
-        elif node.name in current_values(node) + chosen:
-            problems.append("the %s '%s' is named by its value" % (role, node.name))
+        elif node.getRole() == pyatspi.ROLE_COMBO_BOX and said == node.name:
+            problems.append("the %s '%s' is named by its caption, not by the item chosen" % (role, said))
+        elif said in values:
+            problems.append("the %s '%s' is captioned by its value" % (role, said))
     if named < 20:
         problems.append("only %d focusable controls found" % named)
     table = find_role(window, pyatspi.ROLE_TABLE).queryTable()
@@ -102,7 +126,86 @@ def check_names(chosen):
         problems.append("the grid's columns are %s" % titles)
     if problems:
         fail("; ".join(problems))
-    print("%d focusable controls named by their captions" % named)
+    print("%d focusable controls captioned" % named)
+
+
+# Each drop-down list of the form, in the order of the Tab chain: its caption, then two choices,
+# each the keys pressed on the list and the item they choose. The first is a letter typed on the
+# closed list, the second an item of the list opened with Alt+Down and closed with Enter. None is
+# the item chosen before, so that each choice changes the name.
+LIST_CHOICES = [
+    ("Organismo", ["type:BU"], "BUFETE COLECTIVO MUNICIPAL",
+     ["alt+Down", "Down", "Return"], "CENTRO DE ESTUDIOS AGROPECUARIOS"),
+    ("Relación", ["type:M"], "Menor", ["alt+Down", "Down", "Return"], "Fam"),
+    ("Tipo de identificador", ["type:C"], "Carné de identidad",
+     ["alt+Down", "Down", "Return"], "Número de factura"),
+    ("Tipo de documento", ["type:DEF"], "DEFUN:Certificación de defunción1",
+     ["alt+Down", "Down", "Return"], "DIVOR:Sentencia de divorcio1"),
+]
+
+
+def pump(seconds):
+    """Lets the events of the accessibility bus arrive for a while."""
+    context = GLib.MainContext.default()
+    end = time.time() + seconds
+    while time.time() < end:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.05)
+
+
+def press(keys):
+    for key in keys:
+        if key.startswith("type:"):
+            subprocess.run(["xdotool", "type", "--delay", "40", key[5:]], check=True)
+        else:
+            subprocess.run(["xdotool", "key", key], check=True)
+        pump(0.4)
+
+
+def check_lists():
+    window = main_window()
+    told = []  # the lists whose change of name the reader hears of, with the name told if any
+
+    def heard(event):
+        # The toolkit tells the new name, or only that the name changed (the list itself in place
+        # of the text), and the reader then reads it again.
+        said = event.any_data if isinstance(event.any_data, str) else None
+        told.append((event.source, said))
+
+    pyatspi.Registry.registerEventListener(heard, "object:property-change:accessible-name")
+    pump(1.0)  # the program learns that someone listens
+    problems = []
+    for caption_text, *choices in LIST_CHOICES:
+        for _ in range(25):
+            node = focused(window)
+            if node is not None and node.getRole() == pyatspi.ROLE_COMBO_BOX and caption(node) == caption_text:
+                break
+            press(["Tab"])
+        else:
+            fail("Tab never reached the drop-down list '%s'" % caption_text)
+        for keys, value in zip(choices[0::2], choices[1::2]):
+            del told[:]
+            press(keys)
+            end = time.time() + 5
+            while time.time() < end and (node.getState().contains(pyatspi.STATE_EXPANDED) or node.name != value):
+                pump(0.2)
+            where = "'%s' after %s" % (caption_text, " ".join(keys))
+            if node.getState().contains(pyatspi.STATE_EXPANDED):
+                problems.append("%s: the list is still open" % where)
+            if node.name != value:
+                problems.append("%s: named '%s', not '%s'" % (where, node.name, value))
+            if not any(source == node and said in (None, value) for source, said in told):
+                problems.append("%s: the reader was not told of the name '%s' (told %s)" % (
+                    where, value, [(source.name, said) for source, said in told]))
+            labels = [r.getTarget(0) for r in node.getRelationSet()
+                      if r.getRelationType() == pyatspi.RELATION_LABELLED_BY and r.getNTargets()]
+            if [(label.getRole(), label.name) for label in labels] != [(pyatspi.ROLE_LABEL, caption_text)]:
+                problems.append("%s: labelled by %s" % (where, [(l.getRoleName(), l.name) for l in labels]))
+            print("%s: %s" % (caption_text, node.name))
+    pyatspi.Registry.deregisterEventListener(heard, "object:property-change:accessible-name")
+    if problems:
+        fail("; ".join(problems))
 
 
 def focused(window):
@@ -129,7 +232,7 @@ def tab_walk(steps):
         larger = w > sw or h > sh
         if not (whole_in or (larger and corner_in)):
             fail("'%s' at %s is out of the shown part %s" % (node.name, (x, y, w, h), shown))
-        print(node.name)
+        print(caption(node))
 
 
 def grid_size():
@@ -176,6 +279,8 @@ if __name__ == "__main__":
         fail(__doc__)
     if sys.argv[1] == "names":
         check_names(sys.argv[2:])
+    elif sys.argv[1] == "lists":
+        check_lists()
     elif sys.argv[1] == "window":
         check_window(sys.argv[2], sys.argv[3:])
     elif sys.argv[1] == "tabwalk":
