@@ -1,10 +1,9 @@
-// The full 30-person request both workbook benchmarks work on, built and protected as a save does.
+// The full 30-person request the workbook benchmarks work on; workbook::requestWorkbookBytes gives
+// the bytes a save writes for it.
 #pragma once
 
 #include "workbook/requestcodec.h"
-#include "workbook/xlsformat.h"
 
-#include <QByteArray>
 #include <QString>
 
 namespace bench
@@ -29,19 +28,6 @@ inline workbook::Request fullRequestRecord()
 inline workbook::RequestContent fullRequest()
 {
     return workbook::requestContent(fullRequestRecord(), 17, QStringLiteral("05 / 03 / 2024"));
-}
-
-// The bytes a save writes for `content`: the drawn form, the request, sheet and workbook protected.
-inline QByteArray buildAndWrite(const workbook::RequestContent& content, const QString& password)
-{
-    workbook::Application app;
-    workbook::Workbook& book = app.WorkBooks().Add(1);
-    workbook::Worksheet& sheet = book.WorkSheets(1);
-    workbook::Plantilla(app);
-    workbook::fillRequest(sheet, content);
-    sheet.Protect(password);
-    book.Protect(password);
-    return workbook::writeXls(book);
 }
 
 } // namespace bench

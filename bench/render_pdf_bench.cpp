@@ -3,6 +3,7 @@
 #include "fullrequest.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/render/sheetpainter.h"
+#include "workbook/requestform.h"
 #include "workbook/xlsformat.h"
 
 #include <QGuiApplication>
@@ -13,7 +14,8 @@ namespace
 
 void BM_DrawFullRequestPdf(benchmark::State& state)
 {
-    const QByteArray bytes = bench::buildAndWrite(bench::fullRequest(), workbook::protectionPassword());
+    const QByteArray bytes =
+        workbook::requestWorkbookBytes(bench::fullRequest(), workbook::protectionPassword());
     const auto book = workbook::readXls(bytes);
     const workbook::Worksheet& sheet = book->WorkSheets(1);
     qsizetype pdfBytes = 0;

@@ -16,7 +16,7 @@ void BM_FullRequestInMemory(benchmark::State& state)
     const workbook::RequestContent content = bench::fullRequest();
     const QString password = workbook::protectionPassword();
     for (auto _ : state) {
-        QByteArray bytes = bench::buildAndWrite(content, password);
+        QByteArray bytes = workbook::requestWorkbookBytes(content, password);
         benchmark::DoNotOptimize(bytes.data());
     }
 }

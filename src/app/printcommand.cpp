@@ -6,7 +6,7 @@
 #include "workbook/protectionpassword.h"
 #include "workbook/render/sheetpainter.h"
 #include "workbook/requestcodec.h"
-#include "workbook/xlsformat.h"
+#include "workbook/requestworkbook.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -76,21 +76,14 @@ QString printRequest(Prompts& prompts, const QString& dialogFilter, const QStrin
     const QString fileName = prompts.openFileName(dialogFilter, startFile);
     if (fileName.isEmpty())
         return QString();
-    const workbook::RequestReading reading = workbook::readRequest(fileName, workbook::protectionPassword());
+    // The page needs the formats, which the request itself does not hold.
+    const workbook::RequestWorkbook reading =
+        workbook::readRequestWorkbook(fileName, workbook::protectionPassword());
     if (reading.refusal) {
         showRefusal(prompts, *reading.refusal);
         return QString();
     }
-    // The page needs the formats, which the request itself does not hold; a workbook that reads
-    // only as far as the request's own sheet is no request either.
-    std::unique_ptr<workbook::Workbook> book;
-    try {
-        book = workbook::readXls(reading.fileBytes);
-    } catch (const workbook::WorkbookError& error) {
-        showRefusal(prompts, workbook::notAWorkbook(fileName, error.message()));
-        return QString();
-    }
-    const workbook::Worksheet& sheet = book->WorkSheets(1);
+    const workbook::Worksheet& sheet = reading.book->WorkSheets(1);
     const QFileInfo workbookFile(fileName);
     const QString pdfFile =
         workbookFile.absoluteDir().filePath(workbookFile.completeBaseName() + QStringLiteral(".pdf"));

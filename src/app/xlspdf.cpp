@@ -3,13 +3,11 @@
 #include "reference/atomicfile.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/render/sheetpainter.h"
-#include "workbook/requestcodec.h"
-#include "workbook/xlsformat.h"
+#include "workbook/requestworkbook.h"
 #include "xlstoolmessages.h"
 
 #include <QGuiApplication>
 #include <QStringList>
-#include <memory>
 
 namespace
 {
@@ -18,18 +16,13 @@ namespace
 // protection password) is drawn; anything else leaves OUT untouched.
 int pdf(const QString& input, const QString& output)
 {
-    const workbook::RequestReading reading = workbook::readRequest(input, workbook::protectionPassword());
+    const workbook::RequestWorkbook reading =
+        workbook::readRequestWorkbook(input, workbook::protectionPassword());
     if (reading.refusal)
         return xlstool::refusal(input, *reading.refusal);
-    std::unique_ptr<workbook::Workbook> book;
-    try {
-        book = workbook::readXls(reading.fileBytes);
-    } catch (const workbook::WorkbookError& error) {
-        return xlstool::refusal(input, workbook::notAWorkbook(input, error.message()));
-    }
     QByteArray bytes;
     try {
-        bytes = workbook::render::sheetPdf(book->WorkSheets(1));
+        bytes = workbook::render::sheetPdf(reading.book->WorkSheets(1));
     } catch (const workbook::WorkbookError& error) {
         xlstool::err() << "ostrevia-xls: " << output << ": " << error.message() << Qt::endl;
         return 2;

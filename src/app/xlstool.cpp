@@ -4,6 +4,7 @@
 #include "request/entryvalidation.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/requestcodec.h"
+#include "workbook/requestworkbook.h"
 #include "workbook/xlsformat.h"
 #include "xlstoolmessages.h"
 
@@ -16,7 +17,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <unistd.h>
 
@@ -83,18 +83,11 @@ QString passwordState(workbook::Worksheet& sheet)
 // "Abrir" refuses it.
 int dump(const QString& fileName)
 {
-    const workbook::RequestReading reading = workbook::readRequest(fileName, workbook::protectionPassword());
-    if (reading.refusal && (reading.refusal->reason == workbook::NotARequest::Unreadable ||
-                            reading.refusal->reason == workbook::NotARequest::NotAWorkbook))
+    const workbook::RequestWorkbook reading =
+        workbook::readRequestWorkbook(fileName, workbook::protectionPassword());
+    if (!reading.book)
         return refusal(fileName, *reading.refusal);
-    std::unique_ptr<workbook::Workbook> book;
-    try {
-        book = workbook::readXls(reading.fileBytes);
-    } catch (const workbook::WorkbookError& error) {
-        // The first sheet reads, a later one does not.
-        return refusal(fileName, workbook::notAWorkbook(fileName, error.message()));
-    }
-    workbook::Worksheet& sheet = book->WorkSheets(1);
+    workbook::Worksheet& sheet = reading.book->WorkSheets(1);
     out() << "protected: " << (sheet.ProtectContents() ? "yes" : "no") << '\n';
     out() << "password: " << passwordState(sheet) << '\n';
     for (const auto& [address, data] : sheet.cells()) {

@@ -6,6 +6,7 @@
 #include "workbook/protectionpassword.h"
 #include "workbook/requestcodec.h"
 #include "workbook/requestlayout.h"
+#include "workbook/requestworkbook.h"
 #include "workbook/workbookerror.h"
 #include "workbook/xlsformat.h"
 
@@ -113,9 +114,8 @@ ImportSummary importFolder(RequestRegister& reg, const QString& folder, const Im
             summary.alreadyThere << file;
             continue;
         }
-        if (stamp->size > kMaxRequestFileBytes) {
-            summary.notRequests.push_back(
-                {file, QStringLiteral("El archivo es demasiado grande para ser una solicitud")});
+        if (stamp->size > workbook::kMaxRequestFileBytes) {
+            summary.notRequests.push_back({file, workbook::tooLargeForARequest()});
             continue;
         }
         const workbook::RequestReading reading = workbook::readRequest(file, password);

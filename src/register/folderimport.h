@@ -36,9 +36,6 @@ using ImportProgress = std::function<bool(int done, int total, const QString& fi
 // How many requests one transaction of an import records; a cancelled import keeps those read.
 inline constexpr std::size_t kImportBatch = 50;
 
-// Files larger than this are no request of this program and are not read.
-inline constexpr qint64 kMaxRequestFileBytes = 16 * 1024 * 1024;
-
 // Scans `folder` and its subfolders (without following links to folders) for files ending in
 // ".xls" in any case, in the order of their paths. Each is read as "Abrir" reads it, with the
 // deployment's password; a request is recorded with the package number and the date its sheet

@@ -42,13 +42,6 @@ bool truthValue(const QString& text)
     return text.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
 }
 
-RequestReading refused(NotARequest reason, const QString& fileName, const QString& detail = QString())
-{
-    RequestReading reading;
-    reading.refusal = RequestRefusal{reason, refusalMessage(reason, fileName), detail};
-    return reading;
-}
-
 } // namespace
 
 QString refusalMessage(NotARequest reason, const QString& fileName, const QString& systemReason)
@@ -97,28 +90,61 @@ RequestRefusal notAWorkbook(const QString& fileName, const QString& detail)
     return {NotARequest::NotAWorkbook, refusalMessage(NotARequest::NotAWorkbook, fileName), detail};
 }
 
+namespace
+{
+
+// Whether a workbook whose first sheet is `sheet` (null when it has none) holds a request that
+// `password` opens; the same judgement for the values read for "Abrir" and for a whole worksheet.
+template <class Sheet>
+std::optional<RequestRefusal> refusalOfFirstSheet(const Sheet* sheet, const QString& password,
+                                                  const QString& fileName)
+{
+    const auto refusal = [&](NotARequest reason, const QString& detail) {
+        return RequestRefusal{reason, refusalMessage(reason, fileName), detail};
+    };
+    if (!sheet)
+        return refusal(NotARequest::NotAWorkbook, QStringLiteral("El libro no tiene ninguna hoja"));
+    if (!sheet->ProtectContents())
+        return refusal(NotARequest::NotProtected, QStringLiteral("La primera hoja no está protegida"));
+    const std::uint16_t verifier = sheet->passwordVerifier();
+    if (verifier != 0 && passwordVerifier(password) != verifier)
+        return refusal(NotARequest::OtherPassword,
+                       QStringLiteral("La primera hoja está protegida con otra contraseña"));
+    return std::nullopt;
+}
+
+} // namespace
+
 Request readRequestSheet(const Worksheet& sheet)
 {
     return requestOn(sheet);
 }
 
+RequestRefusal unreadable(const QString& fileName, const QString& systemReason)
+{
+    return {NotARequest::Unreadable, refusalMessage(NotARequest::Unreadable, fileName, systemReason),
+            QString()};
+}
+
+std::optional<RequestRefusal> firstSheetRefusal(const Worksheet* sheet, const QString& password,
+                                                const QString& fileName)
+{
+    return refusalOfFirstSheet(sheet, password, fileName);
+}
+
 RequestReading readRequestBytes(const QByteArray& bytes, const QString& password, const QString& fileName)
 {
+    RequestReading reading;
     std::optional<SheetValues> sheet;
     try {
         sheet = readFirstSheetValues(bytes, layout::kPersonColumns);
     } catch (const WorkbookError& error) {
-        return refused(NotARequest::NotAWorkbook, fileName, error.message());
+        reading.refusal = notAWorkbook(fileName, error.message());
+        return reading;
     }
-    if (!sheet)
-        return refused(NotARequest::NotAWorkbook, fileName, QStringLiteral("El libro no tiene ninguna hoja"));
-    if (!sheet->ProtectContents())
-        return refused(NotARequest::NotProtected, fileName,
-                       QStringLiteral("La primera hoja no está protegida"));
-    if (!sheet->passwordLifts(password))
-        return refused(NotARequest::OtherPassword, fileName,
-                       QStringLiteral("La primera hoja está protegida con otra contraseña"));
-    RequestReading reading;
+    reading.refusal = refusalOfFirstSheet(sheet ? &*sheet : nullptr, password, fileName);
+    if (reading.refusal)
+        return reading;
     reading.request = requestOn(*sheet);
     reading.fileBytes = bytes;
     return reading;
@@ -129,10 +155,7 @@ RequestReading readRequest(const QString& fileName, const QString& password)
     const reference::ReadOutcome file = reference::readWholeFile(fileName);
     if (!file.ok) {
         RequestReading reading;
-        reading.refusal = RequestRefusal{
-            NotARequest::Unreadable,
-            refusalMessage(NotARequest::Unreadable, fileName, reference::reasonSentence(file.reason)),
-            QString()};
+        reading.refusal = unreadable(fileName, reference::reasonSentence(file.reason));
         return reading;
     }
     RequestReading reading = readRequestBytes(file.bytes, password, fileName);

@@ -60,6 +60,14 @@ QString refusalMessage(NotARequest reason, const QString& fileName, const QStrin
 // that finds more wrong than the request's own sheet.
 RequestRefusal notAWorkbook(const QString& fileName, const QString& detail);
 
+// A file the system cannot read; `systemReason` is the system's reason in Spanish.
+RequestRefusal unreadable(const QString& fileName, const QString& systemReason);
+
+// Why a workbook whose first worksheet is `sheet` (null when it has none) holds no request that
+// `password` opens; nothing when it does. The judgement readRequest makes of the values it reads.
+std::optional<RequestRefusal> firstSheetRefusal(const Worksheet* sheet, const QString& password,
+                                                const QString& fileName);
+
 // A file judged and, when it is a request, read.
 struct RequestReading {
     std::optional<RequestRefusal> refusal; // set when the file is not a request

@@ -47,11 +47,6 @@ class SheetValues
         m_protected = isProtected;
         m_verifier = isProtected ? verifier : 0;
     }
-    // Whether `password` lifts the protection, as Worksheet::Unprotect judges it.
-    bool passwordLifts(const QString& password) const
-    {
-        return m_verifier == 0 || workbook::passwordVerifier(password) == m_verifier;
-    }
 
   private:
     static constexpr int kRowsReserved = 80; // a request's form and its remark lines

@@ -1,0 +1,40 @@
+// A saved request together with its whole workbook, as drawing its page needs it: the file read
+// once, judged as "Abrir" judges it, and parsed once with every format.
+#pragma once
+
+#include "workbook/requestcodec.h"
+#include "workbook/spreadsheet.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace workbook
+{
+
+// Files larger than this are no request of this program and are not read.
+inline constexpr qsizetype kMaxRequestFileBytes = 16 * 1024 * 1024;
+
+// Why a file larger than kMaxRequestFileBytes is no request.
+QString tooLargeForARequest();
+
+struct RequestWorkbook {
+    std::optional<RequestRefusal> refusal; // set when the file is not a request
+    Request request;                       // the request, when there is no refusal
+    // The workbook with every sheet and format: always when there is no refusal, and also for a
+    // workbook whose first sheet is not protected or protected with another password; null when
+    // the file cannot be read or is no workbook with a worksheet.
+    std::unique_ptr<Workbook> book;
+};
+
+// Reads the file `fileName` (at most kMaxRequestFileBytes) once and, when its first sheet is
+// protected and `password` lifts that protection, the request it holds and its whole workbook.
+// The refusals and their messages are those of readRequest.
+RequestWorkbook readRequestWorkbook(const QString& fileName, const QString& password);
+
+// The same for a file's bytes already in memory; `fileName` only names the file in messages.
+RequestWorkbook readRequestWorkbookBytes(const QByteArray& bytes, const QString& password,
+                                         const QString& fileName = QString());
+
+} // namespace workbook
