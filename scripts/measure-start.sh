@@ -6,11 +6,13 @@
 # configuration folders (a first start: no settings, draft or register yet), polled every 5 ms;
 # it prints both medians and their ratio. A measurement, not a test.
 # Times drift with the machine's load: compare ratios from one run, not times from two.
-# Usage: scripts/measure-start.sh [BUILD_DIR] [RUNS]     (BUILD_DIR: build/dev by default)
+# Usage: scripts/measure-start.sh [BUILD_DIR] [RUNS] [startwatch.py options: --later, --also ...]
+#        (BUILD_DIR: build/dev by default)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$root/build/dev}" && pwd)"
 runs="${2:-9}"
+shift $(($# < 2 ? $# : 2))
 
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed (scripts/deps.sh test)" >&2; exit 1; }
 /usr/bin/python3 -c 'import Xlib' 2>/dev/null ||
@@ -53,4 +55,4 @@ DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$tmp/bus")"
 export DBUS_SESSION_BUS_ADDRESS
 
 /usr/bin/python3 "$root/scripts/startwatch.py" --program "$program" --floor "$floor" \
-  --cwd "$root/data" --runs "$runs"
+  --cwd "$root/data" --runs "$runs" "$@"

@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """Times two programs from launch to their first viewable top-level window on the X display in
-$DISPLAY, started alternately; prints each one's times, their medians and the ratio.
+$DISPLAY, started alternately; prints each one's times, their medians and the ratio, and the
+same for the processor time each had used by then (steadier than clock time on a busy machine).
 
-Each launch gets a fresh copy of its folder (only the executable), fresh configuration and data
-folders, and the same environment; the program is ended with SIGTERM once its window is seen.
+Each launch gets a folder holding only its executable, fresh configuration and data folders, and
+the same environment (with --later, what the warm-up launch left is kept: a later start); the
+program is ended with SIGTERM once its window is seen.
 Used by scripts/measure-start.sh, which starts the X server."""
 import argparse
 import os
@@ -48,6 +50,7 @@ class Subject:
         self.executable = os.path.join(self.folder, os.path.basename(executable))
         shutil.copy2(executable, self.executable)
         self.times = []
+        self.cpu = []
 
     def clean(self):
         """Removes whatever an earlier launch left beside the executable (settings, register)."""
@@ -61,15 +64,27 @@ class Subject:
                 os.remove(path)
 
 
+def cpu_ms(pid):
+    """The processor time all threads of process PID have used so far (the kernel's scheduler
+    statistics, in nanoseconds), in milliseconds."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
+                total += int(stat.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # a thread that ended meanwhile
+    return total / 1e6
+
+
 def launch(subject, watcher, env, cwd, poll, timeout):
-    subject.clean()
     started = time.monotonic()
     process = subprocess.Popen([subject.executable], cwd=cwd, env=env, stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
         while True:
             if watcher.viewable(process.pid):
-                return (time.monotonic() - started) * 1000.0
+                return (time.monotonic() - started) * 1000.0, cpu_ms(process.pid)
             if process.poll() is not None:
                 sys.exit(f"{subject.name} ended (status {process.returncode}) before its window "
                          f"was seen: {process.stderr.read().decode(errors='replace')[-2000:]}")
@@ -121,28 +136,39 @@ def main():
     parser.add_argument("--warm-up", type=int, default=1, help="launches of each not counted")
     parser.add_argument("--poll-ms", type=float, default=5.0)
     parser.add_argument("--timeout", type=float, default=30.0)
+    parser.add_argument("--later", action="store_true",
+                        help="keep what the warm-up launch left (settings, register): a later start")
+    parser.add_argument("--also", action="append", default=[], metavar="NAME=PATH",
+                        help="another executable to time in the same rounds (an earlier build)")
     args = parser.parse_args()
 
     watcher = Watcher()
     with tempfile.TemporaryDirectory(prefix="measure-start-") as scratch:
         program = Subject("program", args.program, scratch)
         floor = Subject("floor", args.floor, scratch)
+        subjects = [program] + [Subject(*also.split("=", 1), scratch) for also in args.also] + [floor]
         run = 0
         for round_ in range(args.warm_up + args.runs):
-            # Alternately first, so that neither always follows the other.
-            for subject in (program, floor) if round_ % 2 == 0 else (floor, program):
+            # Each round in another order, so that none always follows the same one.
+            shift = round_ % len(subjects)
+            for subject in subjects[shift:] + subjects[:shift]:
                 run += 1
-                ms = launch(subject, watcher, fresh_env(scratch, run), args.cwd,
-                            args.poll_ms / 1000.0, args.timeout)
+                if not args.later or round_ == 0:
+                    subject.clean()
+                env = fresh_env(scratch, subject.name if args.later else run)
+                ms, cpu = launch(subject, watcher, env, args.cwd, args.poll_ms / 1000.0, args.timeout)
                 if round_ >= args.warm_up:
                     subject.times.append(ms)
+                    subject.cpu.append(cpu)
 
-    for subject in (program, floor):
+    for subject in subjects:
         print(f"{subject.name:8} " + " ".join(f"{t:.0f}" for t in subject.times) + " ms")
-    program_ms = statistics.median(program.times)
-    floor_ms = statistics.median(floor.times)
-    print(f"median: program {program_ms:.0f} ms, floor {floor_ms:.0f} ms, "
-          f"ratio {program_ms / floor_ms:.2f}")
+    for label, values in (("median", lambda s: s.times), ("CPU", lambda s: s.cpu)):
+        floor_ms = statistics.median(values(floor))
+        print(f"{label}: " +
+              ", ".join(f"{s.name} {statistics.median(values(s)):.0f} ms" for s in subjects) +
+              "; ratio " + ", ".join(f"{s.name} {statistics.median(values(s)) / floor_ms:.2f}"
+                                      for s in subjects if s is not floor))
 
 
 if __name__ == "__main__":
