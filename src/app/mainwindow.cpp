@@ -213,7 +213,6 @@ TForm1::TForm1(Prompts& prompts, WindowEnvironment environment, QWidget* parent)
     setUpDraft();
     setUpRegister();
     Form2 = new TForm2(this);
-    Form3 = new TForm3(this);
     Form4 = new TForm4(this);
     new ScreenFit(this);
     settleRequest();
@@ -598,7 +597,8 @@ void TForm1::closeEvent(QCloseEvent* event)
     // window that can never be closed would be worse than a lost package number.
     guarded([this] { FormClose(); });
     Form2->hide();
-    Form3->hide();
+    if (Form3)
+        Form3->hide();
     event->accept();
 }
 
@@ -644,6 +644,8 @@ void TForm1::Ayuda1Click()
 
 void TForm1::Sobre1Click()
 {
+    if (!Form3) // made when first asked for: the start does not wait for its fonts
+        Form3 = new TForm3(this);
     Form3->show();
     Form3->raise();
     Form3->activateWindow();
