@@ -241,7 +241,8 @@ void TForm1::createWidgets()
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Ostrevia Quendar"));
-    setWindowIcon(decorations::applicationIcon());
+    // Drawn in five sizes: the first picture of the window does not wait for it.
+    toolkit::afterFirstPaint(this, [this] { setWindowIcon(decorations::applicationIcon()); });
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     QFont formFont(QStringLiteral("MS Sans Serif"));
