@@ -9,7 +9,7 @@ build_pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n qt6-l10
 test_pkgs=("${build_pkgs[@]}" clang libclang-rt-14-dev xvfb xauth xdotool x11-utils
            imagemagick openbox dpkg-dev file desktop-file-utils poppler-utils
            libreoffice-calc-nogui python3-uno gnumeric python3-xlrd python3-xlwt
-           python3-pyatspi at-spi2-core dbus-x11 strace)
+           python3-pyatspi at-spi2-core dbus-x11 strace python3-xlib)
 fixture_pkgs=("${test_pkgs[@]}" libapache-poi-java default-jre-headless)
 
 case "${1:-build}" in

@@ -1,5 +1,6 @@
-// Program start: the application object, the main window (which creates the wait notice, the
-// About window and the package-number dialog) and the event loop.
+// Program start: the application object, the main window (which creates the wait notice and the
+// package-number dialog) and the event loop. What the window's first picture does not need (the
+// register, the offer of a draft) waits until that picture is on screen.
 #include "mainwindow.h"
 #include "qtprompts.h"
 #include "spanishtoolkit.h"
@@ -8,14 +9,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
-#include <QTimer>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ostrevia-quendar"));
     useSpanishToolkitTexts(app);
-    toolkit::nameListsByCaption();
     QtPrompts prompts;
     WindowEnvironment environment;
     environment.appDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
@@ -24,6 +23,6 @@ int main(int argc, char** argv)
     prompts.setParent(&window);
     window.show(); // sized and centred within the screen's free area
     // A request left unsaved by an earlier run is offered back once the window is on screen.
-    QTimer::singleShot(0, &window, [&window] { window.guarded([&window] { window.offerDraft(); }); });
+    toolkit::afterFirstPaint(&window, [&window] { window.guarded([&window] { window.offerDraft(); }); });
     return QApplication::exec();
 }

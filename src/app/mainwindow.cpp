@@ -214,7 +214,6 @@ TForm1::TForm1(Prompts& prompts, WindowEnvironment environment, QWidget* parent)
     setUpDraft();
     setUpRegister();
     Form2 = new TForm2(this);
-    Form3 = new TForm3(this);
     Form4 = new TForm4(this);
     new ScreenFit(this);
     settleRequest();
@@ -243,7 +242,8 @@ void TForm1::createWidgets()
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Ostrevia Quendar"));
-    setWindowIcon(decorations::applicationIcon());
+    // Drawn in five sizes: the first picture of the window does not wait for it.
+    toolkit::afterFirstPaint(this, [this] { setWindowIcon(decorations::applicationIcon()); });
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     QFont formFont(QStringLiteral("MS Sans Serif"));
@@ -600,7 +600,8 @@ void TForm1::closeEvent(QCloseEvent* event)
     // window that can never be closed would be worse than a lost package number.
     guarded([this] { FormClose(); });
     Form2->hide();
-    Form3->hide();
+    if (Form3)
+        Form3->hide();
     event->accept();
 }
 
@@ -646,6 +647,8 @@ void TForm1::Ayuda1Click()
 
 void TForm1::Sobre1Click()
 {
+    if (!Form3) // made when first asked for: the start does not wait for its fonts
+        Form3 = new TForm3(this);
     Form3->show();
     Form3->raise();
     Form3->activateWindow();

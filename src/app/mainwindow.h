@@ -89,7 +89,7 @@ class TForm1 : public QMainWindow
     QStringList ListaDocs;
     QStringList ListaOrgs;
 
-    // The auxiliary windows, created with the main window.
+    // The auxiliary windows, created with the main window; the About window when first asked for.
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
     TForm4* Form4 = nullptr;
@@ -281,7 +281,11 @@ class TForm1 : public QMainWindow
     // The register of saved requests, in the settings' folder.
     std::unique_ptr<registry::RequestRegister> m_register;
     RegisterCommands* m_registerCommands = nullptr;
+    bool m_registerTried = false;
     void setUpRegister();
+    // Opens the register and records the files left to record, once: after the window's first
+    // picture, or at the register's first use if that comes sooner.
+    void openRegister();
     void createRegisterMenu();
     // Records a request saved or opened; on failure the clerk is told, and the file waits in the
     // list of files to register, tried again at the next start.
@@ -299,7 +303,7 @@ class TForm1 : public QMainWindow
     // question; nothing for an invoice, an identifier kept as `previousIdentifier`, or a register
     // that is closed or cannot answer.
     std::optional<registry::EarlierSending> earlierSending(const request::TDatos& datos,
-                                                           const QString& previousIdentifier) const;
+                                                           const QString& previousIdentifier);
 
     // Lists of persons pasted or read from a file, shown in a preview before they are added.
     QString m_lastListFile; // where "Importar personas…" starts

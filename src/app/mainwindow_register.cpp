@@ -12,6 +12,7 @@
 #include "registercommands.h"
 #include "registerimport.h"
 #include "registerpackageswindow.h"
+#include "toolkit.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/requestcodec.h"
 
@@ -71,14 +72,6 @@ void TForm1::createRegisterMenu()
 void TForm1::setUpRegister()
 {
     m_register = std::make_unique<registry::RequestRegister>();
-    if (!m_settingsDir.isEmpty() && m_environment.keepsRegister) {
-        const registry::OpenOutcome opened = m_register->open(m_settingsDir);
-        if (!opened.setAside.isEmpty())
-            m_prompts.inform(opened.setAsideMessage());
-        else if (!opened.ok)
-            m_prompts.showError(QStringLiteral("No se pudo abrir el registro de solicitudes %1.\n%2")
-                                    .arg(opened.path, opened.error));
-    }
     const auto open = [this](const QString& file) {
         bool opened = false;
         guarded([&] {
@@ -89,9 +82,32 @@ void TForm1::setUpRegister()
         return opened;
     };
     m_registerCommands = new RegisterCommands(*m_register, m_prompts, open, this);
-    connect(BuscarPersona1, &QAction::triggered, m_registerCommands, &RegisterCommands::searchPerson);
-    connect(PaquetesAnio1, &QAction::triggered, m_registerCommands, &RegisterCommands::packagesOfYear);
-    connect(IncorporarCarpeta1, &QAction::triggered, m_registerCommands, &RegisterCommands::importFolder);
+    const auto command = [this](void (RegisterCommands::*run)()) {
+        return [this, run] {
+            openRegister();
+            (m_registerCommands->*run)();
+        };
+    };
+    connect(BuscarPersona1, &QAction::triggered, this, command(&RegisterCommands::searchPerson));
+    connect(PaquetesAnio1, &QAction::triggered, this, command(&RegisterCommands::packagesOfYear));
+    connect(IncorporarCarpeta1, &QAction::triggered, this, command(&RegisterCommands::importFolder));
+    // The first picture of the window needs nothing of the register.
+    toolkit::afterFirstPaint(this, [this] { guarded([this] { openRegister(); }); });
+}
+
+void TForm1::openRegister()
+{
+    if (m_registerTried || !m_register)
+        return;
+    m_registerTried = true;
+    if (!m_settingsDir.isEmpty() && m_environment.keepsRegister) {
+        const registry::OpenOutcome opened = m_register->open(m_settingsDir);
+        if (!opened.setAside.isEmpty())
+            m_prompts.inform(opened.setAsideMessage());
+        else if (!opened.ok)
+            m_prompts.showError(QStringLiteral("No se pudo abrir el registro de solicitudes %1.\n%2")
+                                    .arg(opened.path, opened.error));
+    }
     registerPendingFiles();
 }
 
@@ -140,6 +156,7 @@ void TForm1::registerSaved(const request::Request& saved, const QString& fileNam
 {
     if (!m_environment.keepsRegister)
         return;
+    openRegister();
     const std::optional<registry::FileStamp> stamp = registry::fileStamp(fileName);
     QString error;
     if (!m_register->isOpen())
@@ -158,6 +175,7 @@ void TForm1::registerSaved(const request::Request& saved, const QString& fileNam
 
 void TForm1::registerWorkbook(const QString& fileName, const workbook::RequestReading& reading)
 {
+    openRegister();
     if (!m_register->isOpen())
         return;
     const std::optional<registry::FileStamp> stamp = registry::fileStamp(fileName);
@@ -178,8 +196,9 @@ void TForm1::registerWorkbook(const QString& fileName, const workbook::RequestRe
 }
 
 std::optional<registry::EarlierSending> TForm1::earlierSending(const request::TDatos& datos,
-                                                               const QString& previousIdentifier) const
+                                                               const QString& previousIdentifier)
 {
+    openRegister();
     if (!m_register || !m_register->isOpen() || datos.TipoIdentif == reference::kNumeroFactura ||
         datos.Identificador == previousIdentifier)
         return std::nullopt;
@@ -198,6 +217,7 @@ bool TForm1::personMaySendAgain(const request::TDatos& datos, const QString& pre
 
 bool TForm1::packageNumberMayRepeat(int number, const QString& fileName)
 {
+    openRegister();
     if (!m_register || !m_register->isOpen())
         return true;
     const auto used = m_register->packageUsed(m_environment.today().year(), number, fileName);

@@ -135,6 +135,11 @@ bool typesText(const QKeyEvent& event);
 // the control that had the focus before Alt has it again.
 void returnFocusOnEscape(QMenuBar* menuBar);
 
+// Runs `step` once `widget` has been painted for the first time (or, when it has been painted
+// already, the next time), after that picture is complete: start-up work the first picture does
+// not need waits for it. Steps given for the same widget run in the order they were given.
+void afterFirstPaint(QWidget* widget, std::function<void()> step);
+
 // A text grid over a table model, without fixed rows or columns: row 0 (the titles) is an
 // ordinary, selectable row. Whole rows are selected, a range of consecutive rows at a time; cells
 // are not editable.

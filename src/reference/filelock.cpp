@@ -105,11 +105,12 @@ bool FileLock::tryLock(int timeoutMs)
                 continue;
             }
             // What the file held is a dead holder's; the identity is for messages, so a failure to
-            // write it leaves the lock as good.
+            // write it leaves the lock as good. Other copies read it while this one runs, from the
+            // system's cache: it is not forced to the disk, which would hold up every start.
             const QByteArray text = holderText();
-            if (::ftruncate(fd, 0) == 0 &&
-                ::pwrite(fd, text.constData(), static_cast<size_t>(text.size()), 0) >= 0)
-                ::fsync(fd);
+            [[maybe_unused]] const bool written =
+                ::ftruncate(fd, 0) == 0 &&
+                ::pwrite(fd, text.constData(), static_cast<size_t>(text.size()), 0) == text.size();
             m_fd = fd;
             return true;
         }

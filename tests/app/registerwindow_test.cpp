@@ -42,6 +42,13 @@ class RegisterWindowTest : public WindowFixture
         prompts.saveNames.push_back(file);
         window->Salvar1->trigger();
     }
+    // The program started as the clerk starts it: its window on screen.
+    void startShown()
+    {
+        createWindow();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
     // What the register holds, read as another copy of the program would.
     std::vector<registry::PersonHit> found(const QString& text)
     {
@@ -85,6 +92,17 @@ TEST_F(RegisterWindowTest, ASavedRequestIsFoundWithCtrlFAndOpenedFromTheResults)
     EXPECT_EQ(cell(1, 1), QStringLiteral("Yusimí"));
     EXPECT_EQ(window->LabeledEdit6->text(), QStringLiteral("Marta Solís"));
     EXPECT_TRUE(prompts.questions.isEmpty()) << "nothing was on screen to ask about";
+}
+
+TEST_F(RegisterWindowTest, TheRegisterWaitsForTheWindowOnScreenOrForItsFirstUse)
+{
+    // Made, not yet on screen: the register's file is not touched.
+    EXPECT_FALSE(QFile::exists(path("Registro.sqlite")));
+    // "Buscar persona…" before the window was ever painted finds the register open.
+    window->BuscarPersona1->trigger();
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
+    EXPECT_NE(window->findChild<PersonSearchWindow*>(), nullptr);
+    EXPECT_TRUE(QFile::exists(path("Registro.sqlite")));
 }
 
 TEST_F(RegisterWindowTest, APersonAlreadySentIsAskedAboutAndNoAddsNothing)
@@ -159,7 +177,9 @@ TEST_F(RegisterWindowTest, ARegisterThatCannotBeWrittenNeverCostsTheWorkbookAndC
     for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("Registro.sqlite*")}))
         QFile::remove(path(name));
     ASSERT_TRUE(QDir(dir.path()).mkdir(registry::RequestRegister::kFileName));
-    createWindow();
+    startShown();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.errors.isEmpty(); }))
+        << "the start tells the clerk once the window is on screen";
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(prompts.errors[0].startsWith(QStringLiteral("No se pudo abrir el registro de solicitudes")));
     prompts.clear();
@@ -175,11 +195,13 @@ TEST_F(RegisterWindowTest, ARegisterThatCannotBeWrittenNeverCostsTheWorkbookAndC
         << prompts.errors[0].toStdString();
     EXPECT_EQ(window->Solicitud->CantFilas(), 0) << "the save went through";
 
-    // Once the register can be written, the next start adds the request.
+    // Once the register can be written, the next start adds the request, once its window is on
+    // screen, without anything asked of the register.
     window.reset();
     ASSERT_TRUE(QDir(dir.path()).rmdir(registry::RequestRegister::kFileName));
     prompts.clear();
-    createWindow();
+    startShown();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(path("Registro.pendiente")); }));
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
     const auto hits = found(QStringLiteral("K7788990"));
     ASSERT_EQ(hits.size(), 1u);

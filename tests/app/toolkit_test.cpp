@@ -89,3 +89,25 @@ TEST(StringGrid, ShrinkingBelowTheCurrentRowSelectsTheNewLastRowFirst)
     EXPECT_EQ(grid.cell(0, 0), QStringLiteral("Número"));
     EXPECT_EQ(grid.rowCount(), 2);
 }
+
+TEST(AfterFirstPaint, RunsItsStepsOnceInOrderAfterTheFirstPicture)
+{
+    QWidget widget;
+    widget.resize(120, 80);
+    QStringList ran;
+    toolkit::afterFirstPaint(&widget, [&] { ran << QStringLiteral("uno"); });
+    toolkit::afterFirstPaint(&widget, [&] { ran << QStringLiteral("dos"); });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran.isEmpty()) << "nothing before the widget is painted";
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 2; }));
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("uno"), QStringLiteral("dos")}));
+    widget.repaint();
+    QTest::qWait(20);
+    EXPECT_EQ(ran.size(), 2) << "a later picture runs nothing again";
+    // A step given once the widget is on screen waits for its next picture.
+    toolkit::afterFirstPaint(&widget, [&] { ran << QStringLiteral("tres"); });
+    widget.update();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 3; }));
+}
