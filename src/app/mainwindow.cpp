@@ -49,7 +49,6 @@ namespace
 {
 
 // The grid's "Tipos de documentos" column: its width in use at the design size.
-constexpr int kDocumentsColumn = 5;
 constexpr int kDocumentsColumnWidth = 215;
 
 template <class W> W* place(W* widget, const char* name, int x, int y, int w = -1, int h = -1)
@@ -319,7 +318,7 @@ void TForm1::createWidgets()
         StringGrid1->setColumnWidth(c, widths[c]);
     Agregar1 = formButton(w, "Agregar1", QStringLiteral("A&gregar"), 568, 552, 75, 25);
     Modificar1 = formButton(w, "Modificar1", QStringLiteral("&Modificar"), 696, 552, 75, 25);
-    area->setGrid(StringGrid1, kDocumentsColumn, kDocumentsColumnWidth);
+    area->setGrid(StringGrid1, request::kDocumentosColumn, kDocumentsColumnWidth);
     area->anchor(Agregar1, true, true);
     area->anchor(Modificar1, true, true);
     area->anchor(Image1, true, false);
@@ -457,8 +456,7 @@ void TForm1::showStartupError(const QString& message)
 
 void TForm1::FormCreate()
 {
-    // The grid's titles come from the request, which starts empty.
-    StringGrid1->setColumnWidth(kDocumentsColumn, kDocumentsColumnWidth);
+    StringGrid1->setColumnWidth(request::kDocumentosColumn, kDocumentsColumnWidth);
     LLenarComboBox();
     LLenarComboDocumentos();
     RutaApp = m_environment.appDir;

@@ -81,9 +81,8 @@ class TForm1 : public QMainWindow
     QString ArchivoIni;
     QString RutaApp;
 
-    // The request on screen, which the grid shows, and the grid's current row (0: the titles).
+    // The request on screen, which the grid shows.
     request::RequestModel* Solicitud = nullptr;
-    int FilaActual = 0;
     // The reference lists.
     QStringList ListaIdentif;
     QStringList ListaDocs;
@@ -179,7 +178,6 @@ class TForm1 : public QMainWindow
     void LLenarComboBox();
     void LLenarComboDocumentos();
     void Limpiar();
-    void PonerDatos(int row, const request::TDatos& datos);
     int Pertenece(const request::TDatos& datos, bool modifying);
     bool ObtenerDatos(request::TDatos* datos);
     // Writes the workbook of `request` under its package number; `beforeCommit` as
@@ -217,12 +215,12 @@ class TForm1 : public QMainWindow
     void createMenus();
     void connectSignals();
     request::PersonEditors readEditors() const;
+    // The grid's current row, -1 when no person is current.
+    int currentRow() const;
     QStringList documentItems() const; // the texts of ListBox1, in order
-    void appendRecord(const request::TDatos& datos);
     // Whether `datos` may go into the request when another person (not the one of row `ownRow`)
     // holds its folio number: the clerk is asked.
     bool folioMayRepeat(const request::TDatos& datos, int ownRow);
-    void emptyRequest();
     // After a person went into the request: the focus to "Número de folio".
     void readyForNextPerson();
     QString settingsPath() const;
@@ -262,7 +260,6 @@ class TForm1 : public QMainWindow
     Prompts& m_prompts;
     WindowEnvironment m_environment;
     QWidget* m_central = nullptr;
-    bool m_closing = false;
     std::unique_ptr<request::DraftStore> m_draftStore;
     std::optional<request::RequestDraft> m_lastDraft; // what the draft file holds now
     bool m_draftPending = false;  // a draft of an earlier run waits for the clerk's answer

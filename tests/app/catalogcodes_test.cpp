@@ -125,16 +125,16 @@ TEST_F(CatalogCodesTest, AnOpenedPersonModifiedWithItsDocumentsUntouchedKeepsThe
         prompts.openNames.push_back(first);
         window->Abrir1->trigger();
         ASSERT_EQ(window->Solicitud->CantFilas(), 2);
-        clickRow(1);
+        clickRow(0);
         EXPECT_EQ(listItems(), (QStringList{"2 " + c.first, "1 " + c.second}));
         EXPECT_EQ(window->ComboBox1->currentText(), c.second);
         QTest::mouseClick(window->CheckBox1, Qt::LeftButton);
         ASSERT_TRUE(window->CheckBox1->isChecked());
         QTest::mouseClick(window->Modificar1, Qt::LeftButton);
         EXPECT_TRUE(prompts.informed.isEmpty()) << prompts.informed.join('|').toStdString();
-        EXPECT_EQ(cell(5, 1), summary);
-        EXPECT_EQ(cell(6, 1), "3");
-        EXPECT_EQ(window->Solicitud->person(1).Documentos, summary.split(','));
+        EXPECT_EQ(cell(5, 0), summary);
+        EXPECT_EQ(cell(6, 0), "3");
+        EXPECT_EQ(window->Solicitud->person(0).Documentos, summary.split(','));
 
         const request::RequestDraft kept = draft();
         ASSERT_EQ(kept.persons.size(), 2u);
@@ -169,11 +169,11 @@ TEST_F(CatalogCodesTest, ARecoveredPersonShowsEachDocumentOnce)
     prompts.yesNo.push_back(true);
     startOverDraft(bytes);
     ASSERT_EQ(window->Solicitud->CantFilas(), 1) << prompts.informed.join('|').toStdString();
-    clickRow(1);
+    clickRow(0);
     EXPECT_EQ(listItems(), (QStringList{"1 " + kTitulo, "2 " + kEstudios}));
     QTest::mouseClick(window->Modificar1, Qt::LeftButton);
-    EXPECT_EQ(cell(5, 1), "1TU,2AB");
-    EXPECT_EQ(cell(6, 1), "3");
+    EXPECT_EQ(cell(5, 0), "1TU,2AB");
+    EXPECT_EQ(cell(6, 0), "3");
 }
 
 using CatalogStartTest = WindowFixture;

@@ -147,7 +147,7 @@ TEST_F(ClerkInputTest, TabVisitsTheFormInItsOrderAndComesBackWithTheTypedPersonI
     }
     QTest::mouseClick(w.CheckBox1, Qt::LeftButton, {}, QPoint(6, w.CheckBox1->height() / 2));
     EXPECT_EQ(editors(), typed) << "leaving the grid by Tab loaded nothing over the typed person";
-    EXPECT_EQ(w.FilaActual, 0);
+    EXPECT_EQ(currentRow(), -1);
 }
 
 TEST_F(ClerkInputTest, GridTakesNoTypeToSearchButArrowsStillLoadRows)
@@ -157,11 +157,11 @@ TEST_F(ClerkInputTest, GridTakesNoTypeToSearchButArrowsStillLoadRows)
     const QString typed = editors();
     window->StringGrid1->setFocus();
     QTest::keyClicks(window->StringGrid1, QStringLiteral("2P3"));
-    EXPECT_EQ(window->FilaActual, 0);
+    EXPECT_EQ(currentRow(), -1);
     EXPECT_EQ(editors(), typed);
     key(Qt::Key_Down);
     key(Qt::Key_Down);
-    EXPECT_EQ(window->FilaActual, 2);
+    EXPECT_EQ(currentRow(), 1);
     EXPECT_EQ(window->LabeledEdit1->text(), "2") << "an arrow key loads the row it reaches";
 }
 
@@ -169,36 +169,36 @@ TEST_F(ClerkInputTest, RightClickOpensTheMenuOnTheSelectionAsItStands)
 {
     TForm1& w = *window;
     addPersons(4);
-    selectRows(2, 3);
+    selectRows(1, 2);
     QTest::keyClicks(w.LabeledEdit3, QStringLiteral("Corregido"));
     const QString typed = editors();
-    clickRow(1, Qt::RightButton);
+    clickRow(0, Qt::RightButton);
     EXPECT_TRUE(w.PopupMenu1->isVisible());
-    EXPECT_EQ(w.FilaActual, 3);
-    EXPECT_EQ(selectedRows(), (QList<int>{2, 3}));
+    EXPECT_EQ(currentRow(), 2);
+    EXPECT_EQ(selectedRows(), (QList<int>{1, 2}));
     EXPECT_EQ(editors(), typed);
     // "Eliminar" chosen in the menu removes the range chosen before.
     QTest::mouseClick(w.PopupMenu1, Qt::LeftButton, {}, w.PopupMenu1->actionGeometry(w.Eliminar1).center());
     EXPECT_EQ(w.Solicitud->CantFilas(), 2);
-    EXPECT_EQ(cell(0, 1), "1");
-    EXPECT_EQ(cell(0, 2), "4");
+    EXPECT_EQ(cell(0, 0), "1");
+    EXPECT_EQ(cell(0, 1), "4");
 }
 
 TEST_F(ClerkInputTest, ClickingTheCurrentRowAgainLoadsItAgain)
 {
     TForm1& w = *window;
     addPersons(2);
-    clickRow(2);
+    clickRow(1);
     ASSERT_EQ(w.LabeledEdit5->text(), "X000002");
-    w.Modificar1->click(); // stored unchanged; the editors are cleared, row 2 stays current
+    w.Modificar1->click(); // stored unchanged; the editors are cleared, the row stays current
     ASSERT_EQ(w.LabeledEdit5->text(), "");
-    clickRow(2);
+    clickRow(1);
     EXPECT_EQ(w.LabeledEdit5->text(), "X000002");
 
     // After "Agregar" the row that was current is still current, and a click loads it.
     addPerson({.folio = "3", .identificador = "X000003"});
-    ASSERT_EQ(w.FilaActual, 2);
-    clickRow(2);
+    ASSERT_EQ(currentRow(), 1);
+    clickRow(1);
     EXPECT_EQ(w.LabeledEdit5->text(), "X000002");
 }
 
@@ -229,7 +229,7 @@ TEST_F(ClerkInputTest, FolioLimitIsForTypingAndALongerStoredFolioStaysWhole)
     prompts.openNames.push_back(file);
     w.Abrir1->trigger();
     ASSERT_EQ(w.Solicitud->CantFilas(), 1);
-    clickRow(1);
+    clickRow(0);
     EXPECT_EQ(w.LabeledEdit1->text(), "123456");
     w.LabeledEdit1->setFocus();
     w.LabeledEdit1->end(false);
@@ -238,23 +238,23 @@ TEST_F(ClerkInputTest, FolioLimitIsForTypingAndALongerStoredFolioStaysWhole)
     QTest::mouseClick(w.CheckBox1, Qt::LeftButton, {}, QPoint(6, w.CheckBox1->height() / 2));
     w.Modificar1->click();
     EXPECT_EQ(w.Solicitud->TablaDatos().at(0).Numero, "123456") << prompts.informed.join('|').toStdString();
-    EXPECT_EQ(cell(0, 1), "123456");
+    EXPECT_EQ(cell(0, 0), "123456");
 }
 
 TEST_F(ClerkInputTest, AgregarAndModificarScrollTheirRowIntoView)
 {
     TForm1& w = *window;
     addPersons(8);
-    EXPECT_TRUE(rowOnScreen(8)) << "the row just added is shown";
-    EXPECT_EQ(w.FilaActual, 0) << "and not made current";
-    EXPECT_EQ(selectedRows(), QList<int>{0});
+    EXPECT_TRUE(rowOnScreen(7)) << "the row just added is shown";
+    EXPECT_EQ(currentRow(), -1) << "and not made current";
+    EXPECT_EQ(selectedRows(), QList<int>{});
     w.StringGrid1->scrollToTop();
-    clickRow(2);
+    clickRow(1);
     w.StringGrid1->scrollToBottom();
-    ASSERT_FALSE(rowOnScreen(2));
+    ASSERT_FALSE(rowOnScreen(1));
     w.Modificar1->click();
-    EXPECT_TRUE(rowOnScreen(2));
-    EXPECT_EQ(w.FilaActual, 2);
+    EXPECT_TRUE(rowOnScreen(1));
+    EXPECT_EQ(currentRow(), 1);
 }
 
 TEST_F(ClerkInputTest, ClosingWithPersonsAsksToSave)
@@ -467,18 +467,18 @@ TEST_F(ClerkInputTest, ButtonsTakeTheFocusAndTheirOwnAltLetters)
         key(c.key);
         EXPECT_EQ(w.Solicitud->CantFilas(), c.rows);
     }
-    clickRow(2);
+    clickRow(1);
     w.LabeledEdit3->clear();
     QTest::keyClicks(w.LabeledEdit3, QStringLiteral("Nuevo"));
     w.Modificar1->setFocus();
     key(Qt::Key_Return);
-    EXPECT_EQ(cell(2, 2), "Nuevo") << "Enter on Modificar";
-    clickRow(2);
+    EXPECT_EQ(cell(2, 1), "Nuevo") << "Enter on Modificar";
+    clickRow(1);
     w.LabeledEdit3->clear();
     w.LabeledEdit3->setFocus();
     QTest::keyClicks(w.LabeledEdit3, QStringLiteral("Otro"));
     key(Qt::Key_M, Qt::AltModifier);
-    EXPECT_TRUE(eventually([&] { return cell(2, 2) == "Otro"; })) << "Alt+M";
+    EXPECT_TRUE(eventually([&] { return cell(2, 1) == "Otro"; })) << "Alt+M";
 }
 
 TEST_F(ClerkInputTest, MenuKeyAndShiftF10OpenTheGridMenuAtTheCurrentRow)
@@ -494,24 +494,24 @@ TEST_F(ClerkInputTest, MenuKeyAndShiftF10OpenTheGridMenuAtTheCurrentRow)
         createWindow();
         showWindow();
         addPersons(4);
-        // Rows 2 and 3 chosen with the arrow keys.
+        // The second and third rows chosen with the arrow keys.
         window->StringGrid1->setFocus();
         key(Qt::Key_Down);
         key(Qt::Key_Down);
         key(Qt::Key_Down, Qt::ShiftModifier);
-        ASSERT_EQ(selectedRows(), (QList<int>{2, 3}));
+        ASSERT_EQ(selectedRows(), (QList<int>{1, 2}));
         key(c.key, c.modifiers);
         QMenu* menu = window->PopupMenu1;
         ASSERT_TRUE(menu->isVisible());
-        const QRect row = window->StringGrid1->visualRect(window->StringGrid1->model()->index(3, 0));
+        const QRect row = window->StringGrid1->visualRect(window->StringGrid1->model()->index(2, 0));
         const QPoint rowOnScreen = window->StringGrid1->viewport()->mapToGlobal(row.bottomLeft());
         EXPECT_LE(std::abs(menu->pos().y() - rowOnScreen.y()), row.height()) << "opens at the current row";
         QTest::keyClick(menu, Qt::Key_Down);
         QTest::keyClick(menu, Qt::Key_Return);
         EXPECT_FALSE(menu->isVisible());
         EXPECT_EQ(window->Solicitud->CantFilas(), 2);
-        EXPECT_EQ(cell(0, 1), "1");
-        EXPECT_EQ(cell(0, 2), "4");
+        EXPECT_EQ(cell(0, 0), "1");
+        EXPECT_EQ(cell(0, 1), "4");
     }
 }
 
@@ -714,9 +714,9 @@ TEST_F(ClerkInputTest, ARequestIsTypedCorrectedDeletedAndSavedWithTheKeyboardAlo
         key(Qt::Key_Return);
         ASSERT_EQ(w.Solicitud->CantFilas(), person) << prompts.informed.join('|').toStdString();
     }
-    EXPECT_EQ(cell(5, 1), QStringLiteral("2CD"));
+    EXPECT_EQ(cell(5, 0), QStringLiteral("2CD"));
 
-    // Correct person 1: to the grid, down to row 1, then the remarks and "Modificar".
+    // Correct person 1: to the grid, down to the first row, then the remarks and "Modificar".
     w.Edit1->setFocus();
     key(Qt::Key_Tab, Qt::ShiftModifier);
     ASSERT_TRUE(w.StringGrid1->hasFocus());
@@ -734,7 +734,7 @@ TEST_F(ClerkInputTest, ARequestIsTypedCorrectedDeletedAndSavedWithTheKeyboardAlo
     w.Edit1->setFocus();
     key(Qt::Key_Tab, Qt::ShiftModifier);
     key(Qt::Key_Down);
-    ASSERT_EQ(w.FilaActual, 2);
+    ASSERT_EQ(currentRow(), 1);
     key(Qt::Key_Menu);
     ASSERT_TRUE(w.PopupMenu1->isVisible());
     QTest::keyClick(w.PopupMenu1, Qt::Key_Down);
@@ -875,11 +875,11 @@ TEST_F(ClerkInputTest, AfterAgregarOrModificarTheFocusWaitsOnTheFolio)
     ASSERT_EQ(w.Solicitud->CantFilas(), 1);
     EXPECT_TRUE(w.LabeledEdit1->hasFocus());
 
-    clickRow(1);
+    clickRow(0);
     w.LabeledEdit3->setText(QStringLiteral("Gil"));
     w.Modificar1->setFocus();
     key(Qt::Key_Return);
-    EXPECT_EQ(cell(2, 1), QStringLiteral("Gil"));
+    EXPECT_EQ(cell(2, 0), QStringLiteral("Gil"));
     EXPECT_TRUE(w.LabeledEdit1->hasFocus());
 
     // A person refused keeps the focus where it was, on the button.

@@ -100,16 +100,16 @@ TEST_F(DraftTest, EachChangeOfTheRequestReachesTheDraftAndTypingDoesNotUntilAPau
     EXPECT_EQ(draft().requester, QString());
     EXPECT_TRUE(QTest::qWaitFor([this] { return draft().requester == QStringLiteral("Marta"); }, 4000));
 
-    clickRow(2);
+    clickRow(1);
     window->LabeledEdit3->setText(QStringLiteral("Cambiado"));
     QTest::mouseClick(window->Modificar1, Qt::LeftButton);
     EXPECT_EQ(draft().persons[1].PrimerApellido, QStringLiteral("Cambiado"));
 
-    selectRows(1, 1);
+    selectRows(0, 0);
     window->Eliminar1->trigger();
     ASSERT_EQ(draft().persons.size(), 1u);
     EXPECT_EQ(draft().persons[0].PrimerApellido, QStringLiteral("Cambiado"));
-    selectRows(1, 1);
+    selectRows(0, 0);
     window->Eliminar1->trigger();
     EXPECT_FALSE(draftExists()) << "the clerk deleted every person";
 }
@@ -196,11 +196,11 @@ TEST_F(DraftTest, TheNextStartOffersTheRequestBackAsItWas)
     EXPECT_EQ(window->ComboBox1->findText(kTU) >= 0, true) << "the study documents are offered";
     EXPECT_EQ(window->LabeledEdit6->text(), QStringLiteral("Marta Solís"));
     EXPECT_EQ(window->LabeledEdit7->text(), QStringLiteral("Luis Ñáñez"));
-    EXPECT_EQ(window->FilaActual, 0);
+    EXPECT_EQ(currentRow(), -1);
     EXPECT_TRUE(window->Agregar1->isEnabled());
 
     // It works like any request: the attending person loads with "Comparece" and its type.
-    clickRow(1);
+    clickRow(0);
     EXPECT_TRUE(window->CheckBox1->isChecked());
     EXPECT_EQ(window->ComboBox2->currentText(), QStringLiteral("Carné de identidad"));
     prompts.packageAnswers.push_back(0);

@@ -131,7 +131,7 @@ TEST_F(ImportWindowTest, RowsPastedOnTheGridAreJudgedAddedAndSaved)
     EXPECT_EQ(prompts.informed,
               QStringList{QStringLiteral("Se agregaron 3 personas a la solicitud; 1 fila quedó fuera.")});
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
-    EXPECT_EQ(gridRows().mid(1, 3), (QStringList{QStringLiteral("1|Ana|Pérez|Gómez|85010112345|2AB|2"),
+    EXPECT_EQ(gridRows().mid(0, 3), (QStringList{QStringLiteral("1|Ana|Pérez|Gómez|85010112345|2AB|2"),
                                                  QStringLiteral("2|Luis|Soto||90021554321|1AB,1CD|2"),
                                                  QStringLiteral("Menor|José|Paz||10031512345|1AB|1")}));
     // The draft follows the change.
@@ -170,7 +170,7 @@ TEST_F(ImportWindowTest, AddedRowsKeepThePersonBeingTyped)
     ASSERT_NE(preview, nullptr) << prompts.errors.join('|').toStdString();
     add(preview);
     ASSERT_EQ(window->Solicitud->CantFilas(), 2) << prompts.informed.join('|').toStdString();
-    EXPECT_EQ(cell(1, 2), QStringLiteral("Ana"));
+    EXPECT_EQ(cell(1, 1), QStringLiteral("Ana"));
     EXPECT_EQ(window->LabeledEdit2->text(), QStringLiteral("Remigio"));
     EXPECT_EQ(window->LabeledEdit1->text(), QStringLiteral("8"));
 }
@@ -256,8 +256,8 @@ TEST_F(ImportWindowTest, RowsBeyondThirtyAreLeftOutAndSavedAsAList)
     EXPECT_EQ(prompts.informed, QStringList{QStringLiteral(
                                     "Se agregaron 28 personas a la solicitud; 3 filas quedaron fuera.")});
     EXPECT_EQ(window->Solicitud->CantFilas(), 30);
-    EXPECT_EQ(cell(4, 3), carne(1));
-    EXPECT_EQ(cell(4, 30), carne(29));
+    EXPECT_EQ(cell(4, 2), carne(1));
+    EXPECT_EQ(cell(4, 29), carne(29));
     EXPECT_FALSE(window->Agregar1->isEnabled());
 }
 

@@ -82,7 +82,7 @@ TEST_F(PrintTest, PreviewShowsTheSavedRequestOnLetterAndLeavesTheScreenAsItWas)
     // A request being typed stays on screen, untouched and unquestioned.
     addPerson({.folio = "7", .nombre = "Clotilde", .identificador = "A765432", .tipo = "Pasaporte cubano"});
     fillPerson({.folio = "8", .nombre = "Remigio"});
-    const int rows = window->StringGrid1->rowCount();
+    const int rows = personCount();
     prompts.clear();
 
     prompts.openNames.push_back(file);
@@ -102,7 +102,7 @@ TEST_F(PrintTest, PreviewShowsTheSavedRequestOnLetterAndLeavesTheScreenAsItWas)
     EXPECT_TRUE(text.contains(QStringLiteral("Eustaquio"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Nombre y Firma del Tramitador")));
     EXPECT_FALSE(text.contains(QStringLiteral("Clotilde")));
-    EXPECT_EQ(window->StringGrid1->rowCount(), rows);
+    EXPECT_EQ(personCount(), rows);
     EXPECT_EQ(cell(1, rows - 1), QStringLiteral("Clotilde"));
     EXPECT_EQ(window->LabeledEdit2->text(), QStringLiteral("Remigio"));
 

@@ -82,7 +82,7 @@ TEST_F(RegisterWindowTest, ASavedRequestIsFoundWithCtrlFAndOpenedFromTheResults)
     QTest::keyClick(field, Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->Solicitud->CantFilas() == 1; }));
-    EXPECT_EQ(cell(1, 1), QStringLiteral("Yusimí"));
+    EXPECT_EQ(cell(1, 0), QStringLiteral("Yusimí"));
     EXPECT_EQ(window->LabeledEdit6->text(), QStringLiteral("Marta Solís"));
     EXPECT_TRUE(prompts.questions.isEmpty()) << "nothing was on screen to ask about";
 }
@@ -207,10 +207,10 @@ TEST_F(RegisterWindowTest, AnOpenedRequestTheRegisterDoesNotHoldIsAdded)
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].packageNumber, 1);
     // The person of the request opened is not asked about when it is corrected.
-    clickRow(1);
+    clickRow(0);
     window->CheckBox1->setChecked(true);
     window->LabeledEdit3->setText(QStringLiteral("Gil"));
     window->Modificar1->click();
-    EXPECT_EQ(cell(2, 1), QStringLiteral("Gil"));
+    EXPECT_EQ(cell(2, 0), QStringLiteral("Gil"));
     EXPECT_TRUE(prompts.questions.isEmpty()) << prompts.questions.join('|').toStdString();
 }

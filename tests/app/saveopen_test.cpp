@@ -5,9 +5,9 @@
 #include "app/waitnotice.h"
 #include "support/fullfilesystem.h"
 #include "support/readonlyfolder.h"
+#include "workbook/workbookfile.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/requestcodec.h"
-#include "workbook/workbookfile.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -82,7 +82,7 @@ TEST_F(SaveOpenTest, ThreePersonsSavedAndOpenedAgainComeBackTheSame)
     save(file);
     ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
     ASSERT_TRUE(QFile::exists(file));
-    EXPECT_EQ(window->StringGrid1->rowCount(), 1);
+    EXPECT_EQ(personCount(), 0);
     EXPECT_EQ(window->ComboBox3->currentIndex(), -1);
     EXPECT_TRUE(window->LabeledEdit6->text().isEmpty());
     EXPECT_FALSE(window->Form2->isVisible());
@@ -92,7 +92,7 @@ TEST_F(SaveOpenTest, ThreePersonsSavedAndOpenedAgainComeBackTheSame)
     EXPECT_TRUE(prompts.informed.isEmpty()) << prompts.informed.join('|').toStdString();
     EXPECT_EQ(gridRows(), gridBefore);
     EXPECT_EQ(window->Solicitud->CantFilas(), 3);
-    EXPECT_EQ(window->FilaActual, 0);
+    EXPECT_EQ(currentRow(), -1);
     for (std::size_t k = 0; k < 3; ++k) {
         request::TDatos expected = slotsBefore[k];
         expected.Comparece = false; // the workbook does not hold it
@@ -203,7 +203,7 @@ TEST_F(SaveOpenTest, EmptyAndFullRequestsSave)
     chooseOrganisationAndNames();
     addPersons(30);
     save(path("full.xls"));
-    EXPECT_EQ(window->StringGrid1->rowCount(), 1);
+    EXPECT_EQ(personCount(), 0);
     EXPECT_TRUE(window->Agregar1->isEnabled());
     addPersons(1);
     EXPECT_EQ(window->Solicitud->CantFilas(), 1);

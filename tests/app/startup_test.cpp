@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -54,11 +55,13 @@ TEST_F(StartupTest, WindowHoldsTheNamedControlsWithTheirCaptionsAndPlaces)
     EXPECT_EQ(w.findChild<QWidget*>("StringGrid1")->geometry(), QRect(16, 448, 801, 89));
     EXPECT_EQ(w.LabeledEdit1->typingLimit(), 4);
     QStringList titles;
-    for (int c = 0; c < 7; ++c)
-        titles << cell(c, 0);
+    for (int c = 0; c < request::kGridColumns; ++c)
+        titles << w.StringGrid1->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_FALSE(w.StringGrid1->horizontalHeader()->isHidden()) << "the titles are the grid's header";
+    EXPECT_EQ(personCount(), 0) << "and no row of it";
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Número"), "Nombre", "Primer Apellido", "Segundo Apellido",
                                    "Identificador", "Tipos de documentos", "Cant Doc"}));
-    EXPECT_EQ(w.StringGrid1->columnWidth(5), 215);
+    EXPECT_EQ(w.StringGrid1->columnWidth(request::kDocumentosColumn), 215);
     QStringList menu;
     for (QAction* action : w.menuBar()->actions())
         menu << action->text();

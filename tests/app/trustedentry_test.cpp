@@ -161,7 +161,7 @@ TEST_F(TrustedEntryTest, ATamperedDraftIsSetAsideWithItsReason)
     EXPECT_TRUE(prompts.informed[0].startsWith(
         QStringLiteral("La persona 3 del borrador: El número de CI está incorrecto.\n")))
         << prompts.informed[0].toStdString();
-    EXPECT_EQ(window->StringGrid1->rowCount(), 1);
+    EXPECT_EQ(personCount(), 0);
     const QStringList aside = setAsideDrafts();
     ASSERT_EQ(aside.size(), 1);
     EXPECT_TRUE(prompts.informed[0].contains(aside[0]));
@@ -192,7 +192,7 @@ TEST_F(TrustedEntryTest, ANumberThatCannotBeNotedStopsTheSaveWithTheReason)
     const QString file = path(QStringLiteral("paquete.xls"));
     save(file);
     EXPECT_FALSE(QFile::exists(file));
-    EXPECT_EQ(window->StringGrid1->rowCount(), 2) << "the request stays on screen";
+    EXPECT_EQ(personCount(), 1) << "the request stays on screen";
     EXPECT_EQ(
         prompts.errors,
         QStringList{QStringLiteral("No se pudo guardar la solicitud en %1: no se pudo anotar el número del "

@@ -4,6 +4,7 @@
 #include "app/toolkit.h"
 #include "reference/inifile.h"
 #include "reference/settings.h"
+#include "request/requestmodel.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -195,17 +196,29 @@ QStringList WindowFixture::listItems() const
 
 QString WindowFixture::cell(int column, int row) const
 {
-    return window->StringGrid1->cell(column, row);
+    const QAbstractItemModel* model = window->StringGrid1->model();
+    return model->index(row, column).data().toString();
 }
 
 QStringList WindowFixture::gridRows() const
 {
     QStringList rows;
-    for (int r = 0; r < window->StringGrid1->rowCount(); ++r) {
+    for (int r = 0; r < personCount(); ++r) {
         QStringList cells;
-        for (int c = 0; c < 7; ++c)
+        for (int c = 0; c < request::kGridColumns; ++c)
             cells << cell(c, r);
         rows << cells.join('|');
     }
     return rows;
+}
+
+int WindowFixture::personCount() const
+{
+    return window->StringGrid1->model()->rowCount();
+}
+
+int WindowFixture::currentRow() const
+{
+    const QModelIndex current = window->StringGrid1->currentIndex();
+    return current.isValid() ? current.row() : -1;
 }

@@ -60,9 +60,14 @@ class WindowFixture : public ::testing::Test
     // A click on `top`, then a shift-click on `bottom`.
     void selectRows(int top, int bottom);
     QStringList listItems() const;
+    // The text of a grid cell, read through the grid's model (row 0: the first person).
     QString cell(int column, int row) const;
     // Every grid row, its seven cells joined by "|".
     QStringList gridRows() const;
+    // The persons the grid shows.
+    int personCount() const;
+    // The grid's current row, -1 when none is current.
+    int currentRow() const;
 
     static QByteArray defaultDocs();
     static QByteArray defaultOrgs();
