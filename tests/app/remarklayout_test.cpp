@@ -2,9 +2,9 @@
 // caption from the twelfth line on) opened through the main window, beside those written now.
 #include "windowfixture.h"
 
+#include "support/workbookfiles.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/requestform.h"
-#include "workbook/workbookfile.h"
 
 #include <QFile>
 #include <QTest>
@@ -101,9 +101,9 @@ TEST_F(RemarkLayoutTest, OlderLayoutGivesBackEveryRemarkAndLeavesTheProcessorToT
     QTest::keyClicks(window->LabeledEdit7, QStringLiteral("Rosa Vidal"));
     window->Salvar1->trigger();
     ASSERT_TRUE(QFile::exists(path(QStringLiteral("nuevo.xls")))) << prompts.errors.join('|').toStdString();
-    workbook::Workbooks books;
-    const workbook::Worksheet& saved =
-        books.Open(workbook::readWorkbookFile(path(QStringLiteral("nuevo.xls")))).WorkSheets(1);
+    const std::unique_ptr<workbook::Workbook> book =
+        workbook::readWorkbookFile(path(QStringLiteral("nuevo.xls")));
+    const workbook::Worksheet& saved = book->WorkSheets(1);
     EXPECT_EQ(saved.text(51, 1), QStringLiteral("Rosa Vidal"));
     EXPECT_EQ(saved.text(52, 1), QStringLiteral("Nombre y Firma del Tramitador"));
     EXPECT_EQ(saved.text(53, 1), QStringLiteral("12- nota 12"));

@@ -5,7 +5,7 @@
 #include "app/waitnotice.h"
 #include "support/fullfilesystem.h"
 #include "support/readonlyfolder.h"
-#include "workbook/workbookfile.h"
+#include "support/workbookfiles.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/requestcodec.h"
 
