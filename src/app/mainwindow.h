@@ -19,6 +19,7 @@
 #include <optional>
 
 class QAction;
+class ClientArea;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -26,6 +27,7 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 class Prompts;
 class RegisterCommands;
@@ -77,6 +79,20 @@ class TForm1 : public QMainWindow
     TForm1(Prompts& prompts, WindowEnvironment environment, QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // The form at its design size; the window opens at most as large as its screen's free area.
+    QSize sizeHint() const override;
+
+    // Runs a handler so that an error it does not catch is shown in the error box and the
+    // window goes on.
+    void guarded(const std::function<void()>& handler);
+
+    // Offers back the request of a draft left by an earlier run; called once the window shows.
+    void offerDraft();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
     // Fields of the window.
     QString ArchivoIni;
     QString RutaApp;
@@ -191,27 +207,19 @@ class TForm1 : public QMainWindow
     // names and each person into the table (a repeated identifier refused, at most 30 persons).
     void setRequest(const request::Request& request);
 
-    // The form at its design size; the window opens at most as large as its screen's free area.
-    QSize sizeHint() const override;
-
-    // Runs a handler so that an error it does not catch is shown in the error box and the
-    // window goes on.
-    void guarded(const std::function<void()>& handler);
-
     // The draft of the request on screen, kept next to the settings file.
     static const QString kDraftFileName; // "FileInitostrevia.borrador"
     QString draftPath() const;
-    // Offers back the request of a draft left by an earlier run; called once the window shows.
-    void offerDraft();
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-
-  private:
     enum class SaveOutcome { Saved, Cancelled, CheckFailed };
     // "Salvar" as a step of its own, telling its caller how it ended.
     SaveOutcome saveRequest();
+    // The form's controls: their places, what a screen reader calls them, the Tab order, and the
+    // focused control scrolled into view on a screen smaller than the form.
     void createWidgets();
+    void placeControls(ClientArea* area);
+    void nameControls();
+    void orderTabs();
+    void scrollFocusIntoView(QScrollArea* scroller);
     void createMenus();
     void connectSignals();
     request::PersonEditors readEditors() const;

@@ -399,6 +399,14 @@ QAccessibleInterface* comboBoxFactory(const QString& /*className*/, QObject* obj
 
 } // namespace
 
+QFont formFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
 void nameListsByCaption()
 {
     static const bool installed = [] {
@@ -497,6 +505,13 @@ void StringGrid::requestMenuAtCurrentRow()
     if (!place.isValid())
         place = QRect(0, 0, 1, 1);
     emit customContextMenuRequested(QPoint(place.left() + 8, place.bottom()));
+}
+
+QVariant StringGrid::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImCursorRectangle && !currentIndex().isValid())
+        return QRect(0, 0, 1, height());
+    return QTableView::inputMethodQuery(query);
 }
 
 void StringGrid::keyPressEvent(QKeyEvent* event)

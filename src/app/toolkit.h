@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFont>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -18,6 +19,10 @@ class QMenuBar;
 
 namespace toolkit
 {
+
+// The forms' font: 8-point "MS Sans Serif", 11 pixels high, or the sans-serif face that stands in
+// for it.
+QFont formFont();
 
 // Sets a drop-down list's text from the program: selects the item whose text equals `text`
 // exactly (case-sensitive), or no item for the empty text or a text no item equals. Raises no
@@ -172,6 +177,9 @@ class StringGrid : public QTableView
     void keyboardSearch(const QString& search) override;
     // The Menu key and Shift+F10 open the pop-up menu at the current row.
     void keyPressEvent(QKeyEvent* event) override;
+    // With no current row, the grid's place of input is its left edge, where its rows begin: a
+    // scroll area that brings the grid into view shows that part of it.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     bool event(QEvent* event) override;
     // The right button opens the pop-up menu on the selection as it stands: it neither moves the
     // current row nor changes the selection.

@@ -21,7 +21,7 @@ const QString kEF = QStringLiteral("EF:Escritura de propiedad1");
 
 TEST_F(EntryTest, AddingMergesRepeatedTypesAndTheMarkerStandsAlone)
 {
-    TForm1& w = *window;
+    FormControls& w = ui;
     toolkit::setComboText(w.ComboBox1, kAB);
     w.SpinEdit1->setValue(3);
     w.Ok1->click();
@@ -53,7 +53,7 @@ TEST_F(EntryTest, AddingMergesRepeatedTypesAndTheMarkerStandsAlone)
 
 TEST_F(EntryTest, RemovingSelectedDocumentsFollowsTheLastItem)
 {
-    TForm1& w = *window;
+    FormControls& w = ui;
     fillPerson({.documents = {{kAB, 3}, {kCD, 2}, {QStringLiteral("EF:Escritura de propiedad1"), 4}}});
     w.ListBox1->item(1)->setSelected(true);
     w.Eliminar2->trigger();
@@ -69,7 +69,7 @@ TEST_F(EntryTest, RemovingSelectedDocumentsFollowsTheLastItem)
 
 TEST_F(EntryTest, RejectedPersonKeepsWhatWasTyped)
 {
-    TForm1& w = *window;
+    FormControls& w = ui;
     addPerson({.folio = "12", .nombre = "", .identificador = "P1"});
     EXPECT_EQ(prompts.informed, QStringList{QStringLiteral("El nombre no puede estar vacío")});
     EXPECT_EQ(personCount(), 0);
@@ -85,15 +85,15 @@ TEST_F(EntryTest, AddingShowsThePersonInTheNextRowAndRefusesARepeatedIdentifier)
                .identificador = "K123",
                .documents = {{kAB, 2}, {kCD, 1}},
                .observaciones = "urgente"});
-    TForm1& w = *window;
+    FormControls& w = ui;
     ASSERT_EQ(personCount(), 1);
     QStringList row;
     for (int c = 0; c < 7; ++c)
         row << cell(c, 0);
     EXPECT_EQ(row, (QStringList{"7", "Ana", QStringLiteral("Pérez"), "Ruiz", "K123", "2AB,1CD", "3"}));
-    EXPECT_EQ(w.Solicitud->CantFilas(), 1);
-    EXPECT_EQ(w.Solicitud->TablaDatos().at(0).Observaciones, "urgente");
+    EXPECT_EQ(w.personCount(), 1);
     EXPECT_TRUE(w.LabeledEdit2->text().isEmpty()) << "the editors are cleared";
+    EXPECT_EQ(loadedPerson(0).last(), "urgente") << "the remarks are kept with the person";
 
     addPerson({.folio = "8", .identificador = "K123"});
     EXPECT_EQ(prompts.informed,
@@ -105,17 +105,19 @@ TEST_F(EntryTest, AddingShowsThePersonInTheNextRowAndRefusesARepeatedIdentifier)
 TEST_F(EntryTest, ThirtyPersonsDisableAgregarUntilARowLeaves)
 {
     addPersons(30);
-    TForm1& w = *window;
+    FormControls& w = ui;
     EXPECT_TRUE(prompts.informed.isEmpty()) << prompts.informed.join('|').toStdString();
     EXPECT_EQ(personCount(), 30);
     EXPECT_FALSE(w.Agregar1->isEnabled());
-    w.Agregar1Click();
+    // Should the button be pressed all the same, the command refuses.
+    w.Agregar1->setEnabled(true);
+    w.Agregar1->click();
     EXPECT_EQ(prompts.informed,
               QStringList{QStringLiteral("La tabla está completa, no puede agregar más datos")});
     clickRow(3);
     w.Eliminar1->trigger();
     EXPECT_TRUE(w.Agregar1->isEnabled());
-    EXPECT_EQ(w.Solicitud->CantFilas(), 29);
+    EXPECT_EQ(w.personCount(), 29);
 }
 
 TEST_F(EntryTest, LoadingARowFillsTheEditors)
@@ -130,7 +132,7 @@ TEST_F(EntryTest, LoadingARowFillsTheEditors)
                .identificador = "B1",
                .documents = {{QStringLiteral("Sin Documentos"), 1}}});
     addPerson({.comparece = false, .relation = "Poder", .identificador = "C1"});
-    TForm1& w = *window;
+    FormControls& w = ui;
     ASSERT_EQ(personCount(), 3) << prompts.informed.join('|').toStdString();
 
     clickRow(0);
@@ -160,7 +162,7 @@ TEST_F(EntryTest, LoadingARowFillsTheEditors)
 TEST_F(EntryTest, ModifyingOverwritesTheCurrentRowOnly)
 {
     addPersons(3);
-    TForm1& w = *window;
+    FormControls& w = ui;
     fillPerson({.folio = "99", .identificador = "NEW"});
     w.Modificar1->click();
     EXPECT_TRUE(prompts.informed.isEmpty());
@@ -171,10 +173,10 @@ TEST_F(EntryTest, ModifyingOverwritesTheCurrentRowOnly)
     w.LabeledEdit3->setText(QStringLiteral("Gómez"));
     w.Modificar1->click();
     EXPECT_EQ(cell(2, 1), QStringLiteral("Gómez"));
-    EXPECT_EQ(w.Solicitud->TablaDatos().at(1).PrimerApellido, QStringLiteral("Gómez"));
     EXPECT_EQ(cell(2, 0), QStringLiteral("Pérez"));
     EXPECT_EQ(currentRow(), 1);
     EXPECT_TRUE(w.LabeledEdit3->text().isEmpty());
+    EXPECT_EQ(loadedPerson(1)[4], QStringLiteral("Gómez")) << "the person itself was corrected";
 
     clickRow(2);
     w.LabeledEdit5->setText(cell(4, 0));
@@ -187,11 +189,11 @@ TEST_F(EntryTest, ModifyingOverwritesTheCurrentRowOnly)
 // what was typed.
 TEST_F(EntryTest, AFolioNumberGivenTwiceIsAskedAbout)
 {
-    TForm1& w = *window;
+    FormControls& w = ui;
     addPerson({.folio = "5", .identificador = "P1"});
     addPerson({.comparece = false, .relation = "Fam", .identificador = "P2"});
     addPerson({.folio = "6", .identificador = "P3"});
-    ASSERT_EQ(w.Solicitud->CantFilas(), 3);
+    ASSERT_EQ(w.personCount(), 3);
     const QString question =
         QStringLiteral("El número de folio 05 ya está en la fila 1. ¿Desea agregarlo de todos modos?");
 
@@ -199,19 +201,19 @@ TEST_F(EntryTest, AFolioNumberGivenTwiceIsAskedAbout)
     prompts.yesNo.push_back(false);
     QTest::mouseClick(w.Agregar1, Qt::LeftButton);
     EXPECT_EQ(prompts.questions, QStringList{question});
-    EXPECT_EQ(w.Solicitud->CantFilas(), 3);
+    EXPECT_EQ(w.personCount(), 3);
     EXPECT_EQ(w.LabeledEdit1->text(), "05") << "the editors keep what was typed";
     EXPECT_EQ(w.LabeledEdit5->text(), "P4");
 
     prompts.yesNo.push_back(true);
     QTest::mouseClick(w.Agregar1, Qt::LeftButton);
-    EXPECT_EQ(w.Solicitud->CantFilas(), 4);
+    EXPECT_EQ(w.personCount(), 4);
     EXPECT_EQ(cell(0, 3), "05");
 
     // A relation word is no folio: it repeats without a question.
     prompts.clear();
     addPerson({.comparece = false, .relation = "Fam", .identificador = "P5"});
-    EXPECT_EQ(w.Solicitud->CantFilas(), 5);
+    EXPECT_EQ(w.personCount(), 5);
     EXPECT_TRUE(prompts.questions.isEmpty());
 
     // Modifying: the row's own folio is no repetition; another row's is.
@@ -238,32 +240,32 @@ TEST_F(EntryTest, AFolioNumberGivenTwiceIsAskedAbout)
 TEST_F(EntryTest, DeletingRangesKeepsGridAndTableInStep)
 {
     addPersons(9);
-    TForm1& w = *window;
+    FormControls& w = ui;
     selectRows(1, 2);
     w.Eliminar1->trigger();
     QStringList ids;
     QStringList slotIds;
     for (int r = 0; r < personCount(); ++r) {
         ids << cell(4, r);
-        slotIds << w.Solicitud->TablaDatos().at(static_cast<std::size_t>(r)).Identificador;
+        slotIds << loadedPerson(r)[6];
     }
     EXPECT_EQ(ids,
               (QStringList{"X000001", "X000004", "X000005", "X000006", "X000007", "X000008", "X000009"}));
     EXPECT_EQ(slotIds, ids);
-    EXPECT_EQ(w.Solicitud->CantFilas(), 7);
+    EXPECT_EQ(w.personCount(), 7);
 
     // The first two rows: the titles stay above the rest.
     selectRows(0, 1);
     w.Eliminar1->trigger();
     EXPECT_EQ(cell(4, 0), "X000005");
     EXPECT_EQ(w.StringGrid1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Número"));
-    EXPECT_EQ(w.Solicitud->CantFilas(), 5);
+    EXPECT_EQ(w.personCount(), 5);
 }
 
 TEST_F(EntryTest, DeletingTheCurrentLastRowLoadsTheNewLastRowThenClears)
 {
     addPersons(3);
-    TForm1& w = *window;
+    FormControls& w = ui;
     clickRow(2);
     w.Eliminar1->trigger();
     EXPECT_EQ(personCount(), 2);
@@ -273,7 +275,7 @@ TEST_F(EntryTest, DeletingTheCurrentLastRowLoadsTheNewLastRowThenClears)
     w.Eliminar1->trigger();
     EXPECT_EQ(personCount(), 0);
     EXPECT_EQ(currentRow(), -1);
-    EXPECT_EQ(w.Solicitud->CantFilas(), 0);
+    EXPECT_EQ(w.personCount(), 0);
     w.Eliminar1->trigger();
     EXPECT_EQ(prompts.informed.last(), QStringLiteral("No hay filas para eliminar"));
 }
@@ -282,23 +284,23 @@ TEST_F(EntryTest, TheTitlesAloneAreNoSelectionToDelete)
 {
     addPersons(2);
     // A click on the titles selects no row.
-    QHeaderView* titles = window->StringGrid1->horizontalHeader();
+    QHeaderView* titles = ui.StringGrid1->horizontalHeader();
     QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
                       QPoint(titles->sectionViewportPosition(1) + 5, titles->height() / 2));
     EXPECT_EQ(currentRow(), -1);
-    window->Eliminar1->trigger();
+    ui.Eliminar1->trigger();
     EXPECT_EQ(prompts.informed.last(), QStringLiteral("Seleccione alguna(s) fila(s) para eliminar"));
-    EXPECT_EQ(window->Solicitud->CantFilas(), 2);
+    EXPECT_EQ(personCount(), 2);
 }
 
 TEST_F(EntryTest, SwitchingTheCategoryEmptiesTheRequestAndOffersStudyDocuments)
 {
     addPersons(30);
-    TForm1& w = *window;
+    FormControls& w = ui;
     fillPerson({.folio = "5", .identificador = "KEEP"});
     w.cbtipopaquete->setChecked(true);
     EXPECT_EQ(personCount(), 0);
-    EXPECT_EQ(w.Solicitud->CantFilas(), 0);
+    EXPECT_EQ(w.personCount(), 0);
     EXPECT_TRUE(listItems().isEmpty());
     EXPECT_TRUE(w.Agregar1->isEnabled());
     EXPECT_EQ(w.LabeledEdit5->text(), "KEEP") << "the person editors keep their contents";
@@ -311,14 +313,14 @@ TEST_F(EntryTest, SwitchingTheCategoryEmptiesTheRequestAndOffersStudyDocuments)
     addPerson({.folio = "1",
                .identificador = "S1",
                .documents = {{QStringLiteral("TU:Título universitario2"), 1}}});
-    EXPECT_EQ(w.Solicitud->TablaDatos().at(0).Identificador, "S1");
+    EXPECT_EQ(cell(4, 0), "S1");
     w.cbtipopaquete->setChecked(true); // the same state: nothing happens
-    EXPECT_EQ(w.Solicitud->CantFilas(), 1);
+    EXPECT_EQ(w.personCount(), 1);
 }
 
 TEST_F(EntryTest, KeyFiltersRefuseOneMessagePerCharacter)
 {
-    TForm1& w = *window;
+    FormControls& w = ui;
     w.LabeledEdit1->setFocus();
     QTest::keyClicks(w.LabeledEdit1, QStringLiteral("1a2"));
     EXPECT_EQ(w.LabeledEdit1->text(), "12");
@@ -340,7 +342,7 @@ TEST_F(EntryTest, TheTitlesStayAboveThePersonsWhenTheGridScrolls)
     addPersons(8);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    toolkit::StringGrid* grid = window->StringGrid1;
+    toolkit::StringGrid* grid = ui.StringGrid1;
     clickRow(7);
     ASSERT_EQ(currentRow(), 7);
     const auto shown = [grid](int row) {
