@@ -138,7 +138,7 @@ def grid_size():
     _, _, w, h = extents(grid)
     # The column's title in the grid's header, which is there with no person in the grid.
     titles = [grid.getChildAtIndex(i) for i in range(grid.childCount)]
-    column = [t for t in titles if t is not None and t.getRole() == pyatspi.ROLE_COLUMN_HEADER
+    column = [t for t in titles if t is not None and t.getRole() == pyatspi.ROLE_TABLE_COLUMN_HEADER
               and t.name == GRID_TITLES[5]]
     if not column:
         fail("the grid has no column header %r" % GRID_TITLES[5])
