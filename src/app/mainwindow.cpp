@@ -12,6 +12,7 @@
 #include "reference/identifiertypes.h"
 #include "reference/packagenumbers.h"
 #include "register/requestregister.h"
+#include "screenfit.h"
 #include "toolkit.h"
 #include "waitnotice.h"
 
@@ -28,7 +29,6 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QUrl>
 
@@ -50,7 +50,6 @@ namespace
 {
 
 // The grid's "Tipos de documentos" column: its width in use at the design size.
-constexpr int kDocumentsColumn = 5;
 constexpr int kDocumentsColumnWidth = 215;
 
 template <class W> W* place(W* widget, const char* name, int x, int y, int w = -1, int h = -1)
@@ -89,110 +88,6 @@ QPushButton* formButton(QWidget* parent, const char* name, const QString& captio
 {
     return place(new toolkit::FormButton(caption, parent), name, x, y, w, h);
 }
-
-// The client area at its design size, 832 x 586, and larger: the extra room goes to the grid,
-// which grows in both directions (its "Tipos de documentos" column takes the extra width); the
-// buttons keep to the bottom right corner, the picture and the two names below it to the right.
-class ClientArea : public QWidget
-{
-  public:
-    static constexpr QSize kDesignSize{832, 586};
-    explicit ClientArea(QWidget* parent) : QWidget(parent) { setMinimumSize(kDesignSize); }
-
-    // A control that keeps its design place relative to the right edge, the bottom edge or both.
-    void anchor(QWidget* widget, bool right, bool bottom)
-    {
-        m_anchored.push_back({widget, widget->pos(), right, bottom});
-    }
-    void setGrid(QTableView* grid, int growingColumn, int columnWidth)
-    {
-        m_grid = grid;
-        m_gridPlace = grid->geometry();
-        m_growingColumn = growingColumn;
-        m_columnWidth = columnWidth;
-    }
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        const int dw = std::max(0, width() - kDesignSize.width());
-        const int dh = std::max(0, height() - kDesignSize.height());
-        for (const Anchored& a : m_anchored)
-            a.widget->move(a.place + QPoint(a.right ? dw : 0, a.bottom ? dh : 0));
-        if (m_grid) {
-            m_grid->setGeometry(m_gridPlace.adjusted(0, 0, dw, dh));
-            m_grid->setColumnWidth(m_growingColumn, m_columnWidth + dw);
-        }
-    }
-
-  private:
-    struct Anchored {
-        QWidget* widget;
-        QPoint place;
-        bool right;
-        bool bottom;
-    };
-    std::vector<Anchored> m_anchored;
-    QTableView* m_grid = nullptr;
-    QRect m_gridPlace;
-    int m_growingColumn = 0;
-    int m_columnWidth = 0;
-};
-
-// Keeps a window within the available area of its screen: when it is first shown, at most the
-// area's size and centred in it; once the window manager has put its frame around it (title
-// bar and borders), once more with the frame's real size.
-class ScreenFit : public QObject
-{
-  public:
-    explicit ScreenFit(QWidget* window) : QObject(window), m_window(window)
-    {
-        window->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != m_window || m_window->isMaximized() || m_window->isFullScreen())
-            return false;
-        if (event->type() == QEvent::Show && !m_shown) {
-            m_shown = true;
-            fit();
-        } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_shown &&
-                   !m_framed && m_window->frameGeometry() != m_window->geometry()) {
-            m_framed = true;
-            fit();
-        }
-        return false;
-    }
-
-  private:
-    void fit()
-    {
-        const QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
-        if (!screen)
-            return;
-        const QRect available = screen->availableGeometry();
-        QMargins frame(m_window->geometry().left() - m_window->frameGeometry().left(),
-                       m_window->geometry().top() - m_window->frameGeometry().top(),
-                       m_window->frameGeometry().right() - m_window->geometry().right(),
-                       m_window->frameGeometry().bottom() - m_window->geometry().bottom());
-        if (!m_framed) // not known yet: room for a title bar and borders
-            frame = QMargins(4, 28, 4, 4);
-        const QSize room = available.size().shrunkBy(frame);
-        const QSize wanted = m_window->sizeHint().isValid() ? m_window->sizeHint() : m_window->size();
-        const QSize size = wanted.boundedTo(room).expandedTo(QSize(100, 100)).boundedTo(room);
-        m_window->resize(size);
-        const QSize outer = size.grownBy(frame);
-        const int x = available.left() + std::max(0, (available.width() - outer.width()) / 2);
-        const int y = available.top() + std::max(0, (available.height() - outer.height()) / 2);
-        m_window->move(x, y); // the frame's top left corner
-    }
-
-    QWidget* m_window;
-    bool m_shown = false;
-    bool m_framed = false;
-};
 
 } // namespace
 
@@ -246,10 +141,7 @@ void TForm1::createWidgets()
     toolkit::afterFirstPaint(this, [this] { setWindowIcon(decorations::applicationIcon()); });
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    QFont formFont(QStringLiteral("MS Sans Serif"));
-    formFont.setStyleHint(QFont::SansSerif);
-    formFont.setPixelSize(11);
-    setFont(formFont);
+    setFont(toolkit::formFont());
 
     // On a screen smaller than the form, the form scrolls inside the window.
     auto* scroller = new QScrollArea(this);
@@ -267,8 +159,16 @@ void TForm1::createWidgets()
     scroller->setPalette(pal);
     scroller->setWidget(m_central);
     setCentralWidget(scroller);
-    QWidget* w = m_central;
 
+    placeControls(area);
+    nameControls();
+    orderTabs();
+    scrollFocusIntoView(scroller);
+}
+
+void TForm1::placeControls(ClientArea* area)
+{
+    QWidget* w = area;
     Label3 = label(w, "Label3", QStringLiteral("Organismo"), 16, 16);
     ComboBox3 = place(new QComboBox(w), "ComboBox3", 16, 40, 441, 21);
     auto* studyBox = new toolkit::ConfirmedCheckBox(QStringLiteral("Para documentos de estudio"), w);
@@ -320,7 +220,9 @@ void TForm1::createWidgets()
         StringGrid1->setColumnWidth(c, widths[c]);
     Agregar1 = formButton(w, "Agregar1", QStringLiteral("A&gregar"), 568, 552, 75, 25);
     Modificar1 = formButton(w, "Modificar1", QStringLiteral("&Modificar"), 696, 552, 75, 25);
-    area->setGrid(StringGrid1, kDocumentsColumn, kDocumentsColumnWidth);
+
+    // What a larger window gives the form.
+    area->setGrid(StringGrid1, request::kDocumentosColumn, kDocumentsColumnWidth);
     area->anchor(Agregar1, true, true);
     area->anchor(Modificar1, true, true);
     area->anchor(Image1, true, false);
@@ -328,7 +230,10 @@ void TForm1::createWidgets()
         area->anchor(edit, true, false);
         area->anchor(w->findChild<QLabel*>(edit->objectName() + QStringLiteral("Label")), true, false);
     }
+}
 
+void TForm1::nameControls()
+{
     // What a screen reader says for each field: every control that takes the focus is named by
     // its caption, except the drop-down lists, named by the item chosen with their caption
     // label beside; the grid, which has no caption, by a name of its own.
@@ -339,21 +244,27 @@ void TForm1::createWidgets()
     Label2->setBuddy(SpinEdit1);
     Label5->setBuddy(ListBox1);
     Label6->setBuddy(Edit1);
-    for (QLabel* caption : w->findChildren<QLabel*>())
+    for (QLabel* caption : m_central->findChildren<QLabel*>())
         if (QWidget* buddy = caption->buddy(); buddy && !qobject_cast<QComboBox*>(buddy))
             buddy->setAccessibleName(caption->text());
-    toolkit::nameListsByChoice(w);
+    toolkit::nameListsByChoice(m_central);
     StringGrid1->setAccessibleName(QStringLiteral("Personas de la solicitud"));
+}
 
-    // Tab order: the numbers the form gives its editors, with "Añadir" after "Cantidad" and
-    // "Agregar" and "Modificar" after "Observaciones".
+void TForm1::orderTabs()
+{
+    // The numbers the form gives its editors, with "Añadir" after "Cantidad" and "Agregar" and
+    // "Modificar" after "Observaciones".
     QWidget* order[] = {ComboBox3,    CheckBox1,    ComboBox4,    LabeledEdit1, ComboBox2,
                         LabeledEdit5, LabeledEdit2, LabeledEdit3, LabeledEdit4, ComboBox1,
                         SpinEdit1,    Ok1,          ListBox1,     StringGrid1,  Edit1,
                         Agregar1,     Modificar1,   LabeledEdit6, LabeledEdit7, cbtipopaquete};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
+}
 
+void TForm1::scrollFocusIntoView(QScrollArea* scroller)
+{
     // The control that takes the focus is scrolled into view when the form does not fit.
     // The whole control, not only its text cursor; of one larger than the window, its top left.
     connect(qApp, &QApplication::focusChanged, this, [this, scroller](QWidget*, QWidget* now) {
@@ -459,8 +370,7 @@ void TForm1::showStartupError(const QString& message)
 
 void TForm1::FormCreate()
 {
-    // The grid's titles come from the request, which starts empty.
-    StringGrid1->setColumnWidth(kDocumentsColumn, kDocumentsColumnWidth);
+    StringGrid1->setColumnWidth(request::kDocumentosColumn, kDocumentsColumnWidth);
     LLenarComboBox();
     LLenarComboDocumentos();
     RutaApp = m_environment.appDir;

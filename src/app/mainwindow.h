@@ -19,6 +19,7 @@
 #include <optional>
 
 class QAction;
+class ClientArea;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -26,6 +27,7 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 class Prompts;
 class RegisterCommands;
@@ -77,13 +79,26 @@ class TForm1 : public QMainWindow
     TForm1(Prompts& prompts, WindowEnvironment environment, QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // The form at its design size; the window opens at most as large as its screen's free area.
+    QSize sizeHint() const override;
+
+    // Runs a handler so that an error it does not catch is shown in the error box and the
+    // window goes on.
+    void guarded(const std::function<void()>& handler);
+
+    // Offers back the request of a draft left by an earlier run; called once the window shows.
+    void offerDraft();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
     // Fields of the window.
     QString ArchivoIni;
     QString RutaApp;
 
-    // The request on screen, which the grid shows, and the grid's current row (0: the titles).
+    // The request on screen, which the grid shows.
     request::RequestModel* Solicitud = nullptr;
-    int FilaActual = 0;
     // The reference lists.
     QStringList ListaIdentif;
     QStringList ListaDocs;
@@ -179,7 +194,6 @@ class TForm1 : public QMainWindow
     void LLenarComboBox();
     void LLenarComboDocumentos();
     void Limpiar();
-    void PonerDatos(int row, const request::TDatos& datos);
     int Pertenece(const request::TDatos& datos, bool modifying);
     bool ObtenerDatos(request::TDatos* datos);
     // Writes the workbook of `request` under its package number; `beforeCommit` as
@@ -193,36 +207,28 @@ class TForm1 : public QMainWindow
     // names and each person into the table (a repeated identifier refused, at most 30 persons).
     void setRequest(const request::Request& request);
 
-    // The form at its design size; the window opens at most as large as its screen's free area.
-    QSize sizeHint() const override;
-
-    // Runs a handler so that an error it does not catch is shown in the error box and the
-    // window goes on.
-    void guarded(const std::function<void()>& handler);
-
     // The draft of the request on screen, kept next to the settings file.
     static const QString kDraftFileName; // "FileInitostrevia.borrador"
     QString draftPath() const;
-    // Offers back the request of a draft left by an earlier run; called once the window shows.
-    void offerDraft();
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-
-  private:
     enum class SaveOutcome { Saved, Cancelled, CheckFailed };
     // "Salvar" as a step of its own, telling its caller how it ended.
     SaveOutcome saveRequest();
+    // The form's controls: their places, what a screen reader calls them, the Tab order, and the
+    // focused control scrolled into view on a screen smaller than the form.
     void createWidgets();
+    void placeControls(ClientArea* area);
+    void nameControls();
+    void orderTabs();
+    void scrollFocusIntoView(QScrollArea* scroller);
     void createMenus();
     void connectSignals();
     request::PersonEditors readEditors() const;
+    // The grid's current row, -1 when no person is current.
+    int currentRow() const;
     QStringList documentItems() const; // the texts of ListBox1, in order
-    void appendRecord(const request::TDatos& datos);
     // Whether `datos` may go into the request when another person (not the one of row `ownRow`)
     // holds its folio number: the clerk is asked.
     bool folioMayRepeat(const request::TDatos& datos, int ownRow);
-    void emptyRequest();
     // After a person went into the request: the focus to "Número de folio".
     void readyForNextPerson();
     QString settingsPath() const;
@@ -262,7 +268,6 @@ class TForm1 : public QMainWindow
     Prompts& m_prompts;
     WindowEnvironment m_environment;
     QWidget* m_central = nullptr;
-    bool m_closing = false;
     std::unique_ptr<request::DraftStore> m_draftStore;
     std::optional<request::RequestDraft> m_lastDraft; // what the draft file holds now
     bool m_draftPending = false;  // a draft of an earlier run waits for the clerk's answer

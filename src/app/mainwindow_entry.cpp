@@ -118,22 +118,12 @@ bool TForm1::ObtenerDatos(TDatos* datos)
     return true;
 }
 
-void TForm1::PonerDatos(int row, const TDatos& datos)
-{
-    Solicitud->replace(row, datos);
-}
-
 int TForm1::Pertenece(const TDatos& datos, bool modifying)
 {
-    const int row = Solicitud->Pertenece(datos, modifying, FilaActual);
+    const int row = request::Pertenece(Solicitud->TablaDatos(), datos, modifying, currentRow());
     if (!modifying && row != -1)
         m_prompts.inform(request::kMsgIdentificadorRepetido);
     return row;
-}
-
-void TForm1::appendRecord(const TDatos& datos)
-{
-    Solicitud->append(datos);
 }
 
 void TForm1::readyForNextPerson()
@@ -159,14 +149,14 @@ void TForm1::Agregar1Click()
         return;
     if (Pertenece(datos, false) != -1)
         return;
-    if (!folioMayRepeat(datos, 0))
+    if (!folioMayRepeat(datos, -1))
         return;
     if (!personMaySendAgain(datos, QString()))
         return;
-    appendRecord(datos);
+    Solicitud->append(datos);
     Limpiar();
     // The new row is shown, though the grid has room for only a few rows.
-    StringGrid1->showRow(Solicitud->CantFilas());
+    StringGrid1->showRow(Solicitud->CantFilas() - 1);
     if (Solicitud->full())
         Agregar1->setEnabled(false);
     readyForNextPerson();
@@ -174,21 +164,22 @@ void TForm1::Agregar1Click()
 
 void TForm1::Modificar1Click()
 {
-    if (FilaActual == 0)
+    const int row = currentRow();
+    if (row < 0)
         return;
     TDatos datos;
     if (!ObtenerDatos(&datos))
         return;
     const int found = Pertenece(datos, true);
-    if (found == -1 || found == FilaActual) {
-        if (!folioMayRepeat(datos, FilaActual))
+    if (found == -1 || found == row) {
+        if (!folioMayRepeat(datos, row))
             return;
         // The person of this row already had this identifier: only a new one is asked about.
-        if (!personMaySendAgain(datos, Solicitud->person(FilaActual).Identificador))
+        if (!personMaySendAgain(datos, Solicitud->person(row).Identificador))
             return;
-        PonerDatos(FilaActual, datos);
+        Solicitud->replace(row, datos);
         Limpiar();
-        StringGrid1->showRow(FilaActual);
+        StringGrid1->showRow(row);
         readyForNextPerson();
     } else {
         m_prompts.inform(request::kMsgModificarRepetido);
@@ -200,22 +191,31 @@ void TForm1::Eliminar1Click()
     int top = 0;
     int bottom = 0;
     StringGrid1->selectionRows(&top, &bottom);
-    const request::DeletionPlan plan =
-        request::planDeletion(StringGrid1->rowCount(), top, bottom, FilaActual);
+    const int current = currentRow();
+    const request::DeletionPlan plan = request::planDeletion(Solicitud->rowCount(), top, bottom, current);
     if (!plan.message.isEmpty()) {
         m_prompts.inform(plan.message);
         return;
     }
-    // Leaving rows may make the grid load its new last row, whose person is then in place.
     Solicitud->remove(plan.first, plan.count);
+    // The current row and the selection stay where they were, as far as rows are left: the
+    // persons below the removed ones have moved up into them.
+    if (plan.count > 0 && current >= 0 && Solicitud->CantFilas() > 0)
+        StringGrid1->selectRows(std::min(top, Solicitud->CantFilas() - 1),
+                                std::min(bottom, Solicitud->CantFilas() - 1),
+                                std::min(current, Solicitud->CantFilas() - 1));
     Agregar1->setEnabled(true);
     Limpiar();
 }
 
+int TForm1::currentRow() const
+{
+    return StringGrid1->row();
+}
+
 void TForm1::StringGrid1SelectCell(int /*column*/, int row)
 {
-    FilaActual = row;
-    if (row <= 0 || row > Solicitud->CantFilas())
+    if (row < 0 || row >= Solicitud->CantFilas())
         return;
     const TDatos& datos = Solicitud->person(row);
     CheckBox1->setChecked(datos.Comparece);
@@ -262,15 +262,10 @@ void TForm1::Limpiar()
     Edit1->clear();
 }
 
-void TForm1::emptyRequest()
-{
-    Solicitud->clear();
-}
-
 void TForm1::cbtipopaqueteClick()
 {
     LLenarComboDocumentos();
-    emptyRequest();
+    Solicitud->clear();
     ListBox1->clear();
     // With the list emptied, "Sin Documentos" no longer stands in the way of "Añadir".
     Ok1->setEnabled(true);

@@ -123,7 +123,7 @@ TForm1::SaveOutcome TForm1::saveRequest()
     Limpiar();
     LabeledEdit6->clear();
     LabeledEdit7->clear();
-    emptyRequest();
+    Solicitud->clear();
     Agregar1->setEnabled(true);
     m_lastFile = fileName;
     m_openedFile.clear();
@@ -203,7 +203,7 @@ void TForm1::setRequest(const request::Request& shown)
     // The request on screen goes, and with it what the editors hold of its persons.
     if (Solicitud->CantFilas() > 0) {
         Limpiar();
-        emptyRequest();
+        Solicitud->clear();
     }
     if (cbtipopaquete->isChecked() != shown.studyDocuments) {
         // The box's own handler would ask before emptying the request: here it is being replaced.
@@ -223,8 +223,7 @@ void TForm1::setRequest(const request::Request& shown)
             break;
         }
         if (Pertenece(datos, false) == -1)
-            appendRecord(datos);
+            Solicitud->append(datos);
     }
-    FilaActual = 0;
     Agregar1->setEnabled(!Solicitud->full());
 }

@@ -15,10 +15,7 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Validar número del paquete en el año"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    QFont formFont(QStringLiteral("MS Sans Serif"));
-    formFont.setStyleHint(QFont::SansSerif);
-    formFont.setPixelSize(11);
-    setFont(formFont);
+    setFont(toolkit::formFont());
     resize(426 - 16, 136 - 39); // outer 426 x 136 with the window frame
 
     Label1 = new QLabel(QStringLiteral("Número que corresponde"), this);

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QStyleOptionFocusRect>
+#include <QStyleOptionViewItem>
 #include <QStylePainter>
 #include <QTimer>
 #include <QValidator>
@@ -402,6 +403,14 @@ QAccessibleInterface* comboBoxFactory(const QString& /*className*/, QObject* obj
 
 } // namespace
 
+QFont formFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
 void nameListsByCaption()
 {
     static const bool installed = [] {
@@ -469,11 +478,25 @@ void returnFocusOnEscape(QMenuBar* menuBar)
 
 StringGrid::StringGrid(QWidget* parent) : QTableView(parent)
 {
-    // Row 0 shows the titles; the hidden header still names the columns for a screen reader.
-    horizontalHeader()->hide();
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(18);
     verticalHeader()->setMinimumSectionSize(10);
+    // The column titles stay in view above the rows, drawn as one more row of the grid: the cells'
+    // font and colours, left-aligned, the grid's lines; their widths are the program's to set.
+    QHeaderView* titles = horizontalHeader();
+    titles->setSectionsClickable(false);
+    titles->setHighlightSections(false);
+    titles->setSectionResizeMode(QHeaderView::Fixed);
+    titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    titles->setFixedHeight(verticalHeader()->defaultSectionSize());
+    QStyleOptionViewItem cellOption;
+    cellOption.initFrom(this);
+    const QColor lines = QColor::fromRgba(
+        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &cellOption, this)));
+    titles->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: palette(base); "
+                                         "color: palette(text); border: none; border-right: 1px solid %1; "
+                                         "border-bottom: 1px solid %1; padding-left: 3px; }")
+                              .arg(lines.name()));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -494,17 +517,8 @@ void StringGrid::setModel(QAbstractItemModel* model)
         if (current.isValid())
             emit selectCell(current.column(), current.row());
     });
-    setCurrentIndex(model->index(0, 0));
-}
-
-QString StringGrid::cell(int column, int row) const
-{
-    return model() ? model()->index(row, column).data().toString() : QString();
-}
-
-int StringGrid::rowCount() const
-{
-    return model() ? model()->rowCount() : 0;
+    // No row is current until the clerk or the program makes one so.
+    setCurrentIndex(QModelIndex());
 }
 
 void StringGrid::selectionRows(int* top, int* bottom) const
@@ -524,7 +538,7 @@ void StringGrid::selectionRows(int* top, int* bottom) const
 
 void StringGrid::showRow(int targetRow)
 {
-    if (targetRow < 0 || targetRow >= rowCount())
+    if (!model() || targetRow < 0 || targetRow >= model()->rowCount())
         return;
     // A row just added is not yet in the scroll range.
     updateGeometries();
@@ -539,10 +553,17 @@ void StringGrid::requestMenuAtCurrentRow()
 {
     const int current = row();
     showRow(current);
-    QRect place = visualRect(model()->index(current, 0));
+    QRect place = model() ? visualRect(model()->index(current, 0)) : QRect();
     if (!place.isValid())
         place = QRect(0, 0, 1, 1);
     emit customContextMenuRequested(QPoint(place.left() + 8, place.bottom()));
+}
+
+QVariant StringGrid::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImCursorRectangle && !currentIndex().isValid())
+        return QRect(0, 0, 1, height());
+    return QTableView::inputMethodQuery(query);
 }
 
 void StringGrid::keyPressEvent(QKeyEvent* event)
@@ -622,6 +643,14 @@ void StringGrid::selectRow(int targetRow)
     const int column = currentIndex().isValid() ? currentIndex().column() : 0;
     selectionModel()->setCurrentIndex(model()->index(targetRow, column),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void StringGrid::selectRows(int top, int bottom, int current)
+{
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    selectionModel()->setCurrentIndex(model()->index(current, column), QItemSelectionModel::NoUpdate);
+    selectionModel()->select(QItemSelection(model()->index(top, 0), model()->index(bottom, 0)),
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 } // namespace toolkit

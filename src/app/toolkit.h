@@ -1,12 +1,13 @@
 // The behaviour of the form controls that the window's handlers rely on: drop-down lists that
 // select only an exactly equal item and keep their items sorted, a spin edit that takes no
-// typing, a text grid whose row 0 is an ordinary row and which announces every change of its
-// current row, and editors with a key filter.
+// typing, a text grid with fixed column titles which announces every change of its current row,
+// and editors with a key filter.
 #pragma once
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFont>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -18,6 +19,10 @@ class QMenuBar;
 
 namespace toolkit
 {
+
+// The forms' font: 8-point "MS Sans Serif", 11 pixels high, or the sans-serif face that stands in
+// for it.
+QFont formFont();
 
 // Sets a drop-down list's text from the program: selects the item whose text equals `text`
 // exactly (case-sensitive), or no item for the empty text or a text no item equals. Raises no
@@ -140,26 +145,27 @@ void returnFocusOnEscape(QMenuBar* menuBar);
 // not need waits for it. Steps given for the same widget run in the order they were given.
 void afterFirstPaint(QWidget* widget, std::function<void()> step);
 
-// A text grid over a table model, without fixed rows or columns: row 0 (the titles) is an
-// ordinary, selectable row. Whole rows are selected, a range of consecutive rows at a time; cells
-// are not editable.
+// A text grid over a table model: the model's column titles as a header that stays in view, drawn
+// as one more row of the grid, and the model's rows below it. Whole rows are selected, a range of
+// consecutive rows at a time; cells are not editable.
 class StringGrid : public QTableView
 {
     Q_OBJECT
   public:
     explicit StringGrid(QWidget* parent = nullptr);
 
-    // Shows `model`, whose row 0 becomes the current row.
+    // Shows `model`, with no current row.
     void setModel(QAbstractItemModel* model) override;
 
-    QString cell(int column, int row) const;
-    int rowCount() const;
-
-    int row() const { return currentIndex().isValid() ? currentIndex().row() : 0; }
-    // The selected range of rows (the current row when nothing else is selected).
+    // The current row, -1 when there is none.
+    int row() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+    // The selected range of rows (the current row when nothing else is selected; -1 for both when
+    // there is no current row either).
     void selectionRows(int* top, int* bottom) const;
     // Makes `row` the current row and selects it, as a click does.
     void selectRow(int row);
+    // Selects the rows top..bottom and makes `current` the current row.
+    void selectRows(int top, int bottom, int current);
     // Scrolls so that `row` is on screen, leaving the current row and the selection alone.
     void showRow(int row);
     // Opens the grid's pop-up menu (customContextMenuRequested) at the current row, as the Menu
@@ -167,8 +173,9 @@ class StringGrid : public QTableView
     void requestMenuAtCurrentRow();
 
   signals:
-    // A cell is about to become the current one (a click, a key, or rows leaving the model: a
-    // current row below the new last row makes that one current, while the rows still count).
+    // A cell is about to become the current one (a click, a key, or rows leaving the model: when
+    // the current row leaves, the row before it, else the one after, becomes current while the
+    // leaving rows are still there).
     // A left click on the current cell raises it again, so that the clerk can reload its row.
     void selectCell(int column, int row);
 
@@ -177,6 +184,9 @@ class StringGrid : public QTableView
     void keyboardSearch(const QString& search) override;
     // The Menu key and Shift+F10 open the pop-up menu at the current row.
     void keyPressEvent(QKeyEvent* event) override;
+    // With no current row, the grid's place of input is its left edge, where its rows begin: a
+    // scroll area that brings the grid into view shows that part of it.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     bool event(QEvent* event) override;
     // The right button opens the pop-up menu on the selection as it stands: it neither moves the
     // current row nor changes the selection.

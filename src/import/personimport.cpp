@@ -314,10 +314,10 @@ ImportPlan judgeList(const ListSheet& sheet, const ColumnMapping& mapping, const
         if (judged.problem.isEmpty()) {
             // The one duplicate rule, against the request and against the rows taken before.
             const request::TDatos& person = judged.person;
-            const bool onRequest = request::Pertenece(context.onScreen, onScreen + 1, person, false, 0) != -1;
+            const bool onRequest = request::Pertenece(context.onScreen, person, false, -1) != -1;
             const auto earlier = takenAt.constFind(person.Identificador);
             const bool inList = earlier != takenAt.constEnd() &&
-                                request::Pertenece(std::span(&taken[*earlier], 1), 2, person, false, 0) != -1;
+                                request::Pertenece(std::span(&taken[*earlier], 1), person, false, -1) != -1;
             if (onRequest || inList)
                 judged.problem = request::kMsgIdentificadorRepetido;
         }

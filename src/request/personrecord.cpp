@@ -1,4 +1,4 @@
-// The grid texts of a person record and the duplicate-identifier rule.
+// The document summary of a person record and the duplicate-identifier rule.
 #include "personrecord.h"
 
 #include "reference/identifiertypes.h"
@@ -32,29 +32,17 @@ QString documentSummary(const QStringList& documentos)
     return parts.join(u',');
 }
 
-GridRowTexts gridRowTexts(const TDatos& datos)
-{
-    return {datos.Numero,
-            datos.Nombre,
-            datos.PrimerApellido,
-            datos.SegundoApellido,
-            datos.Identificador,
-            documentSummary(datos.Documentos),
-            QString::number(datos.CantDoc)};
-}
-
-int Pertenece(std::span<const TDatos> tabla, int gridRowCount, const TDatos& candidate, bool modifying,
-              int filaActual)
+int Pertenece(std::span<const TDatos> persons, const TDatos& candidate, bool modifying, int currentRow)
 {
     // Invoice numbers may repeat; only the candidate's own type exempts it.
     if (candidate.TipoIdentif == reference::kNumeroFactura)
         return -1;
-    const int lastRow = std::min({gridRowCount - 1, kMaxPersons, static_cast<int>(tabla.size())});
+    const int count = std::min(kMaxPersons, static_cast<int>(persons.size()));
     int result = -1;
-    for (int row = 1; row <= lastRow; ++row) {
-        if (tabla[static_cast<std::size_t>(row - 1)].Identificador != candidate.Identificador)
+    for (int row = 0; row < count; ++row) {
+        if (persons[static_cast<std::size_t>(row)].Identificador != candidate.Identificador)
             continue;
-        if (modifying && row == filaActual) {
+        if (modifying && row == currentRow) {
             result = row;
             continue;
         }

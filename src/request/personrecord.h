@@ -1,12 +1,11 @@
-// The person record, the 30-slot request table and the rules every producer of records uses:
-// the grid texts of a record and the duplicate-identifier test.
+// The person record and the rules every producer of records uses: the document summary and the
+// duplicate-identifier test.
 #pragma once
 
 #include "workbook/requestlayout.h"
 
 #include <QString>
 #include <QStringList>
-#include <array>
 #include <cstdint>
 #include <span>
 
@@ -29,26 +28,20 @@ struct TDatos {
     bool operator==(const TDatos&) const = default;
 };
 
-inline constexpr int kMaxPersons = workbook::layout::kMaxPersons; // slots of the request table
-inline constexpr int kGridColumns = 7;
-using Tabla = std::array<TDatos, kMaxPersons>;
-using GridRowTexts = std::array<QString, kGridColumns>;
+inline constexpr int kMaxPersons = workbook::layout::kMaxPersons; // persons of a request at most
 
 // Grid column 5: the summary of a document list. A list of exactly one empty entry gives two
 // blanks; an entry holding a blank, a comma or a character below 32 is written as a blank, the
 // entry with its blanks doubled, and a blank; entries are joined with ",".
 QString documentSummary(const QStringList& documentos);
 
-// The seven grid cells PonerDatos writes: Numero, Nombre, PrimerApellido, SegundoApellido,
-// Identificador, the summary, CantDoc in decimal.
-GridRowTexts gridRowTexts(const TDatos& datos);
-
-// The duplicate-identifier rule over the data rows 1 .. gridRowCount - 1 (slot r - 1 for row r).
-// Returns -1 when no other row holds the candidate's identifier, else the row (see the rules on
-// modifying). The caller shows "El identificador ya está en la tabla, cámbielo!!!!!" when adding
-// and the result is not -1.
-int Pertenece(std::span<const TDatos> tabla, int gridRowCount, const TDatos& candidate, bool modifying,
-              int filaActual);
+// The duplicate-identifier rule over `persons` (at most the first 30), numbered from 0: the first
+// person whose identifier equals the candidate's exactly, or -1 when there is none. A candidate
+// that is an invoice number never matches. When modifying, the person `currentRow` being
+// corrected does not stand in the way: it is the result only when no other person matches. The
+// caller shows "El identificador ya está en la tabla, cámbielo!!!!!" when adding and the result
+// is not -1.
+int Pertenece(std::span<const TDatos> persons, const TDatos& candidate, bool modifying, int currentRow);
 
 inline const QString kMsgIdentificadorRepetido =
     QStringLiteral("El identificador ya está en la tabla, cámbielo!!!!!");

@@ -193,8 +193,7 @@ QString judgeDraft(RequestDraft& draft, const RecordRules& rules, const QStringL
         const ObtenerDatosResult result = judgeRecord(draft.persons[i], rules);
         if (!result.record)
             return problem(result.message);
-        const int rows = static_cast<int>(judged.size()) + 1;
-        if (Pertenece(judged, rows, *result.record, false, 0) != -1)
+        if (Pertenece(judged, *result.record, false, -1) != -1)
             return problem(kMsgIdentificadorRepetido);
         judged.push_back(*result.record);
     }

@@ -1,4 +1,4 @@
-// The request as a table model: the persons in grid order and the duplicate rule on them.
+// The request as a table model: the persons in grid order, the column titles as its header.
 #include "request/requestmodel.h"
 
 #include <algorithm>
@@ -16,6 +16,17 @@ const QStringList& columnTitles()
     return titles;
 }
 
+GridRowTexts gridRowTexts(const TDatos& datos)
+{
+    return {datos.Numero,
+            datos.Nombre,
+            datos.PrimerApellido,
+            datos.SegundoApellido,
+            datos.Identificador,
+            documentSummary(datos.Documentos),
+            QString::number(datos.CantDoc)};
+}
+
 RequestModel::RequestModel(QObject* parent) : QAbstractTableModel(parent)
 {
     m_persons.reserve(kMaxPersons);
@@ -23,7 +34,7 @@ RequestModel::RequestModel(QObject* parent) : QAbstractTableModel(parent)
 
 int RequestModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_rows;
+    return parent.isValid() ? 0 : CantFilas();
 }
 
 int RequestModel::columnCount(const QModelIndex& parent) const
@@ -33,13 +44,9 @@ int RequestModel::columnCount(const QModelIndex& parent) const
 
 QVariant RequestModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows ||
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= CantFilas() ||
         index.column() >= kGridColumns)
         return QVariant();
-    if (index.row() == 0)
-        return columnTitles().at(index.column());
-    if (index.row() > CantFilas())
-        return QString();
     return gridRowTexts(person(index.row()))[static_cast<std::size_t>(index.column())];
 }
 
@@ -59,9 +66,8 @@ bool RequestModel::append(const TDatos& datos)
 {
     if (full())
         return false;
-    beginInsertRows(QModelIndex(), m_rows, m_rows);
+    beginInsertRows(QModelIndex(), CantFilas(), CantFilas());
     m_persons.push_back(datos);
-    m_rows = CantFilas() + 1;
     endInsertRows();
     return true;
 }
@@ -72,47 +78,36 @@ int RequestModel::appendAll(const std::vector<TDatos>& persons)
     const int count = std::min(room, static_cast<int>(persons.size()));
     if (count <= 0)
         return 0;
-    beginInsertRows(QModelIndex(), m_rows, m_rows + count - 1);
+    beginInsertRows(QModelIndex(), CantFilas(), CantFilas() + count - 1);
     m_persons.insert(m_persons.end(), persons.begin(), persons.begin() + count);
-    m_rows = CantFilas() + 1;
     endInsertRows();
     return count;
 }
 
 void RequestModel::replace(int row, const TDatos& datos)
 {
-    if (row < 1 || row > CantFilas())
+    if (row < 0 || row >= CantFilas())
         return;
-    m_persons[static_cast<std::size_t>(row - 1)] = datos;
+    m_persons[static_cast<std::size_t>(row)] = datos;
     emit dataChanged(index(row, 0), index(row, kGridColumns - 1));
 }
 
 void RequestModel::remove(int first, int count)
 {
-    const int rows = m_rows;
-    if (first < 1 || first > CantFilas())
+    if (first < 0 || first >= CantFilas())
         return;
-    count = std::clamp(count, 0, CantFilas() - first + 1);
+    count = std::clamp(count, 0, CantFilas() - first);
     if (count == 0)
         return;
-    const auto begin = m_persons.begin() + (first - 1);
+    beginRemoveRows(QModelIndex(), first, first + count - 1);
+    const auto begin = m_persons.begin() + first;
     m_persons.erase(begin, begin + count);
-    const int kept = CantFilas() + 1;
-    if (first < kept)
-        emit dataChanged(index(first, 0), index(kept - 1, kGridColumns - 1));
-    beginRemoveRows(QModelIndex(), kept, rows - 1);
-    m_rows = kept;
     endRemoveRows();
 }
 
 void RequestModel::clear()
 {
-    remove(1, CantFilas());
-}
-
-int RequestModel::Pertenece(const TDatos& candidate, bool modifying, int filaActual) const
-{
-    return request::Pertenece(m_persons, m_rows, candidate, modifying, filaActual);
+    remove(0, CantFilas());
 }
 
 } // namespace request

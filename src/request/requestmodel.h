@@ -1,19 +1,37 @@
 // The request on screen: up to 30 persons in the order the clerk entered them, as the table model
-// the grid shows. Row 0 holds the column titles, as the grid's first row; row k shows the person
-// of slot k - 1 of TablaDatos.
+// the grid shows. Row k shows person k of TablaDatos; the column titles are the model's horizontal
+// header.
 #pragma once
 
 #include "request/personrecord.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <array>
 #include <vector>
 
 namespace request
 {
 
-// The titles of the grid's seven columns.
+// The grid's columns, in order.
+enum GridColumn : int {
+    kNumeroColumn,
+    kNombreColumn,
+    kPrimerApellidoColumn,
+    kSegundoApellidoColumn,
+    kIdentificadorColumn,
+    kDocumentosColumn, // "Tipos de documentos": the summary of the document list
+    kCantDocColumn,
+    kGridColumns
+};
+
+// The titles of the grid's columns.
 const QStringList& columnTitles();
+
+// The texts a person shows in the grid's columns: Numero, Nombre, PrimerApellido,
+// SegundoApellido, Identificador, the summary of Documentos, CantDoc in decimal.
+using GridRowTexts = std::array<QString, kGridColumns>;
+GridRowTexts gridRowTexts(const TDatos& datos);
 
 class RequestModel : public QAbstractTableModel
 {
@@ -27,12 +45,12 @@ class RequestModel : public QAbstractTableModel
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // The persons of the request, slot k shown in row k + 1.
+    // The persons of the request, person k shown in row k.
     const std::vector<TDatos>& TablaDatos() const { return m_persons; }
     int CantFilas() const { return static_cast<int>(m_persons.size()); }
     bool full() const { return CantFilas() >= kMaxPersons; }
-    // The person shown in grid row `row` (1 .. CantFilas).
-    const TDatos& person(int row) const { return m_persons.at(static_cast<std::size_t>(row - 1)); }
+    // The person shown in row `row` (0 .. CantFilas - 1).
+    const TDatos& person(int row) const { return m_persons.at(static_cast<std::size_t>(row)); }
 
     // Adds a person in the next row; false when the request is full.
     bool append(const TDatos& datos);
@@ -41,20 +59,14 @@ class RequestModel : public QAbstractTableModel
     int appendAll(const std::vector<TDatos>& persons);
     // Puts `datos` in place of the person of row `row`.
     void replace(int row, const TDatos& datos);
-    // Removes `count` persons from grid row `first` on; those below move up. The rows that change
-    // are reported first and the rows that go last, from the bottom, as the grid lowers its row
-    // count: a current row below the new last row becomes the new last one, whose person is then
-    // already in place.
+    // Removes `count` persons from row `first` on; those below move up. A view hears of the rows
+    // leaving while their persons are still there.
     void remove(int first, int count);
-    // Empties the request down to the titles row.
+    // Empties the request.
     void clear();
-
-    // The duplicate-identifier rule against the persons of the request (see Pertenece).
-    int Pertenece(const TDatos& candidate, bool modifying, int filaActual) const;
 
   private:
     std::vector<TDatos> m_persons;
-    int m_rows = 1; // the rows shown: the titles and the persons, less any on their way out
 };
 
 } // namespace request

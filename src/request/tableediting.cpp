@@ -3,32 +3,30 @@
 
 #include "reference/wholenumber.h"
 
+#include <algorithm>
+
 namespace request
 {
 
-DeletionPlan planDeletion(int gridRowCount, int top, int bottom, int filaActual)
+DeletionPlan planDeletion(int persons, int top, int bottom, int currentRow)
 {
-    if (gridRowCount <= 1)
+    if (persons <= 0)
         return {kMsgNoHayFilas, 0, 0};
-    if (filaActual == 0 && top == bottom)
+    if (currentRow < 0 && top == bottom)
         return {kMsgSeleccioneFilas, 0, 0};
-    DeletionPlan plan{QString(), top, bottom - top + 1};
-    if (top == 0) {
-        // The header row never leaves: the selection starts at the first data row.
-        plan.first = 1;
-        plan.count -= 1;
-    }
-    return plan;
+    if (top < 0)
+        return {QString(), 0, 0}; // nothing selected: nothing leaves
+    return {QString(), top, std::min(bottom, persons - 1) - top + 1};
 }
 
-int folioRow(std::span<const TDatos> tabla, const TDatos& candidate, int ownRow)
+int folioRow(std::span<const TDatos> persons, const TDatos& candidate, int ownRow)
 {
     const std::optional<std::int32_t> folio = reference::toInt32(candidate.Numero);
     if (!folio)
         return -1;
-    for (std::size_t slot = 0; slot < tabla.size(); ++slot) {
-        const int row = static_cast<int>(slot) + 1;
-        if (row != ownRow && reference::toInt32(tabla[slot].Numero) == folio)
+    for (std::size_t slot = 0; slot < persons.size(); ++slot) {
+        const int row = static_cast<int>(slot);
+        if (row != ownRow && reference::toInt32(persons[slot].Numero) == folio)
             return row;
     }
     return -1;
@@ -38,7 +36,7 @@ QString folioRepeatedQuestion(const QString& numero, int row)
 {
     return QStringLiteral("El número de folio %1 ya está en la fila %2. ¿Desea agregarlo de todos modos?")
         .arg(numero)
-        .arg(row);
+        .arg(row + 1);
 }
 
 } // namespace request

@@ -8,20 +8,21 @@
 namespace request
 {
 
-// What "Eliminar" on the grid does with the selection Top..Bottom.
+// What "Eliminar" on the grid does with the selected rows top..bottom (-1 for both when nothing
+// is selected) of a request of `persons` persons, whose row `currentRow` is current (-1: none).
 struct DeletionPlan {
     QString message; // not empty: show it and stop
-    int first = 0;   // first data row removed
+    int first = 0;   // first row removed
     int count = 0;   // rows removed
 };
-DeletionPlan planDeletion(int gridRowCount, int top, int bottom, int filaActual);
+DeletionPlan planDeletion(int persons, int top, int bottom, int currentRow);
 
-// The grid row (slot r - 1 for row r) of the first person other than the one of row `ownRow`
-// (0 for a person being added) whose folio number is the candidate's: the same whole number,
-// however written ("7", "07", "+7"). -1 when there is none, or when the candidate holds a
-// relation word or nothing.
-int folioRow(std::span<const TDatos> tabla, const TDatos& candidate, int ownRow);
-// The question asked before a repeated folio number goes into the request.
+// The row of the first person other than the one of row `ownRow` (-1 for a person being added)
+// whose folio number is the candidate's: the same whole number, however written ("7", "07", "+7").
+// -1 when there is none, or when the candidate holds a relation word or nothing.
+int folioRow(std::span<const TDatos> persons, const TDatos& candidate, int ownRow);
+// The question asked before a repeated folio number goes into the request; the clerk counts the
+// rows from 1.
 QString folioRepeatedQuestion(const QString& numero, int row);
 
 inline const QString kMsgTablaCompleta = QStringLiteral("La tabla está completa, no puede agregar más datos");

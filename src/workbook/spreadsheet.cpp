@@ -26,86 +26,10 @@ QString displayText(const CellValue& value)
     return QString();
 }
 
-static std::size_t edgeSlot(int xlEdge)
-{
-    switch (xlEdge) {
-    case xlTop:
-        return static_cast<std::size_t>(EdgeIndex::Top);
-    case xlBottom:
-        return static_cast<std::size_t>(EdgeIndex::Bottom);
-    case xlLeft:
-        return static_cast<std::size_t>(EdgeIndex::Left);
-    case xlRight:
-        return static_cast<std::size_t>(EdgeIndex::Right);
-    }
-    throw WorkbookError(QStringLiteral("Borde desconocido: %1").arg(xlEdge));
-}
-
 static void checkAddress(int row, int column)
 {
     if (row < 1 || row > layout::kMaxRows || column < 1 || column > layout::kMaxColumns)
         throw WorkbookError(QStringLiteral("La celda (%1, %2) está fuera de la hoja").arg(row).arg(column));
-}
-
-Border::Border(Worksheet& sheet, int row, int column, EdgeIndex edge)
-    : m_sheet(&sheet), m_row(row), m_column(column), m_edge(edge)
-{
-}
-
-void Border::setWeight(int weight)
-{
-    m_sheet->formatAt(m_row, m_column).borders[static_cast<std::size_t>(m_edge)].weight = weight;
-}
-
-void Border::setLineStyle(int lineStyle)
-{
-    m_sheet->formatAt(m_row, m_column).borders[static_cast<std::size_t>(m_edge)].lineStyle = lineStyle;
-}
-
-Borders::Borders(Worksheet& sheet, int row, int column) : m_sheet(&sheet), m_row(row), m_column(column)
-{
-}
-
-Border Borders::operator()(int xlEdge) const
-{
-    return Border(*m_sheet, m_row, m_column, static_cast<EdgeIndex>(edgeSlot(xlEdge)));
-}
-
-void Borders::setLineStyle(int lineStyle)
-{
-    for (auto& border : m_sheet->formatAt(m_row, m_column).borders)
-        border.lineStyle = lineStyle;
-}
-
-void Borders::setWeight(int weight)
-{
-    for (auto& border : m_sheet->formatAt(m_row, m_column).borders)
-        border.weight = weight;
-}
-
-Font::Font(Worksheet& sheet, int row, int column) : m_sheet(&sheet), m_row(row), m_column(column)
-{
-}
-
-void Font::setSize(int size)
-{
-    m_sheet->formatAt(m_row, m_column).font.size = size;
-}
-
-void Font::setName(const QString& name)
-{
-    m_sheet->formatAt(m_row, m_column).font.name = name;
-}
-
-void Font::setColor(std::uint32_t color)
-{
-    m_sheet->formatAt(m_row, m_column).font.color = color;
-}
-
-void Font::setFontStyle(const QString& style)
-{
-    m_sheet->formatAt(m_row, m_column).font.bold =
-        style.contains(QStringLiteral("Bold"), Qt::CaseInsensitive);
 }
 
 Cell::Cell(Worksheet& sheet, int row, int column) : m_sheet(&sheet), m_row(row), m_column(column)
@@ -131,26 +55,6 @@ void Cell::setValue(double number)
 QString Cell::text() const
 {
     return m_sheet->text(m_row, m_column);
-}
-
-Borders Cell::borders() const
-{
-    return Borders(*m_sheet, m_row, m_column);
-}
-
-Border Cell::border(int xlEdge) const
-{
-    return Borders(*m_sheet, m_row, m_column)(xlEdge);
-}
-
-void Cell::setHorizontalAlignment(int alignment)
-{
-    m_sheet->formatAt(m_row, m_column).horizontalAlignment = alignment;
-}
-
-Font Cell::font() const
-{
-    return Font(*m_sheet, m_row, m_column);
 }
 
 Column::Column(Worksheet& sheet, int column) : m_sheet(&sheet), m_column(column)
@@ -315,12 +219,6 @@ Workbook& Workbooks::Add(int sheets)
     auto book = std::make_unique<Workbook>();
     for (int i = 1; i <= std::max(1, sheets); ++i)
         book->addSheet(QStringLiteral("Hoja%1").arg(i));
-    m_books.push_back(std::move(book));
-    return *m_books.back();
-}
-
-Workbook& Workbooks::Open(std::unique_ptr<Workbook> book)
-{
     m_books.push_back(std::move(book));
     return *m_books.back();
 }

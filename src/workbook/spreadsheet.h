@@ -1,6 +1,6 @@
 // An in-memory spreadsheet with the operations the request form needs: an application holding
 // workbooks, worksheets of cells with values, fonts, alignment and borders, column widths and
-// password protection. Files are written and read apart from the model (workbookfile.h).
+// password protection. Files are written and read apart from the model (xlsformat.h).
 #pragma once
 
 #include "workbook/workbookerror.h"
@@ -86,48 +86,6 @@ struct CellData {
 
 class Worksheet;
 
-// One edge of a cell.
-class Border
-{
-  public:
-    Border(Worksheet& sheet, int row, int column, EdgeIndex edge);
-    void setWeight(int weight);
-    void setLineStyle(int lineStyle);
-
-  private:
-    Worksheet* m_sheet;
-    int m_row, m_column;
-    EdgeIndex m_edge;
-};
-
-// All four edges of a cell at once.
-class Borders
-{
-  public:
-    Borders(Worksheet& sheet, int row, int column);
-    Border operator()(int xlEdge) const; // xlTop, xlBottom, xlLeft or xlRight
-    void setLineStyle(int lineStyle);
-    void setWeight(int weight);
-
-  private:
-    Worksheet* m_sheet;
-    int m_row, m_column;
-};
-
-class Font
-{
-  public:
-    Font(Worksheet& sheet, int row, int column);
-    void setSize(int size);
-    void setName(const QString& name);
-    void setColor(std::uint32_t color);
-    void setFontStyle(const QString& style); // "Bold" or "Regular"
-
-  private:
-    Worksheet* m_sheet;
-    int m_row, m_column;
-};
-
 // A cell, addressed (row, column) from 1.
 class Cell
 {
@@ -138,10 +96,6 @@ class Cell
     void setValue(int number);
     void setValue(double number);
     QString text() const;
-    Borders borders() const;
-    Border border(int xlEdge) const;
-    void setHorizontalAlignment(int alignment);
-    Font font() const;
 
   private:
     Worksheet* m_sheet;
@@ -244,8 +198,6 @@ class Workbooks
 {
   public:
     Workbook& Add(int sheets = 1);
-    // Keeps a workbook read elsewhere (readWorkbookFile), as the spreadsheet's Open does.
-    Workbook& Open(std::unique_ptr<Workbook> book);
     Workbook& operator()(int index); // from 1
     int count() const { return static_cast<int>(m_books.size()); }
     void clear() { m_books.clear(); }
@@ -261,7 +213,6 @@ class Application
     // The active worksheet's members: the first sheet of the first workbook.
     Column Columns(int column);
     Cell Cells(int row, int column);
-    void Quit() { m_workbooks.clear(); }
 
   private:
     Worksheet& activeSheet();

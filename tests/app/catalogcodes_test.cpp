@@ -58,15 +58,15 @@ class CatalogCodesTest : public WindowFixture
     }
     void chooseOrganisationAndNames()
     {
-        toolkit::setComboText(window->ComboBox3, QStringLiteral("ARCHIVO CENTRAL"));
-        window->LabeledEdit6->setText(QStringLiteral("Marta Solís"));
-        window->LabeledEdit7->setText(QStringLiteral("Luis Ñáñez"));
+        toolkit::setComboText(ui.ComboBox3, QStringLiteral("ARCHIVO CENTRAL"));
+        ui.LabeledEdit6->setText(QStringLiteral("Marta Solís"));
+        ui.LabeledEdit7->setText(QStringLiteral("Luis Ñáñez"));
     }
     void save(const QString& fileName)
     {
         prompts.packageAnswers.push_back(0);
         prompts.saveNames.push_back(fileName);
-        window->Salvar1->trigger();
+        ui.Salvar1->trigger();
     }
     request::RequestDraft draft() const
     {
@@ -88,9 +88,9 @@ TEST_F(CatalogCodesTest, ACodeOnSeveralLinesIsNamedOnceAtStartAndItsFirstLinesAr
                   "Se usa la primera línea de cada categoría. Corrija el archivo para que cada código "
                   "esté en una sola línea.")});
     EXPECT_TRUE(prompts.informed.isEmpty());
-    EXPECT_EQ(comboItems(window->ComboBox1), (QStringList{kNacimiento, kMatrimonio, "Sin Documentos"}));
-    window->cbtipopaquete->setChecked(true);
-    EXPECT_EQ(comboItems(window->ComboBox1), (QStringList{kEstudios, "Sin Documentos", kTitulo}));
+    EXPECT_EQ(comboItems(ui.ComboBox1), (QStringList{kNacimiento, kMatrimonio, "Sin Documentos"}));
+    ui.cbtipopaquete->setChecked(true);
+    EXPECT_EQ(comboItems(ui.ComboBox1), (QStringList{kEstudios, "Sin Documentos", kTitulo}));
 }
 
 // Saved, opened again, its row chosen, "Comparece" ticked and "Modificar" pressed with the
@@ -112,29 +112,30 @@ TEST_F(CatalogCodesTest, AnOpenedPersonModifiedWithItsDocumentsUntouchedKeepsThe
     int saves = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window->cbtipopaquete->setChecked(c.study);
+        ui.cbtipopaquete->setChecked(c.study);
         chooseOrganisationAndNames();
         addPerson({.folio = "1", .identificador = "P1", .documents = {{c.first, 2}, {c.second, 1}}});
         addPerson({.folio = "2", .identificador = "P2", .documents = {{c.second, 4}}});
-        ASSERT_EQ(window->Solicitud->CantFilas(), 2) << prompts.informed.join('|').toStdString();
+        ASSERT_EQ(personCount(), 2) << prompts.informed.join('|').toStdString();
         const QString summary = "2AB,1" + c.secondCode;
         const QString first = path(QStringLiteral("primera%1.xls").arg(++saves));
         save(first);
         ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
 
         prompts.openNames.push_back(first);
-        window->Abrir1->trigger();
-        ASSERT_EQ(window->Solicitud->CantFilas(), 2);
-        clickRow(1);
+        ui.Abrir1->trigger();
+        ASSERT_EQ(personCount(), 2);
+        clickRow(0);
         EXPECT_EQ(listItems(), (QStringList{"2 " + c.first, "1 " + c.second}));
-        EXPECT_EQ(window->ComboBox1->currentText(), c.second);
-        QTest::mouseClick(window->CheckBox1, Qt::LeftButton);
-        ASSERT_TRUE(window->CheckBox1->isChecked());
-        QTest::mouseClick(window->Modificar1, Qt::LeftButton);
+        EXPECT_EQ(ui.ComboBox1->currentText(), c.second);
+        QTest::mouseClick(ui.CheckBox1, Qt::LeftButton);
+        ASSERT_TRUE(ui.CheckBox1->isChecked());
+        QTest::mouseClick(ui.Modificar1, Qt::LeftButton);
         EXPECT_TRUE(prompts.informed.isEmpty()) << prompts.informed.join('|').toStdString();
-        EXPECT_EQ(cell(5, 1), summary);
-        EXPECT_EQ(cell(6, 1), "3");
-        EXPECT_EQ(window->Solicitud->person(1).Documentos, summary.split(','));
+        EXPECT_EQ(cell(5, 0), summary);
+        EXPECT_EQ(cell(6, 0), "3");
+        clickRow(0);
+        EXPECT_EQ(listItems(), (QStringList{"2 " + c.first, "1 " + c.second})) << "the documents as stored";
 
         const request::RequestDraft kept = draft();
         ASSERT_EQ(kept.persons.size(), 2u);
@@ -159,7 +160,7 @@ TEST_F(CatalogCodesTest, AnOpenedPersonModifiedWithItsDocumentsUntouchedKeepsThe
 // documents, found in the request's category.
 TEST_F(CatalogCodesTest, ARecoveredPersonShowsEachDocumentOnce)
 {
-    window->cbtipopaquete->setChecked(true);
+    ui.cbtipopaquete->setChecked(true);
     addPerson({.folio = "1", .identificador = "P1", .documents = {{kTitulo, 1}, {kEstudios, 2}}});
     QFile file(path(QStringLiteral("FileInitostrevia.borrador")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -168,12 +169,12 @@ TEST_F(CatalogCodesTest, ARecoveredPersonShowsEachDocumentOnce)
 
     prompts.yesNo.push_back(true);
     startOverDraft(bytes);
-    ASSERT_EQ(window->Solicitud->CantFilas(), 1) << prompts.informed.join('|').toStdString();
-    clickRow(1);
+    ASSERT_EQ(personCount(), 1) << prompts.informed.join('|').toStdString();
+    clickRow(0);
     EXPECT_EQ(listItems(), (QStringList{"1 " + kTitulo, "2 " + kEstudios}));
-    QTest::mouseClick(window->Modificar1, Qt::LeftButton);
-    EXPECT_EQ(cell(5, 1), "1TU,2AB");
-    EXPECT_EQ(cell(6, 1), "3");
+    QTest::mouseClick(ui.Modificar1, Qt::LeftButton);
+    EXPECT_EQ(cell(5, 0), "1TU,2AB");
+    EXPECT_EQ(cell(6, 0), "3");
 }
 
 using CatalogStartTest = WindowFixture;
@@ -225,12 +226,10 @@ TEST_F(CatalogStartTest, CatalogsThatCannotBeReadAtStartAreReportedEachWithItsRe
         createWindow();
         EXPECT_EQ(prompts.errors, QStringList{"No se puede abrir el archivo " + name + "\n" + c.reason});
         const bool docsFailed = name == QStringLiteral("TiposDocs.txt");
-        EXPECT_EQ(window->ListaDocs.isEmpty(), docsFailed);
-        EXPECT_EQ(window->ListaOrgs.isEmpty(), !docsFailed);
-        EXPECT_EQ(window->ComboBox3->count(), docsFailed ? 3 : 0);
-        EXPECT_EQ(comboItems(window->ComboBox1).size(), docsFailed ? 1 : 4)
+        EXPECT_EQ(ui.ComboBox3->count(), docsFailed ? 3 : 0);
+        EXPECT_EQ(comboItems(ui.ComboBox1).size(), docsFailed ? 1 : 4)
             << "\"Sin Documentos\" is always there";
-        EXPECT_EQ(window->ComboBox2->count(), 4);
+        EXPECT_EQ(ui.ComboBox2->count(), 4);
         EXPECT_TRUE(QFile::exists(path("FileInitostrevia.ini"))) << "start-up goes on";
 
         window.reset();

@@ -58,7 +58,7 @@ class ClerkInputTest : public WindowFixture
     // The person editors as text, to tell whether anything overwrote them.
     QString editors() const
     {
-        const TForm1& w = *window;
+        const FormControls& w = ui;
         QStringList texts = {w.LabeledEdit1->text(), w.LabeledEdit2->text(),
                              w.LabeledEdit3->text(), w.LabeledEdit4->text(),
                              w.LabeledEdit5->text(), w.ComboBox2->currentText(),
@@ -68,7 +68,7 @@ class ClerkInputTest : public WindowFixture
     // A person typed key by key into the editors, not yet added.
     void typePerson()
     {
-        TForm1& w = *window;
+        FormControls& w = ui;
         QTest::mouseClick(w.CheckBox1, Qt::LeftButton, {}, QPoint(6, w.CheckBox1->height() / 2));
         QTest::keyClicks(w.LabeledEdit1, QStringLiteral("77"));
         QTest::keyClicks(w.LabeledEdit2, QStringLiteral("Rosa"));
@@ -78,7 +78,7 @@ class ClerkInputTest : public WindowFixture
     }
     void clickStudyBox()
     {
-        QCheckBox* box = window->cbtipopaquete;
+        QCheckBox* box = ui.cbtipopaquete;
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
     }
     // The control is inside the part of the form the window shows; one larger than that part
@@ -94,13 +94,13 @@ class ClerkInputTest : public WindowFixture
     }
     bool rowOnScreen(int row) const
     {
-        const toolkit::StringGrid* grid = window->StringGrid1;
+        const toolkit::StringGrid* grid = ui.StringGrid1;
         return grid->viewport()->rect().contains(grid->visualRect(grid->model()->index(row, 0)));
     }
     QList<int> selectedRows() const
     {
         QList<int> rows;
-        for (const QModelIndex& index : window->StringGrid1->selectionModel()->selectedRows())
+        for (const QModelIndex& index : ui.StringGrid1->selectionModel()->selectedRows())
             rows << index.row();
         std::sort(rows.begin(), rows.end());
         return rows;
@@ -109,7 +109,7 @@ class ClerkInputTest : public WindowFixture
 
 TEST_F(ClerkInputTest, TabVisitsTheFormInItsOrderAndComesBackWithTheTypedPersonIntact)
 {
-    TForm1& w = *window;
+    FormControls& w = ui;
     const QList<QWidget*> chain = {w.ComboBox3,    w.CheckBox1,    w.ComboBox4,    w.LabeledEdit1,
                                    w.ComboBox2,    w.LabeledEdit5, w.LabeledEdit2, w.LabeledEdit3,
                                    w.LabeledEdit4, w.ComboBox1,    w.SpinEdit1,    w.Ok1,
@@ -147,7 +147,7 @@ TEST_F(ClerkInputTest, TabVisitsTheFormInItsOrderAndComesBackWithTheTypedPersonI
     }
     QTest::mouseClick(w.CheckBox1, Qt::LeftButton, {}, QPoint(6, w.CheckBox1->height() / 2));
     EXPECT_EQ(editors(), typed) << "leaving the grid by Tab loaded nothing over the typed person";
-    EXPECT_EQ(w.FilaActual, 0);
+    EXPECT_EQ(currentRow(), -1);
 }
 
 TEST_F(ClerkInputTest, GridTakesNoTypeToSearchButArrowsStillLoadRows)
@@ -155,56 +155,56 @@ TEST_F(ClerkInputTest, GridTakesNoTypeToSearchButArrowsStillLoadRows)
     addPersons(3);
     typePerson();
     const QString typed = editors();
-    window->StringGrid1->setFocus();
-    QTest::keyClicks(window->StringGrid1, QStringLiteral("2P3"));
-    EXPECT_EQ(window->FilaActual, 0);
+    ui.StringGrid1->setFocus();
+    QTest::keyClicks(ui.StringGrid1, QStringLiteral("2P3"));
+    EXPECT_EQ(currentRow(), -1);
     EXPECT_EQ(editors(), typed);
     key(Qt::Key_Down);
     key(Qt::Key_Down);
-    EXPECT_EQ(window->FilaActual, 2);
-    EXPECT_EQ(window->LabeledEdit1->text(), "2") << "an arrow key loads the row it reaches";
+    EXPECT_EQ(currentRow(), 1);
+    EXPECT_EQ(ui.LabeledEdit1->text(), "2") << "an arrow key loads the row it reaches";
 }
 
 TEST_F(ClerkInputTest, RightClickOpensTheMenuOnTheSelectionAsItStands)
 {
-    TForm1& w = *window;
+    FormControls& w = ui;
     addPersons(4);
-    selectRows(2, 3);
+    selectRows(1, 2);
     QTest::keyClicks(w.LabeledEdit3, QStringLiteral("Corregido"));
     const QString typed = editors();
-    clickRow(1, Qt::RightButton);
+    clickRow(0, Qt::RightButton);
     EXPECT_TRUE(w.PopupMenu1->isVisible());
-    EXPECT_EQ(w.FilaActual, 3);
-    EXPECT_EQ(selectedRows(), (QList<int>{2, 3}));
+    EXPECT_EQ(currentRow(), 2);
+    EXPECT_EQ(selectedRows(), (QList<int>{1, 2}));
     EXPECT_EQ(editors(), typed);
     // "Eliminar" chosen in the menu removes the range chosen before.
     QTest::mouseClick(w.PopupMenu1, Qt::LeftButton, {}, w.PopupMenu1->actionGeometry(w.Eliminar1).center());
-    EXPECT_EQ(w.Solicitud->CantFilas(), 2);
-    EXPECT_EQ(cell(0, 1), "1");
-    EXPECT_EQ(cell(0, 2), "4");
+    EXPECT_EQ(w.personCount(), 2);
+    EXPECT_EQ(cell(0, 0), "1");
+    EXPECT_EQ(cell(0, 1), "4");
 }
 
 TEST_F(ClerkInputTest, ClickingTheCurrentRowAgainLoadsItAgain)
 {
-    TForm1& w = *window;
+    FormControls& w = ui;
     addPersons(2);
-    clickRow(2);
+    clickRow(1);
     ASSERT_EQ(w.LabeledEdit5->text(), "X000002");
-    w.Modificar1->click(); // stored unchanged; the editors are cleared, row 2 stays current
+    w.Modificar1->click(); // stored unchanged; the editors are cleared, the row stays current
     ASSERT_EQ(w.LabeledEdit5->text(), "");
-    clickRow(2);
+    clickRow(1);
     EXPECT_EQ(w.LabeledEdit5->text(), "X000002");
 
     // After "Agregar" the row that was current is still current, and a click loads it.
     addPerson({.folio = "3", .identificador = "X000003"});
-    ASSERT_EQ(w.FilaActual, 2);
-    clickRow(2);
+    ASSERT_EQ(currentRow(), 1);
+    clickRow(1);
     EXPECT_EQ(w.LabeledEdit5->text(), "X000002");
 }
 
 TEST_F(ClerkInputTest, AnadirWorksAgainAfterTheCategorySwitch)
 {
-    TForm1& w = *window;
+    FormControls& w = ui;
     fillPerson({.documents = {{QStringLiteral("Sin Documentos"), 1}}});
     ASSERT_FALSE(w.Ok1->isEnabled());
     clickStudyBox();
@@ -217,7 +217,7 @@ TEST_F(ClerkInputTest, AnadirWorksAgainAfterTheCategorySwitch)
 
 TEST_F(ClerkInputTest, FolioLimitIsForTypingAndALongerStoredFolioStaysWhole)
 {
-    TForm1& w = *window;
+    FormControls& w = ui;
     QTest::keyClicks(w.LabeledEdit1, QStringLiteral("123456"));
     EXPECT_EQ(w.LabeledEdit1->text(), "1234");
 
@@ -228,8 +228,8 @@ TEST_F(ClerkInputTest, FolioLimitIsForTypingAndALongerStoredFolioStaysWhole)
     workbook::saveRequest(content, file, workbook::protectionPassword());
     prompts.openNames.push_back(file);
     w.Abrir1->trigger();
-    ASSERT_EQ(w.Solicitud->CantFilas(), 1);
-    clickRow(1);
+    ASSERT_EQ(w.personCount(), 1);
+    clickRow(0);
     EXPECT_EQ(w.LabeledEdit1->text(), "123456");
     w.LabeledEdit1->setFocus();
     w.LabeledEdit1->end(false);
@@ -237,24 +237,23 @@ TEST_F(ClerkInputTest, FolioLimitIsForTypingAndALongerStoredFolioStaysWhole)
     EXPECT_EQ(w.LabeledEdit1->text(), "123456") << "typing never lengthens it past the limit";
     QTest::mouseClick(w.CheckBox1, Qt::LeftButton, {}, QPoint(6, w.CheckBox1->height() / 2));
     w.Modificar1->click();
-    EXPECT_EQ(w.Solicitud->TablaDatos().at(0).Numero, "123456") << prompts.informed.join('|').toStdString();
-    EXPECT_EQ(cell(0, 1), "123456");
+    EXPECT_EQ(cell(0, 0), "123456");
 }
 
 TEST_F(ClerkInputTest, AgregarAndModificarScrollTheirRowIntoView)
 {
-    TForm1& w = *window;
+    FormControls& w = ui;
     addPersons(8);
-    EXPECT_TRUE(rowOnScreen(8)) << "the row just added is shown";
-    EXPECT_EQ(w.FilaActual, 0) << "and not made current";
-    EXPECT_EQ(selectedRows(), QList<int>{0});
+    EXPECT_TRUE(rowOnScreen(7)) << "the row just added is shown";
+    EXPECT_EQ(currentRow(), -1) << "and not made current";
+    EXPECT_EQ(selectedRows(), QList<int>{});
     w.StringGrid1->scrollToTop();
-    clickRow(2);
+    clickRow(1);
     w.StringGrid1->scrollToBottom();
-    ASSERT_FALSE(rowOnScreen(2));
+    ASSERT_FALSE(rowOnScreen(1));
     w.Modificar1->click();
-    EXPECT_TRUE(rowOnScreen(2));
-    EXPECT_EQ(w.FilaActual, 2);
+    EXPECT_TRUE(rowOnScreen(1));
+    EXPECT_EQ(currentRow(), 1);
 }
 
 TEST_F(ClerkInputTest, ClosingWithPersonsAsksToSave)
@@ -280,9 +279,9 @@ TEST_F(ClerkInputTest, ClosingWithPersonsAsksToSave)
         showWindow();
         prompts.clear();
         addPersons(c.persons);
-        toolkit::setComboText(window->ComboBox3, QStringLiteral("ARCHIVO CENTRAL"));
-        window->LabeledEdit6->setText("Marta");
-        window->LabeledEdit7->setText("Luis");
+        toolkit::setComboText(ui.ComboBox3, QStringLiteral("ARCHIVO CENTRAL"));
+        ui.LabeledEdit6->setText("Marta");
+        ui.LabeledEdit7->setText("Luis");
         const QString file = path(QStringLiteral("cierre.xls"));
         QFile::remove(file);
         prompts.yesNoCancel.push_back(c.answer);
@@ -299,7 +298,7 @@ TEST_F(ClerkInputTest, ClosingWithPersonsAsksToSave)
                             : QStringList{});
         EXPECT_EQ(QFile::exists(file), c.saved);
         if (!c.closes) {
-            EXPECT_EQ(window->Solicitud->CantFilas(), c.persons) << "the request is still on screen";
+            EXPECT_EQ(personCount(), c.persons) << "the request is still on screen";
         }
         prompts.yesNoCancel.clear();
         prompts.packageAnswers.clear();
@@ -309,7 +308,7 @@ TEST_F(ClerkInputTest, ClosingWithPersonsAsksToSave)
 
 TEST_F(ClerkInputTest, SwitchingTheCategoryWithPersonsAsksFirst)
 {
-    TForm1& w = *window;
+    FormControls& w = ui;
     const QString firstDocument = w.ComboBox1->itemText(0);
     clickStudyBox();
     EXPECT_TRUE(prompts.questions.isEmpty()) << "an empty request switches at once";
@@ -322,7 +321,7 @@ TEST_F(ClerkInputTest, SwitchingTheCategoryWithPersonsAsksFirst)
     ASSERT_EQ(prompts.questions.size(), 1);
     EXPECT_TRUE(prompts.questions[0].contains(QStringLiteral("vaciará la solicitud")));
     EXPECT_FALSE(w.cbtipopaquete->isChecked());
-    EXPECT_EQ(w.Solicitud->CantFilas(), 2);
+    EXPECT_EQ(w.personCount(), 2);
     EXPECT_EQ(w.ComboBox1->itemText(0), firstDocument);
 
     w.cbtipopaquete->setFocus();
@@ -330,12 +329,12 @@ TEST_F(ClerkInputTest, SwitchingTheCategoryWithPersonsAsksFirst)
     key(Qt::Key_Space);
     EXPECT_EQ(prompts.questions.size(), 2);
     EXPECT_TRUE(w.cbtipopaquete->isChecked());
-    EXPECT_EQ(w.Solicitud->CantFilas(), 0);
+    EXPECT_EQ(w.personCount(), 0);
 }
 
 TEST_F(ClerkInputTest, EveryFieldTellsAScreenReaderWhatItIs)
 {
-    TForm1& w = *window;
+    FormControls& w = ui;
     addPersons(1);
     fillPerson({.folio = "7", .comparece = false, .relation = "Poder", .identificador = "X9"});
     toolkit::setComboText(w.ComboBox3, QStringLiteral("ARCHIVO CENTRAL"));
@@ -365,7 +364,7 @@ TEST_F(ClerkInputTest, EveryFieldTellsAScreenReaderWhatItIs)
     };
     std::map<QString, QString> names;
     for (QWidget* control :
-         w.findChild<QWidget*>("ClientArea")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+         w.window->findChild<QWidget*>("ClientArea")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!(control->focusPolicy() & Qt::TabFocus))
             continue;
         QAccessibleInterface* access = QAccessible::queryAccessibleInterface(control);
@@ -389,7 +388,7 @@ TEST_F(ClerkInputTest, EveryFieldTellsAScreenReaderWhatItIs)
     QStringList descriptions;
     for (int c = 0; c < 7; ++c) {
         descriptions << grid->tableInterface()->columnDescription(c);
-        QAccessibleInterface* cell = grid->tableInterface()->cellAt(1, c);
+        QAccessibleInterface* cell = grid->tableInterface()->cellAt(0, c);
         ASSERT_NE(cell, nullptr);
         const QList<QAccessibleInterface*> header = cell->tableCellInterface()->columnHeaderCells();
         headers << (header.isEmpty() ? QString() : header[0]->text(QAccessible::Name));
@@ -407,7 +406,7 @@ TEST_F(ClerkInputTest, EveryFieldTellsAScreenReaderWhatItIs)
 
 TEST_F(ClerkInputTest, ButtonsTakeTheFocusAndTheirOwnAltLetters)
 {
-    TForm1& w = *window;
+    FormControls& w = ui;
     // Each button's underlined letter is its own, and none is the first letter of a menu entry.
     QList<QKeySequence> letters;
     for (const QPushButton* button : {w.Ok1, w.Agregar1, w.Modificar1}) {
@@ -416,7 +415,7 @@ TEST_F(ClerkInputTest, ButtonsTakeTheFocusAndTheirOwnAltLetters)
         EXPECT_FALSE(letters.contains(letter)) << button->text().toStdString();
         letters << letter;
     }
-    for (const QAction* entry : w.menuBar()->actions()) {
+    for (const QAction* entry : w.window->menuBar()->actions()) {
         const QKeySequence letter = QKeySequence::mnemonic(entry->text());
         ASSERT_FALSE(letter.isEmpty()) << entry->text().toStdString();
         EXPECT_FALSE(letters.contains(letter)) << entry->text().toStdString();
@@ -451,8 +450,7 @@ TEST_F(ClerkInputTest, ButtonsTakeTheFocusAndTheirOwnAltLetters)
     QTest::keyClicks(w.LabeledEdit5, QStringLiteral("X1"));
     toolkit::setComboText(w.ComboBox2, QStringLiteral("Otro pasaporte"));
     key(Qt::Key_G, Qt::AltModifier);
-    ASSERT_TRUE(eventually([&] { return w.Solicitud->CantFilas() == 1; }))
-        << prompts.informed.join('|').toStdString();
+    ASSERT_TRUE(eventually([&] { return w.personCount() == 1; })) << prompts.informed.join('|').toStdString();
     struct Case {
         const char* name;
         QPushButton* button;
@@ -469,20 +467,20 @@ TEST_F(ClerkInputTest, ButtonsTakeTheFocusAndTheirOwnAltLetters)
         ++n;
         c.button->setFocus();
         key(c.key);
-        EXPECT_EQ(w.Solicitud->CantFilas(), c.rows);
+        EXPECT_EQ(w.personCount(), c.rows);
     }
-    clickRow(2);
+    clickRow(1);
     w.LabeledEdit3->clear();
     QTest::keyClicks(w.LabeledEdit3, QStringLiteral("Nuevo"));
     w.Modificar1->setFocus();
     key(Qt::Key_Return);
-    EXPECT_EQ(cell(2, 2), "Nuevo") << "Enter on Modificar";
-    clickRow(2);
+    EXPECT_EQ(cell(2, 1), "Nuevo") << "Enter on Modificar";
+    clickRow(1);
     w.LabeledEdit3->clear();
     w.LabeledEdit3->setFocus();
     QTest::keyClicks(w.LabeledEdit3, QStringLiteral("Otro"));
     key(Qt::Key_M, Qt::AltModifier);
-    EXPECT_TRUE(eventually([&] { return cell(2, 2) == "Otro"; })) << "Alt+M";
+    EXPECT_TRUE(eventually([&] { return cell(2, 1) == "Otro"; })) << "Alt+M";
 }
 
 TEST_F(ClerkInputTest, MenuKeyAndShiftF10OpenTheGridMenuAtTheCurrentRow)
@@ -498,33 +496,33 @@ TEST_F(ClerkInputTest, MenuKeyAndShiftF10OpenTheGridMenuAtTheCurrentRow)
         createWindow();
         showWindow();
         addPersons(4);
-        // Rows 2 and 3 chosen with the arrow keys.
-        window->StringGrid1->setFocus();
+        // The second and third rows chosen with the arrow keys.
+        ui.StringGrid1->setFocus();
         key(Qt::Key_Down);
         key(Qt::Key_Down);
         key(Qt::Key_Down, Qt::ShiftModifier);
-        ASSERT_EQ(selectedRows(), (QList<int>{2, 3}));
+        ASSERT_EQ(selectedRows(), (QList<int>{1, 2}));
         key(c.key, c.modifiers);
-        QMenu* menu = window->PopupMenu1;
+        QMenu* menu = ui.PopupMenu1;
         ASSERT_TRUE(menu->isVisible());
-        const QRect row = window->StringGrid1->visualRect(window->StringGrid1->model()->index(3, 0));
-        const QPoint rowOnScreen = window->StringGrid1->viewport()->mapToGlobal(row.bottomLeft());
+        const QRect row = ui.StringGrid1->visualRect(ui.StringGrid1->model()->index(2, 0));
+        const QPoint rowOnScreen = ui.StringGrid1->viewport()->mapToGlobal(row.bottomLeft());
         EXPECT_LE(std::abs(menu->pos().y() - rowOnScreen.y()), row.height()) << "opens at the current row";
         QTest::keyClick(menu, Qt::Key_Down);
         QTest::keyClick(menu, Qt::Key_Return);
         EXPECT_FALSE(menu->isVisible());
-        EXPECT_EQ(window->Solicitud->CantFilas(), 2);
-        EXPECT_EQ(cell(0, 1), "1");
-        EXPECT_EQ(cell(0, 2), "4");
+        EXPECT_EQ(personCount(), 2);
+        EXPECT_EQ(cell(0, 0), "1");
+        EXPECT_EQ(cell(0, 1), "4");
     }
 }
 
 TEST_F(ClerkInputTest, EscapeOutOfAMenuGivesTheFocusBack)
 {
-    TForm1& w = *window;
+    FormControls& w = ui;
     w.LabeledEdit2->setFocus();
     QTest::keyClicks(w.LabeledEdit2, QStringLiteral("An"));
-    QMenuBar* bar = w.menuBar();
+    QMenuBar* bar = w.window->menuBar();
     // Alt alone goes to the menu bar; Right to "Documentación", Down opens it, Esc closes it.
     QTest::keyClick(w.LabeledEdit2, Qt::Key_Alt, Qt::AltModifier);
     ASSERT_TRUE(bar->hasFocus());
@@ -534,8 +532,8 @@ TEST_F(ClerkInputTest, EscapeOutOfAMenuGivesTheFocusBack)
     ASSERT_TRUE(w.Documentacin1->isVisible());
     QTest::keyClick(w.Documentacin1, Qt::Key_Escape);
     EXPECT_FALSE(w.Documentacin1->isVisible());
-    w.activateWindow(); // as the window system gives the window back the keyboard
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.window->activateWindow(); // as the window system gives the window back the keyboard
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window));
     EXPECT_TRUE(eventually([&] { return w.LabeledEdit2->hasFocus(); }))
         << "focus on "
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "-");
@@ -583,7 +581,7 @@ void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
 
 TEST_F(ClerkInputTest, PackageNumberButtonsTakeTheFocusButEnterAndEscapeCloseNothing)
 {
-    TForm4& dialog = *window->Form4;
+    TForm4& dialog = *ui.Form4;
     EXPECT_EQ(dialog.Agregar1->text(), "&Aceptar");
     EXPECT_EQ(dialog.Modificar1->text(), "&Cancelar");
     struct Case {
@@ -676,7 +674,7 @@ TEST_F(ClerkInputTest, PackageNumberButtonsTakeTheFocusButEnterAndEscapeCloseNot
 
 TEST_F(ClerkInputTest, ARequestIsTypedCorrectedDeletedAndSavedWithTheKeyboardAlone)
 {
-    TForm1& w = *window;
+    FormControls& w = ui;
     const auto tab = [this](int times = 1) {
         for (int i = 0; i < times; ++i)
             key(Qt::Key_Tab);
@@ -716,11 +714,11 @@ TEST_F(ClerkInputTest, ARequestIsTypedCorrectedDeletedAndSavedWithTheKeyboardAlo
         type(QStringLiteral("copia"));
         tab(); // "Agregar"
         key(Qt::Key_Return);
-        ASSERT_EQ(w.Solicitud->CantFilas(), person) << prompts.informed.join('|').toStdString();
+        ASSERT_EQ(w.personCount(), person) << prompts.informed.join('|').toStdString();
     }
-    EXPECT_EQ(cell(5, 1), QStringLiteral("2CD"));
+    EXPECT_EQ(cell(5, 0), QStringLiteral("2CD"));
 
-    // Correct person 1: to the grid, down to row 1, then the remarks and "Modificar".
+    // Correct person 1: to the grid, down to the first row, then the remarks and "Modificar".
     w.Edit1->setFocus();
     key(Qt::Key_Tab, Qt::ShiftModifier);
     ASSERT_TRUE(w.StringGrid1->hasFocus());
@@ -732,18 +730,18 @@ TEST_F(ClerkInputTest, ARequestIsTypedCorrectedDeletedAndSavedWithTheKeyboardAlo
     tab(2); // "Modificar"
     ASSERT_TRUE(w.Modificar1->hasFocus());
     key(Qt::Key_Space);
-    EXPECT_EQ(w.Solicitud->TablaDatos().at(0).Observaciones, QStringLiteral("copia y original"));
+    EXPECT_EQ(loadedPerson(0).last(), QStringLiteral("copia y original"));
 
     // Delete person 2 with the Menu key.
     w.Edit1->setFocus();
     key(Qt::Key_Tab, Qt::ShiftModifier);
     key(Qt::Key_Down);
-    ASSERT_EQ(w.FilaActual, 2);
+    ASSERT_EQ(currentRow(), 1);
     key(Qt::Key_Menu);
     ASSERT_TRUE(w.PopupMenu1->isVisible());
     QTest::keyClick(w.PopupMenu1, Qt::Key_Down);
     QTest::keyClick(w.PopupMenu1, Qt::Key_Return);
-    ASSERT_EQ(w.Solicitud->CantFilas(), 1);
+    ASSERT_EQ(w.personCount(), 1);
 
     // The two names, then "Salvar" from the menu bar and the package number from the keyboard.
     w.Modificar1->setFocus();
@@ -766,22 +764,22 @@ TEST_F(ClerkInputTest, ARequestIsTypedCorrectedDeletedAndSavedWithTheKeyboardAlo
             &dialogStillOpen);
     };
     key(Qt::Key_Alt, Qt::AltModifier);
-    ASSERT_TRUE(w.menuBar()->hasFocus());
-    QTest::keyClick(w.menuBar(), Qt::Key_Right); // "Salvar"
-    QTest::keyClick(w.menuBar(), Qt::Key_Return);
+    ASSERT_TRUE(w.window->menuBar()->hasFocus());
+    QTest::keyClick(w.window->menuBar(), Qt::Key_Right); // "Salvar"
+    QTest::keyClick(w.window->menuBar(), Qt::Key_Return);
     EXPECT_FALSE(dialogStillOpen);
     EXPECT_EQ(prompts.proposedNumbers, QList<int>{1});
     ASSERT_TRUE(QFile::exists(file)) << prompts.informed.join('|').toStdString();
-    EXPECT_EQ(w.Solicitud->CantFilas(), 0) << "the saved request leaves the form";
+    EXPECT_EQ(w.personCount(), 0) << "the saved request leaves the form";
     EXPECT_EQ(setting("Orden_paquete"), "3") << "package 2 was saved";
     // The organisation chosen by key is the one the next start selects.
-    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(w.window->close());
     EXPECT_EQ(setting("Organismo"), organisation);
 }
 
 TEST_F(ClerkInputTest, KeysWithAltCtrlOrMetaNeverTypeIntoAnyEditor)
 {
-    TForm1& w = *window;
+    FormControls& w = ui;
     // Letters that no menu entry or button takes, with each modifier, in every editor and list.
     const std::pair<Qt::Key, char> letters[] = {{Qt::Key_X, 'x'}, {Qt::Key_Q, 'q'}, {Qt::Key_E, 'e'}};
     const Qt::KeyboardModifiers modifiers[] = {Qt::AltModifier, Qt::ControlModifier, Qt::MetaModifier,
@@ -829,7 +827,7 @@ TEST_F(ClerkInputTest, KeysWithAltCtrlOrMetaNeverTypeIntoAnyEditor)
 
 TEST_F(ClerkInputTest, MenuEntriesOpenWithAltLettersAndStandardKeysFromAnyEditor)
 {
-    TForm1& w = *window;
+    FormControls& w = ui;
     const std::pair<QAction*, QKeySequence> keys[] = {{w.Abrir1, QKeySequence(Qt::CTRL | Qt::Key_O)},
                                                       {w.Salvar1, QKeySequence(Qt::CTRL | Qt::Key_S)},
                                                       {w.Imprimir1, QKeySequence(Qt::CTRL | Qt::Key_P)},
@@ -872,18 +870,18 @@ TEST_F(ClerkInputTest, MenuEntriesOpenWithAltLettersAndStandardKeysFromAnyEditor
 
 TEST_F(ClerkInputTest, AfterAgregarOrModificarTheFocusWaitsOnTheFolio)
 {
-    TForm1& w = *window;
+    FormControls& w = ui;
     fillPerson({.folio = QStringLiteral("1"), .identificador = QStringLiteral("X1")});
     w.Agregar1->setFocus();
     key(Qt::Key_Space);
-    ASSERT_EQ(w.Solicitud->CantFilas(), 1);
+    ASSERT_EQ(w.personCount(), 1);
     EXPECT_TRUE(w.LabeledEdit1->hasFocus());
 
-    clickRow(1);
+    clickRow(0);
     w.LabeledEdit3->setText(QStringLiteral("Gil"));
     w.Modificar1->setFocus();
     key(Qt::Key_Return);
-    EXPECT_EQ(cell(2, 1), QStringLiteral("Gil"));
+    EXPECT_EQ(cell(2, 0), QStringLiteral("Gil"));
     EXPECT_TRUE(w.LabeledEdit1->hasFocus());
 
     // A person refused keeps the focus where it was, on the button.

@@ -18,12 +18,16 @@
 #include "app/spanishtoolkit.h"
 #include "app/toolkit.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -80,20 +84,42 @@ class ScriptedPrompts : public Prompts
     }
 };
 
+// A control of the window, found by its name.
+template <class T> T* control(QObject& window, const char* name)
+{
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (!found) {
+        std::cerr << "no control " << name << std::endl;
+        std::exit(3);
+    }
+    return found;
+}
+
+void chooseOrganisationAndNames(TForm1& window)
+{
+    control<QComboBox>(window, "ComboBox3")->setCurrentIndex(0);
+    control<QLineEdit>(window, "LabeledEdit6")->setText(QStringLiteral("Marta Solís"));
+    control<QLineEdit>(window, "LabeledEdit7")->setText(QStringLiteral("Luis Ñáñez"));
+}
+
 void enterRequest(TForm1& window)
 {
-    window.ComboBox3->setCurrentIndex(0);
-    window.LabeledEdit6->setText(QStringLiteral("Marta Solís"));
-    window.LabeledEdit7->setText(QStringLiteral("Luis Ñáñez"));
-    window.CheckBox1->setChecked(true);
-    window.LabeledEdit1->setText(QStringLiteral("12"));
-    window.LabeledEdit2->setText(QStringLiteral("Ana"));
-    window.LabeledEdit3->setText(QStringLiteral("Pérez"));
-    window.LabeledEdit5->setText(QStringLiteral("X123"));
-    toolkit::setComboText(window.ComboBox2, QStringLiteral("Otro pasaporte"));
-    window.ComboBox1->setCurrentIndex(0);
-    window.Ok1->click();
-    window.Agregar1->click();
+    chooseOrganisationAndNames(window);
+    control<QCheckBox>(window, "CheckBox1")->setChecked(true);
+    control<QLineEdit>(window, "LabeledEdit1")->setText(QStringLiteral("12"));
+    control<QLineEdit>(window, "LabeledEdit2")->setText(QStringLiteral("Ana"));
+    control<QLineEdit>(window, "LabeledEdit3")->setText(QStringLiteral("Pérez"));
+    control<QLineEdit>(window, "LabeledEdit5")->setText(QStringLiteral("X123"));
+    toolkit::setComboText(control<QComboBox>(window, "ComboBox2"), QStringLiteral("Otro pasaporte"));
+    control<QComboBox>(window, "ComboBox1")->setCurrentIndex(0);
+    control<QPushButton>(window, "Ok1")->click();
+    control<QPushButton>(window, "Agregar1")->click();
+}
+
+// The grid holds no person: the request was saved.
+bool requestEmpty(TForm1& window)
+{
+    return control<QAbstractItemView>(window, "StringGrid1")->model()->rowCount() == 0;
 }
 
 } // namespace
@@ -127,23 +153,21 @@ int main(int argc, char** argv)
             enterRequest(window);
             prompts.packageAnswer = words[2].toInt();
             prompts.saveName = words[1];
-            window.Salvar1->trigger();
-            if (window.Solicitud->CantFilas() == 0)
+            control<QAction>(window, "Salvar1")->trigger();
+            if (requestEmpty(window))
                 say(QStringLiteral("saved"));
         } else if (words[0] == QStringLiteral("hold") && words.size() == 2) {
             enterRequest(window);
             prompts.answerFromInput = true;
             prompts.saveName = words[1];
-            window.Salvar1->trigger();
+            control<QAction>(window, "Salvar1")->trigger();
             prompts.answerFromInput = false;
-            if (window.Solicitud->CantFilas() == 0)
+            if (requestEmpty(window))
                 say(QStringLiteral("saved"));
         } else if (words[0] == QStringLiteral("propose")) {
-            window.ComboBox3->setCurrentIndex(0);
-            window.LabeledEdit6->setText(QStringLiteral("Marta Solís"));
-            window.LabeledEdit7->setText(QStringLiteral("Luis Ñáñez"));
+            chooseOrganisationAndNames(window);
             prompts.packageAnswer.reset();
-            window.Salvar1->trigger();
+            control<QAction>(window, "Salvar1")->trigger();
         } else if (words[0] == QStringLiteral("close")) {
             window.close();
             say(QStringLiteral("closed"));

@@ -40,16 +40,16 @@ class DraftTest : public WindowFixture
         }
         return *parsed;
     }
-    void clickAgregar() { QTest::mouseClick(window->Agregar1, Qt::LeftButton); }
+    void clickAgregar() { QTest::mouseClick(ui.Agregar1, Qt::LeftButton); }
     void chooseOrganisationByKeyboard()
     {
-        window->ComboBox3->setFocus();
-        QTest::keyClick(window->ComboBox3, Qt::Key_Down);
+        ui.ComboBox3->setFocus();
+        QTest::keyClick(ui.ComboBox3, Qt::Key_Down);
     }
     void setNames()
     {
-        window->LabeledEdit6->setText(QStringLiteral("Marta Solís"));
-        window->LabeledEdit7->setText(QStringLiteral("Luis Ñáñez"));
+        ui.LabeledEdit6->setText(QStringLiteral("Marta Solís"));
+        ui.LabeledEdit7->setText(QStringLiteral("Luis Ñáñez"));
     }
     // Three persons of every kind: attending with a folio, a relation word without documents, and
     // remarks with blanks.
@@ -72,7 +72,7 @@ class DraftTest : public WindowFixture
                    .tipo = QStringLiteral("Número de factura"),
                    .documents = {{kTU, 1}},
                    .observaciones = "  dos  blancos "});
-        ASSERT_EQ(window->Solicitud->CantFilas(), 3) << prompts.informed.join('|').toStdString();
+        ASSERT_EQ(personCount(), 3) << prompts.informed.join('|').toStdString();
     }
 };
 
@@ -87,48 +87,48 @@ TEST_F(DraftTest, EachChangeOfTheRequestReachesTheDraftAndTypingDoesNotUntilAPau
     ASSERT_EQ(kept.persons.size(), 2u);
     EXPECT_EQ(kept.persons[0].Comparece, true);
     EXPECT_EQ(kept.persons[0].TipoIdentif, QStringLiteral("Otro pasaporte"));
-    EXPECT_EQ(kept.organisation, window->ComboBox3->currentText());
+    EXPECT_EQ(kept.organisation, ui.ComboBox3->currentText());
 
     // A person still being typed is not part of the request.
-    window->LabeledEdit2->setText(QStringLiteral("Sin agregar"));
-    QTest::keyClick(window->ComboBox3, Qt::Key_Down);
-    EXPECT_EQ(draft().organisation, window->ComboBox3->currentText()) << "the organisation chosen";
+    ui.LabeledEdit2->setText(QStringLiteral("Sin agregar"));
+    QTest::keyClick(ui.ComboBox3, Qt::Key_Down);
+    EXPECT_EQ(draft().organisation, ui.ComboBox3->currentText()) << "the organisation chosen";
     EXPECT_EQ(draft().persons.size(), 2u);
 
     // A name reaches the draft after a pause, not at every key.
-    QTest::keyClicks(window->LabeledEdit6, QStringLiteral("Marta"));
+    QTest::keyClicks(ui.LabeledEdit6, QStringLiteral("Marta"));
     EXPECT_EQ(draft().requester, QString());
     EXPECT_TRUE(QTest::qWaitFor([this] { return draft().requester == QStringLiteral("Marta"); }, 4000));
 
-    clickRow(2);
-    window->LabeledEdit3->setText(QStringLiteral("Cambiado"));
-    QTest::mouseClick(window->Modificar1, Qt::LeftButton);
+    clickRow(1);
+    ui.LabeledEdit3->setText(QStringLiteral("Cambiado"));
+    QTest::mouseClick(ui.Modificar1, Qt::LeftButton);
     EXPECT_EQ(draft().persons[1].PrimerApellido, QStringLiteral("Cambiado"));
 
-    selectRows(1, 1);
-    window->Eliminar1->trigger();
+    selectRows(0, 0);
+    ui.Eliminar1->trigger();
     ASSERT_EQ(draft().persons.size(), 1u);
     EXPECT_EQ(draft().persons[0].PrimerApellido, QStringLiteral("Cambiado"));
-    selectRows(1, 1);
-    window->Eliminar1->trigger();
+    selectRows(0, 0);
+    ui.Eliminar1->trigger();
     EXPECT_FALSE(draftExists()) << "the clerk deleted every person";
 }
 
 TEST_F(DraftTest, ASavedOrEmptiedRequestTakesItsDraftAlongAndAFailedSaveKeepsIt)
 {
-    toolkit::setComboText(window->ComboBox3, QStringLiteral("ARCHIVO CENTRAL"));
+    toolkit::setComboText(ui.ComboBox3, QStringLiteral("ARCHIVO CENTRAL"));
     setNames();
     addPersons(2);
     QDir(dir.path()).mkdir(QStringLiteral("carpeta.xls"));
     prompts.packageAnswers.push_back(0);
     prompts.saveNames.push_back(path(QStringLiteral("carpeta.xls")));
-    window->Salvar1->trigger();
+    ui.Salvar1->trigger();
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_EQ(draft().persons.size(), 2u) << "a failed save keeps the draft";
 
     prompts.packageAnswers.push_back(0);
     prompts.saveNames.push_back(path(QStringLiteral("saved.xls")));
-    window->Salvar1->trigger();
+    ui.Salvar1->trigger();
     ASSERT_TRUE(QFile::exists(path(QStringLiteral("saved.xls"))));
     EXPECT_FALSE(draftExists()) << "a saved request leaves no draft";
 
@@ -136,9 +136,8 @@ TEST_F(DraftTest, ASavedOrEmptiedRequestTakesItsDraftAlongAndAFailedSaveKeepsIt)
     addPersons(1);
     ASSERT_TRUE(draftExists());
     prompts.yesNo.push_back(true);
-    QTest::mouseClick(window->cbtipopaquete, Qt::LeftButton, {},
-                      QPoint(6, window->cbtipopaquete->height() / 2));
-    ASSERT_TRUE(window->cbtipopaquete->isChecked());
+    QTest::mouseClick(ui.cbtipopaquete, Qt::LeftButton, {}, QPoint(6, ui.cbtipopaquete->height() / 2));
+    ASSERT_TRUE(ui.cbtipopaquete->isChecked());
     EXPECT_FALSE(draftExists());
 
     // "No" to the question of "Abrir" with the file dialog cancelled keeps the request and its
@@ -147,34 +146,33 @@ TEST_F(DraftTest, ASavedOrEmptiedRequestTakesItsDraftAlongAndAFailedSaveKeepsIt)
     ASSERT_TRUE(draftExists());
     prompts.yesNoCancel.push_back(Prompts::Answer::No);
     prompts.openNames.push_back(QString()); // the file dialog cancelled
-    window->Abrir1->trigger();
-    EXPECT_EQ(window->Solicitud->CantFilas(), 1);
+    ui.Abrir1->trigger();
+    EXPECT_EQ(personCount(), 1);
     EXPECT_EQ(draft().persons.size(), 1u);
     prompts.yesNoCancel.push_back(Prompts::Answer::No);
     prompts.openNames.push_back(path(QStringLiteral("saved.xls")));
-    window->Abrir1->trigger();
-    ASSERT_EQ(window->Solicitud->CantFilas(), 2);
+    ui.Abrir1->trigger();
+    ASSERT_EQ(personCount(), 2);
     EXPECT_FALSE(draftExists());
     // Changed after opening, it has a draft again.
-    window->LabeledEdit6->clear();
-    QTest::keyClicks(window->LabeledEdit6, QStringLiteral("Otra persona"));
-    QTest::keyClick(window->LabeledEdit6, Qt::Key_Return);
+    ui.LabeledEdit6->clear();
+    QTest::keyClicks(ui.LabeledEdit6, QStringLiteral("Otra persona"));
+    QTest::keyClick(ui.LabeledEdit6, Qt::Key_Return);
     EXPECT_EQ(draft().persons.size(), 2u);
     EXPECT_EQ(draft().requester, QStringLiteral("Otra persona"));
 }
 
 TEST_F(DraftTest, TheNextStartOffersTheRequestBackAsItWas)
 {
-    toolkit::setComboText(window->ComboBox3, QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
-    QTest::mouseClick(window->cbtipopaquete, Qt::LeftButton, {},
-                      QPoint(6, window->cbtipopaquete->height() / 2));
-    ASSERT_TRUE(window->cbtipopaquete->isChecked());
+    toolkit::setComboText(ui.ComboBox3, QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
+    QTest::mouseClick(ui.cbtipopaquete, Qt::LeftButton, {}, QPoint(6, ui.cbtipopaquete->height() / 2));
+    ASSERT_TRUE(ui.cbtipopaquete->isChecked());
     setNames();
     addVariedPersons();
-    window->LabeledEdit6->setFocus();
-    window->LabeledEdit7->setFocus(); // the name's editing finished
+    ui.LabeledEdit6->setFocus();
+    ui.LabeledEdit7->setFocus(); // the name's editing finished
     const QStringList rows = gridRows();
-    const std::vector<request::TDatos> table = window->Solicitud->TablaDatos();
+    const QList<QStringList> persons = loadedPersons();
 
     // The program dies: the window is gone without closing, and a new one starts.
     createWindow();
@@ -188,24 +186,23 @@ TEST_F(DraftTest, TheNextStartOffersTheRequestBackAsItWas)
         << prompts.questions[0].toStdString();
 
     EXPECT_EQ(gridRows(), rows);
-    EXPECT_EQ(window->Solicitud->CantFilas(), 3);
-    for (std::size_t k = 0; k < 3; ++k)
-        EXPECT_EQ(window->Solicitud->TablaDatos().at(k), table[k]) << k;
-    EXPECT_EQ(window->ComboBox3->currentText(), QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
-    EXPECT_TRUE(window->cbtipopaquete->isChecked());
-    EXPECT_EQ(window->ComboBox1->findText(kTU) >= 0, true) << "the study documents are offered";
-    EXPECT_EQ(window->LabeledEdit6->text(), QStringLiteral("Marta Solís"));
-    EXPECT_EQ(window->LabeledEdit7->text(), QStringLiteral("Luis Ñáñez"));
-    EXPECT_EQ(window->FilaActual, 0);
-    EXPECT_TRUE(window->Agregar1->isEnabled());
+    EXPECT_EQ(personCount(), 3);
+    EXPECT_EQ(ui.ComboBox3->currentText(), QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
+    EXPECT_TRUE(ui.cbtipopaquete->isChecked());
+    EXPECT_EQ(ui.ComboBox1->findText(kTU) >= 0, true) << "the study documents are offered";
+    EXPECT_EQ(ui.LabeledEdit6->text(), QStringLiteral("Marta Solís"));
+    EXPECT_EQ(ui.LabeledEdit7->text(), QStringLiteral("Luis Ñáñez"));
+    EXPECT_EQ(currentRow(), -1);
+    EXPECT_TRUE(ui.Agregar1->isEnabled());
+    EXPECT_EQ(loadedPersons(), persons) << "every field of every person comes back";
 
     // It works like any request: the attending person loads with "Comparece" and its type.
-    clickRow(1);
-    EXPECT_TRUE(window->CheckBox1->isChecked());
-    EXPECT_EQ(window->ComboBox2->currentText(), QStringLiteral("Carné de identidad"));
+    clickRow(0);
+    EXPECT_TRUE(ui.CheckBox1->isChecked());
+    EXPECT_EQ(ui.ComboBox2->currentText(), QStringLiteral("Carné de identidad"));
     prompts.packageAnswers.push_back(0);
     prompts.saveNames.push_back(path(QStringLiteral("recovered.xls")));
-    window->Salvar1->trigger();
+    ui.Salvar1->trigger();
     ASSERT_TRUE(QFile::exists(path(QStringLiteral("recovered.xls"))))
         << prompts.errors.join('|').toStdString();
     EXPECT_FALSE(draftExists());
@@ -219,19 +216,19 @@ TEST_F(DraftTest, TheNextStartOffersTheRequestBackAsItWas)
 TEST_F(DraftTest, AFullRecoveredTableDisablesAgregarAndNoDiscardsTheDraft)
 {
     addPersons(30);
-    ASSERT_FALSE(window->Agregar1->isEnabled());
+    ASSERT_FALSE(ui.Agregar1->isEnabled());
     createWindow();
     prompts.yesNo.push_back(true);
     window->offerDraft();
-    EXPECT_EQ(window->Solicitud->CantFilas(), 30);
-    EXPECT_FALSE(window->Agregar1->isEnabled());
+    EXPECT_EQ(personCount(), 30);
+    EXPECT_FALSE(ui.Agregar1->isEnabled());
 
     createWindow();
     prompts.clear();
     prompts.yesNo.push_back(false);
     window->offerDraft();
     EXPECT_EQ(prompts.questions.size(), 1);
-    EXPECT_EQ(window->Solicitud->CantFilas(), 0);
+    EXPECT_EQ(personCount(), 0);
     EXPECT_FALSE(draftExists()) << "\"No\" discards the draft";
 }
 
@@ -268,7 +265,7 @@ TEST_F(DraftTest, ASecondCopyKeepsNoDraftAndSaysSoOnce)
                        .primerApellido = "Persona",
                        .identificador = "B999999",
                        .documents = {{kAB, 1}}});
-    ASSERT_EQ(second.Solicitud->CantFilas(), 1) << otherPrompts.informed.join('|').toStdString();
+    ASSERT_EQ(FormControls(second).personCount(), 1) << otherPrompts.informed.join('|').toStdString();
     EXPECT_TRUE(draft().sameContent(first)) << "the first copy's draft is untouched";
 }
 
@@ -276,7 +273,7 @@ TEST_F(DraftTest, ADraftThatCannotBeWrittenIsNotedOnceAndTheWorkGoesOn)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("FileInitostrevia.borrador")));
     addPersons(3);
-    EXPECT_EQ(window->Solicitud->CantFilas(), 3);
+    EXPECT_EQ(personCount(), 3);
     ASSERT_EQ(prompts.informed.size(), 1) << prompts.informed.join('|').toStdString();
     EXPECT_EQ(prompts.informed[0],
               QStringLiteral(
@@ -293,7 +290,7 @@ TEST_F(DraftTest, ClosingKeepsTheDraftUnlessTheClerkDropsTheRequest)
     EXPECT_FALSE(window->close());
     EXPECT_EQ(draft().persons.size(), 2u);
 
-    window->LabeledEdit6->setText(QStringLiteral("Marta"));
+    ui.LabeledEdit6->setText(QStringLiteral("Marta"));
     prompts.yesNoCancel.push_back(Prompts::Answer::No);
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(draftExists()) << "\"No\" drops the request and its draft";

@@ -73,8 +73,8 @@ class ImportWindowTest : public WindowFixture
     ImportPreview* pasteOnGrid(const QString& text)
     {
         QGuiApplication::clipboard()->setText(text);
-        window->StringGrid1->setFocus(Qt::MouseFocusReason);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == window->StringGrid1; }));
+        ui.StringGrid1->setFocus(Qt::MouseFocusReason);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == ui.StringGrid1; }));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
         return openPreview();
     }
@@ -102,9 +102,9 @@ class ImportWindowTest : public WindowFixture
     }
     void chooseOrganisationAndNames()
     {
-        toolkit::setComboText(window->ComboBox3, QStringLiteral("ARCHIVO CENTRAL"));
-        window->LabeledEdit6->setText(QStringLiteral("Marta Solís"));
-        window->LabeledEdit7->setText(QStringLiteral("Luis Ñáñez"));
+        toolkit::setComboText(ui.ComboBox3, QStringLiteral("ARCHIVO CENTRAL"));
+        ui.LabeledEdit6->setText(QStringLiteral("Marta Solís"));
+        ui.LabeledEdit7->setText(QStringLiteral("Luis Ñáñez"));
     }
     QString draftPath() const { return path(QStringLiteral("FileInitostrevia.borrador")); }
 };
@@ -125,14 +125,14 @@ TEST_F(ImportWindowTest, RowsPastedOnTheGridAreJudgedAddedAndSaved)
               (QStringList{"Correcta", "Correcta", "El número de CI está incorrecto", "Correcta"}));
     EXPECT_EQ(results(*preview, 0), (QStringList{"2", "3", "4", "5"}));
     // Nothing is added before "Agregar".
-    EXPECT_EQ(window->Solicitud->CantFilas(), 0);
+    EXPECT_EQ(personCount(), 0);
     EXPECT_FALSE(QFile::exists(draftPath()));
 
     add(preview);
     EXPECT_EQ(prompts.informed,
               QStringList{QStringLiteral("Se agregaron 3 personas a la solicitud; 1 fila quedó fuera.")});
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
-    EXPECT_EQ(gridRows().mid(1, 3), (QStringList{QStringLiteral("1|Ana|Pérez|Gómez|85010112345|2AB|2"),
+    EXPECT_EQ(gridRows().mid(0, 3), (QStringList{QStringLiteral("1|Ana|Pérez|Gómez|85010112345|2AB|2"),
                                                  QStringLiteral("2|Luis|Soto||90021554321|1AB,1CD|2"),
                                                  QStringLiteral("Menor|José|Paz||10031512345|1AB|1")}));
     // The draft follows the change.
@@ -144,7 +144,7 @@ TEST_F(ImportWindowTest, RowsPastedOnTheGridAreJudgedAddedAndSaved)
     chooseOrganisationAndNames();
     prompts.packageAnswers.push_back(0);
     prompts.saveNames.push_back(path(QStringLiteral("lista.xls")));
-    window->Salvar1->trigger();
+    ui.Salvar1->trigger();
     ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
     const workbook::RequestReading reading =
         workbook::readRequest(path(QStringLiteral("lista.xls")), workbook::protectionPassword());
@@ -170,10 +170,10 @@ TEST_F(ImportWindowTest, AddedRowsKeepThePersonBeingTyped)
     ImportPreview* preview = pasteOnGrid(QStringLiteral("1\tAna\tPérez\tGómez\t85010112345\t2AB\n"));
     ASSERT_NE(preview, nullptr) << prompts.errors.join('|').toStdString();
     add(preview);
-    ASSERT_EQ(window->Solicitud->CantFilas(), 2) << prompts.informed.join('|').toStdString();
-    EXPECT_EQ(cell(1, 2), QStringLiteral("Ana"));
-    EXPECT_EQ(window->LabeledEdit2->text(), QStringLiteral("Remigio"));
-    EXPECT_EQ(window->LabeledEdit1->text(), QStringLiteral("8"));
+    ASSERT_EQ(personCount(), 2) << prompts.informed.join('|').toStdString();
+    EXPECT_EQ(cell(1, 1), QStringLiteral("Ana"));
+    EXPECT_EQ(ui.LabeledEdit2->text(), QStringLiteral("Remigio"));
+    EXPECT_EQ(ui.LabeledEdit1->text(), QStringLiteral("8"));
 }
 
 // "Pegar personas" beside "Eliminar" on the grid's menu, opened with the Menu key; "Cancelar"
@@ -181,19 +181,19 @@ TEST_F(ImportWindowTest, AddedRowsKeepThePersonBeingTyped)
 TEST_F(ImportWindowTest, PasteFromTheGridsMenuAndCancel)
 {
     QStringList items;
-    for (QAction* action : window->PopupMenu1->actions())
+    for (QAction* action : ui.PopupMenu1->actions())
         items << action->text();
     EXPECT_EQ(items, (QStringList{"Eliminar", "Pegar personas"}));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("7\tAna\tPérez\tGómez\t85010112345\tAB\t1\n"));
-    window->StringGrid1->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == window->StringGrid1; }));
-    QTest::keyClick(window->StringGrid1, Qt::Key_Menu);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->PopupMenu1->isVisible(); }));
-    QTest::keyClick(window->PopupMenu1, Qt::Key_Down);
-    QTest::keyClick(window->PopupMenu1, Qt::Key_Down);
-    ASSERT_EQ(window->PopupMenu1->activeAction(), window->PegarPersonas1);
-    QTest::keyClick(window->PopupMenu1, Qt::Key_Return);
+    ui.StringGrid1->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == ui.StringGrid1; }));
+    QTest::keyClick(ui.StringGrid1, Qt::Key_Menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.PopupMenu1->isVisible(); }));
+    QTest::keyClick(ui.PopupMenu1, Qt::Key_Down);
+    QTest::keyClick(ui.PopupMenu1, Qt::Key_Down);
+    ASSERT_EQ(ui.PopupMenu1->activeAction(), ui.PegarPersonas1);
+    QTest::keyClick(ui.PopupMenu1, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->findChild<ImportPreview*>() != nullptr; }));
     ImportPreview* preview = openPreview();
     EXPECT_EQ(results(*preview), QStringList{"Correcta"});
@@ -201,7 +201,7 @@ TEST_F(ImportWindowTest, PasteFromTheGridsMenuAndCancel)
     QPointer<ImportPreview> watched(preview);
     QTest::mouseClick(preview->cancelButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }));
-    EXPECT_EQ(window->Solicitud->CantFilas(), 0);
+    EXPECT_EQ(personCount(), 0);
     EXPECT_TRUE(prompts.informed.isEmpty());
     EXPECT_FALSE(QFile::exists(draftPath()));
 }
@@ -211,7 +211,7 @@ TEST_F(ImportWindowTest, PasteFromTheGridsMenuAndCancel)
 TEST_F(ImportWindowTest, RowsBeyondThirtyAreLeftOutAndSavedAsAList)
 {
     addPersons(2);
-    ASSERT_EQ(window->Solicitud->CantFilas(), 2);
+    ASSERT_EQ(personCount(), 2);
 
     QString pasted;
     for (int k = 1; k <= 31; ++k) {
@@ -235,7 +235,7 @@ TEST_F(ImportWindowTest, RowsBeyondThirtyAreLeftOutAndSavedAsAList)
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
     EXPECT_TRUE(preview->isVisible());
     EXPECT_EQ(prompts.informed, QStringList{QStringLiteral("Se guardaron 3 filas en %1.").arg(remaining)});
-    EXPECT_EQ(window->Solicitud->CantFilas(), 2);
+    EXPECT_EQ(personCount(), 2);
 
     // The list read back as the program reads any list: a header, then the three rows with why.
     const import::ListReading back = import::readListFile(remaining);
@@ -256,10 +256,10 @@ TEST_F(ImportWindowTest, RowsBeyondThirtyAreLeftOutAndSavedAsAList)
     add(preview);
     EXPECT_EQ(prompts.informed, QStringList{QStringLiteral(
                                     "Se agregaron 28 personas a la solicitud; 3 filas quedaron fuera.")});
-    EXPECT_EQ(window->Solicitud->CantFilas(), 30);
-    EXPECT_EQ(cell(4, 3), carne(1));
-    EXPECT_EQ(cell(4, 30), carne(29));
-    EXPECT_FALSE(window->Agregar1->isEnabled());
+    EXPECT_EQ(personCount(), 30);
+    EXPECT_EQ(cell(4, 2), carne(1));
+    EXPECT_EQ(cell(4, 29), carne(29));
+    EXPECT_FALSE(ui.Agregar1->isEnabled());
 }
 
 // A list that cannot be read, from a file or from the clipboard, gets the reader's message and
@@ -332,7 +332,7 @@ TEST_F(ImportWindowTest, ThePreviewIsWorkedWithTheKeyboardAndNamed)
     writeBytes(file, import::testing::odsOf(tables));
 
     prompts.listNames.push_back(file);
-    window->ImportarPersonas1->trigger();
+    ui.ImportarPersonas1->trigger();
     ImportPreview* preview = openPreview();
     ASSERT_NE(preview, nullptr) << prompts.errors.join('|').toStdString();
     EXPECT_EQ(preview->windowTitle(), QStringLiteral("Importar personas - personas.ods"));
@@ -408,7 +408,7 @@ TEST_F(ImportWindowTest, ThePreviewIsWorkedWithTheKeyboardAndNamed)
     QPointer<ImportPreview> watched(preview);
     QTest::keyClick(preview, Qt::Key_A, Qt::AltModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }));
-    EXPECT_EQ(window->Solicitud->CantFilas(), 2);
+    EXPECT_EQ(personCount(), 2);
     EXPECT_EQ(prompts.informed, QStringList{QStringLiteral(
                                     "Se agregaron 2 personas a la solicitud; no quedó fuera ninguna fila.")});
 }
@@ -432,7 +432,7 @@ TEST_F(ImportWithRegisterTest, APersonAlreadySentIsARemarkNotARefusal)
     chooseOrganisationAndNames();
     prompts.packageAnswers.push_back(7);
     prompts.saveNames.push_back(path(QStringLiteral("anterior.xls")));
-    window->Salvar1->trigger();
+    ui.Salvar1->trigger();
     ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
 
     // The next start, with an empty request.
@@ -448,5 +448,5 @@ TEST_F(ImportWithRegisterTest, APersonAlreadySentIsARemarkNotARefusal)
               (QStringList{QStringLiteral("Ya se incluyó en el paquete 7 del 16/12/2026"), QString()}));
     add(preview);
     EXPECT_TRUE(prompts.questions.isEmpty()) << prompts.questions.join('|').toStdString();
-    EXPECT_EQ(window->Solicitud->CantFilas(), 2);
+    EXPECT_EQ(personCount(), 2);
 }

@@ -38,7 +38,7 @@ TEST_F(OpenErrorsTest, UnreadableFilesShowTheReasonNotTheFormatMessage)
     if (::geteuid() != 0) // root reads whatever the permissions say
         cases.push_back({path(QStringLiteral("cerrado.xls")), QStringLiteral("Permiso denegado.")});
 
-    for (QAction* command : {window->Abrir1, window->Imprimir1})
+    for (QAction* command : {ui.Abrir1, ui.Imprimir1})
         for (const Case& c : cases) {
             SCOPED_TRACE((command->text() + QLatin1Char(' ') + c.file).toStdString());
             prompts.clear();
@@ -54,8 +54,8 @@ TEST_F(OpenErrorsTest, UnreadableFilesShowTheReasonNotTheFormatMessage)
                     prompts.errors,
                     QStringList{QStringLiteral("No se pudo leer el documento %1.\n%2").arg(c.file, c.error)});
             }
-            EXPECT_EQ(window->Solicitud->CantFilas(), 0);
-            EXPECT_FALSE(window->Form2->isVisible());
+            EXPECT_EQ(personCount(), 0);
+            EXPECT_FALSE(ui.Form2->isVisible());
             EXPECT_TRUE(prompts.previews.isEmpty());
         }
 }

@@ -62,15 +62,15 @@ class PrintTest : public WindowFixture
     }
     QString saveOnePerson(const QString& name)
     {
-        toolkit::setComboText(window->ComboBox3, QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
-        window->LabeledEdit6->setText(QStringLiteral("Marta Solís"));
-        window->LabeledEdit7->setText(QStringLiteral("Luis Ñáñez"));
+        toolkit::setComboText(ui.ComboBox3, QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
+        ui.LabeledEdit6->setText(QStringLiteral("Marta Solís"));
+        ui.LabeledEdit7->setText(QStringLiteral("Luis Ñáñez"));
         addPerson(
             {.folio = "1", .nombre = name, .identificador = "85010112345", .tipo = "Carné de identidad"});
         const QString file = path(QStringLiteral("solicitud.xls"));
         prompts.packageAnswers.push_back(0);
         prompts.saveNames.push_back(file);
-        clickMenu(window->Salvar1);
+        clickMenu(ui.Salvar1);
         return file;
     }
 };
@@ -82,11 +82,11 @@ TEST_F(PrintTest, PreviewShowsTheSavedRequestOnLetterAndLeavesTheScreenAsItWas)
     // A request being typed stays on screen, untouched and unquestioned.
     addPerson({.folio = "7", .nombre = "Clotilde", .identificador = "A765432", .tipo = "Pasaporte cubano"});
     fillPerson({.folio = "8", .nombre = "Remigio"});
-    const int rows = window->StringGrid1->rowCount();
+    const int rows = personCount();
     prompts.clear();
 
     prompts.openNames.push_back(file);
-    clickMenu(window->Imprimir1);
+    clickMenu(ui.Imprimir1);
     EXPECT_EQ(prompts.openStarts.last(), file) << "starts at the file just saved";
     EXPECT_TRUE(prompts.filters.last().contains(QStringLiteral("*.xls")));
     EXPECT_TRUE(prompts.informed.isEmpty()) << prompts.informed.join('|').toStdString();
@@ -102,20 +102,20 @@ TEST_F(PrintTest, PreviewShowsTheSavedRequestOnLetterAndLeavesTheScreenAsItWas)
     EXPECT_TRUE(text.contains(QStringLiteral("Eustaquio"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Nombre y Firma del Tramitador")));
     EXPECT_FALSE(text.contains(QStringLiteral("Clotilde")));
-    EXPECT_EQ(window->StringGrid1->rowCount(), rows);
+    EXPECT_EQ(personCount(), rows);
     EXPECT_EQ(cell(1, rows - 1), QStringLiteral("Clotilde"));
-    EXPECT_EQ(window->LabeledEdit2->text(), QStringLiteral("Remigio"));
+    EXPECT_EQ(ui.LabeledEdit2->text(), QStringLiteral("Remigio"));
 
     // The next "Imprimir" starts at the file printed; "Abrir" moves it to the file opened.
     prompts.openNames.push_back(QString());
-    clickMenu(window->Imprimir1);
+    clickMenu(ui.Imprimir1);
     EXPECT_EQ(prompts.openStarts.last(), file);
     EXPECT_EQ(prompts.previews.size(), 1) << "cancelled: no preview";
     prompts.yesNoCancel.push_back(Prompts::Answer::No); // "¿ Desea guardar los cambios efectuados ?"
     prompts.openNames.push_back(foreign("lo_request3_protected.xls"));
-    clickMenu(window->Abrir1);
+    clickMenu(ui.Abrir1);
     prompts.openNames.push_back(QString());
-    clickMenu(window->Imprimir1);
+    clickMenu(ui.Imprimir1);
     EXPECT_EQ(prompts.openStarts.last(), foreign("lo_request3_protected.xls"));
 }
 
@@ -129,14 +129,14 @@ TEST_F(PrintTest, WhatIsNotARequestIsRefusedAsTheOpenCommandRefusesIt)
                                 foreign("lo_request3_otherpassword.xls"), foreign("gnumeric_biff5.xls")}) {
         prompts.clear();
         prompts.openNames.push_back(file);
-        clickMenu(window->Imprimir1);
+        clickMenu(ui.Imprimir1);
         EXPECT_EQ(prompts.informed, QStringList{kFormato}) << file.toStdString();
         EXPECT_TRUE(prompts.previews.isEmpty()) << file.toStdString();
     }
     // A request written by another program prints.
     prompts.clear();
     prompts.openNames.push_back(foreign("lo_request3_protected.xls"));
-    clickMenu(window->Imprimir1);
+    clickMenu(ui.Imprimir1);
     EXPECT_TRUE(prompts.informed.isEmpty());
     EXPECT_EQ(prompts.previews.size(), 1);
     EXPECT_TRUE(prompts.openStarts.first().isEmpty()) << "nothing saved or opened yet";

@@ -31,16 +31,16 @@ class RegisterWindowTest : public WindowFixture
     }
     void chooseOrganisationAndNames()
     {
-        toolkit::setComboText(window->ComboBox3, kOrganismo);
-        window->LabeledEdit6->setText(QStringLiteral("Marta Solís"));
-        window->LabeledEdit7->setText(QStringLiteral("Luis Ñáñez"));
+        toolkit::setComboText(ui.ComboBox3, kOrganismo);
+        ui.LabeledEdit6->setText(QStringLiteral("Marta Solís"));
+        ui.LabeledEdit7->setText(QStringLiteral("Luis Ñáñez"));
     }
     // Saves the request on screen as `file` with the package number `number` (0: as proposed).
     void save(const QString& file, int number = 0)
     {
         prompts.packageAnswers.push_back(number);
         prompts.saveNames.push_back(file);
-        window->Salvar1->trigger();
+        ui.Salvar1->trigger();
     }
     // The program started as the clerk starts it: its window on screen.
     void startShown()
@@ -76,8 +76,8 @@ TEST_F(RegisterWindowTest, ASavedRequestIsFoundWithCtrlFAndOpenedFromTheResults)
     // The wait notice of the save has come and gone: the main window is the clerk's again.
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }));
-    QTest::mouseClick(window->LabeledEdit2, Qt::LeftButton);
-    ASSERT_EQ(QApplication::focusWidget(), window->LabeledEdit2);
+    QTest::mouseClick(ui.LabeledEdit2, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), ui.LabeledEdit2);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
     auto* search = window->findChild<PersonSearchWindow*>();
     ASSERT_NE(search, nullptr) << prompts.errors.join('|').toStdString()
@@ -88,9 +88,9 @@ TEST_F(RegisterWindowTest, ASavedRequestIsFoundWithCtrlFAndOpenedFromTheResults)
     QTest::keyClicks(field, QStringLiteral("B1234"));
     QTest::keyClick(field, Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Solicitud->CantFilas() == 1; }));
-    EXPECT_EQ(cell(1, 1), QStringLiteral("Yusimí"));
-    EXPECT_EQ(window->LabeledEdit6->text(), QStringLiteral("Marta Solís"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return personCount() == 1; }));
+    EXPECT_EQ(cell(1, 0), QStringLiteral("Yusimí"));
+    EXPECT_EQ(ui.LabeledEdit6->text(), QStringLiteral("Marta Solís"));
     EXPECT_TRUE(prompts.questions.isEmpty()) << "nothing was on screen to ask about";
 }
 
@@ -99,7 +99,7 @@ TEST_F(RegisterWindowTest, TheRegisterWaitsForTheWindowOnScreenOrForItsFirstUse)
     // Made, not yet on screen: the register's file is not touched.
     EXPECT_FALSE(QFile::exists(path("Registro.sqlite")));
     // "Buscar persona…" before the window was ever painted finds the register open.
-    window->BuscarPersona1->trigger();
+    window->findChild<QAction*>(QStringLiteral("BuscarPersona1"))->trigger();
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
     EXPECT_NE(window->findChild<PersonSearchWindow*>(), nullptr);
     EXPECT_TRUE(QFile::exists(path("Registro.sqlite")));
@@ -112,7 +112,7 @@ TEST_F(RegisterWindowTest, APersonAlreadySentIsAskedAboutAndNoAddsNothing)
                .identificador = QStringLiteral("85010112345"),
                .tipo = QStringLiteral("Carné de identidad")});
     save(path("enero.xls"));
-    ASSERT_EQ(window->Solicitud->CantFilas(), 0);
+    ASSERT_EQ(personCount(), 0);
 
     const QString question = QStringLiteral(
         "La persona con carné de identidad 85010112345 ya se incluyó en el paquete 1 del 16/12/2026");
@@ -123,11 +123,11 @@ TEST_F(RegisterWindowTest, APersonAlreadySentIsAskedAboutAndNoAddsNothing)
         fillPerson({.folio = "2",
                     .identificador = QStringLiteral("85010112345"),
                     .tipo = QStringLiteral("Carné de identidad")});
-        window->Agregar1->click();
+        ui.Agregar1->click();
         ASSERT_EQ(prompts.questions.size(), 1);
         EXPECT_TRUE(prompts.questions[0].startsWith(question)) << prompts.questions[0].toStdString();
-        EXPECT_EQ(window->Solicitud->CantFilas(), answer ? 1 : 0);
-        EXPECT_EQ(window->LabeledEdit5->text(), answer ? QString() : QStringLiteral("85010112345"))
+        EXPECT_EQ(personCount(), answer ? 1 : 0);
+        EXPECT_EQ(ui.LabeledEdit5->text(), answer ? QString() : QStringLiteral("85010112345"))
             << "\"No\" keeps the editors as they are";
     }
     // An invoice number may repeat: nobody is asked.
@@ -161,7 +161,7 @@ TEST_F(RegisterWindowTest, APackageNumberUsedThisYearIsAskedAboutBeforeAnythingI
                              "solicitud con el mismo número?")
                   .arg(QDir::toNativeSeparators(path("a.xls"))));
     EXPECT_FALSE(QFile::exists(path("b.xls")));
-    EXPECT_EQ(window->Solicitud->CantFilas(), 1);
+    EXPECT_EQ(personCount(), 1);
 
     // "Sí" goes on.
     prompts.yesNo.push_back(true);
@@ -193,7 +193,7 @@ TEST_F(RegisterWindowTest, ARegisterThatCannotBeWrittenNeverCostsTheWorkbookAndC
         QStringLiteral("La solicitud se guardó en %1, pero no se pudo anotar en el registro de solicitudes.")
             .arg(path("guardada.xls"))))
         << prompts.errors[0].toStdString();
-    EXPECT_EQ(window->Solicitud->CantFilas(), 0) << "the save went through";
+    EXPECT_EQ(personCount(), 0) << "the save went through";
 
     // Once the register can be written, the next start adds the request, once its window is on
     // screen, without anything asked of the register.
@@ -223,16 +223,16 @@ TEST_F(RegisterWindowTest, AnOpenedRequestTheRegisterDoesNotHoldIsAdded)
     createWindow();
     ASSERT_TRUE(found(QStringLiteral("C654321")).empty());
     prompts.openNames.push_back(path("antes.xls"));
-    window->Abrir1->trigger();
-    ASSERT_EQ(window->Solicitud->CantFilas(), 1);
+    ui.Abrir1->trigger();
+    ASSERT_EQ(personCount(), 1);
     const auto hits = found(QStringLiteral("C654321"));
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].packageNumber, 1);
     // The person of the request opened is not asked about when it is corrected.
-    clickRow(1);
-    window->CheckBox1->setChecked(true);
-    window->LabeledEdit3->setText(QStringLiteral("Gil"));
-    window->Modificar1->click();
-    EXPECT_EQ(cell(2, 1), QStringLiteral("Gil"));
+    clickRow(0);
+    ui.CheckBox1->setChecked(true);
+    ui.LabeledEdit3->setText(QStringLiteral("Gil"));
+    ui.Modificar1->click();
+    EXPECT_EQ(cell(2, 0), QStringLiteral("Gil"));
     EXPECT_TRUE(prompts.questions.isEmpty()) << prompts.questions.join('|').toStdString();
 }

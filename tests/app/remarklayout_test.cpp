@@ -2,9 +2,9 @@
 // caption from the twelfth line on) opened through the main window, beside those written now.
 #include "windowfixture.h"
 
+#include "support/workbookfiles.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/requestform.h"
-#include "workbook/workbookfile.h"
 
 #include <QFile>
 #include <QTest>
@@ -71,39 +71,37 @@ TEST_F(RemarkLayoutTest, OlderLayoutGivesBackEveryRemarkAndLeavesTheProcessorToT
         prompts.clear();
         // A request opened before is on screen unchanged: nothing is asked.
         prompts.openNames.push_back(file);
-        window->Abrir1->trigger();
+        ui.Abrir1->trigger();
         ASSERT_TRUE(prompts.informed.isEmpty()) << prompts.informed.join('|').toStdString();
-        ASSERT_EQ(window->Solicitud->CantFilas(), 14);
+        ASSERT_EQ(personCount(), 14);
         for (int k = 1; k <= 14; ++k) {
-            const request::TDatos& datos =
-                window->Solicitud->TablaDatos().at(static_cast<std::size_t>(k - 1));
-            EXPECT_EQ(datos.Numero, QString::number(k));
-            EXPECT_EQ(datos.Observaciones, QStringLiteral("nota %1").arg(k)) << "person " << k;
+            EXPECT_EQ(cell(0, k - 1), QString::number(k));
+            EXPECT_EQ(loadedPerson(k - 1).last(), QStringLiteral("nota %1").arg(k)) << "person " << k;
         }
-        EXPECT_EQ(window->LabeledEdit6->text(), QStringLiteral("Marta Solís"));
-        EXPECT_EQ(window->LabeledEdit7->text(), c.processor);
+        EXPECT_EQ(ui.LabeledEdit6->text(), QStringLiteral("Marta Solís"));
+        EXPECT_EQ(ui.LabeledEdit7->text(), c.processor);
     }
 
     // The older file's processor is asked for before it is saved again.
     writeRequest(path(QStringLiteral("antiguo.xls")), 14, true);
     prompts.clear();
     prompts.openNames.push_back(path(QStringLiteral("antiguo.xls")));
-    window->Abrir1->trigger();
-    ASSERT_TRUE(window->LabeledEdit7->text().isEmpty());
+    ui.Abrir1->trigger();
+    ASSERT_TRUE(ui.LabeledEdit7->text().isEmpty());
     prompts.saveNames.push_back(path(QStringLiteral("nuevo.xls")));
     prompts.packageAnswers.push_back(0);
-    window->Salvar1->trigger();
+    ui.Salvar1->trigger();
     EXPECT_EQ(prompts.informed,
               QStringList{QStringLiteral("Debe poner el nombre del especialista o tramitador")});
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("nuevo.xls"))));
 
     // Typed in, the name goes to A51 and the remarks from the twelfth on below the signatures.
-    QTest::keyClicks(window->LabeledEdit7, QStringLiteral("Rosa Vidal"));
-    window->Salvar1->trigger();
+    QTest::keyClicks(ui.LabeledEdit7, QStringLiteral("Rosa Vidal"));
+    ui.Salvar1->trigger();
     ASSERT_TRUE(QFile::exists(path(QStringLiteral("nuevo.xls")))) << prompts.errors.join('|').toStdString();
-    workbook::Workbooks books;
-    const workbook::Worksheet& saved =
-        books.Open(workbook::readWorkbookFile(path(QStringLiteral("nuevo.xls")))).WorkSheets(1);
+    const std::unique_ptr<workbook::Workbook> book =
+        workbook::readWorkbookFile(path(QStringLiteral("nuevo.xls")));
+    const workbook::Worksheet& saved = book->WorkSheets(1);
     EXPECT_EQ(saved.text(51, 1), QStringLiteral("Rosa Vidal"));
     EXPECT_EQ(saved.text(52, 1), QStringLiteral("Nombre y Firma del Tramitador"));
     EXPECT_EQ(saved.text(53, 1), QStringLiteral("12- nota 12"));

@@ -5,9 +5,9 @@
 #include "app/waitnotice.h"
 #include "support/fullfilesystem.h"
 #include "support/readonlyfolder.h"
+#include "support/workbookfiles.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/requestcodec.h"
-#include "workbook/workbookfile.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -35,9 +35,9 @@ class SaveOpenTest : public WindowFixture
   protected:
     void chooseOrganisationAndNames()
     {
-        toolkit::setComboText(window->ComboBox3, QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
-        window->LabeledEdit6->setText(QStringLiteral("Marta Solís"));
-        window->LabeledEdit7->setText(QStringLiteral("Luis Ñáñez"));
+        toolkit::setComboText(ui.ComboBox3, QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
+        ui.LabeledEdit6->setText(QStringLiteral("Marta Solís"));
+        ui.LabeledEdit7->setText(QStringLiteral("Luis Ñáñez"));
     }
     void addThreePersons()
     {
@@ -57,14 +57,14 @@ class SaveOpenTest : public WindowFixture
                    .tipo = QStringLiteral("Número de factura"),
                    .documents = {{kCD, 4}},
                    .observaciones = "entrega  el lunes"});
-        ASSERT_EQ(window->Solicitud->CantFilas(), 3) << prompts.informed.join('|').toStdString();
+        ASSERT_EQ(personCount(), 3) << prompts.informed.join('|').toStdString();
     }
     // Saves with the package number accepted as proposed (or `number`).
     void save(const QString& fileName, int number = 0)
     {
         prompts.packageAnswers.push_back(number);
         prompts.saveNames.push_back(fileName);
-        window->Salvar1->trigger();
+        ui.Salvar1->trigger();
     }
     std::unique_ptr<workbook::Workbook> readBack(const QString& fileName)
     {
@@ -77,37 +77,39 @@ TEST_F(SaveOpenTest, ThreePersonsSavedAndOpenedAgainComeBackTheSame)
     chooseOrganisationAndNames();
     addThreePersons();
     const QStringList gridBefore = gridRows();
-    const std::vector<request::TDatos> slotsBefore = window->Solicitud->TablaDatos();
+    const QList<QStringList> personsBefore = loadedPersons();
     const QString file = path("solicitud.xls");
     save(file);
     ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
     ASSERT_TRUE(QFile::exists(file));
-    EXPECT_EQ(window->StringGrid1->rowCount(), 1);
-    EXPECT_EQ(window->ComboBox3->currentIndex(), -1);
-    EXPECT_TRUE(window->LabeledEdit6->text().isEmpty());
-    EXPECT_FALSE(window->Form2->isVisible());
+    EXPECT_EQ(personCount(), 0);
+    EXPECT_EQ(ui.ComboBox3->currentIndex(), -1);
+    EXPECT_TRUE(ui.LabeledEdit6->text().isEmpty());
+    EXPECT_FALSE(ui.Form2->isVisible());
 
     prompts.openNames.push_back(file);
-    window->Abrir1->trigger();
+    ui.Abrir1->trigger();
     EXPECT_TRUE(prompts.informed.isEmpty()) << prompts.informed.join('|').toStdString();
     EXPECT_EQ(gridRows(), gridBefore);
-    EXPECT_EQ(window->Solicitud->CantFilas(), 3);
-    EXPECT_EQ(window->FilaActual, 0);
-    for (std::size_t k = 0; k < 3; ++k) {
-        request::TDatos expected = slotsBefore[k];
-        expected.Comparece = false; // the workbook does not hold it
-        EXPECT_EQ(window->Solicitud->TablaDatos().at(k), expected) << "slot " << k;
+    EXPECT_EQ(personCount(), 3);
+    EXPECT_EQ(currentRow(), -1);
+    const QList<QStringList> personsAfter = loadedPersons();
+    ASSERT_EQ(personsAfter.size(), 3);
+    for (qsizetype k = 0; k < 3; ++k) {
+        QStringList expected = personsBefore[k];
+        expected[2] = QStringLiteral("-"); // "Comparece": the workbook does not hold it
+        EXPECT_EQ(personsAfter[k], expected) << "person " << k;
     }
-    EXPECT_EQ(window->ComboBox3->currentText(), QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
-    EXPECT_EQ(window->LabeledEdit6->text(), QStringLiteral("Marta Solís"));
-    EXPECT_EQ(window->LabeledEdit7->text(), QStringLiteral("Luis Ñáñez"));
+    EXPECT_EQ(ui.ComboBox3->currentText(), QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
+    EXPECT_EQ(ui.LabeledEdit6->text(), QStringLiteral("Marta Solís"));
+    EXPECT_EQ(ui.LabeledEdit7->text(), QStringLiteral("Luis Ñáñez"));
 }
 
 TEST_F(SaveOpenTest, SavedWorkbookHoldsTheRequestProtected)
 {
     startWithPackageNumber(41);
     chooseOrganisationAndNames();
-    window->cbtipopaquete->setChecked(true);
+    ui.cbtipopaquete->setChecked(true);
     addPerson({.folio = "3",
                .identificador = "Z1",
                .documents = {{QStringLiteral("TU:Título universitario2"), 2}},
@@ -165,10 +167,10 @@ TEST_F(SaveOpenTest, ChecksStopTheSaveWithTheirMessage)
     };
     for (const Case& c : cases) {
         prompts.clear();
-        toolkit::setComboText(window->ComboBox3, c.organisation);
-        window->LabeledEdit6->setText(c.requester);
-        window->LabeledEdit7->setText(c.processor);
-        window->Salvar1->trigger();
+        toolkit::setComboText(ui.ComboBox3, c.organisation);
+        ui.LabeledEdit6->setText(c.requester);
+        ui.LabeledEdit7->setText(c.processor);
+        ui.Salvar1->trigger();
         EXPECT_EQ(prompts.informed, QStringList{c.message});
     }
     EXPECT_TRUE(prompts.proposedNumbers.isEmpty());
@@ -180,15 +182,15 @@ TEST_F(SaveOpenTest, CancelledDialogsChangeNothing)
     chooseOrganisationAndNames();
     addPersons(2);
     prompts.packageAnswers.push_back(std::nullopt);
-    window->Salvar1->trigger();
+    ui.Salvar1->trigger();
     prompts.packageAnswers.push_back(9);
     prompts.saveNames.push_back(QString()); // the save dialog cancelled
-    window->Salvar1->trigger();
+    ui.Salvar1->trigger();
     prompts.packageAnswers.push_back(std::nullopt);
-    window->Salvar1->trigger();
+    ui.Salvar1->trigger();
     EXPECT_EQ(prompts.proposedNumbers, (QList<int>{7, 7, 7}));
     EXPECT_EQ(setting("Orden_paquete"), "7");
-    EXPECT_EQ(window->Solicitud->CantFilas(), 2);
+    EXPECT_EQ(personCount(), 2);
     EXPECT_TRUE(prompts.informed.isEmpty());
 }
 
@@ -203,10 +205,10 @@ TEST_F(SaveOpenTest, EmptyAndFullRequestsSave)
     chooseOrganisationAndNames();
     addPersons(30);
     save(path("full.xls"));
-    EXPECT_EQ(window->StringGrid1->rowCount(), 1);
-    EXPECT_TRUE(window->Agregar1->isEnabled());
+    EXPECT_EQ(personCount(), 0);
+    EXPECT_TRUE(ui.Agregar1->isEnabled());
     addPersons(1);
-    EXPECT_EQ(window->Solicitud->CantFilas(), 1);
+    EXPECT_EQ(personCount(), 1);
     auto full = readBack(path("full.xls"));
     EXPECT_EQ(full->WorkSheets(1).text(36, 5), "X000030");
     EXPECT_TRUE(full->WorkSheets(1).text(37, 2).isEmpty());
@@ -231,7 +233,7 @@ TEST_F(SaveOpenTest, OpenAsksToSaveFirstAndEmptiesNothingUntilAWorkbookIsRead)
     addPersons(2);
     const QStringList before = gridRows();
     const auto draftBytes = [this] {
-        QFile draft(window->draftPath());
+        QFile draft(path(QStringLiteral("FileInitostrevia.borrador")));
         return draft.open(QIODevice::ReadOnly) ? draft.readAll() : QByteArray();
     };
     const QByteArray draftBefore = draftBytes();
@@ -253,12 +255,12 @@ TEST_F(SaveOpenTest, OpenAsksToSaveFirstAndEmptiesNothingUntilAWorkbookIsRead)
         prompts.yesNoCancel.push_back(c.answer);
         if (c.file)
             prompts.openNames.push_back(*c.file);
-        window->Abrir1->trigger();
+        ui.Abrir1->trigger();
         EXPECT_EQ(prompts.questions, QStringList{QStringLiteral("¿ Desea guardar los cambios efectuados ?")});
         EXPECT_TRUE(prompts.openNames.empty());
         EXPECT_EQ(prompts.informed, c.informed);
         EXPECT_EQ(gridRows(), before);
-        EXPECT_EQ(window->LabeledEdit6->text(), QStringLiteral("Marta Solís"));
+        EXPECT_EQ(ui.LabeledEdit6->text(), QStringLiteral("Marta Solís"));
         EXPECT_EQ(draftBytes(), draftBefore);
     }
 
@@ -266,14 +268,14 @@ TEST_F(SaveOpenTest, OpenAsksToSaveFirstAndEmptiesNothingUntilAWorkbookIsRead)
     prompts.clear();
     prompts.yesNoCancel.push_back(Prompts::Answer::Yes);
     prompts.packageAnswers.push_back(std::nullopt);
-    window->Abrir1->trigger();
+    ui.Abrir1->trigger();
     EXPECT_EQ(gridRows(), before);
 
     // "No" and a request chosen: the request on screen gives way to the one read.
     prompts.yesNoCancel.push_back(Prompts::Answer::No);
     prompts.openNames.push_back(saved);
-    window->Abrir1->trigger();
-    EXPECT_EQ(window->Solicitud->CantFilas(), 1) << "saved.xls holds one person";
+    ui.Abrir1->trigger();
+    EXPECT_EQ(personCount(), 1) << "saved.xls holds one person";
 
     // "Sí" and a completed save: the request is saved, then the chosen file opens.
     addPersons(2);
@@ -282,10 +284,10 @@ TEST_F(SaveOpenTest, OpenAsksToSaveFirstAndEmptiesNothingUntilAWorkbookIsRead)
     prompts.packageAnswers.push_back(0);
     prompts.saveNames.push_back(path("second.xls"));
     prompts.openNames.push_back(saved);
-    window->Abrir1->trigger();
+    ui.Abrir1->trigger();
     EXPECT_TRUE(QFile::exists(path("second.xls")))
         << prompts.informed.join("|").toStdString() << prompts.errors.join("|").toStdString();
-    EXPECT_EQ(window->Solicitud->CantFilas(), 1);
+    EXPECT_EQ(personCount(), 1);
 }
 
 TEST_F(SaveOpenTest, ARequestSavedOrOpenedAndUnchangedIsNotAskedAbout)
@@ -294,32 +296,33 @@ TEST_F(SaveOpenTest, ARequestSavedOrOpenedAndUnchangedIsNotAskedAbout)
     addThreePersons();
     save(path("tres.xls"));
     prompts.openNames.push_back(path("tres.xls"));
-    window->Abrir1->trigger();
-    ASSERT_EQ(window->Solicitud->CantFilas(), 3);
+    ui.Abrir1->trigger();
+    ASSERT_EQ(personCount(), 3);
     EXPECT_TRUE(prompts.questions.isEmpty()) << "the request on screen had just been saved";
-    EXPECT_FALSE(QFile::exists(window->draftPath())) << "the file keeps it: no draft";
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("FileInitostrevia.borrador"))))
+        << "the file keeps it: no draft";
 
     // Opened and not changed: "Abrir" again asks nothing, and neither does the study box; a
     // second save of the same request is never offered.
     prompts.openNames.push_back(path("tres.xls"));
-    window->Abrir1->trigger();
+    ui.Abrir1->trigger();
     EXPECT_TRUE(prompts.questions.isEmpty());
-    EXPECT_EQ(window->Solicitud->CantFilas(), 3);
+    EXPECT_EQ(personCount(), 3);
 
     // A change makes it a request to ask about: the requester's name, then the name back as it was.
-    window->LabeledEdit6->setText(QStringLiteral("Otra persona"));
+    ui.LabeledEdit6->setText(QStringLiteral("Otra persona"));
     prompts.yesNoCancel.push_back(Prompts::Answer::Cancel);
-    window->Abrir1->trigger();
+    ui.Abrir1->trigger();
     EXPECT_EQ(prompts.questions.size(), 1);
-    window->LabeledEdit6->setText(QStringLiteral("Marta Solís"));
+    ui.LabeledEdit6->setText(QStringLiteral("Marta Solís"));
     prompts.openNames.push_back(QString());
-    window->Abrir1->trigger();
+    ui.Abrir1->trigger();
     EXPECT_EQ(prompts.questions.size(), 1);
 
     // Closing an unchanged request asks nothing and leaves no draft to offer at the next start.
     EXPECT_TRUE(window->close());
     EXPECT_EQ(prompts.questions.size(), 1);
-    EXPECT_FALSE(QFile::exists(window->draftPath()));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("FileInitostrevia.borrador"))));
 }
 
 TEST_F(SaveOpenTest, OpenRefusesWhatIsNotAProtectedRequest)
@@ -334,10 +337,10 @@ TEST_F(SaveOpenTest, OpenRefusesWhatIsNotAProtectedRequest)
     for (const QString& file : files) {
         prompts.clear();
         prompts.openNames.push_back(file);
-        window->Abrir1->trigger();
+        ui.Abrir1->trigger();
         EXPECT_EQ(prompts.informed, QStringList{kFormato}) << file.toStdString();
-        EXPECT_EQ(window->Solicitud->CantFilas(), 0);
-        EXPECT_FALSE(window->Form2->isVisible());
+        EXPECT_EQ(personCount(), 0);
+        EXPECT_FALSE(ui.Form2->isVisible());
     }
 }
 
@@ -347,27 +350,27 @@ TEST_F(SaveOpenTest, OpensRequestsOfOtherProgramsMaking)
         prompts.clear();
         // The request opened first is on screen unchanged: nothing is asked before the second.
         prompts.openNames.push_back(foreign(name));
-        window->Abrir1->trigger();
+        ui.Abrir1->trigger();
         EXPECT_TRUE(prompts.informed.isEmpty()) << name << prompts.informed.join('|').toStdString();
-        EXPECT_EQ(window->Solicitud->CantFilas(), 3) << name;
-        EXPECT_EQ(window->Solicitud->TablaDatos().at(1).Documentos,
-                  QStringList{QStringLiteral("Sin Documentos")})
-            << name;
+        EXPECT_EQ(personCount(), 3) << name;
+        EXPECT_EQ(cell(5, 1), QStringLiteral(" Sin  Documentos ")) << name;
+        clickRow(1);
+        EXPECT_EQ(listItems(), QStringList{QStringLiteral("Sin Documentos")}) << name;
     }
 }
 
 TEST_F(SaveOpenTest, RepeatedIdentifiersAndExtraRowsInAFileAreReported)
 {
     prompts.openNames.push_back(foreign("lo_duplicate_ids.xls"));
-    window->Abrir1->trigger();
+    ui.Abrir1->trigger();
     EXPECT_EQ(prompts.informed,
               QStringList{QStringLiteral("El identificador ya está en la tabla, cámbielo!!!!!")});
-    EXPECT_EQ(window->Solicitud->CantFilas(), 2);
+    EXPECT_EQ(personCount(), 2);
 
     prompts.clear();
     prompts.openNames.push_back(foreign("lo_request35_rows.xls"));
-    window->Abrir1->trigger();
-    EXPECT_EQ(window->Solicitud->CantFilas(), 30);
+    ui.Abrir1->trigger();
+    EXPECT_EQ(personCount(), 30);
     ASSERT_EQ(prompts.informed.size(), 1);
     EXPECT_TRUE(prompts.informed[0].contains(QStringLiteral("30"))) << prompts.informed[0].toStdString();
 }
@@ -381,11 +384,11 @@ TEST_F(SaveOpenTest, FailedSaveLeavesTheRequestAndAnyExistingFile)
     save(path("carpeta.xls"));
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(prompts.errors[0].contains(path("carpeta.xls"))) << prompts.errors[0].toStdString();
-    EXPECT_EQ(window->Solicitud->CantFilas(), 2);
+    EXPECT_EQ(personCount(), 2);
     prompts.packageAnswers.push_back(std::nullopt);
-    window->Salvar1->trigger();
+    ui.Salvar1->trigger();
     EXPECT_EQ(prompts.proposedNumbers, (QList<int>{4, 4})) << "the confirmed number is kept for the next try";
-    EXPECT_FALSE(window->Form2->isVisible());
+    EXPECT_FALSE(ui.Form2->isVisible());
 
     QDir(dir.path()).mkdir("ro");
     const QString existing = path("ro/old.xls");
@@ -400,7 +403,7 @@ TEST_F(SaveOpenTest, FailedSaveLeavesTheRequestAndAnyExistingFile)
         save(existing);
     }
     EXPECT_EQ(prompts.errors.size(), 2);
-    EXPECT_EQ(window->Solicitud->CantFilas(), 2);
+    EXPECT_EQ(personCount(), 2);
     QFile check(existing);
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), "previous");
@@ -433,12 +436,12 @@ TEST_F(SaveOpenTest, SaveOntoAFullDiskShowsWhyAndKeepsTheRequestAndTheOldFile)
         QStringList{QStringLiteral("No se pudo guardar la solicitud en %1.\nNo queda espacio en el disco.")
                         .arg(file)});
     EXPECT_EQ(gridRows(), rows);
-    EXPECT_EQ(window->Solicitud->CantFilas(), 3);
-    EXPECT_EQ(window->LabeledEdit6->text(), QStringLiteral("Marta Solís"));
+    EXPECT_EQ(personCount(), 3);
+    EXPECT_EQ(ui.LabeledEdit6->text(), QStringLiteral("Marta Solís"));
     prompts.packageAnswers.push_back(std::nullopt);
-    window->Salvar1->trigger();
+    ui.Salvar1->trigger();
     EXPECT_EQ(prompts.proposedNumbers.last(), 9) << "the confirmed number is proposed again";
-    EXPECT_FALSE(window->Form2->isVisible());
+    EXPECT_FALSE(ui.Form2->isVisible());
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), old);
 }
@@ -459,10 +462,10 @@ TEST_F(SaveOpenTest, DialogsOfferWorkbooksAndANameWithoutExtensionGetsXls)
     prompts.saveNames.push_back(QString()); // cancelled: no file, not even ".xls"
     prompts.packageAnswers.push_back(0);
     chooseOrganisationAndNames();
-    window->Salvar1->trigger();
+    ui.Salvar1->trigger();
     EXPECT_FALSE(QFile::exists(path(".xls")));
     prompts.openNames.push_back(QString());
-    window->Abrir1->trigger();
+    ui.Abrir1->trigger();
     EXPECT_EQ(prompts.filters, (QStringList{QStringLiteral("'Libro de Microsoft Office Excel' (*.xls)"),
                                             QStringLiteral("'Libro de Microsoft Office Excel ' (*.xls)")}));
 }
@@ -484,9 +487,9 @@ TEST_F(SaveOpenTest, OpeningEmptiesTheTypedDocumentListOnlyWhenTheStudyBoxChange
         fillPerson({.folio = "9", .documents = {{kAB, 2}}});
         ASSERT_EQ(listItems(), QStringList{"2 " + kAB});
         prompts.openNames.push_back(file);
-        window->Abrir1->trigger();
-        ASSERT_EQ(window->Solicitud->CantFilas(), 1) << prompts.informed.join('|').toStdString();
-        EXPECT_EQ(window->cbtipopaquete->isChecked(), study);
+        ui.Abrir1->trigger();
+        ASSERT_EQ(personCount(), 1) << prompts.informed.join('|').toStdString();
+        EXPECT_EQ(ui.cbtipopaquete->isChecked(), study);
         EXPECT_EQ(listItems(), study ? QStringList() : QStringList{"2 " + kAB});
     }
 }

@@ -18,16 +18,16 @@ class SettingsFaultsTest : public WindowFixture
   protected:
     void chooseOrganisationAndNames()
     {
-        window->ComboBox3->setFocus();
-        QTest::keyClick(window->ComboBox3, Qt::Key_Down);
-        window->LabeledEdit6->setText(QStringLiteral("Marta Solís"));
-        window->LabeledEdit7->setText(QStringLiteral("Luis Ñáñez"));
+        ui.ComboBox3->setFocus();
+        QTest::keyClick(ui.ComboBox3, Qt::Key_Down);
+        ui.LabeledEdit6->setText(QStringLiteral("Marta Solís"));
+        ui.LabeledEdit7->setText(QStringLiteral("Luis Ñáñez"));
     }
     void save(const QString& fileName)
     {
         prompts.packageAnswers.push_back(0);
         prompts.saveNames.push_back(fileName);
-        window->Salvar1->trigger();
+        ui.Salvar1->trigger();
     }
     QString ini() const { return path(reference::kSettingsFileName); }
     QByteArray contents(const QString& file) const
@@ -55,7 +55,7 @@ TEST_F(SettingsFaultsTest, SettingsThatCannotBeReadAreRefusedUntilTheyRead)
     EXPECT_EQ(prompts.errors, QStringList{message});
     EXPECT_TRUE(prompts.proposedNumbers.isEmpty()) << "no number proposed from a guess";
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("uno.xls"))));
-    EXPECT_EQ(window->Solicitud->CantFilas(), 1);
+    EXPECT_EQ(personCount(), 1);
 
     ASSERT_TRUE(QDir(dir.path()).rmdir(reference::kSettingsFileName));
     QFile file(ini());
@@ -88,7 +88,7 @@ TEST_F(SettingsFaultsTest, WhatTheProgramDoesNotOwnSurvivesThreeSaves)
         chooseOrganisationAndNames();
         addPersons(1);
         save(path(QString::fromLatin1(name)));
-        ASSERT_EQ(window->Solicitud->CantFilas(), 0) << prompts.errors.join('|').toStdString();
+        ASSERT_EQ(personCount(), 0) << prompts.errors.join('|').toStdString();
     }
     window->show();
     window->close();
@@ -139,7 +139,7 @@ TEST_F(SettingsFaultsTest, ADraftWhoseRequestWasSavedIsNotOfferedBack)
     prompts.yesNo.push_back(true);
     window->offerDraft();
     EXPECT_EQ(prompts.questions.size(), 1);
-    EXPECT_EQ(window->Solicitud->CantFilas(), 1) << "the request is back on screen";
+    EXPECT_EQ(personCount(), 1) << "the request is back on screen";
 }
 
 // A lock file that cannot be made (a folder stands in its place) is reported once, and taken at

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -21,9 +22,9 @@ using StartupTest = WindowFixture;
 
 TEST_F(StartupTest, WindowHoldsTheNamedControlsWithTheirCaptionsAndPlaces)
 {
-    TForm1& w = *window;
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Ostrevia Quendar"));
-    EXPECT_EQ(w.findChild<QWidget*>("ClientArea")->size(), QSize(832, 586));
+    FormControls& w = ui;
+    EXPECT_EQ(w.window->windowTitle(), QStringLiteral("Ostrevia Quendar"));
+    EXPECT_EQ(w.window->findChild<QWidget*>("ClientArea")->size(), QSize(832, 586));
     struct Expected {
         const char* name;
         const char* caption;
@@ -34,7 +35,7 @@ TEST_F(StartupTest, WindowHoldsTheNamedControlsWithTheirCaptionsAndPlaces)
                                 {"Agregar1", "A&gregar", {568, 552, 75, 25}},
                                 {"Modificar1", "&Modificar", {696, 552, 75, 25}}};
     for (const auto& e : buttons) {
-        auto* button = w.findChild<QPushButton*>(e.name);
+        auto* button = w.window->findChild<QPushButton*>(e.name);
         ASSERT_NE(button, nullptr) << e.name;
         EXPECT_EQ(button->text(), QString::fromUtf8(e.caption));
         EXPECT_EQ(button->geometry(), e.place);
@@ -46,21 +47,23 @@ TEST_F(StartupTest, WindowHoldsTheNamedControlsWithTheirCaptionsAndPlaces)
                               {"Label3", "Organismo", {}},
                               {"Label7", "Relación", {}}};
     for (const auto& e : edits) {
-        auto* caption = w.findChild<QLabel*>(e.name);
+        auto* caption = w.window->findChild<QLabel*>(e.name);
         ASSERT_NE(caption, nullptr) << e.name;
         EXPECT_EQ(caption->text(), QString::fromUtf8(e.caption));
     }
     EXPECT_EQ(w.cbtipopaquete->text(), QStringLiteral("Para documentos de estudio"));
-    EXPECT_EQ(w.findChild<QWidget*>("StringGrid1")->geometry(), QRect(16, 448, 801, 89));
+    EXPECT_EQ(w.window->findChild<QWidget*>("StringGrid1")->geometry(), QRect(16, 448, 801, 89));
     EXPECT_EQ(w.LabeledEdit1->typingLimit(), 4);
     QStringList titles;
-    for (int c = 0; c < 7; ++c)
-        titles << cell(c, 0);
+    for (int c = 0; c < request::kGridColumns; ++c)
+        titles << w.StringGrid1->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_FALSE(w.StringGrid1->horizontalHeader()->isHidden()) << "the titles are the grid's header";
+    EXPECT_EQ(personCount(), 0) << "and no row of it";
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Número"), "Nombre", "Primer Apellido", "Segundo Apellido",
                                    "Identificador", "Tipos de documentos", "Cant Doc"}));
-    EXPECT_EQ(w.StringGrid1->columnWidth(5), 215);
+    EXPECT_EQ(w.StringGrid1->columnWidth(request::kDocumentosColumn), 215);
     QStringList menu;
-    for (QAction* action : w.menuBar()->actions())
+    for (QAction* action : w.window->menuBar()->actions())
         menu << action->text();
     // Each entry with its Alt letter.
     EXPECT_EQ(menu, (QStringList{"&Abrir", "&Salvar", "&Imprimir", QStringLiteral("&Documentación"),
@@ -74,14 +77,14 @@ TEST_F(StartupTest, WindowHoldsTheNamedControlsWithTheirCaptionsAndPlaces)
 
 TEST_F(StartupTest, WindowGrowsTheGridAndNeverOutgrowsTheScreen)
 {
-    TForm1& w = *window;
-    EXPECT_TRUE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    FormControls& w = ui;
+    EXPECT_TRUE(w.window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    w.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window));
     // The test screen is smaller than the form: the window keeps within it, the form scrolls.
-    const QRect available = w.screen()->availableGeometry();
-    EXPECT_TRUE(available.contains(w.frameGeometry())) << "frame outside the screen's free area";
-    EXPECT_EQ(w.findChild<QWidget*>("ClientArea")->size(), QSize(832, 586));
+    const QRect available = w.window->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(w.window->frameGeometry())) << "frame outside the screen's free area";
+    EXPECT_EQ(w.window->findChild<QWidget*>("ClientArea")->size(), QSize(832, 586));
 
     struct Case {
         const char* name;
@@ -89,11 +92,11 @@ TEST_F(StartupTest, WindowGrowsTheGridAndNeverOutgrowsTheScreen)
     };
     for (const Case& c : {Case{"design size", {0, 0}}, Case{"larger", {200, 150}}, Case{"wider", {90, 0}}}) {
         SCOPED_TRACE(c.name);
-        w.resize(w.sizeHint() + c.extra);
+        w.window->resize(w.window->sizeHint() + c.extra);
         QApplication::processEvents();
         const int dw = c.extra.width();
         const int dh = c.extra.height();
-        EXPECT_EQ(w.findChild<QWidget*>("ClientArea")->size(), QSize(832 + dw, 586 + dh));
+        EXPECT_EQ(w.window->findChild<QWidget*>("ClientArea")->size(), QSize(832 + dw, 586 + dh));
         EXPECT_EQ(w.StringGrid1->geometry(), QRect(16, 448, 801 + dw, 89 + dh)) << "the grid takes the room";
         EXPECT_EQ(w.StringGrid1->columnWidth(5), 215 + dw) << "and its documents column the width";
         EXPECT_EQ(w.StringGrid1->columnWidth(1), 114);
@@ -109,13 +112,12 @@ TEST_F(StartupTest, WindowGrowsTheGridAndNeverOutgrowsTheScreen)
 
 TEST_F(StartupTest, ListsAreFilledSortedAndByCategory)
 {
-    TForm1& w = *window;
+    FormControls& w = ui;
     QStringList types;
     for (int i = 0; i < w.ComboBox2->count(); ++i)
         types << w.ComboBox2->itemText(i);
     EXPECT_EQ(types, (QStringList{QStringLiteral("Carné de identidad"), QStringLiteral("Número de factura"),
                                   "Otro pasaporte", "Pasaporte cubano"}));
-    EXPECT_EQ(w.ListaIdentif.first(), QStringLiteral("Carné de identidad"));
     QStringList docs;
     for (int i = 0; i < w.ComboBox1->count(); ++i)
         docs << w.ComboBox1->itemText(i);
@@ -133,8 +135,8 @@ TEST_F(StartupTest, FirstStartCreatesTheSettingsAndCloseWritesThemBack)
     EXPECT_EQ(setting("Orden_paquete"), "0");
     EXPECT_EQ(setting("Organismo"), "");
     // The clerk picks an organisation, as with the mouse.
-    window->ComboBox3->setCurrentIndex(1);
-    emit window->ComboBox3->activated(1);
+    ui.ComboBox3->setCurrentIndex(1);
+    emit ui.ComboBox3->activated(1);
     // Another copy hands out packages up to 11 meanwhile: the close does not undo them.
     ASSERT_TRUE(reference::IniFile(ini).writeString("Instalacion", "Orden_paquete", "12"));
     window->close();
@@ -146,7 +148,7 @@ TEST_F(StartupTest, FirstStartCreatesTheSettingsAndCloseWritesThemBack)
     reference::IniFile(ini).writeString("Instalacion", "Organismo",
                                         QStringLiteral("dirección provincial de cultura"));
     createWindow();
-    EXPECT_EQ(window->ComboBox3->currentText(), QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
+    EXPECT_EQ(ui.ComboBox3->currentText(), QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
     EXPECT_EQ(proposedNumber(*window), 12);
 }
 
@@ -230,18 +232,20 @@ TEST_F(StartupTest, MissingCatalogIsReportedAndStartUpStillCompletes)
     createWindow();
     EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("No se puede abrir el archivo TiposDocs.txt\n"
                                                          "El archivo o la carpeta no existe.")});
-    EXPECT_TRUE(window->ListaDocs.isEmpty());
-    EXPECT_EQ(window->ComboBox3->count(), 3) << "the organisations are still loaded";
+    EXPECT_EQ(FormControls::items(ui.ComboBox1), QStringList{QStringLiteral("Sin Documentos")})
+        << "no document type is offered";
+    EXPECT_EQ(ui.ComboBox3->count(), 3) << "the organisations are still loaded";
     EXPECT_TRUE(QFile::exists(path("FileInitostrevia.ini"))) << "the settings are still created";
 }
 
 TEST_F(StartupTest, AboutWindowIsOneWindowBroughtToTheFront)
 {
-    window->Sobre1->trigger();
-    window->Sobre1->trigger();
-    EXPECT_TRUE(window->Form3->isVisible());
-    EXPECT_EQ(window->findChildren<TForm3*>().size(), 1);
-    EXPECT_EQ(window->Form3->windowTitle(), QStringLiteral("Acerca de Ostrevia Quendar"));
+    ui.Sobre1->trigger();
+    ui.Sobre1->trigger();
+    ASSERT_EQ(window->findChildren<TForm3*>().size(), 1);
+    const TForm3* about = window->findChild<TForm3*>();
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_EQ(about->windowTitle(), QStringLiteral("Acerca de Ostrevia Quendar"));
 }
 
 TEST_F(StartupTest, HelpOpensTheCompiledHelpOrElseTheManualOrSaysWhereItIs)
@@ -256,8 +260,9 @@ TEST_F(StartupTest, HelpOpensTheCompiledHelpOrElseTheManualOrSaysWhereItIs)
         return url.toLocalFile().endsWith(".chm") ? desktopOpensChm : desktopOpensHtml;
     };
     window = std::make_unique<TForm1>(prompts, environment);
+    ui = FormControls(*window);
 
-    window->Ayuda1->trigger(); // neither help file nor manual: where it looked, what to install
+    ui.Ayuda1->trigger(); // neither help file nor manual: where it looked, what to install
     EXPECT_TRUE(opened.isEmpty());
     ASSERT_EQ(prompts.informed.size(), 1);
     for (const QString& place : {path("Ayuda.chm"), path("manual/index.html")})
@@ -268,24 +273,24 @@ TEST_F(StartupTest, HelpOpensTheCompiledHelpOrElseTheManualOrSaysWhereItIs)
 
     QDir(dir.path()).mkpath("manual");
     QFile(path("manual/index.html")).open(QIODevice::WriteOnly);
-    window->Ayuda1->trigger();
+    ui.Ayuda1->trigger();
     EXPECT_EQ(opened, QStringList{path("manual/index.html")});
 
     QFile(path("Ayuda.chm")).open(QIODevice::WriteOnly);
     opened.clear();
-    window->Ayuda1->trigger();
+    ui.Ayuda1->trigger();
     EXPECT_EQ(opened, QStringList{path("Ayuda.chm")});
 
     desktopOpensChm = false; // no program for compiled help on this desktop
     opened.clear();
-    window->Ayuda1->trigger();
+    ui.Ayuda1->trigger();
     EXPECT_EQ(opened, (QStringList{path("Ayuda.chm"), path("manual/index.html")}));
     EXPECT_TRUE(prompts.informed.isEmpty());
     EXPECT_TRUE(prompts.errors.isEmpty());
 
     // No program opens anything: the clerk is told where the manual is, to open it by hand.
     desktopOpensHtml = false;
-    window->Ayuda1->trigger();
+    ui.Ayuda1->trigger();
     ASSERT_EQ(prompts.informed.size(), 1);
     EXPECT_TRUE(prompts.informed[0].contains(QDir::toNativeSeparators(path("manual/index.html"))))
         << prompts.informed[0].toStdString();

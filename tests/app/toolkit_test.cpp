@@ -3,6 +3,7 @@
 #include "qtprint.h"
 #include "request/requestmodel.h"
 
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -52,18 +53,19 @@ TEST(SpinEdit, KeepsSetValuesInRangeAndTakesNoTyping)
     EXPECT_EQ(spin.value(), 6);
 }
 
-TEST(StringGrid, ShrinkingBelowTheCurrentRowSelectsTheNewLastRowFirst)
+TEST(StringGrid, RemovingTheCurrentRowSelectsTheRowBeforeItWhileThePersonsAreThere)
 {
     request::RequestModel request;
     toolkit::StringGrid grid;
     grid.setModel(&request);
+    EXPECT_EQ(grid.row(), -1) << "no row is current at first";
     QList<int> selected;
     QStringList loaded;
     QObject::connect(&grid, &toolkit::StringGrid::selectCell, [&](int, int row) {
         selected << row;
-        // The handler sees the old row count, and the person who is now in the row.
-        EXPECT_GT(grid.rowCount(), row);
-        loaded << grid.cell(1, row);
+        // The handler sees the rows still in place, and the person who is in the row.
+        EXPECT_GT(request.rowCount(), row);
+        loaded << request.index(row, request::kNombreColumn).data().toString();
     });
     for (int n = 1; n <= 5; ++n) {
         request::TDatos person;
@@ -71,23 +73,24 @@ TEST(StringGrid, ShrinkingBelowTheCurrentRowSelectsTheNewLastRowFirst)
         person.Identificador = QString::number(n);
         request.append(person);
     }
-    EXPECT_EQ(grid.rowCount(), 6);
-    grid.selectRow(5);
-    request.remove(3, 3);
-    EXPECT_EQ(selected, (QList<int>{5, 2}));
+    EXPECT_EQ(grid.row(), -1) << "adding persons makes none current";
+    grid.selectRow(4);
+    request.remove(2, 3);
+    EXPECT_EQ(selected, (QList<int>{4, 1}));
     EXPECT_EQ(loaded, (QStringList{"Persona 5", "Persona 2"}));
-    EXPECT_EQ(grid.row(), 2);
+    EXPECT_EQ(grid.row(), 1);
     request.clear();
-    EXPECT_EQ(selected.last(), 0);
-    // The title row is an ordinary row that can be selected.
+    EXPECT_EQ(grid.row(), -1);
+    EXPECT_EQ(selected.size(), 2) << "an emptied grid loads nobody";
+    // The titles are the grid's header, never a row.
     request::TDatos again;
     again.Identificador = QStringLiteral("1");
     request.append(again);
-    grid.selectRow(1);
     grid.selectRow(0);
     EXPECT_EQ(selected.last(), 0);
-    EXPECT_EQ(grid.cell(0, 0), QStringLiteral("Número"));
-    EXPECT_EQ(grid.rowCount(), 2);
+    EXPECT_FALSE(grid.horizontalHeader()->isHidden());
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Número"));
+    EXPECT_EQ(grid.model()->rowCount(), 1);
 }
 
 TEST(AfterFirstPaint, RunsItsStepsOnceInOrderAfterTheFirstPicture)

@@ -43,16 +43,16 @@ class TrustedEntryTest : public WindowFixture
     // The organisation chosen with the keyboard: the first of the list, "ARCHIVO CENTRAL".
     void chooseOrganisationAndNames()
     {
-        window->ComboBox3->setFocus();
-        QTest::keyClick(window->ComboBox3, Qt::Key_Down);
-        window->LabeledEdit6->setText(QStringLiteral("Marta Solís"));
-        window->LabeledEdit7->setText(QStringLiteral("Luis Ñáñez"));
+        ui.ComboBox3->setFocus();
+        QTest::keyClick(ui.ComboBox3, Qt::Key_Down);
+        ui.LabeledEdit6->setText(QStringLiteral("Marta Solís"));
+        ui.LabeledEdit7->setText(QStringLiteral("Luis Ñáñez"));
     }
     void save(const QString& fileName, int number = 0)
     {
         prompts.packageAnswers.push_back(number);
         prompts.saveNames.push_back(fileName);
-        window->Salvar1->trigger();
+        ui.Salvar1->trigger();
     }
     QString settingsFile() const { return path(reference::kSettingsFileName); }
     int storedNumber() const
@@ -65,13 +65,13 @@ TEST_F(TrustedEntryTest, PastedTextIsJudgedAsTypedText)
 {
     window->show();
     addPerson({.folio = "1", .identificador = "85010112345", .tipo = kCI});
-    ASSERT_EQ(window->Solicitud->CantFilas(), 1) << prompts.informed.join('|').toStdString();
+    ASSERT_EQ(personCount(), 1) << prompts.informed.join('|').toStdString();
 
     // Line breaks and tabs pasted into any one-line editor become blanks.
-    paste(window->LabeledEdit2, QStringLiteral("Ana\r\nMaría"));
-    EXPECT_EQ(window->LabeledEdit2->text(), QStringLiteral("Ana María"));
-    paste(window->Edit1, QStringLiteral("trae\tcopia\n"));
-    EXPECT_EQ(window->Edit1->text(), QStringLiteral("trae copia "));
+    paste(ui.LabeledEdit2, QStringLiteral("Ana\r\nMaría"));
+    EXPECT_EQ(ui.LabeledEdit2->text(), QStringLiteral("Ana María"));
+    paste(ui.Edit1, QStringLiteral("trae\tcopia\n"));
+    EXPECT_EQ(ui.Edit1->text(), QStringLiteral("trae copia "));
 
     struct Case {
         const char* name;
@@ -80,15 +80,15 @@ TEST_F(TrustedEntryTest, PastedTextIsJudgedAsTypedText)
         QString message;
     };
     const Case cases[] = {
-        {"duplicate with a trailing blank", window->LabeledEdit5, QStringLiteral("85010112345 "),
+        {"duplicate with a trailing blank", ui.LabeledEdit5, QStringLiteral("85010112345 "),
          QStringLiteral("El identificador ya está en la tabla, cámbielo!!!!!")},
-        {"digits in a name", window->LabeledEdit2, QStringLiteral("Ana 2"),
+        {"digits in a name", ui.LabeledEdit2, QStringLiteral("Ana 2"),
          QStringLiteral("Solo se pueden insertar letras")},
-        {"a name of blanks", window->LabeledEdit3, QStringLiteral("   "),
+        {"a name of blanks", ui.LabeledEdit3, QStringLiteral("   "),
          QStringLiteral("El primer apellido no puede estar vacío")},
-        {"letters in an identity card", window->LabeledEdit5, QStringLiteral("8501011234X"),
+        {"letters in an identity card", ui.LabeledEdit5, QStringLiteral("8501011234X"),
          QStringLiteral("El número de CI está incorrecto")},
-        {"a hexadecimal folio", window->LabeledEdit1, QStringLiteral("$999"),
+        {"a hexadecimal folio", ui.LabeledEdit1, QStringLiteral("$999"),
          QStringLiteral("El número de folio está incorrecto")},
     };
     for (const Case& c : cases) {
@@ -96,21 +96,21 @@ TEST_F(TrustedEntryTest, PastedTextIsJudgedAsTypedText)
         fillPerson({.folio = "2", .identificador = "85010112346", .tipo = kCI});
         paste(c.edit, c.pasted);
         prompts.clear();
-        QTest::mouseClick(window->Agregar1, Qt::LeftButton);
+        QTest::mouseClick(ui.Agregar1, Qt::LeftButton);
         EXPECT_EQ(prompts.informed, QStringList{c.message});
-        EXPECT_EQ(window->Solicitud->CantFilas(), 1);
+        EXPECT_EQ(personCount(), 1);
     }
 
     // What remains once the blanks are gone is what the request keeps.
     fillPerson({.folio = "2", .identificador = "85010112346", .tipo = kCI});
-    paste(window->LabeledEdit1, QStringLiteral("2 "));
-    paste(window->LabeledEdit2, QStringLiteral(" Rosa\n"));
+    paste(ui.LabeledEdit1, QStringLiteral("2 "));
+    paste(ui.LabeledEdit2, QStringLiteral(" Rosa\n"));
     prompts.clear();
-    QTest::mouseClick(window->Agregar1, Qt::LeftButton);
+    QTest::mouseClick(ui.Agregar1, Qt::LeftButton);
     EXPECT_TRUE(prompts.informed.isEmpty()) << prompts.informed.join('|').toStdString();
-    ASSERT_EQ(window->Solicitud->CantFilas(), 2);
-    EXPECT_EQ(cell(0, 2), QStringLiteral("2"));
-    EXPECT_EQ(cell(1, 2), QStringLiteral("Rosa"));
+    ASSERT_EQ(personCount(), 2);
+    EXPECT_EQ(cell(0, 1), QStringLiteral("2"));
+    EXPECT_EQ(cell(1, 1), QStringLiteral("Rosa"));
 }
 
 TEST_F(TrustedEntryTest, TheNumberIsNotedTheMomentASaveUsesIt)
@@ -161,7 +161,7 @@ TEST_F(TrustedEntryTest, ATamperedDraftIsSetAsideWithItsReason)
     EXPECT_TRUE(prompts.informed[0].startsWith(
         QStringLiteral("La persona 3 del borrador: El número de CI está incorrecto.\n")))
         << prompts.informed[0].toStdString();
-    EXPECT_EQ(window->StringGrid1->rowCount(), 1);
+    EXPECT_EQ(personCount(), 0);
     const QStringList aside = setAsideDrafts();
     ASSERT_EQ(aside.size(), 1);
     EXPECT_TRUE(prompts.informed[0].contains(aside[0]));
@@ -182,6 +182,7 @@ TEST_F(TrustedEntryTest, ANumberThatCannotBeNotedStopsTheSaveWithTheReason)
     environment.keepsRegister = false; // the settings alone on the small disk
     window.reset();
     window = std::make_unique<TForm1>(prompts, environment);
+    ui = FormControls(*window);
     const QString ini = disk.path(reference::kSettingsFileName);
     const QByteArray before = contents(ini);
     ASSERT_TRUE(before.contains("Orden_paquete=0"));
@@ -192,7 +193,7 @@ TEST_F(TrustedEntryTest, ANumberThatCannotBeNotedStopsTheSaveWithTheReason)
     const QString file = path(QStringLiteral("paquete.xls"));
     save(file);
     EXPECT_FALSE(QFile::exists(file));
-    EXPECT_EQ(window->StringGrid1->rowCount(), 2) << "the request stays on screen";
+    EXPECT_EQ(personCount(), 1) << "the request stays on screen";
     EXPECT_EQ(
         prompts.errors,
         QStringList{QStringLiteral("No se pudo guardar la solicitud en %1: no se pudo anotar el número del "

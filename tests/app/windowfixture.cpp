@@ -4,6 +4,7 @@
 #include "app/toolkit.h"
 #include "reference/inifile.h"
 #include "reference/settings.h"
+#include "request/requestmodel.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -70,8 +71,10 @@ void WindowFixture::createWindow()
     // would meet its questions at every turn.
     environment.keepsRegister = keepsRegister;
     // One window at a time, as one running program: the old one lets go of its draft first.
+    ui = FormControls();
     window.reset();
     window = std::make_unique<TForm1>(prompts, environment);
+    ui = FormControls(*window);
 }
 
 void WindowFixture::startWithPackageNumber(int number)
@@ -88,8 +91,9 @@ QString WindowFixture::setting(const QString& key) const
         .readString(reference::kSection, key, QString());
 }
 
-int WindowFixture::proposedNumber(TForm1& w)
+int WindowFixture::proposedNumber(TForm1& window)
 {
+    const FormControls w(window);
     if (w.ComboBox3->currentIndex() < 0)
         toolkit::setComboText(w.ComboBox3, w.ComboBox3->itemText(0));
     for (QLineEdit* name :
@@ -124,8 +128,9 @@ QStringList WindowFixture::setAsideDrafts() const
     return QDir(dir.path()).entryList({QStringLiteral("FileInitostrevia.borrador.ilegible-*")}, QDir::Files);
 }
 
-void WindowFixture::fillPerson(TForm1& w, const PersonInput& person)
+void WindowFixture::fillPerson(TForm1& window, const PersonInput& person)
 {
+    const FormControls w(window);
     w.CheckBox1->setChecked(person.comparece);
     toolkit::setComboText(w.ComboBox4, person.relation);
     w.LabeledEdit1->setText(person.folio);
@@ -143,10 +148,10 @@ void WindowFixture::fillPerson(TForm1& w, const PersonInput& person)
     w.Edit1->setText(person.observaciones);
 }
 
-void WindowFixture::addPerson(TForm1& w, const PersonInput& person)
+void WindowFixture::addPerson(TForm1& window, const PersonInput& person)
 {
-    fillPerson(w, person);
-    w.Agregar1->click();
+    fillPerson(window, person);
+    FormControls(window).Agregar1->click();
 }
 
 void WindowFixture::addPersons(int count)
@@ -162,14 +167,14 @@ void WindowFixture::addPersons(int count)
 
 QPoint WindowFixture::rowPoint(int row, int column) const
 {
-    toolkit::StringGrid* grid = window->StringGrid1;
+    toolkit::StringGrid* grid = ui.StringGrid1;
     grid->scrollTo(grid->model()->index(row, column));
     return grid->visualRect(grid->model()->index(row, column)).center();
 }
 
 void WindowFixture::clickRow(int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
-    QWidget* viewport = window->StringGrid1->viewport();
+    QWidget* viewport = ui.StringGrid1->viewport();
     const QPoint point = rowPoint(row);
     // On a shown window the click goes through the window system's path, which also raises the
     // context-menu event of a right click.
@@ -185,27 +190,33 @@ void WindowFixture::selectRows(int top, int bottom)
     clickRow(bottom, Qt::LeftButton, Qt::ShiftModifier);
 }
 
+QStringList WindowFixture::loadedPerson(int row)
+{
+    clickRow(row);
+    return {ui.LabeledEdit1->text(),
+            ui.ComboBox4->currentText(),
+            ui.CheckBox1->isChecked() ? QStringLiteral("x") : QStringLiteral("-"),
+            ui.LabeledEdit2->text(),
+            ui.LabeledEdit3->text(),
+            ui.LabeledEdit4->text(),
+            ui.LabeledEdit5->text(),
+            ui.ComboBox2->currentText(),
+            listItems().join(u','),
+            ui.Edit1->text()};
+}
+
+QList<QStringList> WindowFixture::loadedPersons()
+{
+    QList<QStringList> persons;
+    for (int row = 0; row < personCount(); ++row)
+        persons << loadedPerson(row);
+    return persons;
+}
+
 QStringList WindowFixture::listItems() const
 {
     QStringList items;
-    for (int i = 0; i < window->ListBox1->count(); ++i)
-        items << window->ListBox1->item(i)->text();
+    for (int i = 0; i < ui.ListBox1->count(); ++i)
+        items << ui.ListBox1->item(i)->text();
     return items;
-}
-
-QString WindowFixture::cell(int column, int row) const
-{
-    return window->StringGrid1->cell(column, row);
-}
-
-QStringList WindowFixture::gridRows() const
-{
-    QStringList rows;
-    for (int r = 0; r < window->StringGrid1->rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < 7; ++c)
-            cells << cell(c, r);
-        rows << cells.join('|');
-    }
-    return rows;
 }

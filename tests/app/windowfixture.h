@@ -3,6 +3,7 @@
 
 #include "app/mainwindow.h"
 #include "fakeprompts.h"
+#include "formcontrols.h"
 #include "qtprint.h"
 
 #include <QTemporaryDir>
@@ -60,9 +61,16 @@ class WindowFixture : public ::testing::Test
     // A click on `top`, then a shift-click on `bottom`.
     void selectRows(int top, int bottom);
     QStringList listItems() const;
-    QString cell(int column, int row) const;
-    // Every grid row, its seven cells joined by "|".
-    QStringList gridRows() const;
+    // The person of `row` as a click loads it into the editors: folio, relation, "Comparece" (x or
+    // -), name, surnames, identifier, its type, the document list (joined by ","), remarks.
+    QStringList loadedPerson(int row);
+    // Every person of the request, loaded that way.
+    QList<QStringList> loadedPersons();
+    // The grid as the clerk reads it (row 0: the first person).
+    QString cell(int column, int row) const { return ui.cell(column, row); }
+    QStringList gridRows() const { return ui.gridRows(); }
+    int personCount() const { return ui.personCount(); }
+    int currentRow() const { return ui.currentRow(); }
 
     static QByteArray defaultDocs();
     static QByteArray defaultOrgs();
@@ -73,4 +81,6 @@ class WindowFixture : public ::testing::Test
     QDate today = QDate(2026, 12, 16);
     bool keepsRegister = false;
     std::unique_ptr<TForm1> window;
+    // The controls of `window`, found by their names.
+    FormControls ui;
 };

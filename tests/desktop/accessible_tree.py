@@ -239,9 +239,13 @@ def grid_size():
     window = main_window()
     grid = find_role(window, pyatspi.ROLE_TABLE)
     _, _, w, h = extents(grid)
-    table = grid.queryTable()
-    column = table.getAccessibleAt(0, 5)
-    print(w, h, extents(column)[2])
+    # The column's title in the grid's header, which is there with no person in the grid.
+    titles = [grid.getChildAtIndex(i) for i in range(grid.childCount)]
+    column = [t for t in titles if t is not None and t.getRole() == pyatspi.ROLE_TABLE_COLUMN_HEADER
+              and t.name == GRID_TITLES[5]]
+    if not column:
+        fail("the grid has no column header %r" % GRID_TITLES[5])
+    print(w, h, extents(column[0])[2])
 
 
 def named_window(title, timeout=15, missing=None):

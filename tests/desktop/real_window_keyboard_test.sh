@@ -68,7 +68,7 @@ xs_key Up Up
 tab                      # -> "Añadir"
 xs_key space
 tab                      # -> document list
-tab                      # -> grid (title row only)
+tab                      # -> grid (no person yet)
 tab                      # -> remarks
 xs_type "Trae el original"
 tab                      # -> "Agregar"
@@ -139,7 +139,7 @@ xs_activate "$win"
 # The grid's menu from the keyboard opens at the current row, not under the mouse pointer; Esc
 # closes it and nothing is deleted. "Agregar" left the focus on the folio: ten steps to the grid.
 for ((n = 0; n < 10; n++)); do tab; done   # -> grid
-xs_key Down              # row 1 current
+xs_key Down              # the first person current
 read -r wx wy <<<"$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')"
 grid_top=$((wy + $(xs_menu_height "$win") + 448))
 for menu_key in Menu shift+F10; do

@@ -1,7 +1,9 @@
 // The grid texts of a record (the document summary above all) and the duplicate-identifier rule.
 #include "reference/identifiertypes.h"
 #include "request/personrecord.h"
+#include "request/requestmodel.h"
 
+#include <array>
 #include <gtest/gtest.h>
 
 using namespace request;
@@ -53,13 +55,17 @@ TEST(GridRowTexts, ShowsSevenFieldsInColumnOrder)
 
     datos.Documentos = {"Sin Documentos"};
     datos.CantDoc = 0;
-    EXPECT_EQ(gridRowTexts(datos)[5], " Sin  Documentos ");
-    EXPECT_EQ(gridRowTexts(datos)[6], "0");
+    EXPECT_EQ(gridRowTexts(datos)[kDocumentosColumn], " Sin  Documentos ");
+    EXPECT_EQ(gridRowTexts(datos)[kCantDocColumn], "0");
     datos.CantDoc = -7;
-    EXPECT_EQ(gridRowTexts(datos)[6], "-7");
+    EXPECT_EQ(gridRowTexts(datos)[kCantDocColumn], "-7");
 }
 
-// Rows 1..7 of the grid; rows 3 and 5 share an identifier, row 6 holds an invoice number.
+// The 30 places of a request: persons 0..6 filled; 2 and 4 share an identifier, 5 holds an invoice
+// number.
+using Tabla = std::array<TDatos, kMaxPersons>;
+
+// Persons 0..6; 2 and 4 share an identifier, 5 holds an invoice number.
 class PerteneceTest : public ::testing::Test
 {
   protected:
@@ -72,7 +78,7 @@ class PerteneceTest : public ::testing::Test
             m_tabla[slot].TipoIdentif = reference::kPasaporteCubano;
         }
         m_tabla[5].TipoIdentif = reference::kNumeroFactura;
-        m_tabla[7].Identificador = "STALE"; // a free slot after the last row
+        m_tabla[7].Identificador = "STALE"; // a free place after the last person
     }
 
     static TDatos candidate(const QString& id, const QString& type = reference::kCarneIdentidad)
@@ -83,8 +89,14 @@ class PerteneceTest : public ::testing::Test
         return datos;
     }
 
+    // The first `count` persons.
+    std::span<const TDatos> persons(int count) const
+    {
+        return std::span(m_tabla).first(static_cast<std::size_t>(count));
+    }
+
     Tabla m_tabla;
-    static constexpr int kRows = 8; // header + 7 data rows
+    static constexpr int kPersons = 7;
 };
 
 TEST_F(PerteneceTest, AddingFindsTheFirstRowHoldingTheIdentifier)
@@ -92,23 +104,23 @@ TEST_F(PerteneceTest, AddingFindsTheFirstRowHoldingTheIdentifier)
     struct Case {
         const char* name;
         TDatos candidate;
-        int gridRowCount;
+        int persons;
         int expected;
     };
     const Case cases[] = {
-        {"empty table", candidate("85010112345"), 1, -1},
-        {"new identifier", candidate("85010112399"), kRows, -1},
-        {"rows 3 and 5 hold it", candidate("85010112345"), kRows, 3},
-        {"only rows within the grid count", candidate("85010112345"), 3, -1},
-        {"free slots are never read", candidate("STALE"), kRows, -1},
-        {"comparison is case-sensitive", candidate("a100002", reference::kPasaporteCubano), kRows, -1},
-        {"invoice candidate may repeat", candidate("85010112345", reference::kNumeroFactura), kRows, -1},
-        {"stored invoice still blocks others", candidate("4521", reference::kOtroPasaporte), kRows, 6},
-        {"stored type plays no part", candidate("A100007", reference::kOtroPasaporte), kRows, 7},
+        {"empty table", candidate("85010112345"), 0, -1},
+        {"new identifier", candidate("85010112399"), kPersons, -1},
+        {"persons 2 and 4 hold it", candidate("85010112345"), kPersons, 2},
+        {"only persons of the request count", candidate("85010112345"), 2, -1},
+        {"free places are never read", candidate("STALE"), kPersons, -1},
+        {"comparison is case-sensitive", candidate("a100002", reference::kPasaporteCubano), kPersons, -1},
+        {"invoice candidate may repeat", candidate("85010112345", reference::kNumeroFactura), kPersons, -1},
+        {"stored invoice still blocks others", candidate("4521", reference::kOtroPasaporte), kPersons, 5},
+        {"stored type plays no part", candidate("A100007", reference::kOtroPasaporte), kPersons, 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Pertenece(m_tabla, c.gridRowCount, c.candidate, false, 0), c.expected);
+        EXPECT_EQ(Pertenece(persons(c.persons), c.candidate, false, -1), c.expected);
     }
 }
 
@@ -117,23 +129,23 @@ TEST_F(PerteneceTest, ModifyingIgnoresOnlyTheCurrentRow)
     struct Case {
         const char* name;
         const char* id;
-        int filaActual;
+        int currentRow;
         int expected;
     };
     const Case cases[] = {
-        {"own identifier kept", "A100004", 4, 4},
-        {"identifier of an earlier row", "A100002", 4, 2},
-        {"found in the current row and a later one", "85010112345", 3, 5},
-        {"found in an earlier row and the current one", "85010112345", 5, 3},
-        {"identifier nowhere", "B999999", 4, -1},
-        {"header row current", "A100004", 0, 4},
+        {"own identifier kept", "A100004", 3, 3},
+        {"identifier of an earlier row", "A100002", 3, 1},
+        {"found in the current row and a later one", "85010112345", 2, 4},
+        {"found in an earlier row and the current one", "85010112345", 4, 2},
+        {"identifier nowhere", "B999999", 3, -1},
+        {"no row current", "A100004", -1, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Pertenece(m_tabla, kRows, candidate(c.id), true, c.filaActual), c.expected);
+        EXPECT_EQ(Pertenece(persons(kPersons), candidate(c.id), true, c.currentRow), c.expected);
     }
-    EXPECT_EQ(Pertenece(m_tabla, 1, candidate("A100004"), true, 0), -1);
-    EXPECT_EQ(Pertenece(m_tabla, kRows, candidate("A100002", reference::kNumeroFactura), true, 4), -1);
+    EXPECT_EQ(Pertenece(persons(0), candidate("A100004"), true, -1), -1);
+    EXPECT_EQ(Pertenece(persons(kPersons), candidate("A100002", reference::kNumeroFactura), true, 3), -1);
 }
 
 TEST(Pertenece, FullTableReadsAllThirtySlots)
@@ -144,8 +156,8 @@ TEST(Pertenece, FullTableReadsAllThirtySlots)
     TDatos last;
     last.Identificador = "10029";
     last.TipoIdentif = reference::kOtroPasaporte;
-    EXPECT_EQ(Pertenece(tabla, kMaxPersons + 1, last, false, 0), 30);
-    EXPECT_EQ(Pertenece(tabla, kMaxPersons + 1, last, true, 30), 30);
+    EXPECT_EQ(Pertenece(tabla, last, false, -1), 29);
+    EXPECT_EQ(Pertenece(tabla, last, true, 29), 29);
 }
 
 } // namespace

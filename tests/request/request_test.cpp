@@ -1,6 +1,7 @@
 // The request as one value: the same request through a workbook and through a draft, and the checks
 // before it is saved.
 #include "request/request.h"
+#include "request/requestmodel.h"
 
 #include "reference/identifiertypes.h"
 #include "workbook/protectionpassword.h"

@@ -1,5 +1,5 @@
-// The request model: the rows the grid shows, adding, correcting, removing and emptying, and the
-// order in which a view hears of a removal.
+// The request model: the rows the grid shows under its titles, adding, correcting, removing and
+// emptying, and the order in which a view hears of a removal.
 #include "request/requestmodel.h"
 
 #include <QAbstractItemModelTester>
@@ -44,26 +44,36 @@ QStringList rows(const RequestModel& model)
     return result;
 }
 
+QString titles(const RequestModel& model)
+{
+    QStringList result;
+    for (int c = 0; c < model.columnCount(); ++c)
+        result << model.headerData(c, Qt::Horizontal).toString();
+    return result.join(u'|');
+}
+
 TEST(RequestModel, ShowsTheTitlesAndEveryPersonAsTheGridDoes)
 {
     RequestModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    EXPECT_EQ(rows(model),
-              QStringList{"Número|Nombre|Primer Apellido|Segundo Apellido|Identificador|Tipos de "
-                          "documentos|Cant Doc"});
-    EXPECT_EQ(model.headerData(5, Qt::Horizontal).toString(), QStringLiteral("Tipos de documentos"));
+    EXPECT_EQ(rows(model), QStringList()) << "no person, no row";
+    EXPECT_EQ(titles(model), "Número|Nombre|Primer Apellido|Segundo Apellido|Identificador|Tipos de "
+                             "documentos|Cant Doc");
+    EXPECT_EQ(model.headerData(kDocumentosColumn, Qt::Horizontal).toString(),
+              QStringLiteral("Tipos de documentos"));
     ASSERT_TRUE(model.append(person(1)));
     TDatos relation = person(2);
     relation.Numero = QStringLiteral("Fam");
     relation.Documentos = {QStringLiteral("Sin Documentos")};
     relation.CantDoc = 0;
     ASSERT_TRUE(model.append(relation));
-    EXPECT_EQ(rows(model).mid(1), (QStringList{"1|Persona 1|Pérez||P1|1AB,1CD|2",
-                                               "Fam|Persona 2|Pérez||P2| Sin  Documentos |0"}));
-    EXPECT_FALSE(model.flags(model.index(1, 1)) & Qt::ItemIsEditable);
+    EXPECT_EQ(rows(model), (QStringList{"1|Persona 1|Pérez||P1|1AB,1CD|2",
+                                        "Fam|Persona 2|Pérez||P2| Sin  Documentos |0"}));
+    EXPECT_EQ(model.person(0), person(1)) << "row 0 is the first person";
+    EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
 
-    model.replace(2, person(7));
-    EXPECT_EQ(rows(model)[2], "7|Persona 7|Pérez||P7|7AB,1CD|8");
+    model.replace(1, person(7));
+    EXPECT_EQ(rows(model)[1], "7|Persona 7|Pérez||P7|7AB,1CD|8");
     EXPECT_EQ(model.CantFilas(), 2);
 }
 
@@ -74,7 +84,7 @@ TEST(RequestModel, HoldsThirtyPersonsAtMost)
         ASSERT_TRUE(model.append(person(n)));
     EXPECT_TRUE(model.full());
     EXPECT_FALSE(model.append(person(31)));
-    EXPECT_EQ(model.rowCount(), kMaxPersons + 1);
+    EXPECT_EQ(model.rowCount(), kMaxPersons);
 }
 
 TEST(RequestModel, RemovingMovesThePersonsBelowUp)
@@ -85,17 +95,17 @@ TEST(RequestModel, RemovingMovesThePersonsBelowUp)
         QList<int> left;
     };
     const Case cases[] = {
-        {"one in the middle", 5, 2, 1, {1, 3, 4, 5}},
-        {"two from the top", 5, 1, 2, {3, 4, 5}},
-        {"the last", 5, 5, 1, {1, 2, 3, 4}},
-        {"every one", 5, 1, 5, {}},
-        {"more than there are", 3, 2, 9, {1}},
-        {"none", 3, 2, 0, {1, 2, 3}},
-        {"the titles row is no person", 3, 0, 1, {1, 2, 3}},
-        {"rows 2 to 3 of nine", 9, 2, 2, {1, 4, 5, 6, 7, 8, 9}},
-        {"row 30 of a full table", 30, 30, 1, numbers(1, 29)},
-        {"row 1 of a full table", 30, 1, 1, numbers(2, 30)},
-        {"all 30 rows", 30, 1, 30, {}},
+        {"one in the middle", 5, 1, 1, {1, 3, 4, 5}},
+        {"two from the top", 5, 0, 2, {3, 4, 5}},
+        {"the last", 5, 4, 1, {1, 2, 3, 4}},
+        {"every one", 5, 0, 5, {}},
+        {"more than there are", 3, 1, 9, {1}},
+        {"none", 3, 1, 0, {1, 2, 3}},
+        {"a row past the last is no person", 3, 3, 1, {1, 2, 3}},
+        {"rows 2 to 3 of nine", 9, 1, 2, {1, 4, 5, 6, 7, 8, 9}},
+        {"row 30 of a full table", 30, 29, 1, numbers(1, 29)},
+        {"row 1 of a full table", 30, 0, 1, numbers(2, 30)},
+        {"all 30 rows", 30, 0, 30, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,13 +121,13 @@ TEST(RequestModel, RemovingMovesThePersonsBelowUp)
         for (std::size_t k = 0; k < model.TablaDatos().size(); ++k)
             EXPECT_EQ(model.TablaDatos()[k], person(c.left[static_cast<qsizetype>(k)]))
                 << "the whole record moves";
-        EXPECT_EQ(model.rowCount(), c.left.size() + 1);
+        EXPECT_EQ(model.rowCount(), c.left.size());
     }
 }
 
-// A view hears first of the rows whose person changed, then of the rows leaving from the bottom;
-// when it hears of the leaving rows, the persons are already in their new rows.
-TEST(RequestModel, ARemovalReachesAViewAsTheGridLowersItsRowCount)
+// A view hears of the rows leaving before they go, while their persons are still in them, and of
+// the removal's end once the persons below have moved up.
+TEST(RequestModel, ARemovalReachesAViewInQtsOrder)
 {
     RequestModel model;
     for (int n = 1; n <= 5; ++n)
@@ -127,19 +137,25 @@ TEST(RequestModel, ARemovalReachesAViewAsTheGridLowersItsRowCount)
                      [&](const QModelIndex& a, const QModelIndex& b) {
                          heard << QStringLiteral("changed %1-%2").arg(a.row()).arg(b.row());
                      });
-    QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved,
-                     [&](const QModelIndex&, int a, int b) {
-                         heard << QStringLiteral("leaving %1-%2, row %4 shows %3")
-                                      .arg(a)
-                                      .arg(b)
-                                      .arg(model.index(a - 1, 1).data().toString())
-                                      .arg(a - 1);
-                     });
-    model.remove(2, 2);
-    EXPECT_EQ(heard, (QStringList{"changed 2-3", "leaving 4-5, row 3 shows Persona 5"}));
+    QObject::connect(
+        &model, &QAbstractItemModel::rowsAboutToBeRemoved, [&](const QModelIndex&, int a, int b) {
+            heard << QStringLiteral("leaving %1-%2: %3 to %4")
+                         .arg(a)
+                         .arg(b)
+                         .arg(model.index(a, 1).data().toString(), model.index(b, 1).data().toString());
+        });
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int a, int) {
+        heard << QStringLiteral("gone, row %1 shows %2, %3 rows")
+                     .arg(a)
+                     .arg(model.index(a, 1).data().toString())
+                     .arg(model.rowCount());
+    });
+    model.remove(1, 2);
+    EXPECT_EQ(heard,
+              (QStringList{"leaving 1-2: Persona 2 to Persona 3", "gone, row 1 shows Persona 4, 3 rows"}));
     heard.clear();
     model.clear();
-    EXPECT_EQ(heard, (QStringList{"leaving 1-3, row 0 shows Nombre"}));
+    EXPECT_EQ(heard, (QStringList{"leaving 0-2: Persona 1 to Persona 5", "gone, row 0 shows , 0 rows"}));
 }
 
 TEST(RequestModel, TheDuplicateRuleLooksAtThePersonsOfTheRequest)
@@ -147,12 +163,12 @@ TEST(RequestModel, TheDuplicateRuleLooksAtThePersonsOfTheRequest)
     RequestModel model;
     model.append(person(1));
     model.append(person(2));
-    EXPECT_EQ(model.Pertenece(person(2), false, 0), 2);
-    EXPECT_EQ(model.Pertenece(person(3), false, 0), -1);
-    EXPECT_EQ(model.Pertenece(person(2), true, 2), 2) << "the row being corrected";
-    EXPECT_EQ(model.Pertenece(person(1), true, 2), 1);
-    model.remove(2, 1);
-    EXPECT_EQ(model.Pertenece(person(2), false, 0), -1) << "a removed person is gone";
+    EXPECT_EQ(Pertenece(model.TablaDatos(), person(2), false, -1), 1);
+    EXPECT_EQ(Pertenece(model.TablaDatos(), person(3), false, -1), -1);
+    EXPECT_EQ(Pertenece(model.TablaDatos(), person(2), true, 1), 1) << "the row being corrected";
+    EXPECT_EQ(Pertenece(model.TablaDatos(), person(1), true, 1), 0);
+    model.remove(1, 1);
+    EXPECT_EQ(Pertenece(model.TablaDatos(), person(2), false, -1), -1) << "a removed person is gone";
 }
 
 } // namespace

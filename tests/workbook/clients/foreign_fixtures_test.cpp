@@ -1,7 +1,7 @@
 // Reading request workbooks saved by LibreOffice, xlwt, Apache POI and Gnumeric: cell texts,
 // protection, decryption with the built-in password, and the files that must be refused.
+#include "support/workbookfiles.h"
 #include "workbook/protectionpassword.h"
-#include "workbook/workbookfile.h"
 #include "workbook/xlsformat.h"
 
 #include <QFile>
@@ -112,8 +112,7 @@ std::array<QString, 7> numberedPerson(int k)
 }
 
 struct OpenedFixture {
-    Application app;
-    Workbook* book = nullptr;
+    std::unique_ptr<Workbook> book;
     Worksheet& sheet() { return book->WorkSheets(1); }
 };
 
@@ -121,7 +120,7 @@ struct OpenedFixture {
 void openFixture(OpenedFixture& opened, const QString& name)
 {
     ASSERT_TRUE(QFile::exists(fixturePath(name))) << name.toStdString();
-    opened.book = &opened.app.WorkBooks().Open(readWorkbookFile(fixturePath(name)));
+    opened.book = readWorkbookFile(fixturePath(name));
 }
 
 struct RequestCase {
@@ -315,9 +314,9 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RefusedFile,
 
 TEST(RefusedFile, OpenAddsNoWorkbook)
 {
-    Application app;
-    EXPECT_THROW(app.WorkBooks().Open(readWorkbookFile(fixturePath("poi_realpassword.xls"))), WorkbookError);
-    EXPECT_EQ(app.WorkBooks().count(), 0);
+    std::unique_ptr<Workbook> book;
+    EXPECT_THROW(book = readWorkbookFile(fixturePath("poi_realpassword.xls")), WorkbookError);
+    EXPECT_EQ(book, nullptr);
 }
 
 } // namespace

@@ -123,7 +123,7 @@ TEST(SheetPainter, TheUsedRangeAndItsGridFollowTheSheet)
     // Remark lines from row 53 on belong to the range; a text far out widens it; a format
     // without lines or text does not; a hidden column and a tall row count as they are.
     form.sheet->Cells(remarkRow(14), 1).setValue(QStringLiteral("14- catorce"));
-    form.sheet->Cells(60, 10).font().setFontStyle(QStringLiteral("Bold"));
+    form.sheet->formatAt(60, 10).font.bold = true;
     form.sheet->setColumnWidth(2, 0);
     form.sheet->setRowHeight(3, 30);
     geometry = measureSheet(*form.sheet, digit);

@@ -3,8 +3,8 @@
 #include "formfixture.h"
 #include "support/fullfilesystem.h"
 #include "support/readonlyfolder.h"
+#include "support/workbookfiles.h"
 #include "workbook/protectionpassword.h"
-#include "workbook/workbookfile.h"
 #include "workbook/xlsformat.h"
 
 #include <QDir>

@@ -213,11 +213,11 @@ TEST(WorkbookStream, ValueKindsChooseTheirRecords)
     sheet.Cells(1, 3).setValue(12345678901.0);
     sheet.Cells(1, 4).setValue(2.5);
     sheet.setCellValue(1, 5, true);
-    sheet.Cells(1, 6).setHorizontalAlignment(xlHAlignLeft); // formatted, empty
-    sheet.Cells(2, 1).setHorizontalAlignment(xlHAlignLeft);
-    sheet.Cells(2, 2).setHorizontalAlignment(xlHAlignLeft);
-    sheet.Cells(2, 4).setHorizontalAlignment(xlHAlignLeft); // a gap: separate record
-    sheet.setCellValue(3, 1, CellValue{});                  // neither value nor format: no record
+    sheet.formatAt(1, 6).horizontalAlignment = xlHAlignLeft; // formatted, empty
+    sheet.formatAt(2, 1).horizontalAlignment = xlHAlignLeft;
+    sheet.formatAt(2, 2).horizontalAlignment = xlHAlignLeft;
+    sheet.formatAt(2, 4).horizontalAlignment = xlHAlignLeft; // a gap: separate record
+    sheet.setCellValue(3, 1, CellValue{});                   // neither value nor format: no record
     const Parsed p = parse(book);
 
     std::vector<std::uint16_t> ids;

@@ -1,4 +1,4 @@
-// Workbooks on disk: saving one as an .xls file and reading one back.
+// Whole workbooks on disk for the tests: one saved as an .xls file, one read back with every format.
 #pragma once
 
 #include "workbook/spreadsheet.h"

@@ -1,5 +1,5 @@
-// Workbooks on disk, through the atomic writer and the whole-file reader.
-#include "workbook/workbookfile.h"
+// Whole workbooks on disk, through the atomic writer and the whole-file reader.
+#include "support/workbookfiles.h"
 
 #include "reference/atomicfile.h"
 #include "reference/wholefile.h"
