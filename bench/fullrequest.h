@@ -1,6 +1,7 @@
 // The full 30-person request both workbook benchmarks work on, built and protected as a save does.
 #pragma once
 
+#include "request/personrecord.h"
 #include "workbook/requestcodec.h"
 #include "workbook/xlsformat.h"
 
@@ -17,7 +18,7 @@ inline workbook::Request fullRequestRecord()
     request.studyDocuments = true;
     request.requester = QStringLiteral("Marta Elena Quintana Ruiz");
     request.processor = QStringLiteral("Rolando Fuentes Abreu");
-    for (int k = 0; k < workbook::layout::kMaxPersons; ++k) {
+    for (int k = 0; k < request::kMaxPersons; ++k) {
         request.persons.push_back({QString::number(1201 + k), QStringLiteral("Nombre %1").arg(k),
                                    QStringLiteral("Echevarría"), QStringLiteral("Núñez"),
                                    QStringLiteral("850101%1").arg(10000 + k), QStringLiteral("2TU,1CN"), 3,

@@ -29,7 +29,8 @@ struct TDatos {
     bool operator==(const TDatos&) const = default;
 };
 
-inline constexpr int kMaxPersons = workbook::layout::kMaxPersons; // slots of the request table
+inline constexpr int kMaxPersons =
+    workbook::layout::kPersonRows; // slots of the request table: the form's rows
 inline constexpr int kGridColumns = 7;
 using Tabla = std::array<TDatos, kMaxPersons>;
 using GridRowTexts = std::array<QString, kGridColumns>;
