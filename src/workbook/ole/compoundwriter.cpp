@@ -6,8 +6,9 @@
 #include "workbook/ole/compoundformat.h"
 #include "workbook/workbookerror.h"
 
-#include <algorithm>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 namespace workbook::ole
 {
@@ -213,7 +214,7 @@ QByteArray writeCompoundFile(const QString& streamName, const std::vector<std::u
         throw WorkbookError(QStringLiteral("El nombre del flujo «%1» tiene más de %2 caracteres")
                                 .arg(streamName)
                                 .arg(kEntryMaxNameChars));
-    if (data.size() > 0xFFFFFFFFu)
+    if (data.size() > std::numeric_limits<std::uint32_t>::max())
         throw WorkbookError(
             QStringLiteral("Un flujo de %1 bytes no cabe en el archivo compuesto").arg(data.size()));
 

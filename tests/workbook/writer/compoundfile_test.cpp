@@ -121,6 +121,7 @@ TEST(CompoundFile, EveryStreamSizeReadsBackByteForByte)
         EXPECT_TRUE(*theirs == expected) << "libgsf, " << theirs->size() << " bytes";
 
         const Bytes bytes = toBytes(file);
+        EXPECT_GE(le32(bytes, 0x2C) * 128u, bytes.size() / 512 - 1) << "the FAT covers every sector";
         EXPECT_EQ(le32(bytes, 0x3C) != kEndOfChain, size > 0 && size < 4096) << "mini FAT";
         EXPECT_EQ(le32(bytes, 0x48), size <= kHeaderFatSlots ? 0u : (le32(bytes, 0x2C) - 109 + 126) / 127)
             << "DIFAT sectors";
