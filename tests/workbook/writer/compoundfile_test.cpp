@@ -95,15 +95,17 @@ TEST(CompoundFile, FullFormStreamIsStoredUnchanged)
 
 // Every size round the edges of the layout: an empty stream, one and several mini sectors, a mini
 // stream over several regular sectors, the cutoff, the last size one FAT sector covers, and the
-// last size the header's 109 FAT slots cover, then the DIFAT sectors beyond them.
+// last size the header's 109 FAT slots cover, then the DIFAT sectors beyond them, one of them
+// needing a FAT sector of its own.
 TEST(CompoundFile, EveryStreamSizeReadsBackByteForByte)
 {
     constexpr std::size_t kOneFatSector = 512 * (128 - 2);           // the stream, the directory, the FAT
     constexpr std::size_t kHeaderFatSlots = 512 * (109 * 128 - 110); // 109 FAT sectors and the directory
-    for (const std::size_t size :
-         {std::size_t{0}, std::size_t{1}, std::size_t{63}, std::size_t{64}, std::size_t{130},
-          std::size_t{1000}, std::size_t{4095}, std::size_t{4096}, std::size_t{4097}, kOneFatSector,
-          kOneFatSector + 1, kHeaderFatSlots, kHeaderFatSlots + 1, std::size_t{16} << 20}) {
+    constexpr std::size_t kFatFullWithoutDifat = 512 * (110 * 128 - 111); // 110 FAT sectors, the directory
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{63}, std::size_t{64},
+                                   std::size_t{130}, std::size_t{1000}, std::size_t{4095}, std::size_t{4096},
+                                   std::size_t{4097}, kOneFatSector, kOneFatSector + 1, kHeaderFatSlots,
+                                   kHeaderFatSlots + 1, kFatFullWithoutDifat, std::size_t{16} << 20}) {
         SCOPED_TRACE(size);
         const Bytes data = patterned(size);
         const QByteArray expected(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(size));
