@@ -2,6 +2,7 @@
 // the bytes a save writes for it.
 #pragma once
 
+#include "request/personrecord.h"
 #include "workbook/requestcodec.h"
 
 #include <QString>
@@ -16,7 +17,7 @@ inline workbook::Request fullRequestRecord()
     request.studyDocuments = true;
     request.requester = QStringLiteral("Marta Elena Quintana Ruiz");
     request.processor = QStringLiteral("Rolando Fuentes Abreu");
-    for (int k = 0; k < workbook::layout::kMaxPersons; ++k) {
+    for (int k = 0; k < request::kMaxPersons; ++k) {
         request.persons.push_back({QString::number(1201 + k), QStringLiteral("Nombre %1").arg(k),
                                    QStringLiteral("Echevarría"), QStringLiteral("Núñez"),
                                    QStringLiteral("850101%1").arg(10000 + k), QStringLiteral("2TU,1CN"), 3,

@@ -205,12 +205,11 @@ std::optional<int> optionValue(const QStringList& args, qsizetype& i, int low, i
 
 int sample(const QStringList& args)
 {
-    int persons = workbook::layout::kMaxPersons;
+    int persons = request::kMaxPersons;
     int repeat = 1;
     for (qsizetype i = 3; i < args.size(); ++i) {
         std::optional<int> value;
-        if (args[i] == QStringLiteral("--persons") &&
-            (value = optionValue(args, i, 0, workbook::layout::kMaxPersons)))
+        if (args[i] == QStringLiteral("--persons") && (value = optionValue(args, i, 0, request::kMaxPersons)))
             persons = *value;
         else if (args[i] == QStringLiteral("--repeat") && (value = optionValue(args, i, 1, 1000000)))
             repeat = *value;

@@ -5,6 +5,7 @@
 #include "import/listmessages.h"
 #include "import/zipworkbook.h"
 #include "reference/wholefile.h"
+#include "workbook/ole/compoundreader.h"
 #include "workbook/spreadsheet.h"
 #include "workbook/xlsformat.h"
 
@@ -77,7 +78,6 @@ namespace
 {
 
 const QByteArray kZipMagic("PK\x03\x04", 4);
-const QByteArray kCompoundMagic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 // What the workbook reader says of a workbook encrypted with a password other than the default.
 const QString kReaderEncrypted = QStringLiteral("The workbook is encrypted with a password");
 
@@ -91,7 +91,7 @@ ListReading refused(const QString& message)
 // Every worksheet of an .xls workbook, its cells as the sheet shows them.
 ListReading readXlsList(const QByteArray& bytes, const QString& fileName)
 {
-    if (!bytes.startsWith(kCompoundMagic))
+    if (!workbook::ole::CompoundReader::hasSignature(bytes))
         return refused(msgNotWhatNamed(fileName, QStringLiteral(".xls")));
     std::unique_ptr<workbook::Workbook> book;
     try {
@@ -135,7 +135,7 @@ ListReading readListBytes(const QByteArray& bytes, const QString& fileName)
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     ListReading reading;
     if (suffix == u"csv" || suffix == u"txt") {
-        if (bytes.startsWith(kZipMagic) || bytes.startsWith(kCompoundMagic))
+        if (bytes.startsWith(kZipMagic) || workbook::ole::CompoundReader::hasSignature(bytes))
             return refused(msgNotText(fileName));
         return readDelimitedBytes(bytes, fileName);
     }
@@ -143,7 +143,7 @@ ListReading readListBytes(const QByteArray& bytes, const QString& fileName)
         return refused(msgTooBig(fileSubject(fileName)));
     if (suffix == u"xlsx" || suffix == u"ods") {
         const QString kind = QStringLiteral(".") + suffix;
-        if (bytes.startsWith(kCompoundMagic) && suffix == u"xlsx")
+        if (workbook::ole::CompoundReader::hasSignature(bytes) && suffix == u"xlsx")
             return refused(msgEncrypted(fileName)); // a password-protected .xlsx is a compound file
         if (!bytes.startsWith(kZipMagic))
             return refused(msgNotWhatNamed(fileName, kind));

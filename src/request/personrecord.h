@@ -28,7 +28,7 @@ struct TDatos {
     bool operator==(const TDatos&) const = default;
 };
 
-inline constexpr int kMaxPersons = workbook::layout::kMaxPersons; // persons of a request at most
+inline constexpr int kMaxPersons = workbook::layout::kPersonRows; // persons of a request at most
 
 // Grid column 5: the summary of a document list. A list of exactly one empty entry gives two
 // blanks; an entry holding a blank, a comma or a character below 32 is written as a blank, the

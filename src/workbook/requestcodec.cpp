@@ -4,6 +4,7 @@
 #include "reference/atomicfile.h"
 #include "reference/wholefile.h"
 #include "reference/wholenumber.h"
+#include "workbook/biff/limits.h"
 #include "workbook/requestlayout.h"
 #include "workbook/xlsformat.h"
 
@@ -61,7 +62,7 @@ template <class Sheet> Request requestOn(const Sheet& sheet)
     request.organisation = upperAsciiLetters(textAt(sheet, layout::kOrganisation));
     request.studyDocuments = truthValue(textAt(sheet, layout::kStudyFlag));
     RemarkLines remarks([&sheet](int row) { return sheet.text(row, layout::kRemarkColumn); });
-    for (int row = layout::kFirstPersonRow; row <= layout::kMaxRows; ++row) {
+    for (int row = layout::kFirstPersonRow; row <= biff::kMaxRows; ++row) {
         RequestPerson person;
         person.nombre = sheet.text(row, layout::kNameColumn);
         if (person.nombre.isEmpty())

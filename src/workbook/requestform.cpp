@@ -18,7 +18,6 @@ namespace workbook
 namespace
 {
 
-using layout::kMaxPersons;
 using layout::kRemarkColumn;
 using layout::kRemarkLinesInBlock;
 using layout::kSubtotalRow; // top edge medium; G39 boxed
@@ -210,9 +209,9 @@ QString remarkLine(const QString& numero, const QString& remark)
 
 static void fillPersons(Worksheet& sheet, const std::vector<PersonRowTexts>& rows)
 {
-    if (rows.size() > static_cast<std::size_t>(kMaxPersons))
+    if (rows.size() > static_cast<std::size_t>(layout::kPersonRows))
         throw WorkbookError(QStringLiteral("Una solicitud tiene como máximo %1 personas, no %2")
-                                .arg(kMaxPersons)
+                                .arg(layout::kPersonRows)
                                 .arg(rows.size()));
     qint64 subtotal = 0;
     int row = layout::kFirstPersonRow;

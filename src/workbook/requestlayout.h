@@ -1,9 +1,8 @@
-// Where the request form keeps each thing on its sheet, and the limits of the sheet and the file
-// format it is saved in. Every writer and reader of the form takes its cells from here.
+// Where the request form keeps each thing on its sheet. Every writer and reader of the form takes
+// its cells from here.
 #pragma once
 
 #include <array>
-#include <cstddef>
 
 namespace workbook::layout
 {
@@ -13,15 +12,6 @@ struct CellAddress {
     int row;
     int column;
 };
-
-// The sheet and the file format.
-inline constexpr int kMaxRows = 65536;                 // rows of a worksheet
-inline constexpr int kMaxColumns = 256;                // columns A to IV
-inline constexpr double kMaxColumnWidth = 255;         // characters
-inline constexpr double kMaxRowHeight = 409.5;         // points
-inline constexpr int kMaxCellText = 32767;             // characters of one cell
-inline constexpr std::size_t kMiniStreamCutoff = 4096; // smaller streams go to the mini stream
-inline constexpr int kMaxPersons = 30;                 // persons of one request
 
 // The request's cells.
 inline constexpr CellAddress kOrganisation{2, 3};  // C2, the organisation, lowered after its first letter
@@ -34,9 +24,11 @@ inline constexpr CellAddress kRequester{50, 6};    // F50, the requester's name
 inline constexpr CellAddress kProcessor{51, 1};    // A51, the processor's name
 
 // The persons: one row each from row 7 on, in columns A to G (folio or relation word, name,
-// first and second surname, identifier, documents, document count). Reading stops at the first
-// row whose name is empty.
+// first and second surname, identifier, documents, document count), as many as the rows above the
+// remarks hold; a request has no more persons than this. Reading stops at the first row whose
+// name is empty.
 inline constexpr int kFirstPersonRow = 7;
+inline constexpr int kPersonRows = 30;
 inline constexpr int kPersonColumns = 7;
 inline constexpr int kNumeroColumn = 1;
 inline constexpr int kNameColumn = 2;
@@ -45,7 +37,7 @@ inline constexpr int kSecondSurnameColumn = 4;
 inline constexpr int kIdentifierColumn = 5;
 inline constexpr int kDocumentsColumn = 6;
 inline constexpr int kCountColumn = 7;
-inline constexpr int kLastPersonRow = kFirstPersonRow + kMaxPersons - 1;
+inline constexpr int kLastPersonRow = kFirstPersonRow + kPersonRows - 1;
 
 // The form drawn: A1 to G52, the subtotal row with its boxed G39, the captions of the names.
 inline constexpr int kFormLastRow = 52;

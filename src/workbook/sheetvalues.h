@@ -2,7 +2,7 @@
 // request reads, kept in a dense grid that is cheap to fill and to look up.
 #pragma once
 
-#include "workbook/requestlayout.h"
+#include "workbook/biff/limits.h"
 #include "workbook/spreadsheet.h"
 
 #include <cstdint>
@@ -32,7 +32,7 @@ class SheetValues
     QString text(int row, int column) const { return displayText(value(row, column)); }
     void setCellValue(int row, int column, CellValue value)
     {
-        if (row < 1 || row > layout::kMaxRows || column < 1 || column > m_columns)
+        if (row < 1 || row > biff::kMaxRows || column < 1 || column > m_columns)
             return;
         const std::size_t at = slot(row, column);
         if (at >= m_cells.size())

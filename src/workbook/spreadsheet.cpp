@@ -1,7 +1,7 @@
 // The in-memory spreadsheet: cells, formats, widths, protection.
 #include "spreadsheet.h"
 
-#include "workbook/requestlayout.h"
+#include "workbook/biff/limits.h"
 
 #include <cmath>
 
@@ -28,7 +28,7 @@ QString displayText(const CellValue& value)
 
 static void checkAddress(int row, int column)
 {
-    if (row < 1 || row > layout::kMaxRows || column < 1 || column > layout::kMaxColumns)
+    if (row < 1 || row > biff::kMaxRows || column < 1 || column > biff::kMaxColumns)
         throw WorkbookError(QStringLiteral("La celda (%1, %2) está fuera de la hoja").arg(row).arg(column));
 }
 
@@ -124,8 +124,7 @@ std::optional<double> Worksheet::columnWidth(int column) const
 
 void Worksheet::setColumnWidth(int column, double characters)
 {
-    if (column < 1 || column > layout::kMaxColumns ||
-        !(characters >= 0 && characters <= layout::kMaxColumnWidth))
+    if (column < 1 || column > biff::kMaxColumns || !(characters >= 0 && characters <= biff::kMaxColumnWidth))
         throw WorkbookError(
             QStringLiteral("Ancho %1 no válido para la columna %2").arg(characters).arg(column));
     m_columnWidths[column] = characters;
@@ -133,7 +132,7 @@ void Worksheet::setColumnWidth(int column, double characters)
 
 void Worksheet::setDefaultColumnWidth(double characters)
 {
-    if (!(characters >= 0 && characters <= layout::kMaxColumnWidth))
+    if (!(characters >= 0 && characters <= biff::kMaxColumnWidth))
         throw WorkbookError(QStringLiteral("Ancho predeterminado de columna %1 no válido").arg(characters));
     m_defaultColumnWidth = characters;
 }
@@ -148,14 +147,14 @@ std::optional<double> Worksheet::rowHeight(int row) const
 
 void Worksheet::setRowHeight(int row, double points)
 {
-    if (row < 1 || row > layout::kMaxRows || !(points >= 0 && points <= layout::kMaxRowHeight))
+    if (row < 1 || row > biff::kMaxRows || !(points >= 0 && points <= biff::kMaxRowHeight))
         throw WorkbookError(QStringLiteral("Alto %1 no válido para la fila %2").arg(points).arg(row));
     m_rowHeights[row] = points;
 }
 
 void Worksheet::setDefaultRowHeight(double points)
 {
-    if (!(points >= 0 && points <= layout::kMaxRowHeight))
+    if (!(points >= 0 && points <= biff::kMaxRowHeight))
         throw WorkbookError(QStringLiteral("Alto predeterminado de fila %1 no válido").arg(points));
     m_defaultRowHeight = points;
 }

@@ -2,6 +2,7 @@
 #include "workbook/xlsformat.h"
 
 #include "workbook/biff/workbookstream.h"
+#include "workbook/ole/compoundformat.h"
 #include "workbook/ole/compoundwriter.h"
 
 namespace workbook

@@ -40,9 +40,11 @@ field() {
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
 field Maintainer | grep -q '@example.org>$' || fail "Maintainer: $(field Maintainer)"
 depends="$(field Depends)"
-for library in libc6 libstdc++6 libqt6core6 libqt6widgets6 libgsf-1; do
+for library in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library (shlibdeps): $depends"
 done
+# The program writes and reads its compound files itself: libgsf is for the tests only.
+! grep -q libgsf <<<"$depends" || fail "Depends names libgsf, which the program must not link: $depends"
 description="$(field Description)"
 grep -q 'legalización' <<<"$description" || fail "Description lacks the Spanish text"
 grep -q 'legalisation' <<<"$description" || fail "Description lacks the English text"

@@ -1,7 +1,7 @@
 // SST / CONTINUE / EXTSST serialisation of the shared strings.
 #include "workbook/biff/sharedstrings.h"
 
-#include "workbook/requestlayout.h"
+#include "workbook/biff/limits.h"
 #include "workbook/workbookerror.h"
 
 #include <algorithm>
@@ -13,7 +13,6 @@ namespace
 {
 
 constexpr std::size_t kStringHeader = 3; // character count (2) + flags (1)
-constexpr qsizetype kMaxCellText = workbook::layout::kMaxCellText;
 
 struct Bucket {
     std::uint32_t streamOffset = 0;

@@ -3,8 +3,8 @@
 #include "workbook/biff/sheetreader.h"
 
 #include "workbook/biff/continuedreader.h"
+#include "workbook/biff/limits.h"
 #include "workbook/biff/recordreader.h"
-#include "workbook/requestlayout.h"
 
 #include <algorithm>
 #include <array>
@@ -19,12 +19,10 @@ namespace
 {
 
 constexpr std::uint16_t kWorksheetBof = 0x0010;
-constexpr int kColumns = layout::kMaxColumns;
+constexpr int kColumns = kMaxColumns;
 constexpr double kTwipsPerPoint = 20;
 constexpr double kDigitWidthPixels = 7; // of Arial 10, the standard font the widths count in
 constexpr double kCellPaddingPixels = 5;
-constexpr double kMaxColumnWidth = layout::kMaxColumnWidth;
-constexpr double kMaxRowHeight = layout::kMaxRowHeight;
 
 double rowHeightPoints(std::uint16_t twips)
 {

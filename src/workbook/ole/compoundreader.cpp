@@ -2,7 +2,7 @@
 #include "workbook/ole/compoundreader.h"
 
 #include "workbook/bytespan.h"
-#include "workbook/requestlayout.h"
+#include "workbook/ole/compoundformat.h"
 #include "workbook/workbookerror.h"
 
 #include <algorithm>
@@ -13,39 +13,6 @@ namespace workbook::ole
 namespace
 {
 
-constexpr char kSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
-constexpr int kHeaderMajorVersion = 0x1A;
-constexpr int kHeaderByteOrder = 0x1C;
-constexpr int kHeaderSectorShift = 0x1E;
-constexpr int kHeaderMiniSectorShift = 0x20;
-constexpr int kHeaderFatSectors = 0x2C;
-constexpr int kHeaderFirstDirectory = 0x30;
-constexpr int kHeaderFirstMiniFat = 0x3C;
-constexpr int kHeaderMiniFatSectors = 0x40;
-constexpr int kHeaderFirstDifat = 0x44;
-constexpr int kHeaderDifatSectors = 0x48;
-constexpr int kHeaderDifat = 0x4C;
-constexpr int kHeaderDifatSlots = 109;
-constexpr int kHeaderSize = 512;
-
-constexpr std::uint32_t kMaxRegularSector = 0xFFFFFFFA;
-constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
-constexpr std::uint32_t kNoStream = 0xFFFFFFFF;
-
-constexpr int kEntrySize = 128;
-constexpr int kEntryNameLength = 0x40;
-constexpr int kEntryType = 0x42;
-constexpr int kEntryLeft = 0x44;
-constexpr int kEntryRight = 0x48;
-constexpr int kEntryChild = 0x4C;
-constexpr int kEntryStart = 0x74;
-constexpr int kEntrySize64 = 0x78;
-constexpr std::uint8_t kTypeStream = 2;
-constexpr std::uint8_t kTypeRoot = 5;
-
-constexpr std::uint32_t kMiniSectorSize = 64;
-constexpr std::uint64_t kMiniStreamCutoff = layout::kMiniStreamCutoff;
-
 [[noreturn]] void damaged(const QString& detail)
 {
     throw WorkbookError(QStringLiteral("The compound document is damaged: %1").arg(detail));
@@ -55,7 +22,7 @@ constexpr std::uint64_t kMiniStreamCutoff = layout::kMiniStreamCutoff;
 
 bool CompoundReader::hasSignature(const QByteArray& bytes)
 {
-    return bytes.startsWith(QByteArrayView(kSignature, 8));
+    return bytes.startsWith(QByteArrayView(kSignature.data(), static_cast<qsizetype>(kSignature.size())));
 }
 
 CompoundReader::CompoundReader(const QByteArray& file) : m_file(file)
@@ -63,12 +30,12 @@ CompoundReader::CompoundReader(const QByteArray& file) : m_file(file)
     if (!hasSignature(file))
         throw WorkbookError(QStringLiteral("The file is not an Excel 97-2003 workbook: it is not a "
                                            "compound document"));
-    if (file.size() < kHeaderSize)
+    if (static_cast<std::size_t>(file.size()) < kHeaderSize)
         damaged(QStringLiteral("the file ends inside its header"));
     readHeader();
     readFat();
     m_directory = readWholeChain(m_firstDirectory, "directory");
-    if (m_directory.size() < kEntrySize || entry(0).type != kTypeRoot)
+    if (static_cast<std::size_t>(m_directory.size()) < kEntrySize || entry(0).type != kTypeRoot)
         damaged(QStringLiteral("the directory has no root entry"));
     if (m_firstMiniFat != kEndOfChain && m_miniFatSectors != 0) {
         const QByteArray miniFat = readWholeChain(m_firstMiniFat, "mini allocation table");
@@ -83,15 +50,16 @@ CompoundReader::CompoundReader(const QByteArray& file) : m_file(file)
 void CompoundReader::readHeader()
 {
     const ByteSpan h = ByteSpan(m_file).sub(0, kHeaderSize);
-    if (h.u16(kHeaderByteOrder) != 0xFFFE)
+    if (h.u16(kHeaderByteOrder) != kByteOrderMark)
         damaged(QStringLiteral("unknown byte order"));
     m_sectorShift = h.u16(kHeaderSectorShift);
     const std::uint16_t major = h.u16(kHeaderMajorVersion);
-    if (!((major == 3 && m_sectorShift == 9) || (major == 4 && m_sectorShift == 12)))
+    if (!((major == kMajorVersion3 && m_sectorShift == kSectorShift3) ||
+          (major == kMajorVersion4 && m_sectorShift == kSectorShift4)))
         damaged(QStringLiteral("unsupported version %1 with sector shift %2").arg(major).arg(m_sectorShift));
-    if (h.u16(kHeaderMiniSectorShift) != 6)
+    if (h.u16(kHeaderMiniSectorShift) != kMiniSectorShift)
         damaged(QStringLiteral("unsupported mini sector size"));
-    m_version4 = major == 4;
+    m_version4 = major == kMajorVersion4;
     m_sectorSize = 1u << m_sectorShift;
     const auto fileSize = static_cast<std::uint64_t>(m_file.size());
     m_sectorCount = fileSize <= m_sectorSize
@@ -125,7 +93,8 @@ std::vector<std::uint32_t> CompoundReader::fatSectorList() const
     const ByteSpan header = ByteSpan(m_file).sub(0, kHeaderSize);
     std::vector<std::uint32_t> list;
     list.reserve(m_fatSectors);
-    const std::uint32_t fromHeader = std::min<std::uint32_t>(m_fatSectors, kHeaderDifatSlots);
+    const std::uint32_t fromHeader =
+        std::min<std::uint32_t>(m_fatSectors, static_cast<std::uint32_t>(kHeaderDifatSlots));
     for (std::uint32_t i = 0; i < fromHeader; ++i)
         list.push_back(header.u32(kHeaderDifat + 4 * i));
     const std::uint32_t perSector = m_sectorSize / 4 - 1;
@@ -149,7 +118,7 @@ std::vector<std::uint32_t> CompoundReader::fatSectorList() const
 void CompoundReader::readFat()
 {
     const std::uint32_t perSector = m_sectorSize / 4;
-    m_fat.assign(static_cast<std::size_t>(m_fatSectors) * perSector, kNoStream);
+    m_fat.assign(static_cast<std::size_t>(m_fatSectors) * perSector, kFreeSector);
     std::size_t slot = 0;
     for (const std::uint32_t sector : fatSectorList()) {
         const ByteSpan data = sectorAt(sector);
@@ -232,9 +201,10 @@ CompoundReader::Entry CompoundReader::entry(std::uint32_t index) const
 {
     const ByteSpan p = ByteSpan(m_directory).sub(std::size_t{index} * kEntrySize, kEntrySize);
     Entry e;
-    const std::uint16_t nameBytes = std::min<std::uint16_t>(p.u16(kEntryNameLength), 64);
-    for (int i = 0; i + 1 < nameBytes; i += 2) {
-        const QChar c(p.u16(static_cast<std::size_t>(i)));
+    const std::size_t nameBytes =
+        std::min<std::size_t>(p.u16(kEntryNameLength), 2 * (kEntryMaxNameChars + 1));
+    for (std::size_t i = 0; i + 1 < nameBytes; i += 2) {
+        const QChar c(p.u16(i));
         if (c.isNull())
             break;
         e.name.append(c);
@@ -244,7 +214,7 @@ CompoundReader::Entry CompoundReader::entry(std::uint32_t index) const
     e.right = p.u32(kEntryRight);
     e.child = p.u32(kEntryChild);
     e.start = p.u32(kEntryStart);
-    e.size = p.u64(kEntrySize64);
+    e.size = p.u64(kEntryStreamSize);
     if (!m_version4)
         e.size &= 0xFFFFFFFFu; // version 3 writers may leave garbage in the high half
     return e;

@@ -1,13 +1,10 @@
 // Test helpers that build small BIFF8 workbook streams and wrap them in compound files.
 #include "xlsbuilder.h"
 
-#include "workbook/ole/gsf.h"
+#include "workbook/gsfcompound.h"
 
 #include <QStringList>
 #include <bit>
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-memory.h>
 #include <stdexcept>
 
 namespace readertest
@@ -123,25 +120,7 @@ QByteArray sst(const QStringList& strings)
 
 QByteArray compoundFile(const std::vector<std::pair<QString, QByteArray>>& streams)
 {
-    workbook::ole::ensureGsfInitialised();
-    GsfOutput* memory = gsf_output_memory_new();
-    GsfOutfile* outfile = gsf_outfile_msole_new(memory);
-    for (const auto& [name, bytes] : streams) {
-        GsfOutput* child = gsf_outfile_new_child(outfile, name.toUtf8().constData(), FALSE);
-        gsf_output_write(child, static_cast<size_t>(bytes.size()),
-                         reinterpret_cast<const guint8*>(bytes.constData()));
-        gsf_output_close(child);
-        g_object_unref(child);
-    }
-    gsf_output_close(GSF_OUTPUT(outfile));
-    g_object_unref(outfile);
-    const auto size = static_cast<qsizetype>(gsf_output_size(memory));
-    QByteArray file(reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory))),
-                    size);
-    g_object_unref(memory);
-    if (file.isEmpty())
-        throw std::runtime_error("libgsf wrote no compound file");
-    return file;
+    return gsfcheck::writeWithGsf(streams);
 }
 
 QByteArray compoundFile(const QByteArray& workbook)

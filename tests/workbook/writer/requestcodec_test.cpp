@@ -46,7 +46,7 @@ Request generatedRequest(std::mt19937& random)
     request.studyDocuments = random() % 2 == 0;
     request.requester = someText(random, 40, kLetters);
     request.processor = someText(random, 40, kLetters);
-    const int persons = std::uniform_int_distribution<int>(0, layout::kMaxPersons)(random);
+    const int persons = std::uniform_int_distribution<int>(0, layout::kPersonRows)(random);
     QStringList numeros;
     for (int k = 0; k < persons; ++k) {
         RequestPerson person;
