@@ -6,7 +6,7 @@ set -euo pipefail
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n qt6-l10n-tools qt6-tools-dev
             libgsf-1-dev libglib2.0-dev libquazip1-qt6-dev libgtest-dev libgmock-dev libbenchmark-dev
             fonts-liberation2 libqt6sql6-sqlite)
-test_pkgs=("${build_pkgs[@]}" clang libclang-rt-14-dev xvfb xauth xdotool x11-utils
+test_pkgs=("${build_pkgs[@]}" clang clang-format clang-tidy libclang-rt-14-dev xvfb xauth xdotool x11-utils
            imagemagick openbox dpkg-dev file desktop-file-utils poppler-utils
            libreoffice-calc-nogui python3-uno gnumeric python3-xlrd python3-xlwt
            python3-pyatspi at-spi2-core dbus-x11 strace)
