@@ -37,7 +37,7 @@ using ImportProgress = std::function<bool(int done, int total, const QString& fi
 inline constexpr std::size_t kImportBatch = 50;
 
 // Files larger than this are no request of this program and are not read.
-inline constexpr qint64 kMaxRequestFileBytes = 16 * 1024 * 1024;
+inline constexpr qint64 kMaxRequestFileBytes = qint64{16} * 1024 * 1024;
 
 // Scans `folder` and its subfolders (without following links to folders) for files ending in
 // ".xls" in any case, in the order of their paths. Each is read as "Abrir" reads it, with the

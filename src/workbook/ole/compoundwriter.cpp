@@ -47,7 +47,7 @@ constexpr std::uint32_t kNoStream = 0xFFFFFFFF;
 void put16(QByteArray& out, std::size_t at, std::uint16_t v)
 {
     out[static_cast<qsizetype>(at)] = static_cast<char>(v & 0xFF);
-    out[static_cast<qsizetype>(at + 1)] = static_cast<char>(v >> 8);
+    out[static_cast<qsizetype>(at) + 1] = static_cast<char>(v >> 8);
 }
 
 void put32(QByteArray& out, std::size_t at, std::uint32_t v)
@@ -64,8 +64,8 @@ void putEntry(QByteArray& out, std::size_t at, const QString& name, std::uint8_t
     for (qsizetype i = 0; i < name.size(); ++i)
         put16(out, at + 2 * static_cast<std::size_t>(i), name[i].unicode());
     put16(out, at + 64, static_cast<std::uint16_t>(2 * (name.size() + 1))); // with the final zero
-    out[static_cast<qsizetype>(at + 66)] = static_cast<char>(type);
-    out[static_cast<qsizetype>(at + 67)] = 1; // black
+    out[static_cast<qsizetype>(at) + 66] = static_cast<char>(type);
+    out[static_cast<qsizetype>(at) + 67] = 1; // black
     put32(out, at + 68, kNoStream);
     put32(out, at + 72, kNoStream);
     put32(out, at + 76, child);
