@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: once as released, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Exits non-zero on any failure.
+# Checks the sources' format, builds everything with warnings as errors, runs clang-tidy over src/
+# and every test: once as released, once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Exits non-zero on any failure.
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 "$root/scripts/deps.sh" test
 
-echo "== Build and test (RelWithDebInfo)"
-"$root/scripts/build.sh" "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== Format (clang-format)"
+"$root/scripts/format.sh" --check
+
+# Both builds treat every compiler warning as an error.
+echo "== Build (RelWithDebInfo)"
+"$root/scripts/build.sh" "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREVIA_WERROR=ON
+
+echo "== Static analysis of src/ (clang-tidy)"
+"$root/scripts/tidy.sh" "$root/build/test"
+
+echo "== Test (RelWithDebInfo)"
 (cd "$root/build/test" && ctest --output-on-failure -j2 --timeout 600)
 
 echo "== Build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 "$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DENABLE_SANITIZERS=ON \
-  -DBUILD_BENCHMARKS=OFF
+  -DBUILD_BENCHMARKS=OFF -DOSTREVIA_WERROR=ON
 # The real spreadsheet programs, the X session, the package checks and the injected faults have
 # run above; here the program's own code runs under the sanitizers.
 (cd "$root/build/asan" && ctest --output-on-failure -j2 --timeout 900 -LE "real_client|real_window|desktop|fault_injection")

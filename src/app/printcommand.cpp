@@ -73,7 +73,7 @@ void printSheet(QPagedPaintDevice& device, const workbook::Worksheet& sheet, Pro
 
 QString printRequest(Prompts& prompts, const QString& dialogFilter, const QString& startFile)
 {
-    const QString fileName = prompts.openFileName(dialogFilter, startFile);
+    QString fileName = prompts.openFileName(dialogFilter, startFile);
     if (fileName.isEmpty())
         return QString();
     // The page needs the formats, which the request itself does not hold.

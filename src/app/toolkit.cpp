@@ -348,8 +348,8 @@ class AccessibleComboBox : public QAccessibleWidget
 
     QString text(QAccessible::Text t) const override
     {
-        const QString value = combo()->isEditable() && combo()->lineEdit() ? combo()->lineEdit()->text()
-                                                                           : combo()->currentText();
+        QString value = combo()->isEditable() && combo()->lineEdit() ? combo()->lineEdit()->text()
+                                                                     : combo()->currentText();
         switch (t) {
         case QAccessible::Name:
             if (isNamedByChoice(combo()) || combo()->accessibleName().isEmpty())

@@ -36,7 +36,7 @@ QString msgTooBig(const QString& subject)
 {
     return QStringLiteral("%1 es demasiado grande: pasa de %2 MB de datos.")
         .arg(subject)
-        .arg(kMaxUnpackedBytes / (1024 * 1024));
+        .arg(kMaxUnpackedBytes / 1024 / 1024);
 }
 
 QString msgNotText(const QString& fileName)

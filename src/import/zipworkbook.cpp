@@ -23,7 +23,7 @@ struct Refusal {
     QString message;
 };
 
-constexpr qint64 kChunk = 64 * 1024;
+constexpr qint64 kChunk = qint64{64} * 1024;
 
 // The parts of a zip, each read whole; every byte read counts against one budget.
 class ZipParts

@@ -31,7 +31,7 @@ QString decodeCatalog(const QByteArray& bytes)
         // sequence cut off by the end of the file is an error, not something to wait for.
         QStringDecoder utf8(QStringConverter::Utf8,
                             QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-        const QString text = utf8.decode(bytes);
+        QString text = utf8.decode(bytes);
         if (!utf8.hasError())
             return text;
     }

@@ -18,7 +18,7 @@ QStringList splitCatalogText(const QByteArray& bytes);
 
 // The largest catalog file read; anything bigger is no catalog of document types or
 // organisations.
-inline constexpr qsizetype kMaxCatalogBytes = 1024 * 1024;
+inline constexpr qsizetype kMaxCatalogBytes = qsizetype{1024} * 1024;
 
 // Reads a catalog file by the name given (relative names resolve against the current
 // directory). A file that cannot be opened or read through (a folder, a disk error, one larger

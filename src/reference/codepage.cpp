@@ -14,7 +14,7 @@ constexpr const char* kCodecName = "windows-1252";
 QByteArray encodeCharacter(const QString& character)
 {
     QStringEncoder encoder(kCodecName);
-    const QByteArray bytes = encoder.encode(character);
+    QByteArray bytes = encoder.encode(character);
     if (encoder.hasError() || bytes.size() != 1)
         return QByteArrayLiteral("?");
     return bytes;

@@ -10,9 +10,8 @@
 namespace reference
 {
 
-PackageNumbers::PackageNumbers(QString path, std::function<QDate()> today, QLocale locale)
-    : m_ini(std::make_unique<IniFile>(std::move(path))), m_today(std::move(today)),
-      m_locale(std::move(locale))
+PackageNumbers::PackageNumbers(QString path, std::function<QDate()> today, const QLocale& locale)
+    : m_ini(std::make_unique<IniFile>(std::move(path))), m_today(std::move(today)), m_locale(locale)
 {
 }
 

@@ -25,7 +25,7 @@ class PackageNumbers
     static constexpr int kLast = 10000;
 
     // `path` is the settings file; `today` says what day it is whenever asked.
-    PackageNumbers(QString path, std::function<QDate()> today, QLocale locale = QLocale::system());
+    PackageNumbers(QString path, std::function<QDate()> today, const QLocale& locale = QLocale::system());
     ~PackageNumbers();
     PackageNumbers(const PackageNumbers&) = delete;
     PackageNumbers& operator=(const PackageNumbers&) = delete;

@@ -115,7 +115,7 @@ QString documentsText(const QStringList& documents)
 QStringList documentsFromText(const QString& text)
 {
     QStringList documents;
-    for (const QJsonValue& value : QJsonDocument::fromJson(text.toUtf8()).array())
+    for (const auto& value : QJsonDocument::fromJson(text.toUtf8()).array())
         documents << value.toString();
     return documents;
 }

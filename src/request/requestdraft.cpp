@@ -70,7 +70,7 @@ class StrictObject
         const QJsonValue v = m_object.value(QLatin1String(key));
         m_ok = m_ok && v.isArray();
         QStringList list;
-        for (const QJsonValue& item : v.toArray()) {
+        for (const auto& item : v.toArray()) {
             m_ok = m_ok && item.isString();
             list << item.toString();
         }
@@ -157,7 +157,7 @@ std::optional<RequestDraft> parseDraft(const QByteArray& bytes, QString* error)
     const QJsonArray list = persons.toArray();
     if (list.size() > kMaxPersons)
         return fail(error, QStringLiteral("tiene más de %1 personas").arg(kMaxPersons));
-    for (const QJsonValue& item : list) {
+    for (const auto& item : list) {
         if (!item.isObject())
             return fail(error, QStringLiteral("le faltan datos"));
         const QJsonObject object = item.toObject();

@@ -13,7 +13,7 @@ namespace workbook
 QString protectionPassword()
 {
     static const QRegularExpression eightDigits(QStringLiteral("^[0-9]{8}$"));
-    const QString fromEnvironment = qEnvironmentVariable("OSTREVIA_PROTECTION_PASSWORD");
+    QString fromEnvironment = qEnvironmentVariable("OSTREVIA_PROTECTION_PASSWORD");
     if (eightDigits.match(fromEnvironment).hasMatch())
         return fromEnvironment;
     return QStringLiteral(OSTREVIA_PROTECTION_PASSWORD);

@@ -17,7 +17,7 @@ class SheetValues
     // Keeps columns 1 to `columns`; values further right are dropped.
     explicit SheetValues(int columns) : m_columns(columns)
     {
-        m_cells.reserve(static_cast<std::size_t>(kRowsReserved * columns));
+        m_cells.reserve(static_cast<std::size_t>(kRowsReserved) * static_cast<std::size_t>(columns));
     }
 
     const CellValue& value(int row, int column) const

@@ -35,7 +35,7 @@ Rc4BlockKeys standardKeys(const RecordBody& filePass, const QString& password)
 {
     filePass.require(54);
     const ByteSpan& p = filePass.bytes();
-    const Rc4BlockKeys keys = Rc4BlockKeys::standard(password, p.sub(6, 16).toByteArray());
+    Rc4BlockKeys keys = Rc4BlockKeys::standard(password, p.sub(6, 16).toByteArray());
     if (!keys.verifies(p.sub(22, 16).toByteArray(), p.sub(38, 16).toByteArray()))
         encrypted();
     return keys;
@@ -59,7 +59,7 @@ Rc4BlockKeys cryptoApiKeys(const RecordBody& filePass, const QString& password)
     if (filePass.u32(verifier) != 16 || filePass.u32(verifier + 36) != 20)
         encrypted();
     const ByteSpan p = filePass.bytes().from(verifier);
-    const Rc4BlockKeys keys =
+    Rc4BlockKeys keys =
         Rc4BlockKeys::cryptoApi(password, p.sub(4, 16).toByteArray(), static_cast<int>(keyBits));
     if (!keys.verifies(p.sub(20, 16).toByteArray(), p.sub(40, 20).toByteArray()))
         encrypted();

@@ -108,8 +108,8 @@ std::vector<std::uint32_t> CompoundReader::fatSectorList() const
         if (data.size() < m_sectorSize)
             damaged(QStringLiteral("the file ends inside the allocation table's sector %1").arg(difat));
         for (std::uint32_t i = 0; i < perSector && list.size() < m_fatSectors; ++i)
-            list.push_back(data.u32(4 * i));
-        difat = data.u32(4 * perSector);
+            list.push_back(data.u32(4 * std::size_t{i}));
+        difat = data.u32(4 * std::size_t{perSector});
     }
     return list;
 }
@@ -122,8 +122,8 @@ void CompoundReader::readFat()
     std::size_t slot = 0;
     for (const std::uint32_t sector : fatSectorList()) {
         const ByteSpan data = sectorAt(sector);
-        for (std::uint32_t i = 0; i < perSector && data.holds(4 * i, 4); ++i)
-            m_fat[slot + i] = data.u32(4 * i);
+        for (std::uint32_t i = 0; i < perSector && data.holds(4 * std::size_t{i}, 4); ++i)
+            m_fat[slot + i] = data.u32(4 * std::size_t{i});
         slot += perSector;
     }
 }
