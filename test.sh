@@ -13,11 +13,22 @@ echo "== Format (clang-format)"
 echo "== Build (RelWithDebInfo)"
 "$root/scripts/build.sh" "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREVIA_WERROR=ON
 
-echo "== Static analysis of src/ (clang-tidy)"
-"$root/scripts/tidy.sh" "$root/build/test"
-
-echo "== Test (RelWithDebInfo)"
-(cd "$root/build/test" && ctest --output-on-failure -j2 --timeout 600)
+# clang-tidy runs beside the released tests, much of whose time is spent waiting on windows,
+# timers and disks; its findings are printed once the tests are done.
+echo "== Static analysis of src/ (clang-tidy), beside the tests (RelWithDebInfo)"
+tidy_log=$(mktemp)
+"$root/scripts/tidy.sh" "$root/build/test" >"$tidy_log" 2>&1 &
+tidy_pid=$!
+tests_status=0
+(cd "$root/build/test" && ctest --output-on-failure -j2 --timeout 600) || tests_status=$?
+tidy_status=0
+wait "$tidy_pid" || tidy_status=$?
+cat "$tidy_log"
+rm -f "$tidy_log"
+if [ "$tests_status" -ne 0 ] || [ "$tidy_status" -ne 0 ]; then
+  echo "released tests: status $tests_status; clang-tidy: status $tidy_status" >&2
+  exit 1
+fi
 
 echo "== Build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 "$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DENABLE_SANITIZERS=ON \
