@@ -91,9 +91,9 @@ QString WindowFixture::setting(const QString& key) const
         .readString(reference::kSection, key, QString());
 }
 
-int WindowFixture::proposedNumber(TForm1& window)
+int WindowFixture::proposedNumber(TForm1& form)
 {
-    const FormControls w(window);
+    const FormControls w(form);
     if (w.ComboBox3->currentIndex() < 0)
         toolkit::setComboText(w.ComboBox3, w.ComboBox3->itemText(0));
     for (QLineEdit* name :
