@@ -14,7 +14,7 @@ namespace workbook
 {
 
 // Files larger than this are no request of this program and are not read.
-inline constexpr qsizetype kMaxRequestFileBytes = 16 * 1024 * 1024;
+inline constexpr qsizetype kMaxRequestFileBytes = qsizetype{16} * 1024 * 1024;
 
 // Why a file larger than kMaxRequestFileBytes is no request.
 QString tooLargeForARequest();

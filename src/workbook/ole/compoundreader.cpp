@@ -96,7 +96,7 @@ std::vector<std::uint32_t> CompoundReader::fatSectorList() const
     const std::uint32_t fromHeader =
         std::min<std::uint32_t>(m_fatSectors, static_cast<std::uint32_t>(kHeaderDifatSlots));
     for (std::uint32_t i = 0; i < fromHeader; ++i)
-        list.push_back(header.u32(kHeaderDifat + 4 * i));
+        list.push_back(header.u32(kHeaderDifat + std::size_t{4} * i));
     const std::uint32_t perSector = m_sectorSize / 4 - 1;
     std::vector<bool> visited(m_sectorCount);
     std::uint32_t difat = m_firstDifat;

@@ -81,7 +81,7 @@ class Output
     void put16(std::size_t at, std::uint16_t v)
     {
         m_bytes[static_cast<qsizetype>(at)] = static_cast<char>(v & 0xFF);
-        m_bytes[static_cast<qsizetype>(at + 1)] = static_cast<char>(v >> 8);
+        m_bytes[static_cast<qsizetype>(at) + 1] = static_cast<char>(v >> 8);
     }
     void put32(std::size_t at, std::uint32_t v)
     {
