@@ -82,15 +82,19 @@ void TForm1::setUpRegister()
         return opened;
     };
     m_registerCommands = new RegisterCommands(*m_register, m_prompts, open, this);
-    const auto command = [this](void (RegisterCommands::*run)()) {
-        return [this, run] {
-            openRegister();
-            (m_registerCommands->*run)();
-        };
-    };
-    connect(BuscarPersona1, &QAction::triggered, this, command(&RegisterCommands::searchPerson));
-    connect(PaquetesAnio1, &QAction::triggered, this, command(&RegisterCommands::packagesOfYear));
-    connect(IncorporarCarpeta1, &QAction::triggered, this, command(&RegisterCommands::importFolder));
+    // Each command opens the register first, when the window has not done so yet.
+    connect(BuscarPersona1, &QAction::triggered, this, [this] {
+        openRegister();
+        m_registerCommands->searchPerson();
+    });
+    connect(PaquetesAnio1, &QAction::triggered, this, [this] {
+        openRegister();
+        m_registerCommands->packagesOfYear();
+    });
+    connect(IncorporarCarpeta1, &QAction::triggered, this, [this] {
+        openRegister();
+        m_registerCommands->importFolder();
+    });
     // The first picture of the window needs nothing of the register.
     toolkit::afterFirstPaint(this, [this] { guarded([this] { openRegister(); }); });
 }
