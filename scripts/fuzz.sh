@@ -24,7 +24,7 @@ import_seconds="${FUZZ_SECONDS:-25}"
 targets="${FUZZ_TARGETS:-xls_reader_fuzzer compound_reader_fuzzer import_text_fuzzer import_zip_fuzzer}"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DENABLE_FUZZING=ON -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF >/dev/null
+  -DENABLE_FUZZING=ON -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF -DOSTREVIA_PRECOMPILED_HEADERS=OFF >/dev/null
 # shellcheck disable=SC2086
 cmake --build "$build" -j2 --target $targets
 

@@ -31,14 +31,35 @@ fi
 
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
-export tidy build root logs
+# clang reads each file from its own includes: the compiler's precompiled header (a file clang
+# cannot read) is taken out of a copy of the compile commands.
+mkdir "$logs/commands"
+/usr/bin/python3 - "$build/compile_commands.json" "$logs/commands/compile_commands.json" <<'PY'
+import json, shlex, sys
+entries = json.load(open(sys.argv[1]))
+for entry in entries:
+    words = shlex.split(entry["command"])
+    kept = []
+    i = 0
+    while i < len(words):
+        if words[i] == "-include" and i + 1 < len(words) and words[i + 1].endswith("/cmake_pch.hxx"):
+            i += 2
+            continue
+        if words[i] != "-Winvalid-pch":
+            kept.append(words[i])
+        i += 1
+    entry["command"] = shlex.join(kept)
+json.dump(entries, open(sys.argv[2], "w"), indent=1)
+PY
+build_commands="$logs/commands"
+export tidy build_commands root logs
 start=$SECONDS
 # The build's own warning flags are the compiler's business: -Wno-error keeps clang's opinion of
 # them (and of gcc-only options) from failing a file when the build folder is configured with -Werror.
 status=0
 printf '%s\0' "${files[@]}" | xargs -0 -P "$jobs" -n 1 bash -c '
   log="$logs/$(printf %s "${1#"$root"/}" | tr / _).log"
-  "$tidy" -p "$build" --quiet --header-filter="^$root/src/" \
+  "$tidy" -p "$build_commands" --quiet --header-filter="^$root/src/" \
     --extra-arg=-Wno-error --extra-arg=-Wno-unknown-warning-option "$1" >"$log" 2>&1 || mv "$log" "$log.failed"
 ' _ || status=$?
 

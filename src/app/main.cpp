@@ -1,6 +1,6 @@
-// Program start: the application object, the main window (which creates the wait notice and the
-// package-number dialog) and the event loop. What the window's first picture does not need (the
-// register, the offer of a draft) waits until that picture is on screen.
+// Program start: the application object, the main window and the event loop. What the window's
+// first picture does not need (the register, the offer of a draft) waits until that picture is on
+// screen; the wait notice and the package-number dialog are made when first used.
 #include "mainwindow.h"
 #include "qtprompts.h"
 #include "spanishtoolkit.h"

@@ -108,8 +108,6 @@ TForm1::TForm1(Prompts& prompts, WindowEnvironment environment, QWidget* parent)
     connectSignals();
     setUpDraft();
     setUpRegister();
-    Form2 = new TForm2(this);
-    Form4 = new TForm4(this);
     new ScreenFit(this);
     settleRequest();
     ComboBox3->setFocus();
@@ -509,7 +507,8 @@ void TForm1::closeEvent(QCloseEvent* event)
     // The settings that cannot be written are reported, and the window closes all the same: a
     // window that can never be closed would be worse than a lost package number.
     guarded([this] { FormClose(); });
-    Form2->hide();
+    if (Form2)
+        Form2->hide();
     if (Form3)
         Form3->hide();
     event->accept();
@@ -555,9 +554,23 @@ void TForm1::Ayuda1Click()
     m_prompts.inform(kMsgAyudaNoEncontrada.arg(looked.join(QLatin1Char('\n'))));
 }
 
+TForm2& TForm1::waitNotice()
+{
+    if (!Form2)
+        Form2 = new TForm2(this);
+    return *Form2;
+}
+
+TForm4& TForm1::packageNumberDialog()
+{
+    if (!Form4)
+        Form4 = new TForm4(this);
+    return *Form4;
+}
+
 void TForm1::Sobre1Click()
 {
-    if (!Form3) // made when first asked for: the start does not wait for its fonts
+    if (!Form3)
         Form3 = new TForm3(this);
     Form3->show();
     Form3->raise();

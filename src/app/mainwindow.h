@@ -104,10 +104,12 @@ class TForm1 : public QMainWindow
     QStringList ListaDocs;
     QStringList ListaOrgs;
 
-    // The auxiliary windows, created with the main window; the About window when first asked for.
+    // The auxiliary windows, each made when first needed: the start does not wait for them.
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
     TForm4* Form4 = nullptr;
+    TForm2& waitNotice();
+    TForm4& packageNumberDialog();
 
     // Controls.
     QLabel* Label1;

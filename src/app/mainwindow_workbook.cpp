@@ -38,7 +38,7 @@ QString qtFilter(const QString& filter)
 
 // Closes the wait notice however the command ends.
 struct NoticeCloser {
-    QWidget* notice;
+    TForm2* notice;
     ~NoticeCloser() { notice->hide(); }
 };
 
@@ -62,8 +62,9 @@ TForm1::SaveOutcome TForm1::saveRequest()
         m_prompts.showError(numbers.errorString());
         return SaveOutcome::CheckFailed;
     }
-    Form4->SpinEdit1->setValue(*proposed);
-    if (!m_prompts.execPackageNumber(*Form4))
+    TForm4& dialog = packageNumberDialog();
+    dialog.SpinEdit1->setValue(*proposed);
+    if (!m_prompts.execPackageNumber(dialog))
         return SaveOutcome::Cancelled;
     const QString chosen = m_prompts.saveFileName(qtFilter(kSaveDialogFilter));
     if (chosen.isEmpty())
@@ -76,7 +77,7 @@ TForm1::SaveOutcome TForm1::saveRequest()
     // gap in the numbers, never a number handed out twice. Another copy that noted this number
     // since it was proposed makes the clerk confirm the next free one.
     for (;;) {
-        const int confirmed = Form4->SpinEdit1->value();
+        const int confirmed = dialog.SpinEdit1->value();
         // A number the register holds for this year in another file is saved again only when the
         // clerk says so.
         if (!packageNumberMayRepeat(confirmed, registry::registeredPath(fileName)))
@@ -84,8 +85,8 @@ TForm1::SaveOutcome TForm1::saveRequest()
         reference::Reservation reservation = reference::Reservation::Failed;
         bool written = false;
         {
-            NoticeCloser closer{Form2};
-            Form2->showNotice(kMsgEspere);
+            NoticeCloser closer{&waitNotice()};
+            closer.notice->showNotice(kMsgEspere);
             numbers.confirm(confirmed);
             saved.packageNumber = confirmed;
             saved.packageYear = m_environment.today().year();
@@ -108,8 +109,8 @@ TForm1::SaveOutcome TForm1::saveRequest()
             m_prompts.inform(
                 QStringLiteral("El número de paquete %1 acaba de usarse en otra copia del programa.")
                     .arg(confirmed));
-            Form4->SpinEdit1->setValue(numbers.next());
-            if (!m_prompts.execPackageNumber(*Form4))
+            dialog.SpinEdit1->setValue(numbers.next());
+            if (!m_prompts.execPackageNumber(dialog))
                 return SaveOutcome::Cancelled;
             continue;
         }
@@ -161,8 +162,8 @@ void TForm1::Abrir1Click()
 
 bool TForm1::openRequestFile(const QString& fileName)
 {
-    NoticeCloser closer{Form2};
-    Form2->showNotice(kMsgEspere);
+    NoticeCloser closer{&waitNotice()};
+    closer.notice->showNotice(kMsgEspere);
     const workbook::RequestReading reading = workbook::readRequest(fileName, workbook::protectionPassword());
     if (reading.refusal) {
         printing::showRefusal(m_prompts, *reading.refusal);

@@ -164,6 +164,21 @@ void startAt(QFileDialog& dialog, const QString& file)
     dialog.selectFile(info.fileName());
 }
 
+// Sets up one of Qt's own file dialogs (the same on every desktop, so its captions can be given):
+// named `name`, opening or saving, choosing `mode` with `filters`, its captions in Spanish.
+void setUpFileDialog(QFileDialog& dialog, const QString& name, QFileDialog::AcceptMode accept,
+                     QFileDialog::FileMode mode, const QStringList& filters)
+{
+    // Before any other property: a native dialog would not take them.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setObjectName(name);
+    dialog.setAcceptMode(accept);
+    dialog.setFileMode(mode);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    spanishFileDialog(dialog, accept == QFileDialog::AcceptSave);
+}
+
 // Runs a file dialog: the file or folder chosen, or the empty text when it was cancelled.
 QString chosenFile(QFileDialog& dialog)
 {
@@ -215,39 +230,27 @@ void QtPrompts::showError(const QString& text)
 QString QtPrompts::openFileName(const QString& filter, const QString& startFile)
 {
     QFileDialog dialog(m_parent);
-    dialog.setObjectName(QStringLiteral("OpenDialog1"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(shownFilter(filter));
-    startAt(dialog, startFile);
+    setUpFileDialog(dialog, QStringLiteral("OpenDialog1"), QFileDialog::AcceptOpen, QFileDialog::ExistingFile,
+                    {shownFilter(filter)});
     dialog.setOption(QFileDialog::ReadOnly, false);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    spanishFileDialog(dialog, false);
+    startAt(dialog, startFile);
     return chosenFile(dialog);
 }
 
 QString QtPrompts::saveFileName(const QString& filter)
 {
     WorkbookSaveDialog dialog(m_parent);
-    dialog.setObjectName(QStringLiteral("SaveDialog1"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(shownFilter(filter));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    spanishFileDialog(dialog, true);
+    setUpFileDialog(dialog, QStringLiteral("SaveDialog1"), QFileDialog::AcceptSave, QFileDialog::AnyFile,
+                    {shownFilter(filter)});
     return chosenFile(dialog);
 }
 
 QString QtPrompts::saveCsvFileName(const QString& proposedFile)
 {
     CsvSaveDialog dialog(m_parent);
-    dialog.setObjectName(QStringLiteral("SaveCsvDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QStringLiteral("Texto separado por punto y coma (*.csv)"),
-                           QStringLiteral("Todos los archivos (*)")});
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    spanishFileDialog(dialog, true);
+    setUpFileDialog(dialog, QStringLiteral("SaveCsvDialog"), QFileDialog::AcceptSave, QFileDialog::AnyFile,
+                    {QStringLiteral("Texto separado por punto y coma (*.csv)"),
+                     QStringLiteral("Todos los archivos (*)")});
     startAt(dialog, proposedFile);
     return chosenFile(dialog);
 }
@@ -255,29 +258,21 @@ QString QtPrompts::saveCsvFileName(const QString& proposedFile)
 QString QtPrompts::listFileName(const QString& startFile)
 {
     QFileDialog dialog(m_parent);
-    dialog.setObjectName(QStringLiteral("ListFileDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("Listas de personas (*.csv *.txt *.xlsx *.ods *.xls)"),
-                           QStringLiteral("Todos los archivos (*)")});
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    spanishFileDialog(dialog, false);
+    setUpFileDialog(dialog, QStringLiteral("ListFileDialog"), QFileDialog::AcceptOpen,
+                    QFileDialog::ExistingFile,
+                    {QStringLiteral("Listas de personas (*.csv *.txt *.xlsx *.ods *.xls)"),
+                     QStringLiteral("Todos los archivos (*)")});
     dialog.setWindowTitle(QStringLiteral("Importar personas"));
     startAt(dialog, startFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return chosenFile(dialog);
 }
 
 QString QtPrompts::folderName(const QString& startFolder)
 {
     QFileDialog dialog(m_parent);
-    dialog.setObjectName(QStringLiteral("FolderDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::Directory);
+    setUpFileDialog(dialog, QStringLiteral("FolderDialog"), QFileDialog::AcceptOpen, QFileDialog::Directory,
+                    {});
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    spanishFileDialog(dialog, false);
     dialog.setWindowTitle(QStringLiteral("Elegir carpeta"));
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Carpeta:"));
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("&Elegir"));

@@ -8,6 +8,8 @@
 #include "workbook/requestlayout.h"
 #include "workbook/xlsformat.h"
 
+#include <cerrno>
+
 namespace workbook
 {
 
@@ -133,9 +135,18 @@ std::optional<RequestRefusal> firstSheetRefusal(const Worksheet* sheet, const QS
     return refusalOfFirstSheet(sheet, password, fileName);
 }
 
+QString tooLargeForARequest()
+{
+    return QStringLiteral("El archivo es demasiado grande para ser una solicitud");
+}
+
 RequestReading readRequestBytes(const QByteArray& bytes, const QString& password, const QString& fileName)
 {
     RequestReading reading;
+    if (bytes.size() > kMaxRequestFileBytes) {
+        reading.refusal = notAWorkbook(fileName, tooLargeForARequest());
+        return reading;
+    }
     std::optional<SheetValues> sheet;
     try {
         sheet = readFirstSheetValues(bytes, layout::kPersonColumns);
@@ -153,10 +164,14 @@ RequestReading readRequestBytes(const QByteArray& bytes, const QString& password
 
 RequestReading readRequest(const QString& fileName, const QString& password)
 {
-    const reference::ReadOutcome file = reference::readWholeFile(fileName);
+    const reference::ReadOutcome file = reference::readWholeFile(fileName, kMaxRequestFileBytes);
     if (!file.ok) {
         RequestReading reading;
-        reading.refusal = unreadable(fileName, reference::reasonSentence(file.reason));
+        // A file too large to be a request is judged by its size, not refused as unreadable.
+        if (file.systemError == EFBIG)
+            reading.refusal = notAWorkbook(fileName, tooLargeForARequest());
+        else
+            reading.refusal = unreadable(fileName, reference::reasonSentence(file.reason));
         return reading;
     }
     RequestReading reading = readRequestBytes(file.bytes, password, fileName);

@@ -68,6 +68,12 @@ RequestRefusal unreadable(const QString& fileName, const QString& systemReason);
 std::optional<RequestRefusal> firstSheetRefusal(const Worksheet* sheet, const QString& password,
                                                 const QString& fileName);
 
+// Files larger than this are no request of this program and are not read.
+inline constexpr qsizetype kMaxRequestFileBytes = qsizetype{16} * 1024 * 1024;
+
+// Why a file larger than kMaxRequestFileBytes is no request.
+QString tooLargeForARequest();
+
 // A file judged and, when it is a request, read.
 struct RequestReading {
     std::optional<RequestRefusal> refusal; // set when the file is not a request
@@ -75,8 +81,9 @@ struct RequestReading {
     QByteArray fileBytes; // the file as read (empty when unreadable), for a reader of its formats
 };
 
-// Reads the file `fileName` and, when its first sheet is protected and `password` lifts that
-// protection, the request it holds. Only the cells are read; readXls(fileBytes) gives the formats.
+// Reads the file `fileName` (at most kMaxRequestFileBytes) and, when its first sheet is protected and
+// `password` lifts that protection, the request it holds. Only the cells are read; readXls(fileBytes) gives
+// the formats.
 RequestReading readRequest(const QString& fileName, const QString& password);
 
 // The same for a file's bytes already in memory; `fileName` only names the file in messages.

@@ -10,11 +10,6 @@
 namespace workbook
 {
 
-QString tooLargeForARequest()
-{
-    return QStringLiteral("El archivo es demasiado grande para ser una solicitud");
-}
-
 RequestWorkbook readRequestWorkbookBytes(const QByteArray& bytes, const QString& password,
                                          const QString& fileName)
 {

@@ -13,12 +13,6 @@
 namespace workbook
 {
 
-// Files larger than this are no request of this program and are not read.
-inline constexpr qsizetype kMaxRequestFileBytes = qsizetype{16} * 1024 * 1024;
-
-// Why a file larger than kMaxRequestFileBytes is no request.
-QString tooLargeForARequest();
-
 struct RequestWorkbook {
     std::optional<RequestRefusal> refusal; // set when the file is not a request
     Request request;                       // the request, when there is no refusal

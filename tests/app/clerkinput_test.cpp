@@ -581,7 +581,8 @@ void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
 
 TEST_F(ClerkInputTest, PackageNumberButtonsTakeTheFocusButEnterAndEscapeCloseNothing)
 {
-    TForm4& dialog = *ui.Form4;
+    // The dialog as the window makes it at the first save.
+    TForm4 dialog(ui.window);
     EXPECT_EQ(dialog.Agregar1->text(), "&Aceptar");
     EXPECT_EQ(dialog.Modificar1->text(), "&Cancelar");
     struct Case {

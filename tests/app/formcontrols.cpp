@@ -15,13 +15,6 @@ template <class T> T* named(QObject& window, const char* name)
     return found;
 }
 
-template <class T> T* only(QObject& window)
-{
-    const QList<T*> found = window.findChildren<T*>();
-    EXPECT_EQ(found.size(), 1);
-    return found.value(0);
-}
-
 } // namespace
 
 FormControls::FormControls(QMainWindow& w)
@@ -47,9 +40,15 @@ FormControls::FormControls(QMainWindow& w)
       IncorporarCarpeta1(named<QAction>(w, "IncorporarCarpeta1")),
       ImportarPersonas1(named<QAction>(w, "ImportarPersonas1")), PopupMenu1(named<QMenu>(w, "PopupMenu1")),
       Eliminar1(named<QAction>(w, "Eliminar1")), PegarPersonas1(named<QAction>(w, "PegarPersonas1")),
-      PopupMenu2(named<QMenu>(w, "PopupMenu2")), Eliminar2(named<QAction>(w, "Eliminar2")),
-      Form2(only<TForm2>(w)), Form4(only<TForm4>(w))
+      PopupMenu2(named<QMenu>(w, "PopupMenu2")), Eliminar2(named<QAction>(w, "Eliminar2"))
 {
+}
+
+bool FormControls::waitNoticeShown() const
+{
+    const QList<TForm2*> notices = window->findChildren<TForm2*>();
+    EXPECT_LE(notices.size(), 1);
+    return !notices.isEmpty() && notices.constFirst()->isVisible();
 }
 
 int FormControls::personCount() const

@@ -59,9 +59,9 @@ struct FormControls {
     QAction* PegarPersonas1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
     QAction* Eliminar2 = nullptr;
-    TForm2* Form2 = nullptr; // the wait notice
-    TForm4* Form4 = nullptr; // the package-number dialog
 
+    // Whether the wait notice is on screen (the window makes it at the first save or open).
+    bool waitNoticeShown() const;
     // The persons the grid shows.
     int personCount() const;
     // The grid's current row, -1 when none is current.

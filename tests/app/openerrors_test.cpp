@@ -55,7 +55,7 @@ TEST_F(OpenErrorsTest, UnreadableFilesShowTheReasonNotTheFormatMessage)
                     QStringList{QStringLiteral("No se pudo leer el documento %1.\n%2").arg(c.file, c.error)});
             }
             EXPECT_EQ(personCount(), 0);
-            EXPECT_FALSE(ui.Form2->isVisible());
+            EXPECT_FALSE(ui.waitNoticeShown());
             EXPECT_TRUE(prompts.previews.isEmpty());
         }
 }

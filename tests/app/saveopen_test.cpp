@@ -85,7 +85,7 @@ TEST_F(SaveOpenTest, ThreePersonsSavedAndOpenedAgainComeBackTheSame)
     EXPECT_EQ(personCount(), 0);
     EXPECT_EQ(ui.ComboBox3->currentIndex(), -1);
     EXPECT_TRUE(ui.LabeledEdit6->text().isEmpty());
-    EXPECT_FALSE(ui.Form2->isVisible());
+    EXPECT_FALSE(ui.waitNoticeShown());
 
     prompts.openNames.push_back(file);
     ui.Abrir1->trigger();
@@ -340,7 +340,7 @@ TEST_F(SaveOpenTest, OpenRefusesWhatIsNotAProtectedRequest)
         ui.Abrir1->trigger();
         EXPECT_EQ(prompts.informed, QStringList{kFormato}) << file.toStdString();
         EXPECT_EQ(personCount(), 0);
-        EXPECT_FALSE(ui.Form2->isVisible());
+        EXPECT_FALSE(ui.waitNoticeShown());
     }
 }
 
@@ -388,7 +388,7 @@ TEST_F(SaveOpenTest, FailedSaveLeavesTheRequestAndAnyExistingFile)
     prompts.packageAnswers.push_back(std::nullopt);
     ui.Salvar1->trigger();
     EXPECT_EQ(prompts.proposedNumbers, (QList<int>{4, 4})) << "the confirmed number is kept for the next try";
-    EXPECT_FALSE(ui.Form2->isVisible());
+    EXPECT_FALSE(ui.waitNoticeShown());
 
     QDir(dir.path()).mkdir("ro");
     const QString existing = path("ro/old.xls");
@@ -441,7 +441,7 @@ TEST_F(SaveOpenTest, SaveOntoAFullDiskShowsWhyAndKeepsTheRequestAndTheOldFile)
     prompts.packageAnswers.push_back(std::nullopt);
     ui.Salvar1->trigger();
     EXPECT_EQ(prompts.proposedNumbers.last(), 9) << "the confirmed number is proposed again";
-    EXPECT_FALSE(ui.Form2->isVisible());
+    EXPECT_FALSE(ui.waitNoticeShown());
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), old);
 }

@@ -5,6 +5,10 @@
 #include "reference/wholefile.h"
 #include "workbook/xlsformat.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <stdexcept>
+
 namespace workbook
 {
 
@@ -21,6 +25,16 @@ std::unique_ptr<Workbook> readWorkbookFile(const QString& fileName)
     if (!file.ok)
         throw FileAccessError(reference::reasonSentence(file.reason), file.systemError);
     return readXls(file.bytes);
+}
+
+QString fileIn(const QTemporaryDir& dir, const char* name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() ||
+        !out.flush())
+        throw std::runtime_error("cannot write the test file " + path.toStdString());
+    return path;
 }
 
 } // namespace workbook

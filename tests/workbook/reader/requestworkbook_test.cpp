@@ -2,6 +2,7 @@
 // its message, or the request with its whole workbook.
 #include "xlsbuilder.h"
 
+#include "support/workbookfiles.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/requestcodec.h"
 #include "workbook/requestworkbook.h"
@@ -36,12 +37,8 @@ TEST(RequestWorkbook, ReadsTheRequestWithItsWorkbookOrRefusesAsOpenDoes)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const auto file = [&](const char* name, const QByteArray& bytes) {
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-        return path;
+    const auto file = [&dir](const char* name, const QByteArray& bytes) {
+        return workbook::fileIn(dir, name, bytes);
     };
     const QString deployment = workbook::protectionPassword();
 
@@ -127,7 +124,7 @@ TEST(RequestWorkbook, ReadsTheRequestWithItsWorkbookOrRefusesAsOpenDoes)
          kFormato,
          QStringLiteral("El archivo es demasiado grande para ser una solicitud"),
          false,
-         false,
+         true,
          {}},
         {"a later sheet damaged",
          laterSheetDamaged,

@@ -2,6 +2,7 @@
 // make; files that are not requests refused with the clerk's message.
 #include "formfixture.h"
 
+#include "support/workbookfiles.h"
 #include "workbook/requestcodec.h"
 #include "workbook/xlsformat.h"
 
@@ -127,12 +128,8 @@ TEST(RequestCodec, WhatIsNotARequestIsRefusedWithTheClerksMessage)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const auto file = [&](const char* name, const QByteArray& bytes) {
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-        return path;
+    const auto file = [&dir](const char* name, const QByteArray& bytes) {
+        return workbook::fileIn(dir, name, bytes);
     };
     Application app;
     Workbook& unprotected = app.WorkBooks().Add(1);
