@@ -36,10 +36,17 @@ QString qtFilter(const QString& filter)
     return filter.left(bar) + QStringLiteral(" (") + filter.mid(bar + 1) + QLatin1Char(')');
 }
 
-// Closes the wait notice however the command ends.
-struct NoticeCloser {
-    TForm2* notice;
-    ~NoticeCloser() { notice->hide(); }
+// Shows the wait notice while it lives: closed however the command ends.
+class ShownNotice
+{
+  public:
+    explicit ShownNotice(TForm2& notice) : m_notice(notice) { m_notice.showNotice(kMsgEspere); }
+    ~ShownNotice() { m_notice.hide(); }
+    ShownNotice(const ShownNotice&) = delete;
+    ShownNotice& operator=(const ShownNotice&) = delete;
+
+  private:
+    TForm2& m_notice;
 };
 
 } // namespace
@@ -85,8 +92,7 @@ TForm1::SaveOutcome TForm1::saveRequest()
         reference::Reservation reservation = reference::Reservation::Failed;
         bool written = false;
         {
-            NoticeCloser closer{&waitNotice()};
-            closer.notice->showNotice(kMsgEspere);
+            const ShownNotice notice(waitNotice());
             numbers.confirm(confirmed);
             saved.packageNumber = confirmed;
             saved.packageYear = m_environment.today().year();
@@ -162,8 +168,7 @@ void TForm1::Abrir1Click()
 
 bool TForm1::openRequestFile(const QString& fileName)
 {
-    NoticeCloser closer{&waitNotice()};
-    closer.notice->showNotice(kMsgEspere);
+    const ShownNotice notice(waitNotice());
     const workbook::RequestReading reading = workbook::readRequest(fileName, workbook::protectionPassword());
     if (reading.refusal) {
         printing::showRefusal(m_prompts, *reading.refusal);

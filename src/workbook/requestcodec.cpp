@@ -140,13 +140,32 @@ QString tooLargeForARequest()
     return QStringLiteral("El archivo es demasiado grande para ser una solicitud");
 }
 
+std::optional<RequestRefusal> sizeRefusal(qsizetype size, const QString& fileName)
+{
+    if (size <= kMaxRequestFileBytes)
+        return std::nullopt;
+    return notAWorkbook(fileName, tooLargeForARequest());
+}
+
+RequestFile readRequestFile(const QString& fileName)
+{
+    reference::ReadOutcome file = reference::readWholeFile(fileName, kMaxRequestFileBytes);
+    RequestFile read;
+    if (file.ok)
+        read.bytes = std::move(file.bytes);
+    else if (file.systemError == EFBIG) // judged by its size, not refused as unreadable
+        read.refusal = notAWorkbook(fileName, tooLargeForARequest());
+    else
+        read.refusal = unreadable(fileName, reference::reasonSentence(file.reason));
+    return read;
+}
+
 RequestReading readRequestBytes(const QByteArray& bytes, const QString& password, const QString& fileName)
 {
     RequestReading reading;
-    if (bytes.size() > kMaxRequestFileBytes) {
-        reading.refusal = notAWorkbook(fileName, tooLargeForARequest());
+    reading.refusal = sizeRefusal(bytes.size(), fileName);
+    if (reading.refusal)
         return reading;
-    }
     std::optional<SheetValues> sheet;
     try {
         sheet = readFirstSheetValues(bytes, layout::kPersonColumns);
@@ -164,14 +183,10 @@ RequestReading readRequestBytes(const QByteArray& bytes, const QString& password
 
 RequestReading readRequest(const QString& fileName, const QString& password)
 {
-    const reference::ReadOutcome file = reference::readWholeFile(fileName, kMaxRequestFileBytes);
-    if (!file.ok) {
+    const RequestFile file = readRequestFile(fileName);
+    if (file.refusal) {
         RequestReading reading;
-        // A file too large to be a request is judged by its size, not refused as unreadable.
-        if (file.systemError == EFBIG)
-            reading.refusal = notAWorkbook(fileName, tooLargeForARequest());
-        else
-            reading.refusal = unreadable(fileName, reference::reasonSentence(file.reason));
+        reading.refusal = file.refusal;
         return reading;
     }
     RequestReading reading = readRequestBytes(file.bytes, password, fileName);

@@ -74,6 +74,17 @@ inline constexpr qsizetype kMaxRequestFileBytes = qsizetype{16} * 1024 * 1024;
 // Why a file larger than kMaxRequestFileBytes is no request.
 QString tooLargeForARequest();
 
+// The refusal of `size` bytes as too many for a request; nothing when they are not.
+std::optional<RequestRefusal> sizeRefusal(qsizetype size, const QString& fileName);
+
+// A file read whole to be judged as a request: its bytes, or why it was not read (too large for a
+// request, or unreadable with the system's reason).
+struct RequestFile {
+    std::optional<RequestRefusal> refusal;
+    QByteArray bytes;
+};
+RequestFile readRequestFile(const QString& fileName);
+
 // A file judged and, when it is a request, read.
 struct RequestReading {
     std::optional<RequestRefusal> refusal; // set when the file is not a request

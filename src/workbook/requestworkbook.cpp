@@ -1,11 +1,7 @@
 // A request read with its workbook: one bounded read of the file, one parse of the workbook.
 #include "workbook/requestworkbook.h"
 
-#include "reference/atomicfile.h"
-#include "reference/wholefile.h"
 #include "workbook/xlsformat.h"
-
-#include <cerrno>
 
 namespace workbook
 {
@@ -14,10 +10,9 @@ RequestWorkbook readRequestWorkbookBytes(const QByteArray& bytes, const QString&
                                          const QString& fileName)
 {
     RequestWorkbook reading;
-    if (bytes.size() > kMaxRequestFileBytes) {
-        reading.refusal = notAWorkbook(fileName, tooLargeForARequest());
+    reading.refusal = sizeRefusal(bytes.size(), fileName);
+    if (reading.refusal)
         return reading;
-    }
     try {
         reading.book = readXls(bytes);
     } catch (const WorkbookError& error) {
@@ -35,15 +30,11 @@ RequestWorkbook readRequestWorkbookBytes(const QByteArray& bytes, const QString&
 
 RequestWorkbook readRequestWorkbook(const QString& fileName, const QString& password)
 {
-    const reference::ReadOutcome file = reference::readWholeFile(fileName, kMaxRequestFileBytes);
-    if (file.ok)
+    const RequestFile file = readRequestFile(fileName);
+    if (!file.refusal)
         return readRequestWorkbookBytes(file.bytes, password, fileName);
     RequestWorkbook reading;
-    // A file too large to be a request is judged by its size, not refused as unreadable.
-    if (file.systemError == EFBIG)
-        reading.refusal = notAWorkbook(fileName, tooLargeForARequest());
-    else
-        reading.refusal = unreadable(fileName, reference::reasonSentence(file.reason));
+    reading.refusal = file.refusal;
     return reading;
 }
 
