@@ -18,6 +18,9 @@ class Prompts
     virtual void inform(const QString& text) = 0;
     // Confirmation box with Yes and No; true for Yes.
     virtual bool askYesNo(const QString& text) = 0;
+    // Confirmation box with Yes and No whose default button is No: a question whose Yes can repeat
+    // a package number or a person, so that pressing Enter twice never does.
+    virtual bool askYesNoDefaultNo(const QString& text) = 0;
     enum class Answer { Yes, No, Cancel };
     // Question with "Sí", "No" and "Cancelar"; closing the box is Cancel.
     virtual Answer askYesNoCancel(const QString& text) = 0;

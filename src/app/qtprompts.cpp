@@ -203,6 +203,15 @@ bool QtPrompts::askYesNo(const QString& text)
     return box.exec() == QMessageBox::Yes;
 }
 
+bool QtPrompts::askYesNoDefaultNo(const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, boxTitle(), text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    spanishButtons(box);
+    return box.exec() == QMessageBox::Yes;
+}
+
 Prompts::Answer QtPrompts::askYesNoCancel(const QString& text)
 {
     QMessageBox box(QMessageBox::Question, boxTitle(), text,

@@ -13,6 +13,7 @@ class QtPrompts : public Prompts
 
     void inform(const QString& text) override;
     bool askYesNo(const QString& text) override;
+    bool askYesNoDefaultNo(const QString& text) override;
     Answer askYesNoCancel(const QString& text) override;
     void showError(const QString& text) override;
     QString openFileName(const QString& filter, const QString& startFile = QString()) override;

@@ -53,6 +53,7 @@ class ScriptedPrompts : public Prompts
         say(QStringLiteral("question ") + text.simplified());
         return false;
     }
+    bool askYesNoDefaultNo(const QString& text) override { return askYesNo(text); }
     Answer askYesNoCancel(const QString&) override { return Answer::No; }
     void showError(const QString& text) override { say(QStringLiteral("error ") + text.simplified()); }
     QString openFileName(const QString&, const QString&) override { return QString(); }

@@ -22,6 +22,7 @@ class FakePrompts : public Prompts
     QStringList informed;
     QStringList errors;
     QStringList questions;
+    QStringList defaultNoQuestions; // the questions asked with "No" as their default button
     QStringList filters;
     std::deque<bool> yesNo;
     std::deque<Answer> yesNoCancel;
@@ -51,6 +52,12 @@ class FakePrompts : public Prompts
     bool askYesNo(const QString& text) override
     {
         questions << text;
+        return pop(yesNo, false, text);
+    }
+    bool askYesNoDefaultNo(const QString& text) override
+    {
+        questions << text;
+        defaultNoQuestions << text;
         return pop(yesNo, false, text);
     }
     Answer askYesNoCancel(const QString& text) override
