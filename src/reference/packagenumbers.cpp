@@ -10,6 +10,17 @@
 namespace reference
 {
 
+int firstFreePackageNumber(int next, std::vector<int> held)
+{
+    const int first = std::clamp(next, PackageNumbers::kFirst, PackageNumbers::kLast);
+    std::sort(held.begin(), held.end());
+    for (int number = first; number <= PackageNumbers::kLast; ++number) {
+        if (!std::binary_search(held.begin(), held.end(), number))
+            return number;
+    }
+    return first;
+}
+
 PackageNumbers::PackageNumbers(QString path, std::function<QDate()> today, const QLocale& locale)
     : m_ini(std::make_unique<IniFile>(std::move(path))), m_today(std::move(today)), m_locale(locale)
 {
@@ -96,6 +107,13 @@ Reservation PackageNumbers::noteUsed(int number)
     }
     m_settings.OrdenPaquete = settings.OrdenPaquete;
     return reservation;
+}
+
+NumberCheck PackageNumbers::check(int number)
+{
+    if (!m_read && !readNow())
+        return NumberCheck::Failed;
+    return checkPackageNumber(*m_ini, number, m_settings, m_counter, m_today(), &m_error, m_locale);
 }
 
 bool PackageNumbers::saveAtClose()

@@ -11,11 +11,17 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace reference
 {
 
 class IniFile;
+
+// The number to propose from the settings' next number `next`: the first at or above it, within
+// PackageNumbers::kFirst .. kLast, that `held` (the numbers the register holds for the year, in
+// any order) does not contain; `next`, kept within that range, when every later one is held.
+int firstFreePackageNumber(int next, std::vector<int> held);
 
 class PackageNumbers
 {
@@ -53,6 +59,11 @@ class PackageNumbers
     // one) since this copy last read the file: next() is then the next free number. Failed, with
     // the reason in errorString(), when the file cannot be read or written.
     Reservation noteUsed(int number);
+    // Whether `number` is still free of the other copies, as noteUsed would find it, without noting
+    // anything: TakenByAnotherCopy when another copy noted it (or a later one) since this copy last
+    // read the file, next() being then the next free number. Failed, with "No se pudo leer <path>:
+    // <reason>" in errorString(), when the file cannot be read.
+    NumberCheck check(int number);
     // At close: writes the number and the organisation back, taking a higher number another copy
     // wrote meanwhile. A file deleted while the program ran is left for the next start to make.
     // False, with the reason in errorString(), when it cannot be read or written.

@@ -132,6 +132,26 @@ void mergeWithFile(const IniDocument& document, InstallSettings& settings, Packa
     }
 }
 
+// When another copy changed the file since this copy last saw it: true when it noted `confirmed` or
+// a later number (the file holds the next free number of the copy that wrote it), which
+// `settings.OrdenPaquete` then becomes; otherwise its number is taken as mergeWithFile takes it.
+bool takenByAnother(const IniDocument& document, int confirmed, InstallSettings& settings,
+                    PackageCounter& counter, const QDate& today, const QLocale& locale)
+{
+    const auto theirs = changedByAnother(document, counter, today, locale);
+    if (!theirs)
+        return false;
+    if (theirs->number > confirmed) {
+        settings.OrdenPaquete = theirs->number;
+        counter.year = theirs->year;
+        return true;
+    }
+    settings.OrdenPaquete =
+        laterPackageNumber(settings.OrdenPaquete, counter.year, theirs->number, theirs->year);
+    counter.year = theirs->year;
+    return false;
+}
+
 // Writes this copy's three values into `document` and the document to the file.
 bool writeBack(IniFile& ini, IniDocument& document, InstallSettings& settings, PackageCounter& counter,
                const QDate& today, const QLocale& locale)
@@ -264,17 +284,27 @@ Reservation reservePackageNumber(IniFile& ini, int confirmed, InstallSettings& s
         ini.failRead(reading);
         return Reservation::Failed;
     }
-    // The file holds the next free number of the copy that wrote it (of this year or a later
-    // one): this copy's number is taken when that one lies past it.
-    if (const auto theirs = changedByAnother(reading.document, counter, today, locale);
-        theirs && theirs->number > confirmed) {
-        settings.OrdenPaquete = theirs->number;
-        counter.year = theirs->year;
+    if (takenByAnother(reading.document, confirmed, settings, counter, today, locale))
         return Reservation::TakenByAnotherCopy;
-    }
     settings.OrdenPaquete = confirmed + 1;
     return writeBack(ini, reading.document, settings, counter, today, locale) ? Reservation::Noted
                                                                               : Reservation::Failed;
+}
+
+NumberCheck checkPackageNumber(const IniFile& ini, int confirmed, InstallSettings& settings,
+                               PackageCounter& counter, const QDate& today, QString* error,
+                               const QLocale& locale)
+{
+    // Writes replace the file by a rename, so a read sees one whole file without the lock.
+    const IniReading reading = ini.read();
+    if (!reading.ok) {
+        if (error)
+            *error = reading.error;
+        return NumberCheck::Failed;
+    }
+    if (!reading.missing && takenByAnother(reading.document, confirmed, settings, counter, today, locale))
+        return NumberCheck::TakenByAnotherCopy;
+    return NumberCheck::Free;
 }
 
 bool writeSettingsAtClose(IniFile& ini, InstallSettings& settings, PackageCounter& counter,

@@ -98,6 +98,16 @@ Reservation reservePackageNumber(IniFile& ini, int confirmed, InstallSettings& s
                                  PackageCounter& counter, const QDate& today,
                                  const QLocale& locale = QLocale::system());
 
+// The check reservePackageNumber makes, without the lock and without writing anything: whether
+// another copy has noted `confirmed` or a later number since this copy last saw the file. When it
+// has, `settings.OrdenPaquete` becomes the next free number (TakenByAnotherCopy); otherwise a number
+// another copy wrote meanwhile is taken as refreshPackageNumber takes it (Free). Failed, with the
+// reading's message in `error`, when the file exists and cannot be read; a missing file is Free.
+enum class NumberCheck { Free, TakenByAnotherCopy, Failed };
+NumberCheck checkPackageNumber(const IniFile& ini, int confirmed, InstallSettings& settings,
+                               PackageCounter& counter, const QDate& today, QString* error = nullptr,
+                               const QLocale& locale = QLocale::system());
+
 // FormClose: writeSharedSettings, unless the file was deleted while the program ran (the next
 // start makes it anew). Returns false when the write fails.
 bool writeSettingsAtClose(IniFile& ini, InstallSettings& settings, PackageCounter& counter,

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <numeric>
 
 using namespace reference;
 
@@ -162,6 +163,71 @@ TEST_F(PackageNumbersTest, CopiesSharingTheFileNeverHandOutANumberTwice)
     ASSERT_TRUE(a->saveAtClose());
     EXPECT_EQ(orden(), "7");
     EXPECT_EQ(IniFile(path()).readString("Otra", "clave", QString()), "valor");
+}
+
+// Before the register is asked about a number, the copy checks it against the others without
+// noting it: a number another copy noted is named with the next free one; a change below the
+// number merely followed is never undone at close.
+TEST_F(PackageNumbersTest, ACheckFindsANumberAnotherCopyTookWithoutWritingAnything)
+{
+    writeFile("[Instalacion]\r\nOrden_paquete=52\r\nFecha=1/12/2025\r\n");
+    auto a = numbers();
+    auto b = numbers();
+    ASSERT_TRUE(a->start());
+    ASSERT_TRUE(b->start());
+    ASSERT_EQ(a->proposed(), 52);
+    ASSERT_EQ(b->proposed(), 52);
+    EXPECT_EQ(b->check(52), NumberCheck::Free);
+    EXPECT_EQ(b->noteUsed(52), Reservation::Noted);
+    EXPECT_EQ(a->check(52), NumberCheck::TakenByAnotherCopy);
+    EXPECT_EQ(a->next(), 53);
+    EXPECT_EQ(orden(), "53") << "a check writes nothing";
+    EXPECT_EQ(a->check(53), NumberCheck::Free);
+    EXPECT_EQ(a->noteUsed(53), Reservation::Noted);
+    EXPECT_EQ(orden(), "54");
+
+    // A third copy, proposed 54, types 60 and gives up after the check: A's 54 is kept at close.
+    auto c = numbers();
+    ASSERT_TRUE(c->start());
+    ASSERT_EQ(c->proposed(), 54);
+    EXPECT_EQ(a->noteUsed(54), Reservation::Noted);
+    EXPECT_EQ(c->check(60), NumberCheck::Free);
+    ASSERT_TRUE(c->saveAtClose());
+    EXPECT_EQ(orden(), "55");
+
+    // A file that cannot be read is no free number.
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(kSettingsFileName));
+    EXPECT_EQ(a->check(55), NumberCheck::Failed);
+    EXPECT_EQ(a->errorString(), "No se pudo leer " + path() + ": es una carpeta, no un archivo");
+}
+
+// The proposal skips the numbers the register holds for the year, from the settings' next number
+// up: after a folder of packages 1 to 56 came into the register of a new installation, 57.
+TEST(FirstFreePackageNumber, SkipsWhatTheRegisterHolds)
+{
+    std::vector<int> oneTo56(56);
+    std::iota(oneTo56.begin(), oneTo56.end(), 1);
+    struct Case {
+        const char* what;
+        int next;
+        std::vector<int> held;
+        int proposed;
+    };
+    const Case cases[] = {
+        {"empty register", 4, {}, 4},
+        {"a folder of 1 to 56 on a new installation", 1, oneTo56, 57},
+        {"a lowered number set the sequence below what is held", 3, {3, 1, 2, 3}, 4},
+        {"held numbers above the next one", 5, {8, 5, 6}, 7},
+        {"a gap is free", 2, {1, 3, 4}, 2},
+        {"first start (0) and negative numbers start at 1", 0, {1}, 2},
+        {"every number up to the last held", 9999, {10000, 9999}, 9999},
+        {"above the range", 20000, {}, 10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(firstFreePackageNumber(c.next, c.held), c.proposed);
+    }
 }
 
 TEST_F(PackageNumbersTest, ACopyAloneThatLowersItsNumberKeepsItAtClose)
