@@ -93,13 +93,24 @@ void markPackageWarnings(std::vector<PackageRow>& rows)
     }
 }
 
-QString earlierSendingQuestion(const EarlierSending& sending)
+QString earlierSendingQuestion(const EarlierSending& sending, SendingCommand command)
 {
-    return QStringLiteral("La persona con %1 %2 ya se incluyó en el paquete %3 del %4 (%5). "
-                          "¿Desea agregarla de todos modos?")
+    // Who was sent, so that an identifier typed wrong shows as someone else.
+    QStringList names;
+    for (const QString& name :
+         {sending.person.Nombre, sending.person.PrimerApellido, sending.person.SegundoApellido}) {
+        if (!name.trimmed().isEmpty())
+            names << name.trimmed();
+    }
+    QString who = names.join(QLatin1Char(' '));
+    if (!sending.organisation.trimmed().isEmpty())
+        who += (who.isEmpty() ? QString() : QStringLiteral(", ")) + sending.organisation.trimmed();
+    return QStringLiteral("La persona con %1 %2 ya se incluyó en el paquete %3 del %4: %5 (%6). "
+                          "¿Desea %7 de todos modos?")
         .arg(smallFirstLetter(sending.person.TipoIdentif), sending.person.Identificador,
-             QString::number(sending.packageNumber), dateText(sending.savedAt),
-             request::documentSummary(sending.person.Documentos));
+             QString::number(sending.packageNumber), dateText(sending.savedAt), who,
+             request::documentSummary(sending.person.Documentos),
+             command == SendingCommand::Modify ? QStringLiteral("guardarla") : QStringLiteral("agregarla"));
 }
 
 QString packageUseQuestion(const PackageUse& use)

@@ -58,12 +58,18 @@ struct EarlierSending {
     int year = 0;
     QDateTime savedAt;
     QString file;
+    QString organisation;   // of the request that sent the person
     request::TDatos person; // as registered then
 };
 
-// "La persona con <tipo> <identificador> ya se incluyó en el paquete <n> del <fecha>
-// (<documentos>). ¿Desea agregarla de todos modos?", the type with a small first letter.
-QString earlierSendingQuestion(const EarlierSending& sending);
+// The command that would send the person again: "Agregar" or "Modificar".
+enum class SendingCommand { Add, Modify };
+
+// "La persona con <tipo> <identificador> ya se incluyó en el paquete <n> del <fecha>: <Nombre>
+// <Primer Apellido> <Segundo Apellido>, <Organismo> (<documentos>). ¿Desea agregarla de todos
+// modos?", the type with a small first letter, the names as registered then (an empty one left
+// out), and "guardarla" for "Modificar".
+QString earlierSendingQuestion(const EarlierSending& sending, SendingCommand command);
 
 // A package number already registered for a year.
 struct PackageUse {

@@ -619,7 +619,7 @@ Result<std::optional<EarlierSending>> RequestRegister::personSentBefore(const QS
         return {};
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT s.paquete, s.anio, s.guardado, s.archivo, %1 "
+    q.prepare(QStringLiteral("SELECT s.paquete, s.anio, s.guardado, s.archivo, s.organismo, %1 "
                              "FROM personas p JOIN solicitudes s ON s.id = p.solicitud "
                              "WHERE p.clave = ? AND p.tipo <> ? AND s.guardado >= ? AND s.archivo <> ? "
                              "ORDER BY s.guardado DESC, s.id DESC LIMIT 1")
@@ -633,8 +633,8 @@ Result<std::optional<EarlierSending>> RequestRegister::personSentBefore(const QS
     Result<Found> result;
     if (q.next()) {
         result.value =
-            EarlierSending{q.value(0).toInt(), q.value(1).toInt(), dateFromKey(q.value(2).toString()),
-                           q.value(3).toString(), personAt(q, 4)};
+            EarlierSending{q.value(0).toInt(),    q.value(1).toInt(),    dateFromKey(q.value(2).toString()),
+                           q.value(3).toString(), q.value(4).toString(), personAt(q, 5)};
     } else if (q.lastError().isValid()) {
         return queryFailed<Found>(q.lastError());
     }
@@ -662,6 +662,25 @@ Result<std::optional<PackageUse>> RequestRegister::packageUsed(int year, int num
         result.value = PackageUse{number, year, dateFromKey(q.value(0).toString()), q.value(1).toString()};
     else if (q.lastError().isValid())
         return queryFailed<Found>(q.lastError());
+    return result;
+}
+
+Result<std::vector<int>> RequestRegister::packageNumbersOfYear(int year) const
+{
+    using Numbers = std::vector<int>;
+    if (!isOpen())
+        return notOpen<Numbers>();
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT DISTINCT paquete FROM solicitudes WHERE anio = ? ORDER BY paquete"));
+    q.addBindValue(year);
+    if (!q.exec())
+        return queryFailed<Numbers>(q.lastError());
+    Result<Numbers> result;
+    while (q.next())
+        result.value.push_back(q.value(0).toInt());
+    if (q.lastError().isValid())
+        return queryFailed<Numbers>(q.lastError());
     return result;
 }
 

@@ -127,6 +127,9 @@ class RequestRegister
     Result<std::optional<PackageUse>> packageUsed(int year, int number,
                                                   const QString& exceptFile = QString()) const;
 
+    // The package numbers the register holds for `year`, each once, in ascending order.
+    Result<std::vector<int>> packageNumbersOfYear(int year) const;
+
     // The stamp the register holds for `file`, nothing when it does not hold that file.
     Result<std::optional<FileStamp>> stampOf(const QString& file) const;
 

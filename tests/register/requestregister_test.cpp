@@ -224,6 +224,9 @@ TEST_F(RegisterTest, APersonSentBeforeIsFoundByIdentifierWithinTheTimeAsked)
     EXPECT_EQ(found.value->year, 2025);
     EXPECT_EQ(found.value->file, file("c.xls"));
     EXPECT_EQ(found.value->person.Documentos, (QStringList{"2NACIM", "1ANTPEN"}));
+    EXPECT_EQ(found.value->person.Nombre, QStringLiteral("José"));
+    EXPECT_EQ(found.value->person.SegundoApellido, QStringLiteral("Núñez"));
+    EXPECT_EQ(found.value->organisation, QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
     // Not counting the request on screen, opened from c.xls: the older one.
     found = reg.personSentBefore(jose, at(2024, 1, 1), file("c.xls"));
     ASSERT_TRUE(found.value);
@@ -253,6 +256,18 @@ TEST_F(RegisterTest, APackageNumberUsedInTheYearIsFoundInAnotherFileOnly)
     used = reg.packageUsed(2025, 1, file("a.xls"));
     ASSERT_TRUE(used.value);
     EXPECT_EQ(used.value->file, file("c.xls"));
+}
+
+TEST_F(RegisterTest, TheNumbersOfAYearAreEachGivenOnce)
+{
+    recordThree();
+    record("d.xls", requestOf(7, {}), at(2024, 8, 1));
+    record("e.xls", requestOf(2, {}), at(2024, 9, 1)); // a number saved twice
+    EXPECT_EQ(reg.packageNumbersOfYear(2024).value, (std::vector<int>{1, 2, 7}));
+    EXPECT_EQ(reg.packageNumbersOfYear(2025).value, (std::vector<int>{1}));
+    EXPECT_TRUE(reg.packageNumbersOfYear(2023).value.empty());
+    reg.close();
+    EXPECT_FALSE(reg.packageNumbersOfYear(2024).ok());
 }
 
 TEST(RegisterFile, AnEmptyFileIsMigratedToTheCurrentSchema)

@@ -85,10 +85,22 @@ TEST(RegisterQuestions, NameThePersonOrThePackageFound)
     sending.packageNumber = 12;
     sending.year = 2024;
     sending.savedAt = registertest::at(2024, 3, 5);
-    sending.person = registertest::person("Ana", "Pérez", "", "B123456", reference::kPasaporteCubano);
-    EXPECT_EQ(earlierSendingQuestion(sending),
+    sending.organisation = QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA");
+    sending.person =
+        registertest::person("Ana María", "de la Torre", "Pérez", "B123456", reference::kPasaporteCubano);
+    // The person sent is named, with the verb of the command that asked.
+    EXPECT_EQ(earlierSendingQuestion(sending, SendingCommand::Add),
               QStringLiteral("La persona con pasaporte cubano B123456 ya se incluyó en el paquete 12 del "
-                             "05/03/2024 (2NACIM,1ANTPEN). ¿Desea agregarla de todos modos?"));
+                             "05/03/2024: Ana María de la Torre Pérez, DIRECCIÓN PROVINCIAL DE CULTURA "
+                             "(2NACIM,1ANTPEN). ¿Desea agregarla de todos modos?"));
+    EXPECT_EQ(earlierSendingQuestion(sending, SendingCommand::Modify),
+              QStringLiteral("La persona con pasaporte cubano B123456 ya se incluyó en el paquete 12 del "
+                             "05/03/2024: Ana María de la Torre Pérez, DIRECCIÓN PROVINCIAL DE CULTURA "
+                             "(2NACIM,1ANTPEN). ¿Desea guardarla de todos modos?"));
+    // A name left empty leaves no gap.
+    sending.person.SegundoApellido.clear();
+    EXPECT_TRUE(earlierSendingQuestion(sending, SendingCommand::Add)
+                    .contains(QStringLiteral(": Ana María de la Torre, DIRECCIÓN")));
     const PackageUse use{7, 2025, registertest::at(2025, 1, 9), QStringLiteral("/datos/p7.xls")};
     EXPECT_EQ(packageUseQuestion(use), QStringLiteral("El paquete 7 de 2025 ya se guardó el 09/01/2025 en "
                                                       "/datos/p7.xls. ¿Desea guardar esta solicitud con el "
