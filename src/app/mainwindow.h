@@ -47,6 +47,7 @@ namespace registry
 {
 class RequestRegister;
 struct EarlierSending;
+enum class SendingCommand;
 } // namespace registry
 namespace import
 {
@@ -278,8 +279,9 @@ class TForm1 : public QMainWindow
     bool m_otherCopyShown = false;
     bool m_draftLockProblemShown = false;
     QTimer* m_draftTimer = nullptr;
-    QString m_lastFile;   // the last request saved, opened or printed: where "Imprimir" starts
-    QString m_openedFile; // the workbook the request on screen was opened from, if any
+    QString m_lastFile;     // the last request saved, opened or printed: where "Imprimir" starts
+    QString m_openedFile;   // the workbook the request on screen was opened from, if any
+    int m_openedNumber = 0; // the package number that workbook carries (C3); 0 when none
 
     // Opens `fileName` in place of the request on screen once it has been read; false when it is
     // refused (the clerk has been told why).
@@ -303,9 +305,20 @@ class TForm1 : public QMainWindow
     // The list of saved workbooks the register could not record yet, beside the register.
     static const QString kPendingRegisterFileName; // "Registro.pendiente"
     QString pendingRegisterPath() const;
-    // The warnings of the register, each a question: false when the clerk answers "No".
-    bool personMaySendAgain(const request::TDatos& datos, const QString& previousIdentifier);
+    // The warnings of the register, each a question whose default answer is "No": false when the
+    // clerk answers "No". `command` is the one that would send the person again.
+    bool personMaySendAgain(const request::TDatos& datos, const QString& previousIdentifier,
+                            registry::SendingCommand command);
     bool packageNumberMayRepeat(int number, const QString& fileName);
+    // The number to propose from the settings' next number `next`: the first at or above it that
+    // the register does not hold for this year (`next` itself when the register is closed).
+    int unregisteredPackageNumber(int next);
+    // Shows the package-number dialog (unless `show` is false: the number shown is taken as
+    // accepted) until the clerk accepts a number that no other copy has noted since it was
+    // proposed, or `ownNumber`, the number of the request opened; each number taken is named to
+    // the clerk and the next free one shown. Nothing when a number is accepted; how the save ends
+    // when the clerk cancels or the settings cannot be read (the clerk has been told).
+    std::optional<SaveOutcome> acceptPackageNumber(TForm4& dialog, int ownNumber, bool show);
     // The latest sending of the person `datos` the register knows of within the time worth a
     // question; nothing for an invoice, an identifier kept as `previousIdentifier`, or a register
     // that is closed or cannot answer.

@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 
 #include "prompts.h"
+#include "register/registerrows.h"
 #include "request/tableediting.h"
 #include "toolkit.h"
 
@@ -135,7 +136,8 @@ void TForm1::readyForNextPerson()
 bool TForm1::folioMayRepeat(const TDatos& datos, int ownRow)
 {
     const int row = request::folioRow(Solicitud->TablaDatos(), datos, ownRow);
-    return row == -1 || m_prompts.askYesNo(request::folioRepeatedQuestion(datos.Numero, row));
+    // "Sí" gives two persons one folio number: Enter keeps them apart.
+    return row == -1 || m_prompts.askYesNoDefaultNo(request::folioRepeatedQuestion(datos.Numero, row));
 }
 
 void TForm1::Agregar1Click()
@@ -151,7 +153,7 @@ void TForm1::Agregar1Click()
         return;
     if (!folioMayRepeat(datos, -1))
         return;
-    if (!personMaySendAgain(datos, QString()))
+    if (!personMaySendAgain(datos, QString(), registry::SendingCommand::Add))
         return;
     Solicitud->append(datos);
     Limpiar();
@@ -175,7 +177,8 @@ void TForm1::Modificar1Click()
         if (!folioMayRepeat(datos, row))
             return;
         // The person of this row already had this identifier: only a new one is asked about.
-        if (!personMaySendAgain(datos, Solicitud->person(row).Identificador))
+        if (!personMaySendAgain(datos, Solicitud->person(row).Identificador,
+                                registry::SendingCommand::Modify))
             return;
         Solicitud->replace(row, datos);
         Limpiar();

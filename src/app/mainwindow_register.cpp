@@ -6,6 +6,7 @@
 #include "reference/atomicfile.h"
 #include "reference/filelock.h"
 #include "reference/identifiertypes.h"
+#include "reference/packagenumbers.h"
 #include "reference/wholefile.h"
 #include "register/folderimport.h"
 #include "register/requestregister.h"
@@ -213,10 +214,11 @@ std::optional<registry::EarlierSending> TForm1::earlierSending(const request::TD
     return sent.value;
 }
 
-bool TForm1::personMaySendAgain(const request::TDatos& datos, const QString& previousIdentifier)
+bool TForm1::personMaySendAgain(const request::TDatos& datos, const QString& previousIdentifier,
+                                registry::SendingCommand command)
 {
     const std::optional<registry::EarlierSending> sent = earlierSending(datos, previousIdentifier);
-    return !sent || m_prompts.askYesNo(registry::earlierSendingQuestion(*sent));
+    return !sent || m_prompts.askYesNoDefaultNo(registry::earlierSendingQuestion(*sent, command));
 }
 
 bool TForm1::packageNumberMayRepeat(int number, const QString& fileName)
@@ -227,5 +229,16 @@ bool TForm1::packageNumberMayRepeat(int number, const QString& fileName)
     const auto used = m_register->packageUsed(m_environment.today().year(), number, fileName);
     if (!used.ok() || !used.value)
         return true;
-    return m_prompts.askYesNo(registry::packageUseQuestion(*used.value));
+    return m_prompts.askYesNoDefaultNo(registry::packageUseQuestion(*used.value));
+}
+
+int TForm1::unregisteredPackageNumber(int next)
+{
+    openRegister();
+    if (!m_register || !m_register->isOpen())
+        return next;
+    const auto held = m_register->packageNumbersOfYear(m_environment.today().year());
+    if (!held.ok())
+        return next; // a register that cannot answer moves nothing
+    return reference::firstFreePackageNumber(next, held.value);
 }

@@ -8,6 +8,7 @@
 #include "reference/atomicfile.h"
 #include "reference/catalog.h"
 #include "reference/packagenumbers.h"
+#include "register/folderimport.h"
 #include "register/requestregister.h"
 #include "request/documentlist.h"
 #include "request/entryvalidation.h"
@@ -25,6 +26,8 @@ namespace
 {
 
 const QString kMsgEspere = QStringLiteral("Espere unos segundos");
+const QString kMsgNumeroEnOtraCopia =
+    QStringLiteral("El número de paquete %1 acaba de usarse en otra copia del programa.");
 const QString kMsgMasDeTreinta =
     QStringLiteral("El documento tiene más de 30 personas: solo se leyeron las 30 primeras, "
                    "las demás no se leyeron.");
@@ -62,18 +65,21 @@ TForm1::SaveOutcome TForm1::saveRequest()
     LabeledEdit7->setText(request::fieldText(LabeledEdit7->text()));
     request::Request saved = request();
 
-    // The number is proposed only from settings that were read: never from a guess.
+    // The number is proposed only from settings that were read: never from a guess. A request
+    // opened from a workbook is proposed its own number and file; any other the first number at or
+    // above the settings' next one that the register does not hold for this year.
     reference::PackageNumbers& numbers = packageNumbers();
-    const std::optional<int> proposed = numbers.proposed();
-    if (!proposed) {
+    const std::optional<int> next = numbers.proposed();
+    if (!next) {
         m_prompts.showError(numbers.errorString());
         return SaveOutcome::CheckFailed;
     }
+    const int ownNumber = m_openedNumber;
     TForm4& dialog = packageNumberDialog();
-    dialog.SpinEdit1->setValue(*proposed);
-    if (!m_prompts.execPackageNumber(dialog))
-        return SaveOutcome::Cancelled;
-    const QString chosen = m_prompts.saveFileName(qtFilter(kSaveDialogFilter));
+    dialog.SpinEdit1->setValue(ownNumber > 0 ? ownNumber : unregisteredPackageNumber(*next));
+    if (const std::optional<SaveOutcome> ended = acceptPackageNumber(dialog, ownNumber, true))
+        return *ended;
+    const QString chosen = m_prompts.saveFileName(qtFilter(kSaveDialogFilter), m_openedFile);
     if (chosen.isEmpty())
         return SaveOutcome::Cancelled;
     // The dialog has added ".xls" before asking about replacing a file; a name that still lacks it
@@ -82,9 +88,15 @@ TForm1::SaveOutcome TForm1::saveRequest()
 
     // The number is noted as used before the workbook lands: a workbook that then fails leaves a
     // gap in the numbers, never a number handed out twice. Another copy that noted this number
-    // since it was proposed makes the clerk confirm the next free one.
+    // since it was proposed makes the clerk confirm the next free one; the request opened keeps
+    // its own number, noted when it was first saved, without touching the sequence.
     for (;;) {
+        // Another copy that took the number meanwhile is named before the register is asked about
+        // it: the register holds that copy's save too.
+        if (const std::optional<SaveOutcome> ended = acceptPackageNumber(dialog, ownNumber, false))
+            return *ended;
         const int confirmed = dialog.SpinEdit1->value();
+        const bool ownNumberKept = confirmed == ownNumber;
         // A number the register holds for this year in another file is saved again only when the
         // clerk says so.
         if (!packageNumberMayRepeat(confirmed, registry::registeredPath(fileName)))
@@ -93,13 +105,14 @@ TForm1::SaveOutcome TForm1::saveRequest()
         bool written = false;
         {
             const ShownNotice notice(waitNotice());
-            numbers.confirm(confirmed);
+            if (!ownNumberKept)
+                numbers.confirm(confirmed);
             saved.packageNumber = confirmed;
             saved.packageYear = m_environment.today().year();
             try {
                 written = GuardarDatos(saved, fileName, [&](const QByteArray& bytes) {
                     markDraftSaving(fileName, confirmed, bytes);
-                    reservation = numbers.noteUsed(confirmed);
+                    reservation = ownNumberKept ? reference::Reservation::Noted : numbers.noteUsed(confirmed);
                     return reservation == reference::Reservation::Noted;
                 });
             } catch (const workbook::WorkbookError& error) {
@@ -112,10 +125,8 @@ TForm1::SaveOutcome TForm1::saveRequest()
         if (written)
             break;
         if (reservation == reference::Reservation::TakenByAnotherCopy) {
-            m_prompts.inform(
-                QStringLiteral("El número de paquete %1 acaba de usarse en otra copia del programa.")
-                    .arg(confirmed));
-            dialog.SpinEdit1->setValue(numbers.next());
+            m_prompts.inform(kMsgNumeroEnOtraCopia.arg(confirmed));
+            dialog.SpinEdit1->setValue(unregisteredPackageNumber(numbers.next()));
             if (!m_prompts.execPackageNumber(dialog))
                 return SaveOutcome::Cancelled;
             continue;
@@ -134,11 +145,35 @@ TForm1::SaveOutcome TForm1::saveRequest()
     Agregar1->setEnabled(true);
     m_lastFile = fileName;
     m_openedFile.clear();
+    m_openedNumber = 0;
     settleRequest();
     // The workbook is safely on disk: the register follows it, and a register that cannot be
     // written never costs the saved workbook.
     registerSaved(saved, registry::registeredPath(fileName));
     return SaveOutcome::Saved;
+}
+
+std::optional<TForm1::SaveOutcome> TForm1::acceptPackageNumber(TForm4& dialog, int ownNumber, bool show)
+{
+    reference::PackageNumbers& numbers = packageNumbers();
+    for (;; show = true) {
+        if (show && !m_prompts.execPackageNumber(dialog))
+            return SaveOutcome::Cancelled;
+        const int number = dialog.SpinEdit1->value();
+        if (number == ownNumber)
+            return std::nullopt;
+        switch (numbers.check(number)) {
+        case reference::NumberCheck::Free:
+            return std::nullopt;
+        case reference::NumberCheck::Failed:
+            m_prompts.showError(numbers.errorString());
+            return SaveOutcome::CheckFailed;
+        case reference::NumberCheck::TakenByAnotherCopy:
+            m_prompts.inform(kMsgNumeroEnOtraCopia.arg(number));
+            dialog.SpinEdit1->setValue(unregisteredPackageNumber(numbers.next()));
+            break;
+        }
+    }
 }
 
 void TForm1::Salvar1Click()
@@ -176,6 +211,8 @@ bool TForm1::openRequestFile(const QString& fileName)
     }
     m_lastFile = fileName;
     m_openedFile = registry::registeredPath(fileName);
+    // "Salvar" proposes the workbook's own number again (nothing when its cell holds none).
+    m_openedNumber = registry::savedPackageOf(reading.fileBytes).number;
     // A file of the older layout holds a remark line where the processor's name goes: the name is
     // left for the clerk to type, and the save asks for it.
     setRequest(request::fromWorkbook(reading.request));

@@ -31,7 +31,8 @@ class Prompts
     virtual QString openFileName(const QString& filter, const QString& startFile = QString()) = 0;
     // File-save dialog that asks before replacing an existing file; the empty text when
     // cancelled. A name that does not end in ".xls" (in any case) gets it before that question.
-    virtual QString saveFileName(const QString& filter) = 0;
+    // Given a `startFile`, the dialog starts in its folder with that name typed.
+    virtual QString saveFileName(const QString& filter, const QString& startFile = QString()) = 0;
     // File-save dialog for a list written as CSV, proposing `proposedFile` (its folder and name);
     // asks before replacing an existing file. A name typed without any extension gets ".csv";
     // no other extension is added. The empty text when cancelled.

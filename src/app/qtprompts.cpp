@@ -246,11 +246,12 @@ QString QtPrompts::openFileName(const QString& filter, const QString& startFile)
     return chosenFile(dialog);
 }
 
-QString QtPrompts::saveFileName(const QString& filter)
+QString QtPrompts::saveFileName(const QString& filter, const QString& startFile)
 {
     WorkbookSaveDialog dialog(m_parent);
     setUpFileDialog(dialog, QStringLiteral("SaveDialog1"), QFileDialog::AcceptSave, QFileDialog::AnyFile,
                     {shownFilter(filter)});
+    startAt(dialog, startFile);
     return chosenFile(dialog);
 }
 

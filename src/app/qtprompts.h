@@ -17,7 +17,7 @@ class QtPrompts : public Prompts
     Answer askYesNoCancel(const QString& text) override;
     void showError(const QString& text) override;
     QString openFileName(const QString& filter, const QString& startFile = QString()) override;
-    QString saveFileName(const QString& filter) override;
+    QString saveFileName(const QString& filter, const QString& startFile = QString()) override;
     QString saveCsvFileName(const QString& proposedFile) override;
     QString listFileName(const QString& startFile) override;
     QString folderName(const QString& startFolder) override;

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace
 {
@@ -19,10 +20,14 @@ namespace
 class Copy
 {
   public:
-    explicit Copy(const QString& folder)
+    // With `keepsRegister`, the copy records its saves in the folder's register and asks it.
+    explicit Copy(const QString& folder, bool keepsRegister = false)
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(OSTREVIA_COPY_DRIVER), {folder});
+        QStringList arguments{folder};
+        if (keepsRegister)
+            arguments << QStringLiteral("register");
+        m_process.start(QStringLiteral(OSTREVIA_COPY_DRIVER), arguments);
         EXPECT_EQ(next(), QStringLiteral("ready"));
     }
     ~Copy()
@@ -217,6 +222,36 @@ TEST_F(CopiesTest, ANumberConfirmedInTwoCopiesIsCaughtBeforeTheSecondSave)
     a.close();
     b.close();
     EXPECT_EQ(storedNumber(), 3);
+}
+
+// With the register: both copies propose 52; B saves it; A confirms 52 and is told at once that
+// another copy used it, never asked first whether to save the register's 52 again; A saves 53.
+TEST_F(CopiesTest, ANumberAnotherCopySavedIsNamedBeforeTheRegisterIsAsked)
+{
+    ASSERT_TRUE(reference::IniFile(path(reference::kSettingsFileName))
+                    .writeString(reference::kSection, reference::kKeyOrden, QStringLiteral("52")));
+    Copy a(dir.path(), true);
+    Copy b(dir.path(), true);
+    EXPECT_EQ(a.hold(path("a.xls")), 52);
+    EXPECT_EQ(b.hold(path("b.xls")), 52);
+    EXPECT_EQ(b.accept(), 0);
+    EXPECT_EQ(a.accept(), 53) << "the dialog again, with the next free number";
+    EXPECT_TRUE(a.told().contains(
+        QStringLiteral("inform El número de paquete 52 acaba de usarse en otra copia del programa.")))
+        << a.told().join(u'|').toStdString();
+    EXPECT_FALSE(QFile::exists(path("a.xls")));
+    EXPECT_EQ(a.accept(), 0);
+    EXPECT_TRUE(a.told().filter(QRegularExpression(QStringLiteral("^question "))).isEmpty())
+        << a.told().join(u'|').toStdString();
+    EXPECT_EQ(packageOf(path("a.xls")), 53);
+    EXPECT_EQ(packageOf(path("b.xls")), 52);
+
+    // Both copies then propose past what the register holds.
+    EXPECT_EQ(a.propose(), 54);
+    EXPECT_EQ(b.propose(), 54);
+    a.close();
+    b.close();
+    EXPECT_EQ(storedNumber(), 54);
 }
 
 // Lock files left by a crash, empty or naming a process that is gone, block neither the number

@@ -12,6 +12,8 @@
 //   close              closes the window -> "closed", and the program ends
 // Messages and questions are written as "inform TEXT", "error TEXT" and "question TEXT" (answered
 // "No") when they come. A draft of an earlier run is offered once the window shows, as at a start.
+// Started as "copydriver FOLDER register", the copy keeps the register of saved requests in the
+// folder; otherwise the copies share and check the package number alone.
 #include "app/mainwindow.h"
 #include "app/packagenumberdialog.h"
 #include "app/prompts.h"
@@ -57,7 +59,7 @@ class ScriptedPrompts : public Prompts
     Answer askYesNoCancel(const QString&) override { return Answer::No; }
     void showError(const QString& text) override { say(QStringLiteral("error ") + text.simplified()); }
     QString openFileName(const QString&, const QString&) override { return QString(); }
-    QString saveFileName(const QString&) override { return saveName; }
+    QString saveFileName(const QString&, const QString&) override { return saveName; }
     bool execPackageNumber(TForm4& dialog) override
     {
         say(QStringLiteral("proposed %1").arg(dialog.SpinEdit1->value()));
@@ -130,15 +132,16 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     useSpanishToolkitTexts(app);
-    if (argc != 2) {
-        std::cerr << "usage: copydriver FOLDER" << std::endl;
+    const bool keepsRegister = argc == 3 && std::string(argv[2]) == "register";
+    if (argc != 2 && !keepsRegister) {
+        std::cerr << "usage: copydriver FOLDER [register]" << std::endl;
         return 2;
     }
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir::setCurrent(folder);
     ScriptedPrompts prompts;
     WindowEnvironment environment;
-    environment.keepsRegister = false; // the copies share and check the package number alone
+    environment.keepsRegister = keepsRegister;
     environment.appDir = folder + QLatin1Char('/');
     TForm1 window(prompts, environment);
     window.show();

@@ -42,6 +42,7 @@ class FakePrompts : public Prompts
     std::function<bool(TForm4&)> packageDialog;
     QList<int> proposedNumbers;
     QStringList openStarts; // the start file of each open dialog
+    QStringList saveStarts; // the start file of each save dialog
     // Each print preview: its page layout and what it showed, drawn into a PDF.
     QList<QPageLayout> previewLayouts;
     QList<QByteArray> previews;
@@ -72,9 +73,10 @@ class FakePrompts : public Prompts
         openStarts << startFile;
         return pop(openNames, QString(), QStringLiteral("file to open (%1)").arg(filter));
     }
-    QString saveFileName(const QString& filter) override
+    QString saveFileName(const QString& filter, const QString& startFile = QString()) override
     {
         filters << filter;
+        saveStarts << startFile;
         return pop(saveNames, QString(), QStringLiteral("file to save (%1)").arg(filter));
     }
     QString saveCsvFileName(const QString& proposedFile) override

@@ -89,3 +89,48 @@ TEST(SaveDialog, TypedNameEndsInXlsBeforeTheReplaceQuestion)
         }
     }
 }
+
+// "Salvar" of a request opened from a workbook starts the dialog on that workbook: Enter keeps its
+// folder and name, after the question about replacing it.
+TEST(SaveDialog, StartsOnTheFileGivenAndEnterKeepsIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("2026")));
+    const QString opened = folder.filePath(QStringLiteral("2026/paquete 2.xls"));
+    {
+        QFile file(opened);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QString shownFolder;
+    QString shownName;
+    QStringList questions;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shownFolder = dialog->directory().absolutePath();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            dialog->reject();
+            return;
+        }
+        shownName = name->text();
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                questions << box->text();
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        QTest::keyClick(name, Qt::Key_Return);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    QtPrompts prompts;
+    EXPECT_EQ(prompts.saveFileName(QStringLiteral("'Libro de Microsoft Office Excel' (*.xls)"), opened),
+              opened);
+    EXPECT_EQ(shownFolder, folder.filePath(QStringLiteral("2026")));
+    EXPECT_EQ(shownName, QStringLiteral("paquete 2.xls"));
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("paquete 2.xls"))) << questions[0].toStdString();
+}

@@ -278,6 +278,37 @@ TEST(SpanishDialogsTest, MessageBoxesSpeakSpanishUnderTheProgramsName)
     }
 }
 
+// A question whose "Sí" would repeat a package number or a person: Enter and Escape answer "No",
+// only "Sí" itself (clicked, or its letter) goes on.
+TEST(SpanishDialogsTest, AQuestionThatCouldRepeatANumberAnswersNoToEnterAndEscape)
+{
+    QtPrompts prompts;
+    const QString question =
+        QStringLiteral("El paquete 3 de 2026 ya se guardó el 16/12/2026 en /datos/p3.xls. ¿Desea guardar "
+                       "esta solicitud con el mismo número?");
+    struct Case {
+        const char* what;
+        std::function<void(QWidget*)> press;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"Enter", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }, false},
+        {"Escape", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); }, false},
+        {"S", [](QWidget* box) { QTest::keyClick(box, Qt::Key_S); }, true},
+        {"Sí clicked", [](QWidget* box) { buttonNamed(box, QStringLiteral("Sí"))->click(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList texts;
+        onNextModal([&](QWidget* box) {
+            texts = shownTexts(box);
+            c.press(box);
+        });
+        EXPECT_EQ(prompts.askYesNoDefaultNo(question), c.expected);
+        EXPECT_EQ(texts, (QStringList{"Ostrevia Quendar", question, QStringLiteral("Sí"), "No"}));
+    }
+}
+
 TEST(SpanishDialogsTest, FileDialogsAndTheirOverwriteQuestionSpeakSpanish)
 {
     QTemporaryDir dir;
