@@ -87,10 +87,12 @@ void namePreviewControls(QPrintPreviewDialog& dialog)
             if (!qobject_cast<QComboBox*>(edit->parentWidget()))
                 edit->setAccessibleName(QStringLiteral("Página"));
     }
-    // The pages themselves, a stop of the Tab order where the arrow keys scroll.
+    // The pages themselves, a stop of the Tab order where the arrow keys scroll, and where the
+    // keyboard is when the preview opens (rather than on the unnamed frame around them).
     for (QGraphicsView* pages : dialog.findChildren<QGraphicsView*>()) {
         pages->setAccessibleName(QStringLiteral("Vista de la página"));
         pages->setAccessibleDescription(QStringLiteral("La hoja tal como se imprimirá"));
+        pages->setFocus(Qt::OtherFocusReason);
     }
 }
 

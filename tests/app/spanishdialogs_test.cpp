@@ -274,6 +274,8 @@ TEST(SpanishDialogsTest, ThePreviewPrintsFromTheKeyboardAlone)
         bool printDialogShown = false;
         onNextModal([&](QWidget* preview) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }));
+            // The keyboard starts on the page shown.
+            cycle << focusName();
             if (c.tab) {
                 // One whole round of Tab: every stop on the way, until "Imprimir" comes round again.
                 for (int presses = 0; presses < 12; ++presses) {
@@ -310,6 +312,7 @@ TEST(SpanishDialogsTest, ThePreviewPrintsFromTheKeyboardAlone)
         if (c.tab) {
             // The pages, the zoom, the page number and the print button, each named; nothing else
             // of the tool bar.
+            EXPECT_EQ(cycle.value(0), QStringLiteral("Vista de la página")) << joined(cycle);
             const QStringList round = cycle.mid(cycle.indexOf(QStringLiteral("Imprimir")) + 1);
             EXPECT_EQ(round, (QStringList{QStringLiteral("Vista de la página"), QStringLiteral("Ampliación"),
                                           QStringLiteral("Página"), QStringLiteral("Imprimir")}))

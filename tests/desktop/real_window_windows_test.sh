@@ -70,18 +70,11 @@ xs_key Return
 preview="$(xs_wait_window '^Vista preliminar de la solicitud$' "$pid" 30)"
 expect_active "$preview" "the print preview"
 sleep 1
-# Tab round the preview's controls to "Imprimir", then Enter: the print dialog opens. The preview
-# holds four stops (the page shown, the zoom, the page number and "Imprimir"), so four presses
-# reach it from any of them; Enter on the others does nothing.
-print_dialog=""
-for ((n = 0; n < 4; n++)); do
-  xs_key Tab
-  xs_key Return
-  sleep 0.5
-  print_dialog="$(xdotool search --all --onlyvisible --pid "$pid" --name '^(Print|Imprimir)$' 2>/dev/null || true)"
-  [ -n "$print_dialog" ] && break
-done
-[ -n "$print_dialog" ] || xs_fail "Tab and Enter never reached the preview's \"Imprimir\""
+# The keyboard starts on the page shown; Tab goes to the zoom, the page number, then "Imprimir",
+# which Enter presses: the print dialog opens.
+xs_key Tab Tab Tab
+xs_key Return
+print_dialog="$(xs_wait_window '^(Print|Imprimir)$' "$pid" 15)"
 xs_shot "$print_dialog" "$artifacts/real-window-windows-print-dialog.png"
 # Esc closes the print dialog only; the preview has the keyboard again, and Ctrl+P opens it anew.
 xs_key Escape
