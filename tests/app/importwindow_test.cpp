@@ -441,7 +441,7 @@ class ImportWithShownPromptsTest : public ImportWindowTest
     void whenShown(const char* kind, std::function<void(QWidget*)> step, bool& done)
     {
         done = false;
-        auto* timer = new QTimer;
+        auto* timer = new QTimer(window.get()); // gone with the window, should the dialog never come
         timer->setInterval(20);
         QObject::connect(timer, &QTimer::timeout, timer, [timer, kind, step = std::move(step), &done] {
             QWidget* modal = QApplication::activeModalWidget();

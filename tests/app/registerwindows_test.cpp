@@ -460,7 +460,7 @@ TEST_F(RegisterWindowsTest, PromptsBelongToTheRegisterWindowThatAskedAndGiveItTh
     const auto answerNext = [&](const char* kind, Qt::Key key) {
         owner = nullptr;
         answered = false;
-        auto* timer = new QTimer;
+        auto* timer = new QTimer(&mainWindow); // gone with the test, should the prompt never come
         timer->setInterval(20);
         QObject::connect(timer, &QTimer::timeout, timer, [&owner, &answered, timer, kind, key] {
             QWidget* modal = QApplication::activeModalWidget();
