@@ -141,8 +141,9 @@ grep -q 'Luis' "$draft" && xs_fail "the refused person was added"
 
 # The program closes without saving ("No" to the question about the unsaved request).
 xs_key alt+F4
-xs_wait_window '^Ostrevia Quendar$' "$pid" 10 >/dev/null
-sleep 0.5
+question="$(other_named_window)"
+[ -n "$question" ] || xs_fail "no question on closing with an unsaved request"
+expect_active "$question" "the question on closing"
 xs_key n
 xs_expect_clean_exit "$pid" "$XS_TMP/program.log"
 echo "real window windows checks passed"
