@@ -12,15 +12,19 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QPageLayout>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace
 {
@@ -70,7 +74,7 @@ QString shownFilter(const QString& filter)
 }
 
 // The preview's tool bar: its page field and its zoom list are named for a screen reader, which
-// would otherwise hear nothing for the one and the zoom value for the other.
+// would otherwise hear nothing for the one and the zoom value for the other; the pages too.
 void namePreviewControls(QPrintPreviewDialog& dialog)
 {
     for (QToolBar* bar : dialog.findChildren<QToolBar*>()) {
@@ -83,7 +87,120 @@ void namePreviewControls(QPrintPreviewDialog& dialog)
             if (!qobject_cast<QComboBox*>(edit->parentWidget()))
                 edit->setAccessibleName(QStringLiteral("Página"));
     }
+    // The pages themselves, a stop of the Tab order where the arrow keys scroll, and where the
+    // keyboard is when the preview opens (rather than on the unnamed frame around them).
+    for (QGraphicsView* pages : dialog.findChildren<QGraphicsView*>()) {
+        pages->setAccessibleName(QStringLiteral("Vista de la página"));
+        pages->setAccessibleDescription(QStringLiteral("La hoja tal como se imprimirá"));
+        pages->setFocus(Qt::OtherFocusReason);
+    }
 }
+
+// Enter and Return press the button they are given to, as the space bar does.
+class EnterPresses : public QObject
+{
+  public:
+    explicit EnterPresses(QAbstractButton* button) : QObject(button), m_button(button)
+    {
+        button->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_button && event->type() == QEvent::KeyPress) {
+            const auto& key = static_cast<const QKeyEvent&>(*event);
+            if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+                (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                m_button->animateClick();
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    QAbstractButton* m_button;
+};
+
+// The preview's print action: the one the toolkit names "Print" (in the clerk's language), else the
+// last of its tool bar, where the toolkit puts it.
+QAction* previewPrintAction(QPrintPreviewDialog& dialog, QToolBar** barOfAction)
+{
+    const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    QAction* last = nullptr;
+    for (QToolBar* bar : dialog.findChildren<QToolBar*>()) {
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator() || !bar->widgetForAction(action))
+                continue;
+            if (action->text() == printText) {
+                *barOfAction = bar;
+                return action;
+            }
+            last = action;
+            *barOfAction = bar;
+        }
+    }
+    return last;
+}
+
+// The preview's print button is reached by the keyboard too: it comes after the page field in the
+// Tab order (the tool bar's other buttons stay out of it), Enter or the space bar press it, and
+// Ctrl+P prints from anywhere in the preview. It is named for a screen reader.
+void printFromTheKeyboard(QPrintPreviewDialog& dialog)
+{
+    QToolBar* bar = nullptr;
+    QAction* print = previewPrintAction(dialog, &bar);
+    if (!print || !bar)
+        return;
+    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    print->setShortcutContext(Qt::WindowShortcut);
+    print->setToolTip(QStringLiteral("Imprimir (Ctrl+P)"));
+    auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(print));
+    if (!button)
+        return;
+    button->setObjectName(QStringLiteral("Imprimir"));
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setAccessibleName(QStringLiteral("Imprimir"));
+    button->setAccessibleDescription(
+        QStringLiteral("Imprime la solicitud en una impresora o en un archivo PDF (Ctrl+P)"));
+    new EnterPresses(button);
+}
+
+// The window a prompt belongs to: the one waiting for the clerk when it is shown (the modal window
+// on top, else the active window), or `fallback` (the main window) when none is. While it lives the
+// prompt is shown over that window; when it ends, that window is brought forward with the keyboard
+// again, so that no other window of the program covers a window that waits for the clerk.
+class PromptOwner
+{
+  public:
+    explicit PromptOwner(QWidget* fallback) : m_window(waitingWindow(fallback)) {}
+    ~PromptOwner()
+    {
+        if (!m_window || !m_window->isVisible())
+            return;
+        m_window->raise();
+        m_window->activateWindow();
+    }
+    PromptOwner(const PromptOwner&) = delete;
+    PromptOwner& operator=(const PromptOwner&) = delete;
+
+    QWidget* window() const { return m_window; }
+
+  private:
+    static QWidget* waitingWindow(QWidget* fallback)
+    {
+        for (QWidget* candidate : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
+            if (!candidate)
+                continue;
+            QWidget* window = candidate->window();
+            const Qt::WindowType type = window->windowType();
+            if (window->isVisible() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen)
+                return window;
+        }
+        return fallback ? fallback->window() : nullptr;
+    }
+
+    QPointer<QWidget> m_window;
+};
 
 // The save dialog: the name typed gets ".xls" unless it already ends in it, before the dialog asks
 // about replacing an existing file, so that the question is about the file really written. Qt's
@@ -191,21 +308,26 @@ QString chosenFile(QFileDialog& dialog)
 
 void QtPrompts::inform(const QString& text)
 {
-    QMessageBox box(QMessageBox::Information, boxTitle(), text, QMessageBox::Ok, m_parent);
+    const PromptOwner owner(m_parent);
+    QMessageBox box(QMessageBox::Information, boxTitle(), text, QMessageBox::Ok, owner.window());
     spanishButtons(box);
     box.exec();
 }
 
 bool QtPrompts::askYesNo(const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, boxTitle(), text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    const PromptOwner owner(m_parent);
+    QMessageBox box(QMessageBox::Question, boxTitle(), text, QMessageBox::Yes | QMessageBox::No,
+                    owner.window());
     spanishButtons(box);
     return box.exec() == QMessageBox::Yes;
 }
 
 bool QtPrompts::askYesNoDefaultNo(const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, boxTitle(), text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    const PromptOwner owner(m_parent);
+    QMessageBox box(QMessageBox::Question, boxTitle(), text, QMessageBox::Yes | QMessageBox::No,
+                    owner.window());
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     spanishButtons(box);
@@ -214,8 +336,9 @@ bool QtPrompts::askYesNoDefaultNo(const QString& text)
 
 Prompts::Answer QtPrompts::askYesNoCancel(const QString& text)
 {
+    const PromptOwner owner(m_parent);
     QMessageBox box(QMessageBox::Question, boxTitle(), text,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_parent);
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner.window());
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
     spanishButtons(box);
@@ -231,14 +354,16 @@ Prompts::Answer QtPrompts::askYesNoCancel(const QString& text)
 
 void QtPrompts::showError(const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, boxTitle(), text, QMessageBox::Ok, m_parent);
+    const PromptOwner owner(m_parent);
+    QMessageBox box(QMessageBox::Critical, boxTitle(), text, QMessageBox::Ok, owner.window());
     spanishButtons(box);
     box.exec();
 }
 
 QString QtPrompts::openFileName(const QString& filter, const QString& startFile)
 {
-    QFileDialog dialog(m_parent);
+    const PromptOwner owner(m_parent);
+    QFileDialog dialog(owner.window());
     setUpFileDialog(dialog, QStringLiteral("OpenDialog1"), QFileDialog::AcceptOpen, QFileDialog::ExistingFile,
                     {shownFilter(filter)});
     dialog.setOption(QFileDialog::ReadOnly, false);
@@ -248,7 +373,8 @@ QString QtPrompts::openFileName(const QString& filter, const QString& startFile)
 
 QString QtPrompts::saveFileName(const QString& filter, const QString& startFile)
 {
-    WorkbookSaveDialog dialog(m_parent);
+    const PromptOwner owner(m_parent);
+    WorkbookSaveDialog dialog(owner.window());
     setUpFileDialog(dialog, QStringLiteral("SaveDialog1"), QFileDialog::AcceptSave, QFileDialog::AnyFile,
                     {shownFilter(filter)});
     startAt(dialog, startFile);
@@ -257,7 +383,8 @@ QString QtPrompts::saveFileName(const QString& filter, const QString& startFile)
 
 QString QtPrompts::saveCsvFileName(const QString& proposedFile)
 {
-    CsvSaveDialog dialog(m_parent);
+    const PromptOwner owner(m_parent);
+    CsvSaveDialog dialog(owner.window());
     setUpFileDialog(dialog, QStringLiteral("SaveCsvDialog"), QFileDialog::AcceptSave, QFileDialog::AnyFile,
                     {QStringLiteral("Texto separado por punto y coma (*.csv)"),
                      QStringLiteral("Todos los archivos (*)")});
@@ -267,7 +394,8 @@ QString QtPrompts::saveCsvFileName(const QString& proposedFile)
 
 QString QtPrompts::listFileName(const QString& startFile)
 {
-    QFileDialog dialog(m_parent);
+    const PromptOwner owner(m_parent);
+    QFileDialog dialog(owner.window());
     setUpFileDialog(dialog, QStringLiteral("ListFileDialog"), QFileDialog::AcceptOpen,
                     QFileDialog::ExistingFile,
                     {QStringLiteral("Listas de personas (*.csv *.txt *.xlsx *.ods *.xls)"),
@@ -279,7 +407,8 @@ QString QtPrompts::listFileName(const QString& startFile)
 
 QString QtPrompts::folderName(const QString& startFolder)
 {
-    QFileDialog dialog(m_parent);
+    const PromptOwner owner(m_parent);
+    QFileDialog dialog(owner.window());
     setUpFileDialog(dialog, QStringLiteral("FolderDialog"), QFileDialog::AcceptOpen, QFileDialog::Directory,
                     {});
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
@@ -302,6 +431,7 @@ void QtPrompts::printPreview(const QPageLayout& layout, const std::function<void
     // The print dialog the preview opens proposes the PDF beside the workbook, not in the home
     // folder.
     PdfNameProposer proposer(pdfFile);
+    const PromptOwner owner(m_parent);
     toolkit::nameListsByCaption(); // before the preview's lists exist
     QPrinter printer(QPrinter::HighResolution);
     // The page's size and orientation, whatever the printer's default; the whole paper is the
@@ -309,15 +439,16 @@ void QtPrompts::printPreview(const QPageLayout& layout, const std::function<void
     printer.setFullPage(true);
     printer.setPageSize(layout.pageSize());
     printer.setPageOrientation(layout.orientation());
-    QPrintPreviewDialog dialog(&printer, m_parent);
+    QPrintPreviewDialog dialog(&printer, owner.window());
     dialog.setObjectName(QStringLiteral("PrintPreview1"));
     dialog.setWindowTitle(QStringLiteral("Vista preliminar de la solicitud"));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&paint](QPrinter* device) { paint(*device); });
     namePreviewControls(dialog);
+    printFromTheKeyboard(dialog);
     // Large enough to read the form: most of the screen's free area, the page as wide as the
     // window.
-    const QWidget* over = m_parent ? m_parent->window() : nullptr;
+    const QWidget* over = owner.window();
     const QScreen* screen = over && over->screen() ? over->screen() : QGuiApplication::primaryScreen();
     if (screen) {
         const QRect available = screen->availableGeometry();

@@ -1,4 +1,6 @@
-// The prompts shown with Qt's message boxes and file dialogs.
+// The prompts shown with Qt's message boxes and file dialogs. Each belongs to the window that is
+// waiting for the clerk when it is shown (the modal window on top, else the active window; the main
+// window when there is none), which has the keyboard again once it closes.
 #pragma once
 
 #include "prompts.h"
@@ -8,6 +10,7 @@ class QWidget;
 class QtPrompts : public Prompts
 {
   public:
+    // `parent`: the main window, for prompts shown while no window of the program is active.
     explicit QtPrompts(QWidget* parent = nullptr) : m_parent(parent) {}
     void setParent(QWidget* parent) { m_parent = parent; }
 

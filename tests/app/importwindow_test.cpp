@@ -4,6 +4,7 @@
 #include "windowfixture.h"
 
 #include "app/importpreview.h"
+#include "app/qtprompts.h"
 #include "app/toolkit.h"
 #include "import/listfile.h"
 #include "import/listmessages.h"
@@ -18,13 +19,17 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 namespace
 {
@@ -411,6 +416,113 @@ TEST_F(ImportWindowTest, ThePreviewIsWorkedWithTheKeyboardAndNamed)
     EXPECT_EQ(personCount(), 2);
     EXPECT_EQ(prompts.informed, QStringList{QStringLiteral(
                                     "Se agregaron 2 personas a la solicitud; no quedó fuera ninguna fila.")});
+}
+
+// The main window over the prompts the program shows, not scripted ones.
+class ImportWithShownPromptsTest : public ImportWindowTest
+{
+  protected:
+    void SetUp() override
+    {
+        ImportWindowTest::SetUp();
+        WindowEnvironment environment;
+        environment.appDir = dir.path() + QLatin1Char('/');
+        environment.today = [this] { return today; };
+        ui = FormControls();
+        window.reset();
+        window = std::make_unique<TForm1>(shown, environment);
+        shown.setParent(window.get());
+        ui = FormControls(*window);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    // Runs `step` on the next dialog of class `kind` once it is on screen; sets `done` after it.
+    void whenShown(const char* kind, std::function<void(QWidget*)> step, bool& done)
+    {
+        done = false;
+        auto* timer = new QTimer(window.get()); // gone with the window, should the dialog never come
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, kind, step = std::move(step), &done] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->inherits(kind) || !modal->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            step(modal);
+            done = true;
+        });
+        timer->start();
+    }
+
+    QtPrompts shown;
+};
+
+// "Guardar las restantes…" and then "Agregar", from the keyboard: the save dialog and each message
+// belong to "Importar personas", which has the keyboard again after each, so that Alt+A still
+// reaches its "Agregar"; the main window never comes in front of the window it waits for.
+TEST_F(ImportWithShownPromptsTest, ThePreviewKeepsTheKeyboardAfterItsPrompts)
+{
+    ImportPreview* preview = pasteOnGrid(QStringLiteral("Folio\tNombre\tPrimer apellido\tCI\tDocumentos\n"
+                                                        "1\tAna\tPérez\t85010112345\tAB\n"
+                                                        "2\tEva\tRuiz\t12345\tAB\n"));
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->isActiveWindow(); }));
+    ASSERT_EQ(results(*preview), (QStringList{"Correcta", "El número de CI está incorrecto"}));
+
+    const QString list = path(QStringLiteral("restantes.csv"));
+    QWidget* dialogOwner = nullptr;
+    QWidget* boxOwner = nullptr;
+    QString told;
+    bool saved = false;
+    bool informed = false;
+    whenShown(
+        "QFileDialog",
+        [&](QWidget* dialog) {
+            dialogOwner = dialog->parentWidget();
+            whenShown(
+                "QMessageBox",
+                [&](QWidget* box) {
+                    boxOwner = box->parentWidget();
+                    told = qobject_cast<QMessageBox*>(box)->text();
+                    QTest::keyClick(box, Qt::Key_Return);
+                },
+                informed);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(list);
+            QTest::keyClick(name, Qt::Key_Return);
+        },
+        saved);
+    ASSERT_TRUE(preview->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier); // "&Guardar las restantes…"
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved && informed; }));
+    EXPECT_EQ(dialogOwner, preview);
+    EXPECT_EQ(boxOwner, preview);
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Se guardaron 1 fila en "))) << told.toStdString();
+    EXPECT_TRUE(QFile::exists(list));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == preview; }))
+        << "the main window came in front of the preview";
+    ASSERT_TRUE(preview->isAncestorOf(QApplication::focusWidget())) << "the preview lost the keyboard";
+
+    // Alt+A reaches "Agregar"; its message belongs to the preview too, and the grid is where the
+    // main window's keyboard goes once the preview has gone.
+    QPointer<ImportPreview> watched(preview);
+    boxOwner = nullptr;
+    whenShown(
+        "QMessageBox",
+        [&](QWidget* box) {
+            boxOwner = box->parentWidget();
+            told = qobject_cast<QMessageBox*>(box)->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        },
+        informed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return informed && watched.isNull(); }));
+    EXPECT_EQ(boxOwner, preview);
+    EXPECT_EQ(told, QStringLiteral("Se agregó 1 persona a la solicitud; 1 fila quedó fuera."));
+    EXPECT_EQ(personCount(), 1);
+    EXPECT_EQ(window->focusWidget(), ui.StringGrid1);
 }
 
 class ImportWithRegisterTest : public ImportWindowTest

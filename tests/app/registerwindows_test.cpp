@@ -437,6 +437,75 @@ TEST_F(RegisterWindowsTest, PackagesOfAYearWarnAndExportAsCsv)
     EXPECT_FALSE(window->isVisible());
 }
 
+// With the prompts the program shows: the question "Buscar persona" raises through the main window
+// and the save dialog of "Exportar…" belong to the window that asked, which has the keyboard again
+// once they close; the main window behind never comes in front of it.
+TEST_F(RegisterWindowsTest, PromptsBelongToTheRegisterWindowThatAskedAndGiveItTheKeyboardBack)
+{
+    saveAndRecord("p1.xls", savedRequest({person("Luisa", "Pérez", "B111111")}), 1,
+                  QDateTime(QDate(2026, 1, 8), QTime(9, 0)));
+    QtPrompts shown(&mainWindow);
+    // The main window asks before a changed request on screen is replaced; "Cancelar" keeps it.
+    RegisterCommands shownCommands(
+        reg, shown,
+        [&](const QString& file) {
+            opened << file;
+            return shown.askYesNoCancel(QStringLiteral("¿ Desea guardar los cambios efectuados ?")) ==
+                   Prompts::Answer::Yes;
+        },
+        &mainWindow);
+    // Runs `step` on the next message box or file dialog, once it is on screen.
+    QWidget* owner = nullptr;
+    bool answered = false;
+    const auto answerNext = [&](const char* kind, Qt::Key key) {
+        owner = nullptr;
+        answered = false;
+        auto* timer = new QTimer(&mainWindow); // gone with the test, should the prompt never come
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, timer, [&owner, &answered, timer, kind, key] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->inherits(kind) || !modal->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            owner = modal->parentWidget();
+            QTest::keyClick(modal, key);
+            answered = true;
+        });
+        timer->start();
+    };
+
+    shownCommands.searchPerson();
+    PersonSearchWindow* search = shownCommands.searchWindow();
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return search->isActiveWindow(); }));
+    type(QStringLiteral("luisa"));
+    press(Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), search->results());
+    answerNext("QMessageBox", Qt::Key_Escape);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }));
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(owner, search) << "the question belongs to the main window";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == search; }));
+    EXPECT_EQ(QApplication::focusWidget(), search->results()) << "the keyboard is back on the results";
+    EXPECT_TRUE(search->isVisible());
+
+    shownCommands.packagesOfYear();
+    PackagesWindow* packages = shownCommands.packagesWindow();
+    ASSERT_NE(packages, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return packages->isActiveWindow(); }));
+    answerNext("QFileDialog", Qt::Key_Escape);
+    press(Qt::Key_E, Qt::AltModifier); // "&Exportar…"
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }));
+    EXPECT_EQ(owner, packages) << "the save dialog belongs to the main window";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == packages; }));
+    EXPECT_TRUE(packages->isAncestorOf(QApplication::focusWidget()));
+    // Esc goes to the packages window, which closes.
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(packages->isVisible());
+}
+
 TEST_F(RegisterWindowsTest, ImportingAFolderEndsWithASummaryNamingEveryFile)
 {
     const QString p1 = inFolder("p1.xls");

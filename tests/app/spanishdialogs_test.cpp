@@ -244,6 +244,84 @@ TEST(SpanishDialogsTest, ThePrintDialogProposesThePdfBesideTheWorkbook)
     EXPECT_EQ(proposed, pdf);
 }
 
+// The name a screen reader gives the control that has the keyboard.
+QString focusName()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return QStringLiteral("(nothing)");
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(focus);
+    return access ? access->text(QAccessible::Name) : QString();
+}
+
+TEST(SpanishDialogsTest, ThePreviewPrintsFromTheKeyboardAlone)
+{
+    // How the clerk reaches "Imprimir": Tab round the preview's controls, then Enter or the space
+    // bar; or Ctrl+P wherever the keyboard is.
+    struct Case {
+        const char* how;
+        bool tab;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Case& c : {Case{"Tab, Enter", true, Qt::Key_Return, Qt::NoModifier},
+                          Case{"Tab, space", true, Qt::Key_Space, Qt::NoModifier},
+                          Case{"Ctrl+P", false, Qt::Key_P, Qt::ControlModifier}}) {
+        SCOPED_TRACE(c.how);
+        QtPrompts prompts;
+        QStringList cycle;
+        QString tooltip;
+        bool printDialogShown = false;
+        onNextModal([&](QWidget* preview) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }));
+            // The keyboard starts on the page shown.
+            cycle << focusName();
+            if (c.tab) {
+                // One whole round of Tab: every stop on the way, until "Imprimir" comes round again.
+                for (int presses = 0; presses < 12; ++presses) {
+                    QWidget* at = QApplication::focusWidget();
+                    if (!at)
+                        break;
+                    QTest::keyClick(at, Qt::Key_Tab);
+                    cycle << focusName();
+                    if (cycle.count(QStringLiteral("Imprimir")) == 2)
+                        break;
+                }
+                if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget()))
+                    tooltip = button->toolTip();
+            }
+            onNextModal(
+                [&printDialogShown, preview](QWidget* dialog) {
+                    printDialogShown = dialog->parentWidget() == preview;
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                    QTimer::singleShot(50, preview, [preview] { QTest::keyClick(preview, Qt::Key_Escape); });
+                },
+                preview);
+            QWidget* keyboard = QApplication::focusWidget() ? QApplication::focusWidget() : preview;
+            QTest::keyClick(keyboard, c.key, c.modifiers);
+            // A key that printed nothing leaves the preview open: it is closed so the test goes on.
+            QTimer::singleShot(3000, preview, [preview] {
+                if (QApplication::activeModalWidget() == preview)
+                    QTest::keyClick(preview, Qt::Key_Escape);
+            });
+        });
+        prompts.printPreview(
+            QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()),
+            [](QPagedPaintDevice&) {}, QString());
+        EXPECT_TRUE(printDialogShown) << "the print dialog did not open over the preview";
+        if (c.tab) {
+            // The pages, the zoom, the page number and the print button, each named; nothing else
+            // of the tool bar.
+            EXPECT_EQ(cycle.value(0), QStringLiteral("Vista de la página")) << joined(cycle);
+            const QStringList round = cycle.mid(cycle.indexOf(QStringLiteral("Imprimir")) + 1);
+            EXPECT_EQ(round, (QStringList{QStringLiteral("Vista de la página"), QStringLiteral("Ampliación"),
+                                          QStringLiteral("Página"), QStringLiteral("Imprimir")}))
+                << joined(cycle);
+            EXPECT_TRUE(tooltip.contains(QStringLiteral("Ctrl+P"))) << tooltip.toStdString();
+        }
+    }
+}
+
 TEST(SpanishDialogsTest, MessageBoxesSpeakSpanishUnderTheProgramsName)
 {
     QtPrompts prompts;
