@@ -11,6 +11,7 @@
 #include "register/requestregister.h"
 #include "request/documentlist.h"
 #include "request/entryvalidation.h"
+#include "request/remarkwarnings.h"
 #include "toolkit.h"
 #include "waitnotice.h"
 #include "workbook/protectionpassword.h"
@@ -57,6 +58,8 @@ TForm1::SaveOutcome TForm1::saveRequest()
         m_prompts.inform(problem);
         return SaveOutcome::CheckFailed;
     }
+    if (!remarksMayGoBelowTheForm())
+        return SaveOutcome::Cancelled;
     // The names as the request keeps them, without blanks at either end.
     LabeledEdit6->setText(request::fieldText(LabeledEdit6->text()));
     LabeledEdit7->setText(request::fieldText(LabeledEdit7->text()));
@@ -141,6 +144,12 @@ TForm1::SaveOutcome TForm1::saveRequest()
     return SaveOutcome::Saved;
 }
 
+bool TForm1::remarksMayGoBelowTheForm()
+{
+    const QString question = request::remarksBelowFormQuestion(Solicitud->TablaDatos());
+    return question.isEmpty() || m_prompts.askYesNoDefaultNo(question);
+}
+
 void TForm1::Salvar1Click()
 {
     saveRequest();
@@ -220,7 +229,8 @@ void TForm1::setRequest(const request::Request& shown)
         Ok1->setEnabled(true);
     }
     LLenarComboDocumentos();
-    toolkit::setComboText(ComboBox3, shown.organisation);
+    // A workbook holds the organisation in its own case: the catalog's line is chosen.
+    toolkit::setComboText(ComboBox3, reference::lineNamed(ListaOrgs, shown.organisation));
     LabeledEdit6->setText(shown.requester);
     LabeledEdit7->setText(shown.processor);
     for (const request::TDatos& datos : shown.persons) {
