@@ -21,6 +21,9 @@ namespace
 constexpr double kCellPaddingDigits = 5.0 / 7.0; // the padding a stored column width includes
 constexpr double kTextBottomInset = 1.5;         // points between a cell's bottom and its text
 constexpr double kPointsPerInch = 72;
+// A text is made no smaller than this part of its size: one longer still (thousands of
+// characters) is cut at the edge of its room, as it would be unreadable smaller.
+constexpr double kSmallestShrink = 0.25;
 
 const CellFormat& formatOf(const CellData& data)
 {
@@ -283,12 +286,13 @@ void PagePainter::paintText(int row, int column, const CellData& data, const QSt
         if (growLeft)
             --first;
     }
-    // Still too wide: drawn smaller until it fits that room, never cut.
+    // Still too wide: drawn smaller until it fits that room, down to kSmallestShrink of its size.
     const double room = span();
     if (width > room && room > 2 * kTextInset) {
         double shrink = 1;
-        for (int attempt = 0; attempt < 4 && width > room; ++attempt) {
+        for (int attempt = 0; attempt < 4 && width > room && shrink > kSmallestShrink; ++attempt) {
             shrink *= (room - 2 * kTextInset) / (width - 2 * kTextInset) * (attempt == 0 ? 1 : 0.995);
+            shrink = std::max(shrink, kSmallestShrink);
             font = deviceFont(format.font, shrink);
             metrics = QFontMetricsF(font, m_painter.device());
             width = widthOn(metrics, shrink);

@@ -29,7 +29,8 @@ struct SheetGeometry {
 
 // Texts are drawn in their cell and run over empty neighbours as a spreadsheet prints them; a text
 // wider than that room is drawn smaller until it fits, as a spreadsheet's "shrink to fit" does, so
-// that no text is cut on paper.
+// that no text is cut on paper (down to a quarter of its size: a text of thousands of characters is
+// cut at the edge of its room).
 //
 // The used range is every cell that shows a text or a line. `digitWidth` is the width in points
 // of a digit of the standard font, the unit of column widths.
