@@ -228,6 +228,11 @@ def check_libreoffice(tool, folder, artifacts):
                 if word in words_theirs:
                     words_theirs.remove(word)
                     continue
+                # Run on from the caption before it, with no blank between ("Institución:Instituto").
+                glued = next((i for i, w in enumerate(words_theirs) if w.endswith(word) and w != word), None)
+                if glued is not None:
+                    words_theirs[glued] = words_theirs[glued][:-len(word)]
+                    continue
                 cut_at = word
                 part = next((w for w in words_theirs if word.startswith(w)), None)
                 if part is not None:
