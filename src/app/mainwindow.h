@@ -234,6 +234,13 @@ class TForm1 : public QMainWindow
     bool folioMayRepeat(const request::TDatos& datos, int ownRow);
     // After a person went into the request: the focus to "Número de folio".
     void readyForNextPerson();
+    // Whether `datos` may go into the request when its remark line is wider than its line of the
+    // printed form: the clerk is asked ("No" the default), unless the line is `earlierLine`, the
+    // one the person already had.
+    bool remarkMayShrink(const request::TDatos& datos, const QString& earlierLine, bool modifying);
+    // Whether the request may be saved when more persons have remarks than the form has lines:
+    // the clerk is asked, with the persons named ("No" the default, which returns to the form).
+    bool remarksMayGoBelowTheForm();
     QString settingsPath() const;
     QString m_settingsDir;
     // The package numbers of the settings file, with the organisation chosen last.

@@ -4,8 +4,11 @@
 
 #include "prompts.h"
 #include "register/registerrows.h"
+#include "request/remarkwarnings.h"
 #include "request/tableediting.h"
 #include "toolkit.h"
+#include "workbook/render/requestpage.h"
+#include "workbook/requestform.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -140,6 +143,15 @@ bool TForm1::folioMayRepeat(const TDatos& datos, int ownRow)
     return row == -1 || m_prompts.askYesNoDefaultNo(request::folioRepeatedQuestion(datos.Numero, row));
 }
 
+bool TForm1::remarkMayShrink(const TDatos& datos, const QString& earlierLine, bool modifying)
+{
+    if (datos.Observaciones.isEmpty())
+        return true;
+    const QString line = workbook::remarkLine(datos.Numero, datos.Observaciones);
+    return line == earlierLine || workbook::render::remarkLineFits(line) ||
+           m_prompts.askYesNoDefaultNo(request::remarkTooLongQuestion(modifying));
+}
+
 void TForm1::Agregar1Click()
 {
     if (Solicitud->full()) {
@@ -150,6 +162,8 @@ void TForm1::Agregar1Click()
     if (!ObtenerDatos(&datos))
         return;
     if (Pertenece(datos, false) != -1)
+        return;
+    if (!remarkMayShrink(datos, QString(), false))
         return;
     if (!folioMayRepeat(datos, -1))
         return;
@@ -174,6 +188,9 @@ void TForm1::Modificar1Click()
         return;
     const int found = Pertenece(datos, true);
     if (found == -1 || found == row) {
+        const TDatos& earlier = Solicitud->person(row);
+        if (!remarkMayShrink(datos, workbook::remarkLine(earlier.Numero, earlier.Observaciones), true))
+            return;
         if (!folioMayRepeat(datos, row))
             return;
         // The person of this row already had this identifier: only a new one is asked about.

@@ -12,6 +12,7 @@
 #include "register/requestregister.h"
 #include "request/documentlist.h"
 #include "request/entryvalidation.h"
+#include "request/remarkwarnings.h"
 #include "toolkit.h"
 #include "waitnotice.h"
 #include "workbook/protectionpassword.h"
@@ -60,6 +61,8 @@ TForm1::SaveOutcome TForm1::saveRequest()
         m_prompts.inform(problem);
         return SaveOutcome::CheckFailed;
     }
+    if (!remarksMayGoBelowTheForm())
+        return SaveOutcome::Cancelled;
     // The names as the request keeps them, without blanks at either end.
     LabeledEdit6->setText(request::fieldText(LabeledEdit6->text()));
     LabeledEdit7->setText(request::fieldText(LabeledEdit7->text()));
@@ -176,6 +179,12 @@ std::optional<TForm1::SaveOutcome> TForm1::acceptPackageNumber(TForm4& dialog, i
     }
 }
 
+bool TForm1::remarksMayGoBelowTheForm()
+{
+    const QString question = request::remarksBelowFormQuestion(Solicitud->TablaDatos());
+    return question.isEmpty() || m_prompts.askYesNoDefaultNo(question);
+}
+
 void TForm1::Salvar1Click()
 {
     saveRequest();
@@ -257,7 +266,8 @@ void TForm1::setRequest(const request::Request& shown)
         Ok1->setEnabled(true);
     }
     LLenarComboDocumentos();
-    toolkit::setComboText(ComboBox3, shown.organisation);
+    // A workbook holds the organisation in its own case: the catalog's line is chosen.
+    toolkit::setComboText(ComboBox3, reference::lineNamed(ListaOrgs, shown.organisation));
     LabeledEdit6->setText(shown.requester);
     LabeledEdit7->setText(shown.processor);
     for (const request::TDatos& datos : shown.persons) {

@@ -4,6 +4,7 @@
 #include "prompts.h"
 #include "reference/atomicfile.h"
 #include "workbook/protectionpassword.h"
+#include "workbook/render/requestpage.h"
 #include "workbook/render/sheetpainter.h"
 #include "workbook/requestcodec.h"
 #include "workbook/requestworkbook.h"
@@ -53,15 +54,17 @@ void showRefusal(Prompts& prompts, const workbook::RequestRefusal& refusal)
 
 void printSheet(QPagedPaintDevice& device, const workbook::Worksheet& sheet, Prompts& prompts)
 {
+    // Every remark line inside the form, however many the request has.
+    const workbook::Worksheet page = workbook::render::requestPageSheet(sheet);
     const QString pdfFile = pdfFileOf(device);
     if (pdfFile.isEmpty()) {
-        paintOn(device, sheet);
+        paintOn(device, page);
         return;
     }
     const QString kMsgNoSePudoGuardar = QStringLiteral("No se pudo guardar el PDF en %1.\n%2");
     QByteArray pdf;
     try {
-        pdf = workbook::render::sheetPdf(sheet, device.pageLayout());
+        pdf = workbook::render::sheetPdf(page, device.pageLayout());
     } catch (const workbook::WorkbookError& error) {
         prompts.showError(kMsgNoSePudoGuardar.arg(pdfFile, error.message()));
         return;

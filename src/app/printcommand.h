@@ -23,7 +23,8 @@ QString printRequest(Prompts& prompts, const QString& dialogFilter, const QStrin
 // Tells the clerk why a chosen file is not a request, the same way for "Abrir" and "Imprimir".
 void showRefusal(Prompts& prompts, const workbook::RequestRefusal& refusal);
 
-// Draws the request's page on `device`: a printer, the preview, or a printer writing a PDF file.
+// Draws the page of the request on `sheet` (every remark line inside the form) on `device`: a
+// printer, the preview, or a printer writing a PDF file.
 // The PDF file is written whole through the program's atomic write (a failure is shown with
 // `prompts` and leaves an existing file as it was), never piece by piece by the printer.
 void printSheet(QPagedPaintDevice& device, const workbook::Worksheet& sheet, Prompts& prompts);

@@ -2,6 +2,7 @@
 // "ostrevia-xls pdf", so that the tool's other commands do without Qt Gui.
 #include "reference/atomicfile.h"
 #include "workbook/protectionpassword.h"
+#include "workbook/render/requestpage.h"
 #include "workbook/render/sheetpainter.h"
 #include "workbook/requestworkbook.h"
 #include "xlstoolmessages.h"
@@ -22,7 +23,7 @@ int pdf(const QString& input, const QString& output)
         return xlstool::refusal(input, *reading.refusal);
     QByteArray bytes;
     try {
-        bytes = workbook::render::sheetPdf(reading.book->WorkSheets(1));
+        bytes = workbook::render::sheetPdf(workbook::render::requestPageSheet(reading.book->WorkSheets(1)));
     } catch (const workbook::WorkbookError& error) {
         xlstool::err() << "ostrevia-xls: " << output << ": " << error.message() << Qt::endl;
         return 2;

@@ -157,4 +157,15 @@ bool Verificar(const QStringList& list, const QString& text)
     return !text.isEmpty() && list.contains(text, Qt::CaseSensitive);
 }
 
+QString lineNamed(const QStringList& list, const QString& text)
+{
+    if (text.isEmpty() || list.contains(text, Qt::CaseSensitive))
+        return text;
+    for (const QString& line : list) {
+        if (QString::compare(line, text, Qt::CaseInsensitive) == 0)
+            return line;
+    }
+    return QString();
+}
+
 } // namespace reference

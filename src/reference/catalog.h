@@ -53,4 +53,8 @@ QString repeatedCodesMessage(const QStringList& listaDocs, const QString& fileNa
 // The list test: true when `text` is not empty and equals an entry of `list` exactly.
 bool Verificar(const QStringList& list, const QString& text);
 
+// The line of `list` that `text` names: the line equal to it, otherwise the first line equal to it
+// without regard to case (accented letters included); the empty text when there is none.
+QString lineNamed(const QStringList& list, const QString& text);
+
 } // namespace reference

@@ -24,14 +24,11 @@ template <class Sheet> QString textAt(const Sheet& sheet, layout::CellAddress ce
     return sheet.text(cell.row, cell.column);
 }
 
-// C2 as the window shows it: the letters a to z raised, every other character as it is.
-QString upperAsciiLetters(QString text)
+// C2 as the catalog writes it: every letter raised, accented ones included. A file written when
+// only A to Z were lowered ("DirecciÓn municipal") reads the same.
+QString upperLetters(const QString& text)
 {
-    for (QChar& c : text) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    }
-    return text;
+    return text.toUpper();
 }
 
 // E2 as a truth value: a number is true when not zero; otherwise the words True and False in
@@ -61,7 +58,7 @@ namespace
 template <class Sheet> Request requestOn(const Sheet& sheet)
 {
     Request request;
-    request.organisation = upperAsciiLetters(textAt(sheet, layout::kOrganisation));
+    request.organisation = upperLetters(textAt(sheet, layout::kOrganisation));
     request.studyDocuments = truthValue(textAt(sheet, layout::kStudyFlag));
     RemarkLines remarks([&sheet](int row) { return sheet.text(row, layout::kRemarkColumn); });
     for (int row = layout::kFirstPersonRow; row <= biff::kMaxRows; ++row) {

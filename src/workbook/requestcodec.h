@@ -28,7 +28,7 @@ struct RequestPerson {
 
 // What a saved request holds besides its package number and date.
 struct Request {
-    QString organisation; // as the window shows it: letters a to z raised to A to Z
+    QString organisation; // C2 with every letter raised, accented ones included
     bool studyDocuments = false;
     std::vector<RequestPerson> persons; // every row up to the first empty name, in order
     QString requester;

@@ -171,13 +171,11 @@ std::optional<QString> RemarkLines::takeFor(const QString& numero)
 
 QString organisationForSheet(const QString& organisation)
 {
-    QString text = organisation;
-    for (qsizetype i = 1; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= u'A' && c <= u'Z')
-            text[i] = QChar(static_cast<char16_t>(c - u'A' + u'a'));
-    }
-    return text;
+    if (organisation.isEmpty())
+        return organisation;
+    // The first character whole, also one outside the basic plane (two code units).
+    const qsizetype first = organisation.front().isHighSurrogate() && organisation.size() > 1 ? 2 : 1;
+    return organisation.left(first) + organisation.mid(first).toLower();
 }
 
 QString formatSaveDate(const QDate& date, const QLocale& locale)

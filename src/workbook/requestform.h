@@ -57,7 +57,8 @@ bool saveRequest(const RequestContent& content, const QString& fileName, const Q
 // F3's text: "dd / mm / yyyy" with the locale's date separator in place of each "/".
 QString formatSaveDate(const QDate& date, const QLocale& locale = QLocale::system());
 
-// C2's text: the first character unchanged, every later letter A to Z in lower case.
+// C2's text, the organisation as it reads: the first character unchanged, every later letter in
+// lower case, accented ones included ("DIRECCIÓN MUNICIPAL" is "Dirección municipal").
 QString organisationForSheet(const QString& organisation);
 
 // The sheet row of remark line n (from 1): rows 40 to 50 for the first eleven lines, then 53,

@@ -2,11 +2,14 @@
 // caption from the twelfth line on) opened through the main window, beside those written now.
 #include "windowfixture.h"
 
+#include "app/toolkit.h"
 #include "support/workbookfiles.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/requestform.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 
 namespace
@@ -51,7 +54,145 @@ void writeRequest(const QString& fileName, int persons, bool olderLayout)
 
 class RemarkLayoutTest : public WindowFixture
 {
+  protected:
+    void showWindow()
+    {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    // A key on the control that has the focus, as the clerk presses it.
+    static void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, k, modifiers);
+    }
+    // A button pressed with its Alt letter acts a moment later.
+    static bool eventually(const std::function<bool()>& condition)
+    {
+        return QTest::qWaitFor(condition, 2000);
+    }
 };
+
+namespace
+{
+
+// 150 characters: wider than the form's line, with the folio before it.
+const QString kLongRemark =
+    QStringLiteral("Trae el original y dos copias; la firma del decano se legaliza antes del viaje previsto, "
+                   "para el veinte de marzo en la oficina central del ministerio.");
+const QString kTooLongAgregar =
+    QStringLiteral("La observación no cabe en su línea del formulario: se imprimirá con letra más pequeña. "
+                   "¿Desea agregar la persona con esta observación?");
+const QString kTooLongModificar =
+    QStringLiteral("La observación no cabe en su línea del formulario: se imprimirá con letra más pequeña. "
+                   "¿Desea modificar la persona con esta observación?");
+
+} // namespace
+
+TEST_F(RemarkLayoutTest, ARemarkTooWideForItsPrintedLineIsAskedAboutWithNoAsTheDefault)
+{
+    ASSERT_EQ(kLongRemark.size(), 150);
+    showWindow();
+    // "Agregar" (Alt+G) asks; "No" leaves the person in the editors to shorten the remark.
+    fillPerson({.folio = "1", .identificador = "X1"});
+    ui.Edit1->setFocus();
+    QTest::keyClicks(ui.Edit1, kLongRemark);
+    prompts.yesNo.push_back(false);
+    key(Qt::Key_G, Qt::AltModifier);
+    ASSERT_TRUE(eventually([&] { return !prompts.defaultNoQuestions.isEmpty(); }));
+    EXPECT_EQ(prompts.defaultNoQuestions, QStringList{kTooLongAgregar});
+    EXPECT_EQ(personCount(), 0);
+    EXPECT_EQ(ui.Edit1->text(), kLongRemark);
+    // "Sí" adds it with its whole remark.
+    prompts.yesNo.push_back(true);
+    key(Qt::Key_G, Qt::AltModifier);
+    ASSERT_TRUE(eventually([&] { return personCount() == 1; }));
+    EXPECT_EQ(prompts.defaultNoQuestions.size(), 2);
+    EXPECT_EQ(loadedPerson(0).last(), kLongRemark);
+
+    // A remark that fits is not asked about, nor one the person already had.
+    fillPerson({.folio = "2", .identificador = "X2", .observaciones = "Trae el original"});
+    ui.Edit1->setFocus();
+    key(Qt::Key_G, Qt::AltModifier);
+    ASSERT_TRUE(eventually([&] { return personCount() == 2; }));
+    clickRow(0);
+    ui.LabeledEdit3->setFocus();
+    ui.LabeledEdit3->clear();
+    QTest::keyClicks(ui.LabeledEdit3, QStringLiteral("Gil"));
+    key(Qt::Key_M, Qt::AltModifier);
+    ASSERT_TRUE(eventually([&] { return cell(2, 0) == QStringLiteral("Gil"); }));
+    EXPECT_EQ(prompts.defaultNoQuestions.size(), 2) << "the same remark is not asked about again";
+
+    // "Modificar" (Alt+M) of a person whose remark grows too wide asks; "No" changes nothing.
+    clickRow(1);
+    ui.Edit1->setFocus();
+    QTest::keyClick(ui.Edit1, Qt::Key_End);
+    QTest::keyClicks(ui.Edit1, QStringLiteral("; ") + kLongRemark);
+    prompts.yesNo.push_back(false);
+    key(Qt::Key_M, Qt::AltModifier);
+    ASSERT_TRUE(eventually([&] { return prompts.defaultNoQuestions.size() == 3; }));
+    EXPECT_EQ(prompts.defaultNoQuestions.last(), kTooLongModificar);
+    EXPECT_EQ(loadedPerson(1).last(), QStringLiteral("Trae el original"));
+    EXPECT_TRUE(prompts.informed.isEmpty()) << prompts.informed.join('|').toStdString();
+}
+
+TEST_F(RemarkLayoutTest, SalvarNamesThePersonsWhoseRemarksFallBelowTheFormsElevenLines)
+{
+    toolkit::setComboText(ui.ComboBox3, QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
+    ui.LabeledEdit6->setText(QStringLiteral("Marta Solís"));
+    ui.LabeledEdit7->setText(kProcessor);
+    // Fourteen persons, the second without a remark: thirteen remarks.
+    for (int k = 1; k <= 14; ++k) {
+        addPerson({.folio = QString::number(k),
+                   .nombre = QStringLiteral("Nombre%1").arg(QChar(u'A' + k - 1)),
+                   .primerApellido = QStringLiteral("Pérez"),
+                   .segundoApellido = k == 14 ? QString() : QStringLiteral("Soto"),
+                   .identificador = QStringLiteral("X%1").arg(k),
+                   .observaciones = k == 2 ? QString() : QStringLiteral("nota %1").arg(k)});
+    }
+    ASSERT_EQ(personCount(), 14);
+    const QString question =
+        QStringLiteral("Hay 13 personas con observaciones y el formulario tiene 11 líneas para ellas. En el "
+                       "libro, las observaciones de estas personas quedan debajo de las firmas, fuera del "
+                       "formulario (al imprimir la solicitud con \"Imprimir\" se ponen todas dentro):\n"
+                       "NombreM Pérez Soto\nNombreN Pérez\n¿Desea guardar la solicitud de todos modos?");
+    // "No" returns to the form: nothing saved, nothing asked after it.
+    prompts.yesNo.push_back(false);
+    ui.Salvar1->trigger();
+    EXPECT_EQ(prompts.defaultNoQuestions, QStringList{question});
+    EXPECT_TRUE(prompts.proposedNumbers.isEmpty()) << "the package number is not asked for";
+    EXPECT_EQ(personCount(), 14);
+    // "Sí" saves, the workbook's cells as laid out: the twelfth line and later below the signatures.
+    prompts.yesNo.push_back(true);
+    prompts.packageAnswers.push_back(0);
+    prompts.saveNames.push_back(path(QStringLiteral("trece.xls")));
+    ui.Salvar1->trigger();
+    ASSERT_TRUE(QFile::exists(path(QStringLiteral("trece.xls")))) << prompts.errors.join('|').toStdString();
+    EXPECT_EQ(prompts.defaultNoQuestions.size(), 2);
+    const std::unique_ptr<workbook::Workbook> book =
+        workbook::readWorkbookFile(path(QStringLiteral("trece.xls")));
+    const workbook::Worksheet& saved = book->WorkSheets(1);
+    EXPECT_EQ(saved.text(50, 1), QStringLiteral("12- nota 12"));
+    EXPECT_EQ(saved.text(51, 1), kProcessor);
+    EXPECT_EQ(saved.text(53, 1), QStringLiteral("13- nota 13"));
+    EXPECT_EQ(saved.text(54, 1), QStringLiteral("14- nota 14"));
+
+    // Eleven remarks: nothing to ask.
+    for (int k = 1; k <= 11; ++k)
+        addPerson({.folio = QString::number(k),
+                   .identificador = QStringLiteral("Y%1").arg(k),
+                   .observaciones = "nota"});
+    toolkit::setComboText(ui.ComboBox3, QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
+    ui.LabeledEdit6->setText(QStringLiteral("Marta Solís"));
+    ui.LabeledEdit7->setText(kProcessor);
+    prompts.packageAnswers.push_back(0);
+    prompts.saveNames.push_back(path(QStringLiteral("once.xls")));
+    ui.Salvar1->trigger();
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("once.xls"))));
+    EXPECT_EQ(prompts.defaultNoQuestions.size(), 2);
+}
 
 TEST_F(RemarkLayoutTest, OlderLayoutGivesBackEveryRemarkAndLeavesTheProcessorToType)
 {
@@ -97,6 +238,7 @@ TEST_F(RemarkLayoutTest, OlderLayoutGivesBackEveryRemarkAndLeavesTheProcessorToT
 
     // Typed in, the name goes to A51 and the remarks from the twelfth on below the signatures.
     QTest::keyClicks(ui.LabeledEdit7, QStringLiteral("Rosa Vidal"));
+    prompts.yesNo.push_back(true); // fourteen remarks: saved with three below the signatures
     ui.Salvar1->trigger();
     ASSERT_TRUE(QFile::exists(path(QStringLiteral("nuevo.xls")))) << prompts.errors.join('|').toStdString();
     const std::unique_ptr<workbook::Workbook> book =

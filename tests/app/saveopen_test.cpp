@@ -122,8 +122,8 @@ TEST_F(SaveOpenTest, SavedWorkbookHoldsTheRequestProtected)
     EXPECT_TRUE(sheet.ProtectContents());
     EXPECT_TRUE(book->ProtectStructure());
     EXPECT_EQ(sheet.passwordVerifier(), workbook::passwordVerifier(workbook::protectionPassword()));
-    EXPECT_EQ(sheet.text(2, 3), QStringLiteral("DirecciÓn provincial de cultura"))
-        << "only A to Z are lowered";
+    EXPECT_EQ(sheet.text(2, 3), QStringLiteral("Dirección provincial de cultura"))
+        << "every later letter lowered, accented ones included";
     EXPECT_EQ(sheet.text(2, 5), "1");
     EXPECT_EQ(sheet.text(3, 3), "45");
     EXPECT_EQ(sheet.text(3, 6), workbook::formatSaveDate(today));

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <utility>
+#include <vector>
 
 using namespace reference;
 
@@ -192,6 +194,22 @@ TEST(Catalog, VerificarNeedsAnExactNonEmptyEntry)
     EXPECT_FALSE(Verificar(list, "Carne de identidad"));
     EXPECT_FALSE(Verificar(list, "ABC:x1 "));
     EXPECT_FALSE(Verificar({}, "ABC:x1"));
+}
+
+TEST(Catalog, LineNamedPrefersTheExactLineAndOtherwiseIgnoresCaseAccentedLettersIncluded)
+{
+    const QStringList list = {"", "DIRECCIÓN MUNICIPAL", "Dirección Municipal", "Consejería de Educación"};
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"Dirección Municipal", "Dirección Municipal"},
+        {"DIRECCIÓN MUNICIPAL", "DIRECCIÓN MUNICIPAL"},
+        {"dirección municipal", "DIRECCIÓN MUNICIPAL"},
+        {"CONSEJERÍA DE EDUCACIÓN", "Consejería de Educación"},
+        {"CONSEJERIA DE EDUCACION", ""}, // an accent is no case
+        {"Consejería de Educación ", ""},
+        {"", ""},
+    };
+    for (const auto& [text, line] : cases)
+        EXPECT_EQ(lineNamed(list, text), line) << text.toStdString();
 }
 
 TEST(Catalog, IdentifierTypesKeepTheirFixedOrder)

@@ -19,9 +19,11 @@ namespace
 {
 
 constexpr double kCellPaddingDigits = 5.0 / 7.0; // the padding a stored column width includes
-constexpr double kTextInset = 2;                 // points between a cell's side and its text
 constexpr double kTextBottomInset = 1.5;         // points between a cell's bottom and its text
 constexpr double kPointsPerInch = 72;
+// A text is made no smaller than this part of its size: one longer still (thousands of
+// characters) is cut at the edge of its room, as it would be unreadable smaller.
+constexpr double kSmallestShrink = 0.25;
 
 const CellFormat& formatOf(const CellData& data)
 {
@@ -87,6 +89,11 @@ Qt::PenStyle penStyle(int lineStyle)
     default:
         return Qt::SolidLine;
     }
+}
+
+bool invisible(const FontFormat& font)
+{
+    return font.color && *font.color == kInvisibleColour;
 }
 
 QColor textColour(const FontFormat& font)
@@ -195,8 +202,10 @@ class PagePainter
     void paintLines();
 
   private:
-    bool isFilled(int row, int column) const { return !m_sheet.text(row, column).isEmpty(); }
+    // Whether the cell shows a text on paper, which stops a neighbour's text from running over it.
+    bool isFilled(int row, int column) const;
     void paintText(int row, int column, const CellData& data, const QString& text);
+    QFont deviceFont(const FontFormat& format, double shrink) const;
     void drawRun(const BorderFormat& border, QPointF from, QPointF to);
 
     QPainter& m_painter;
@@ -205,16 +214,35 @@ class PagePainter
     const DeviceMap& m_map;
 };
 
+bool PagePainter::isFilled(int row, int column) const
+{
+    const auto found = m_sheet.cells().find({row, column});
+    return found != m_sheet.cells().end() && showsOnPaper(found->second);
+}
+
 void PagePainter::paintTexts()
 {
-    for (const auto& [address, data] : m_sheet.cells()) {
-        const auto [row, column] = address;
-        if (row > m_geometry.lastRow || column > m_geometry.lastColumn)
-            continue;
-        const QString text = displayText(data.value);
-        if (!text.isEmpty())
-            paintText(row, column, data, text);
+    // The texts that do not show first, so that those running over them are drawn on top.
+    for (const bool visible : {false, true}) {
+        for (const auto& [address, data] : m_sheet.cells()) {
+            const auto [row, column] = address;
+            if (row > m_geometry.lastRow || column > m_geometry.lastColumn ||
+                invisible(formatOf(data).font) == visible)
+                continue;
+            const QString text = displayText(data.value);
+            if (!text.isEmpty())
+                paintText(row, column, data, text);
+        }
     }
+}
+
+QFont PagePainter::deviceFont(const FontFormat& format, double shrink) const
+{
+    QFont font(format.name);
+    font.setPointSizeF(format.size * m_map.scale() * shrink);
+    font.setBold(format.bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
 }
 
 void PagePainter::paintText(int row, int column, const CellData& data, const QString& text)
@@ -227,17 +255,20 @@ void PagePainter::paintText(int row, int column, const CellData& data, const QSt
     if (cellRight <= cellLeft || bottom <= top)
         return; // a hidden column or row prints nothing
     const CellFormat& format = formatOf(data);
-    QFont font(format.font.name);
-    font.setPointSizeF(format.font.size * m_map.scale());
-    font.setBold(format.font.bold);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    const QFontMetricsF metrics(font, m_painter.device());
+    QFont font = deviceFont(format.font, 1);
+    QFontMetricsF metrics(font, m_painter.device());
 
     const double unitLength = m_map.length(1);
-    const double width = metrics.horizontalAdvance(text) / unitLength + 2 * kTextInset; // points
+    // The width in points: the page's own measure, or the device's when it is wider.
+    const auto widthOn = [&](const QFontMetricsF& deviceMetrics, double shrink) {
+        return std::max(deviceMetrics.horizontalAdvance(text) / unitLength,
+                        textWidth(format.font, text) * shrink) +
+               2 * kTextInset;
+    };
+    double width = widthOn(metrics, 1);
     const Side side = sideOf(format, data.value);
-    // A text too wide for its cell runs over empty neighbours on the side it grows to and is
-    // cut at the first filled one (or at the edge of the range); other values stay in their cell.
+    // A text too wide for its cell runs over empty neighbours on the side it grows to, up to the
+    // first filled one (or the edge of the range); other values stay in their cell.
     int first = column;
     int last = column;
     const bool overflows = std::holds_alternative<QString>(data.value);
@@ -254,6 +285,18 @@ void PagePainter::paintText(int row, int column, const CellData& data, const QSt
             ++last;
         if (growLeft)
             --first;
+    }
+    // Still too wide: drawn smaller until it fits that room, down to kSmallestShrink of its size.
+    const double room = span();
+    if (width > room && room > 2 * kTextInset) {
+        double shrink = 1;
+        for (int attempt = 0; attempt < 4 && width > room && shrink > kSmallestShrink; ++attempt) {
+            shrink *= (room - 2 * kTextInset) / (width - 2 * kTextInset) * (attempt == 0 ? 1 : 0.995);
+            shrink = std::max(shrink, kSmallestShrink);
+            font = deviceFont(format.font, shrink);
+            metrics = QFontMetricsF(font, m_painter.device());
+            width = widthOn(metrics, shrink);
+        }
     }
     double textLeft = cellLeft + kTextInset;
     if (side == Side::Right)
@@ -362,6 +405,21 @@ void PagePainter::paintLines()
 }
 
 } // namespace
+
+bool showsOnPaper(const CellData& data)
+{
+    return !invisible(formatOf(data).font) && !displayText(data.value).isEmpty();
+}
+
+double textWidth(const FontFormat& font, const QString& text)
+{
+    constexpr int kPixels = 1000; // large, so that the advance is the design width
+    QFont qfont(font.name);
+    qfont.setPixelSize(kPixels);
+    qfont.setBold(font.bold);
+    qfont.setHintingPreference(QFont::PreferNoHinting);
+    return QFontMetricsF(qfont).horizontalAdvance(text) / kPixels * font.size;
+}
 
 double digitWidth(const FontFormat& font)
 {

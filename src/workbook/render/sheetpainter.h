@@ -9,6 +9,7 @@
 #include <QPageLayout>
 #include <QPointF>
 #include <QSizeF>
+#include <cstdint>
 #include <vector>
 
 class QPainter;
@@ -26,12 +27,32 @@ struct SheetGeometry {
     double height() const { return rowEdges.empty() ? 0 : rowEdges.back(); }
 };
 
+// Texts are drawn in their cell and run over empty neighbours as a spreadsheet prints them; a text
+// wider than that room is drawn smaller until it fits, as a spreadsheet's "shrink to fit" does, so
+// that no text is cut on paper (down to a quarter of its size: a text of thousands of characters is
+// cut at the edge of its room).
+//
 // The used range is every cell that shows a text or a line. `digitWidth` is the width in points
 // of a digit of the standard font, the unit of column widths.
 SheetGeometry measureSheet(const Worksheet& sheet, double digitWidth);
 
 // The width in points of the widest digit of `font` (Arial 10 for the sheets the program writes).
 double digitWidth(const FontFormat& font);
+
+// The width in points of `text` written in `font` at the font's own size, before any scaling of
+// the page: the measure by which the page decides whether a text fits the room it may take.
+double textWidth(const FontFormat& font, const QString& text);
+
+// Points between a cell's side and its text, on either side: a text fits a room when its width
+// and these two insets do.
+inline constexpr double kTextInset = 2;
+
+// A text in this colour (Excel's colour number of white) does not show on the paper: it stops no
+// neighbour's text from running over its cell, and every other text is drawn over it.
+inline constexpr std::uint32_t kInvisibleColour = 0xFFFFFF;
+
+// Whether the cell shows a text on the paper: a value with a text, in a colour that shows.
+bool showsOnPaper(const CellData& data);
 
 // The page margins, in points: three quarters of an inch left and right, an inch at top and
 // bottom, a spreadsheet's defaults.

@@ -161,8 +161,9 @@ def check_page(pdf, folder, where, framed=True):
                "%s: not centred: %d points left, %d right" % (where, left, LETTER[0] - right))
 
 
-# The cells of the program's samples whose text is cut by a filled neighbour, as on paper:
-# the organisation in C2 meets the (white) flag in E2.
+# The cells of the program's samples whose text LibreOffice cuts at a filled neighbour: the
+# organisation in C2 meets the (white) flag in E2. The program's page shows it whole, running over
+# the hidden flag and marker, which show nothing on paper.
 SAMPLE_CUT = {"C2"}
 # A cut text shows at least this many of its first characters.
 CUT_KEEPS = 3
@@ -212,7 +213,31 @@ def check_libreoffice(tool, folder, artifacts):
             continue
         check_page(ours, folder, ours.name)
         check_page(theirs, folder, theirs.name)
-        only_ours, only_theirs = same_words(words(ours), words(theirs))
+        # The texts LibreOffice cuts are whole on the program's page: their words are left out of
+        # both pages (on LibreOffice's, as far as it shows them) before the pages are compared.
+        words_ours, words_theirs = words(ours), words(theirs)
+        for ref, text in sheet_texts(tool, xls):
+            if ref not in SAMPLE_CUT:
+                continue
+            cut_at = None  # the word LibreOffice cuts; nothing of the text shows after it
+            for word in text.split():
+                if word in words_ours:
+                    words_ours.remove(word)
+                if cut_at is not None:
+                    continue
+                if word in words_theirs:
+                    words_theirs.remove(word)
+                    continue
+                # Run on from the caption before it, with no blank between ("Institución:Instituto").
+                glued = next((i for i, w in enumerate(words_theirs) if w.endswith(word) and w != word), None)
+                if glued is not None:
+                    words_theirs[glued] = words_theirs[glued][:-len(word)]
+                    continue
+                cut_at = word
+                part = next((w for w in words_theirs if word.startswith(w)), None)
+                if part is not None:
+                    words_theirs.remove(part)
+        only_ours, only_theirs = same_words(words_ours, words_theirs)
         expect(not only_ours and not only_theirs, "%s: the words differ:\n  ours only %s\n  LibreOffice only %s"
                % (xls.name, only_ours, only_theirs))
         # Every word found the same number of times on both pages sits at the same place.

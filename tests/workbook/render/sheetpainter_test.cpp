@@ -2,13 +2,19 @@
 // paper (drawn into an image at 144 DPI and looked at pixel by pixel).
 #include "workbook/render/sheetpainter.h"
 
+#include "workbook/render/requestpage.h"
+#include "workbook/requestcodec.h"
 #include "workbook/requestform.h"
+#include "workbook/xlsformat.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace workbook;
@@ -60,6 +66,9 @@ struct Mapping {
     {
         return static_cast<int>((placement.origin.y() + sheetY * placement.scale) * kDotsPerPoint);
     }
+    // The same on the paper, in points.
+    double pointX(double sheetX) const { return placement.origin.x() + sheetX * placement.scale; }
+    double pointY(double sheetY) const { return placement.origin.y() + sheetY * placement.scale; }
     double left(int column) const { return geometry.columnEdges[static_cast<std::size_t>(column - 1)]; }
     double right(int column) const { return geometry.columnEdges[static_cast<std::size_t>(column)]; }
     double top(int row) const { return geometry.rowEdges[static_cast<std::size_t>(row - 1)]; }
@@ -92,6 +101,90 @@ int lineThickness(const QImage& image, int x, int y)
     while (to < x + 8 && dark(image, to, y))
         ++to;
     return to - from;
+}
+
+// The words of a PDF page as pdftotext reads them, in the order they were drawn. pdftotext is a test
+// dependency (scripts/deps.sh installs poppler-utils): without it the test fails.
+QString pdfText(const QByteArray& pdf)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        ADD_FAILURE() << "pdftotext is missing: scripts/deps.sh test installs poppler-utils";
+        return QString();
+    }
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-raw"), QStringLiteral("-"), QStringLiteral("-")});
+    process.write(pdf);
+    process.closeWriteChannel();
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput()).simplified();
+}
+
+// A word of a PDF page and its box on the page, in points from the top left (pdftotext -bbox).
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+
+QList<PdfWord> pdfWords(const QByteArray& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-bbox"), QStringLiteral("-"), QStringLiteral("-")});
+    process.write(pdf);
+    process.closeWriteChannel();
+    process.waitForFinished(30000);
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression word(QString::fromLatin1(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">(.*?)</word>"));
+    QList<PdfWord> words;
+    for (const QRegularExpressionMatch& match : word.globalMatch(html)) {
+        words.push_back(
+            {match.captured(5), QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
+                                       QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()))});
+    }
+    if (words.isEmpty())
+        ADD_FAILURE() << "pdftotext -bbox found no words (poppler-utils installed?)";
+    return words;
+}
+
+const QString kProcessorCaption = QStringLiteral("Nombre y Firma del Tramitador");
+
+// A request of `persons` persons (folios 1, 2, ...), person k with the remark `remark(k)` (none
+// when empty), written as a save writes it and read back whole as printing reads it. In the older
+// layout remark line n stands in A(39 + n).
+std::unique_ptr<Workbook> savedRequest(int persons, const std::function<QString(int)>& remark,
+                                       bool olderLayout = false)
+{
+    Request request;
+    request.organisation = QStringLiteral("DIRECCIÓN MUNICIPAL DE EDUCACIÓN");
+    request.requester = QStringLiteral("Marta Solís");
+    request.processor = QStringLiteral("Luis Ñáñez");
+    QStringList lines;
+    for (int k = 1; k <= persons; ++k) {
+        request.persons.push_back({QString::number(k), QStringLiteral("Nombre%1").arg(k),
+                                   QStringLiteral("Pérez"), QStringLiteral("Gil"),
+                                   QStringLiteral("X%1").arg(k), QStringLiteral("1AB"), 1, remark(k)});
+        if (!remark(k).isEmpty())
+            lines << remarkLine(QString::number(k), remark(k));
+    }
+    RequestContent content = requestContent(request, 7, QStringLiteral("02 / 03 / 2026"));
+    if (olderLayout)
+        content.remarkLines.clear();
+    Application app;
+    Workbook& book = app.WorkBooks().Add(1);
+    Plantilla(app);
+    fillRequest(book.WorkSheets(1), content);
+    if (olderLayout) {
+        for (qsizetype n = 1; n <= lines.size(); ++n)
+            book.WorkSheets(1).Cells(39 + static_cast<int>(n), 1).setValue(lines[n - 1]);
+    }
+    return readXls(writeXls(book));
+}
+
+QString note(int k)
+{
+    return QStringLiteral("nota %1").arg(k);
 }
 
 } // namespace
@@ -185,7 +278,7 @@ TEST(SheetPainter, TextsRunOverEmptyNeighboursStopAtFilledOnesAndWhiteOnesDoNotS
     Worksheet& sheet = *form.sheet;
     const QString longText = QStringLiteral("1- Observación muy larga ").repeated(6);
     sheet.Cells(40, 1).setValue(longText);            // runs over B40 to G40
-    sheet.Cells(41, 1).setValue(longText);            // stopped by C41
+    sheet.Cells(41, 1).setValue(longText.left(36));   // stopped by C41, drawn smaller
     sheet.Cells(41, 3).setValue(7);                   // a number, on the left of C41 as the form aligns
     sheet.Cells(2, 5).setValue(1);                    // white, as the form's flag
     sheet.Cells(43, 2).setValue(QStringLiteral("x")); // and a text of the usual colour
@@ -210,4 +303,130 @@ TEST(SheetPainter, PdfIsOneLetterPage)
     EXPECT_EQ(QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))), 1);
     EXPECT_TRUE(QString::fromLatin1(pdf).contains(
         QRegularExpression(QStringLiteral("/MediaBox \\[0 0 612(\\.0+)? 792(\\.0+)?\\]"))));
+}
+
+TEST(SheetPainter, ATextTooWideForItsRoomIsDrawnWholeAndSmallerNeverCut)
+{
+    Form form;
+    Worksheet& sheet = *form.sheet;
+    const QString remark = QStringLiteral("1- ") + QStringLiteral("observación larguísima ").repeated(7);
+    sheet.Cells(40, 1).setValue(remark);                                       // wider than the whole form
+    sheet.Cells(41, 1).setValue(QStringLiteral("Paralelepípedo rectangular")); // stopped by C41
+    sheet.Cells(41, 3).setValue(7);
+    // The organisation runs over the hidden flag and marker, which do not show on paper.
+    sheet.Cells(2, 3).setValue(QStringLiteral("Instituto superior de cerámica artística del valle"));
+    sheet.Cells(2, 5).setValue(1);
+    const QString page = pdfText(sheetPdf(sheet));
+    EXPECT_TRUE(page.contains(remark.simplified())) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("Paralelepípedo rectangular 7"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("Instituto superior de cerámica artística del valle")))
+        << page.toStdString();
+
+    const QImage image = paper(sheet);
+    const Mapping map(sheet);
+    // Nothing beyond the form's right side; the long remark reaches into G40, the shrunk text of A41
+    // stays left of C41's number, and the organisation shows over E2 at its full size.
+    EXPECT_EQ(darkPixels(image, map, map.right(7) + 2, map.top(40), map.right(7) + 40, map.bottom(41)), 0);
+    EXPECT_GT(darkPixels(image, map, map.left(7), map.top(40) + 1.5, map.right(7) - 1, map.bottom(40) - 1),
+              0);
+    EXPECT_GT(darkPixels(image, map, map.left(2), map.top(41) + 1.5, map.right(2) - 1, map.bottom(41) - 1),
+              0);
+    EXPECT_GT(darkPixels(image, map, map.left(5) + 1, map.top(2) + 1.5, map.right(5) - 1, map.bottom(2) - 1),
+              0);
+}
+
+TEST(RequestPage, EveryRemarkLineHasALineOfTheFormAboveTheNames)
+{
+    const QString longLine = QStringLiteral("larga ").repeated(20); // fits A..G, not A..E
+    struct Case {
+        const char* what;
+        int persons;
+        std::function<QString(int)> remark;
+        bool olderLayout;
+        int addedRows; // rows of remark lines the page has beyond the form's
+    };
+    const Case cases[] = {
+        {"three remarks: the sheet as it is", 3, note, false, 0},
+        {"eleven short remarks: the eleventh beside the requester's name", 11, note, false, 0},
+        {"an eleventh too long to end before the requester's name", 11,
+         [&](int k) { return k == 11 ? longLine : note(k); }, false, 1},
+        {"thirteen remarks", 13, note, false, 3},
+        {"thirty persons, every other one with a remark", 30,
+         [](int k) { return k % 2 == 0 ? note(k) : QString(); }, false, 5},
+        {"fourteen remarks of the older layout", 14, note, true, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<Workbook> book = savedRequest(c.persons, c.remark, c.olderLayout);
+        const Worksheet& sheet = book->WorkSheets(1);
+        const Worksheet page = requestPageSheet(sheet);
+        QStringList lines;
+        for (int k = 1; k <= c.persons; ++k) {
+            if (!c.remark(k).isEmpty())
+                lines << remarkLine(QString::number(k), c.remark(k));
+        }
+        // The lines one per row from row 40, in order; the names and captions below them.
+        for (qsizetype n = 0; n < lines.size(); ++n)
+            EXPECT_EQ(page.text(40 + static_cast<int>(n), 1), lines[n]) << "line " << n + 1;
+        const int shift = c.addedRows;
+        EXPECT_EQ(page.text(50 + shift, 6), QStringLiteral("Marta Solís"));
+        EXPECT_EQ(page.text(51 + shift, 1), c.olderLayout ? QString() : QStringLiteral("Luis Ñáñez"));
+        EXPECT_EQ(page.text(51 + shift, 5), QStringLiteral("Nombre y Firma del que hace la solicitud"));
+        EXPECT_EQ(page.text(52 + shift, 1), kProcessorCaption);
+        const SheetGeometry geometry = measureSheet(page, digitWidth(page.standardFont()));
+        EXPECT_EQ(geometry.lastRow, 52 + shift) << "nothing below the form";
+        EXPECT_EQ(geometry.lastColumn, 7);
+        if (shift == 0 && !c.olderLayout) {
+            EXPECT_EQ(page.cells().size(), sheet.cells().size());
+        }
+        // A line of its own is drawn as the form's remark lines: the frame at both sides, a line on top.
+        for (int row = 40; row <= 52 + shift; ++row) {
+            const auto& left = page.cells().at({row, 1}).format;
+            const auto& right = page.cells().at({row, 7}).format;
+            ASSERT_TRUE(left && right) << row;
+            EXPECT_EQ(left->borders[static_cast<std::size_t>(EdgeIndex::Left)].weight, xlMedium) << row;
+            EXPECT_EQ(right->borders[static_cast<std::size_t>(EdgeIndex::Right)].weight, xlMedium) << row;
+            EXPECT_EQ(left->borders[static_cast<std::size_t>(EdgeIndex::Top)].lineStyle, xlContinuous) << row;
+        }
+        // The sheet itself is as it was read.
+        EXPECT_EQ(sheet.text(52, 1), c.olderLayout ? lines[12] : kProcessorCaption);
+    }
+}
+
+TEST(RequestPage, ARemarkLineFitsWhenThePageDrawsItAtTheFormsSize)
+{
+    Form form;
+    const Mapping map(*form.sheet);
+    const FontFormat remarkFont = form.sheet->formatAt(40, 1).font;
+    // The longest line of this text that fits, and one character more.
+    const QString text =
+        QStringLiteral("1- ") + QStringLiteral("Trae el original y dos copias, ").repeated(8);
+    qsizetype fitting = 0;
+    while (fitting < text.size() && remarkLineFits(text.left(fitting + 1)))
+        ++fitting;
+    ASSERT_GT(fitting, 60);
+    ASSERT_LT(fitting, text.size());
+    EXPECT_TRUE(remarkLineFits(QStringLiteral("12- Trae el original")));
+    // It fills the width of columns A to G, less a little room at either side.
+    EXPECT_LE(textWidth(remarkFont, text.left(fitting)) + 2 * kTextInset, map.right(7));
+    EXPECT_GT(textWidth(remarkFont, text.left(fitting + 1)) + 2 * kTextInset, map.right(7));
+    // Drawn, the fitting line keeps the form's size (its last word ends where its width ends) and
+    // the longer one is made smaller to end within the same room, by the form's right side.
+    const auto lastWordRight = [&](const QString& line) {
+        Form drawn;
+        drawn.sheet->Cells(40, 1).setValue(line);
+        const QList<PdfWord> words = pdfWords(sheetPdf(*drawn.sheet));
+        double right = 0;
+        for (const PdfWord& word : words) {
+            if (word.box.top() > map.pointY(map.top(40)) &&
+                word.box.bottom() < map.pointY(map.bottom(40) + 2))
+                right = std::max(right, word.box.right());
+        }
+        return right;
+    };
+    const QString fittingLine = text.left(fitting).trimmed();
+    EXPECT_NEAR(lastWordRight(fittingLine), map.pointX(kTextInset + textWidth(remarkFont, fittingLine)), 1.5);
+    EXPECT_LE(lastWordRight(text.trimmed()), map.pointX(map.right(7) - kTextInset) + 0.5);
+    // (A font's sizes come in steps of a device pixel: the smaller size fills the room within 2 %.)
+    EXPECT_GT(lastWordRight(text.trimmed()), map.pointX(map.right(7) * 0.98 - kTextInset));
 }

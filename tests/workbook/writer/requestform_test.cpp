@@ -112,7 +112,7 @@ TEST(FillRequest, HeaderCellsAndNames)
     EXPECT_EQ(sheet.value(3, 6), CellValue(QStringLiteral("05 / 03 / 2024")));
     EXPECT_EQ(sheet.value(3, 3), CellValue(45.0));
     EXPECT_EQ(sheet.value(2, 5), CellValue(0.0));
-    EXPECT_EQ(sheet.text(2, 3), QStringLiteral("AdministraciÓn central"));
+    EXPECT_EQ(sheet.text(2, 3), QStringLiteral("Administración central"));
     EXPECT_EQ(sheet.text(50, 6), QStringLiteral("Marta Núñez"));
     EXPECT_EQ(sheet.text(51, 1), QStringLiteral("Zoë Ωmega"));
     EXPECT_EQ(sheet.formatAt(2, 5).font.color, 16777215u) << "the flag stays white";
@@ -190,14 +190,18 @@ TEST(FillRequest, CountThatIsNoWholeNumberRaises)
     EXPECT_THROW(writertest::buildForm(app, writertest::sampleContent(31)), WorkbookError);
 }
 
-TEST(OrganisationForSheet, LowersOnlyLaterAToZ)
+TEST(OrganisationForSheet, KeepsTheFirstLetterAndLowersEveryLaterOneAccentedIncluded)
 {
     const std::vector<std::pair<QString, QString>> cases = {
-        {QStringLiteral("ADMINISTRACIÓN CENTRAL"), QStringLiteral("AdministraciÓn central")},
+        {QStringLiteral("ADMINISTRACIÓN CENTRAL"), QStringLiteral("Administración central")},
+        {QStringLiteral("DIRECCIÓN MUNICIPAL DE EDUCACIÓN"),
+         QStringLiteral("Dirección municipal de educación")},
+        {QStringLiteral("ÁREA DE SALUD PÚBLICA Nº 3"), QStringLiteral("Área de salud pública nº 3")},
         {QStringLiteral("X"), QStringLiteral("X")},
         {QString(), QString()},
-        {QStringLiteral("ñANDÚ S.A. 2"), QStringLiteral("ñandÚ s.a. 2")},
+        {QStringLiteral("ñANDÚ S.A. 2"), QStringLiteral("ñandú s.a. 2")},
         {QStringLiteral("aBC"), QStringLiteral("abc")},
+        {QStringLiteral("ÜÑÇÉ"), QStringLiteral("Üñçé")},
     };
     for (const auto& [organisation, expected] : cases)
         EXPECT_EQ(organisationForSheet(organisation), expected);
