@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace import
 {
@@ -76,6 +77,8 @@ ListSheet SheetBuilder::take(const QString& name)
     qsizetype width = 0;
     for (const auto& [row, cells] : m_rows)
         width = std::max(width, cells.size());
+    // However many ranges a file declares, filling visits no more cells than a sheet can hold.
+    std::int64_t budget = std::int64_t{kMaxRows} * kMaxColumns;
     for (const Range& range : m_merged) {
         const auto first = m_rows.find(range.firstRow);
         if (first == m_rows.end() || first->second.size() < range.firstColumn)
@@ -84,8 +87,9 @@ ListSheet SheetBuilder::take(const QString& name)
         if (text.isEmpty())
             continue;
         const int lastColumn = static_cast<int>(std::min<qsizetype>(range.lastColumn, width));
-        for (auto it = first; it != m_rows.end() && it->first <= range.lastRow; ++it) {
+        for (auto it = first; it != m_rows.end() && it->first <= range.lastRow && budget > 0; ++it) {
             QStringList& cells = it->second;
+            budget -= std::max(1, lastColumn - range.firstColumn + 1);
             for (int column = range.firstColumn; column <= lastColumn; ++column) {
                 while (cells.size() < column)
                     cells.push_back(QString());

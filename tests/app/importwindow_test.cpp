@@ -460,6 +460,12 @@ TEST_F(ImportWithRegisterTest, APersonAlreadySentIsARemarkNotARefusal)
 // with their surnames and identity cards as typed entry would have them.
 TEST_F(ImportWindowTest, TheTitleRowIsFoundAndChosenWithTheKeys)
 {
+    // The colleague's list brings the catalog's code for a birth certificate.
+    writeCatalogs(defaultDocs() + "NACIM:Certificaci\xF3n de nacimiento1\r\n", defaultOrgs());
+    createWindow();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     prompts.listNames.push_back(QStringLiteral(OSTREVIA_TEST_DATA "/import/data/colega.xlsx"));
     QTest::keyClick(window.get(), Qt::Key_P, Qt::AltModifier);
     ImportPreview* preview = openPreview();
