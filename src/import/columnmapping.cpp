@@ -2,6 +2,7 @@
 #include "import/columnmapping.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace import
@@ -14,7 +15,8 @@ struct Alias {
     Field field;
 };
 
-// Every title recognised, as headerKey writes it.
+// Every title recognised, as headerKey writes it, besides those of identity cards
+// (namesIdentityCard).
 constexpr Alias kAliases[] = {
     {u"folio", Field::Folio},
     {u"numerodefolio", Field::Folio},
@@ -31,9 +33,6 @@ constexpr Alias kAliases[] = {
     {u"identificador", Field::Identificador},
     {u"numerodeidentificador", Field::Identificador},
     {u"pasaporte", Field::Identificador},
-    {u"ci", Field::Identificador},
-    {u"carne", Field::Identificador},
-    {u"carnedeidentidad", Field::Identificador},
     {u"documentos", Field::Documentos},
     {u"cantidad", Field::Cantidad},
     {u"observaciones", Field::Observaciones},
@@ -107,14 +106,21 @@ std::pair<ColumnMapping, int> mappingOfTitles(const QStringList& titles)
     ColumnMapping mapping;
     int named = 0;
     for (int column = 0; column < titles.size(); ++column) {
-        const QString key = headerKey(titles.at(column));
-        for (const Alias& alias : kAliases) {
-            if (key != QStringView(alias.key) || mapping[alias.field] != ColumnMapping::kNone)
-                continue;
-            mapping[alias.field] = column;
-            ++named;
-            break;
+        const QString& title = titles.at(column);
+        const QString key = headerKey(title);
+        std::optional<Field> field;
+        if (namesIdentityCard(title)) {
+            field = Field::Identificador; // a column of identity cards
+        } else {
+            const auto alias = std::find_if(std::begin(kAliases), std::end(kAliases),
+                                            [&key](const Alias& a) { return key == QStringView(a.key); });
+            if (alias != std::end(kAliases))
+                field = alias->field;
         }
+        if (!field || mapping[*field] != ColumnMapping::kNone)
+            continue;
+        mapping[*field] = column;
+        ++named;
     }
     return {mapping, named};
 }
