@@ -6,7 +6,6 @@
 #include "reference/atomicfile.h"
 #include "registertable.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -15,8 +14,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace
 {
@@ -54,12 +55,6 @@ QString shortened(const QString& text)
     return line.size() <= kSampleLength ? line : line.left(kSampleLength - 1) + QStringLiteral("…");
 }
 
-bool titledAsIdentityCard(const QString& title)
-{
-    const QString key = import::headerKey(title);
-    return key == u"ci" || key == u"carne" || key == u"carnedeidentidad";
-}
-
 } // namespace
 
 QStringList ImportPreview::columnTitles()
@@ -95,9 +90,16 @@ ImportPreview::ImportPreview(import::ListReading reading, const QString& source,
     m_sheetCaption->setVisible(m_reading.sheets.size() > 1);
     m_sheetBox->setVisible(m_reading.sheets.size() > 1);
 
-    m_headerBox = new QCheckBox(QStringLiteral("&La primera fila nombra las columnas"), this);
-    m_headerBox->setObjectName(QStringLiteral("FilaDeTitulos"));
-    m_headerBox->setAccessibleName(QStringLiteral("La primera fila nombra las columnas"));
+    // The row that names the columns, by its number in the sheet (the table's "Fila").
+    auto* headerCaption = new QLabel(QStringLiteral("Fila de &títulos:"), this);
+    m_headerRowBox = new QSpinBox(this);
+    m_headerRowBox->setObjectName(QStringLiteral("FilaDeTitulos"));
+    m_headerRowBox->setAccessibleName(QStringLiteral("Fila de títulos"));
+    m_headerRowBox->setAccessibleDescription(
+        QStringLiteral("El número de la fila que nombra las columnas; las filas de arriba no se agregan"));
+    m_headerRowBox->setSpecialValueText(QStringLiteral("ninguna"));
+    m_headerRowBox->setMinimum(0);
+    headerCaption->setBuddy(m_headerRowBox);
 
     auto* columns = new QGroupBox(QStringLiteral("Columna de cada dato"), this);
     columns->setObjectName(QStringLiteral("Columnas"));
@@ -152,7 +154,8 @@ ImportPreview::ImportPreview(import::ListReading reading, const QString& source,
     sheetLine->addWidget(m_sheetCaption);
     sheetLine->addWidget(m_sheetBox);
     sheetLine->addSpacing(16);
-    sheetLine->addWidget(m_headerBox);
+    sheetLine->addWidget(headerCaption);
+    sheetLine->addWidget(m_headerRowBox);
     sheetLine->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -167,9 +170,8 @@ ImportPreview::ImportPreview(import::ListReading reading, const QString& source,
     layout->addWidget(m_table, 1);
     layout->addLayout(buttons);
 
-    QWidget* order[] = {m_sheetBox, m_headerBox};
-    setTabOrder(order[0], order[1]);
-    QWidget* previous = m_headerBox;
+    setTabOrder(m_sheetBox, m_headerRowBox);
+    QWidget* previous = m_headerRowBox;
     for (const Field field : kChosenFields) {
         setTabOrder(previous, columnBox(field));
         previous = columnBox(field);
@@ -184,8 +186,11 @@ ImportPreview::ImportPreview(import::ListReading reading, const QString& source,
     toolkit::nameListsByChoice(this);
 
     connect(m_sheetBox, &QComboBox::activated, this, &ImportPreview::showSheet);
-    connect(m_headerBox, &QCheckBox::toggled, this, [this](bool header) {
-        m_mapping.headerRow = header;
+    connect(m_headerRowBox, &QSpinBox::valueChanged, this, [this](int row) {
+        if (m_sheet >= static_cast<int>(m_reading.sheets.size()))
+            return;
+        m_mapping =
+            import::mappingWithHeaderRow(m_reading.sheets[static_cast<std::size_t>(m_sheet)], row, m_mapping);
         fillColumnBoxes();
         judge();
     });
@@ -209,10 +214,12 @@ void ImportPreview::showSheet(int index)
         return;
     m_sheet = index;
     m_sheetBox->setCurrentIndex(index);
-    m_mapping = import::detectMapping(m_reading.sheets[static_cast<std::size_t>(index)]);
+    const import::ListSheet& sheet = m_reading.sheets[static_cast<std::size_t>(index)];
+    m_mapping = import::detectMapping(sheet);
     {
-        const QSignalBlocker blocker(m_headerBox);
-        m_headerBox->setChecked(m_mapping.headerRow);
+        const QSignalBlocker blocker(m_headerRowBox);
+        m_headerRowBox->setMaximum(sheet.rows.empty() ? 0 : sheet.rows.back().number);
+        m_headerRowBox->setValue(m_mapping.headerRow);
     }
     fillColumnBoxes();
     judge();
@@ -227,8 +234,16 @@ void ImportPreview::fillColumnBoxes()
     qsizetype width = 0;
     for (const import::ListRow& row : rows)
         width = std::max(width, row.cells.size());
-    // Each column named by its title, or by its first value when the list has no titles.
-    const QStringList first = rows.empty() ? QStringList() : rows.front().cells;
+    // Each column named by its title, or by its first value when the list has no titles (or the
+    // row chosen for them is empty).
+    const auto header = std::find_if(rows.begin(), rows.end(), [this](const import::ListRow& row) {
+        return m_mapping.headerRow > 0 && row.number == m_mapping.headerRow;
+    });
+    const bool titled = header != rows.end();
+    const auto sample = std::find_if(rows.begin(), rows.end(), [this](const import::ListRow& row) {
+        return row.number > m_mapping.headerRow;
+    });
+    const QStringList first = titled ? header->cells : (sample != rows.end() ? sample->cells : QStringList());
     for (const Field field : kChosenFields) {
         QComboBox* box = columnBox(field);
         const QSignalBlocker blocker(box);
@@ -238,8 +253,7 @@ void ImportPreview::fillColumnBoxes()
             const QString title = first.value(column);
             QString text = QStringLiteral("Columna %1").arg(column + 1);
             if (!title.trimmed().isEmpty())
-                text += (m_mapping.headerRow ? QStringLiteral(": %1") : QStringLiteral(" (%1)"))
-                            .arg(shortened(title));
+                text += (titled ? QStringLiteral(": %1") : QStringLiteral(" (%1)")).arg(shortened(title));
             box->addItem(text, title);
         }
         const int column = m_mapping[field];
@@ -255,17 +269,16 @@ void ImportPreview::judge()
                                          ? m_reading.sheets[static_cast<std::size_t>(m_sheet)]
                                          : empty;
     // An identifier column titled as an identity card gives the type of its values.
-    const int identifier = m_mapping[Field::Identificador];
-    m_mapping.identifierIsCarne = m_mapping.headerRow && !sheet.rows.empty() && identifier >= 0 &&
-                                  titledAsIdentityCard(sheet.rows.front().cells.value(identifier));
+    m_mapping.identifierIsCarne = import::identifierTitledAsCard(sheet, m_mapping);
     m_plan = import::judgeList(sheet, m_mapping, context);
 
     std::vector<QStringList> shown;
     shown.reserve(m_plan.rows.size());
     for (const import::ImportedRow& row : m_plan.rows) {
         QStringList cells{QString::number(row.rowNumber)};
+        // "Comparece" as the person goes in, once the folio is judged; as written otherwise.
         for (const Field field : kShownFields)
-            cells << row.cell(field);
+            cells << (field == Field::Comparece && !row.attends.isEmpty() ? row.attends : row.cell(field));
         cells << row.result;
         cells << (row.status != import::RowStatus::Refused && m_hooks.remark ? m_hooks.remark(row.person)
                                                                              : QString());

@@ -11,10 +11,10 @@
 #include <functional>
 
 class Prompts;
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 class QTableView;
 namespace registerview
 {
@@ -42,7 +42,8 @@ class ImportPreview : public QDialog
     const import::ImportPlan& plan() const { return m_plan; }
     const import::ColumnMapping& mapping() const { return m_mapping; }
     QComboBox* sheetBox() const { return m_sheetBox; }
-    QCheckBox* headerBox() const { return m_headerBox; }
+    // "Fila de títulos": the number of the row that names the columns, 0 ("ninguna") for none.
+    QSpinBox* headerRowBox() const { return m_headerRowBox; }
     QComboBox* columnBox(import::Field field) const { return m_columnBoxes[static_cast<std::size_t>(field)]; }
     QTableView* rowsTable() const { return m_table; }
     QLabel* summary() const { return m_summary; }
@@ -71,7 +72,7 @@ class ImportPreview : public QDialog
     QLabel* m_summary;
     QLabel* m_sheetCaption;
     QComboBox* m_sheetBox;
-    QCheckBox* m_headerBox;
+    QSpinBox* m_headerRowBox;
     std::array<QComboBox*, import::kFieldCount> m_columnBoxes{};
     registerview::RowsModel* m_model;
     QTableView* m_table;

@@ -1,6 +1,8 @@
 // Recognising the header row of a list.
 #include "import/columnmapping.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace import
@@ -11,10 +13,10 @@ namespace
 struct Alias {
     const char16_t* key; // as headerKey gives it
     Field field;
-    bool carne = false;
 };
 
-// Every title recognised, as headerKey writes it.
+// Every title recognised, as headerKey writes it, besides those of identity cards
+// (namesIdentityCard).
 constexpr Alias kAliases[] = {
     {u"folio", Field::Folio},
     {u"numerodefolio", Field::Folio},
@@ -31,9 +33,6 @@ constexpr Alias kAliases[] = {
     {u"identificador", Field::Identificador},
     {u"numerodeidentificador", Field::Identificador},
     {u"pasaporte", Field::Identificador},
-    {u"ci", Field::Identificador, true},
-    {u"carne", Field::Identificador, true},
-    {u"carnedeidentidad", Field::Identificador, true},
     {u"documentos", Field::Documentos},
     {u"cantidad", Field::Cantidad},
     {u"observaciones", Field::Observaciones},
@@ -98,28 +97,86 @@ ColumnMapping gridOrderMapping()
     return mapping;
 }
 
-ColumnMapping detectMapping(const ListSheet& sheet)
+namespace
 {
-    if (sheet.rows.empty())
-        return gridOrderMapping();
+
+// The columns `titles` name, and how many fields they name.
+std::pair<ColumnMapping, int> mappingOfTitles(const QStringList& titles)
+{
     ColumnMapping mapping;
     int named = 0;
-    const QStringList& cells = sheet.rows.front().cells;
-    for (int column = 0; column < cells.size(); ++column) {
-        const QString key = headerKey(cells.at(column));
-        for (const Alias& alias : kAliases) {
-            if (key != QStringView(alias.key) || mapping[alias.field] != ColumnMapping::kNone)
-                continue;
-            mapping[alias.field] = column;
-            if (alias.field == Field::Identificador)
-                mapping.identifierIsCarne = alias.carne;
-            ++named;
-            break;
+    for (int column = 0; column < titles.size(); ++column) {
+        const QString& title = titles.at(column);
+        const QString key = headerKey(title);
+        std::optional<Field> field;
+        if (namesIdentityCard(title)) {
+            field = Field::Identificador; // a column of identity cards
+        } else {
+            const auto alias = std::find_if(std::begin(kAliases), std::end(kAliases),
+                                            [&key](const Alias& a) { return key == QStringView(a.key); });
+            if (alias != std::end(kAliases))
+                field = alias->field;
         }
+        if (!field || mapping[*field] != ColumnMapping::kNone)
+            continue;
+        mapping[*field] = column;
+        ++named;
     }
-    if (named < 2)
-        return gridOrderMapping();
-    mapping.headerRow = true;
+    return {mapping, named};
+}
+
+const ListRow* rowNumbered(const ListSheet& sheet, int number)
+{
+    const auto it = std::find_if(sheet.rows.begin(), sheet.rows.end(),
+                                 [number](const ListRow& row) { return row.number == number; });
+    return it == sheet.rows.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+bool namesIdentityCard(const QString& text)
+{
+    const QString key = headerKey(text);
+    return key == u"ci" || key == u"carne" || key == u"carnedeidentidad";
+}
+
+bool identifierTitledAsCard(const ListSheet& sheet, const ColumnMapping& mapping)
+{
+    const int column = mapping[Field::Identificador];
+    if (mapping.headerRow <= 0 || column < 0)
+        return false;
+    const ListRow* header = rowNumbered(sheet, mapping.headerRow);
+    return header && namesIdentityCard(header->cells.value(column));
+}
+
+ColumnMapping detectMapping(const ListSheet& sheet)
+{
+    ColumnMapping best = gridOrderMapping();
+    int bestNamed = 1; // a header names at least two fields
+    const std::size_t searched = std::min<std::size_t>(sheet.rows.size(), kHeaderSearchRows);
+    for (std::size_t k = 0; k < searched; ++k) {
+        auto [mapping, named] = mappingOfTitles(sheet.rows[k].cells);
+        if (named <= bestNamed)
+            continue;
+        mapping.headerRow = sheet.rows[k].number;
+        best = mapping;
+        bestNamed = named;
+    }
+    best.identifierIsCarne = identifierTitledAsCard(sheet, best);
+    return best;
+}
+
+ColumnMapping mappingWithHeaderRow(const ListSheet& sheet, int rowNumber, const ColumnMapping& current)
+{
+    ColumnMapping mapping = current;
+    const ListRow* header = rowNumber > 0 ? rowNumbered(sheet, rowNumber) : nullptr;
+    if (header) {
+        auto [named, count] = mappingOfTitles(header->cells);
+        if (count > 0)
+            mapping = named;
+    }
+    mapping.headerRow = std::max(rowNumber, 0);
+    mapping.identifierIsCarne = identifierTitledAsCard(sheet, mapping);
     return mapping;
 }
 

@@ -16,7 +16,7 @@ enum class Field {
     Nombre,
     PrimerApellido,
     SegundoApellido,
-    Apellidos, // both surnames in one cell, split at the first blank
+    Apellidos, // both surnames in one cell, split after the first surname and its particles
     Tipo,
     Identificador,
     Documentos,
@@ -32,11 +32,20 @@ QString fieldTitle(Field field);
 // A header cell's text as compared: accents, case and every blank dropped.
 QString headerKey(const QString& text);
 
+// Whether a column's title, or a "Tipo" cell, names the identity card: "CI", "Carné",
+// "Carné de identidad" (accents, case and blanks ignored).
+bool namesIdentityCard(const QString& text);
+
+// The header row is looked for among the sheet's first rows with data, this many.
+inline constexpr int kHeaderSearchRows = 10;
+
 struct ColumnMapping {
     static constexpr int kNone = -1;
     std::array<int, kFieldCount> columns; // from 0; kNone when no column holds the field
-    bool headerRow = false;               // the sheet's first row with data names the columns
-    bool identifierIsCarne = false;       // the identifier's column is titled as an identity card
+    // The number in the sheet of the row that names the columns, 0 when none does. It and the
+    // rows above it are no persons.
+    int headerRow = 0;
+    bool identifierIsCarne = false; // the identifier's column is titled as an identity card
 
     ColumnMapping() { columns.fill(kNone); }
     int& operator[](Field field) { return columns[static_cast<std::size_t>(field)]; }
@@ -48,9 +57,18 @@ struct ColumnMapping {
 // surname, identifier, documents, document count.
 ColumnMapping gridOrderMapping();
 
-// The mapping of `sheet`: its first row with data is a header row when at least two of its cells
-// name a field ("Nombre", "Primer apellido", "CI", ...; the first column naming a field wins);
-// otherwise the grid's order.
+// The mapping of `sheet`: the header row is, among its first kHeaderSearchRows rows with data,
+// the one whose cells name most fields ("Nombre", "Primer apellido", "CI", ...; the first column
+// naming a field wins), the first of them on a tie, when it names at least two; without one, the
+// grid's order.
 ColumnMapping detectMapping(const ListSheet& sheet);
+
+// The mapping with the row numbered `rowNumber` as the header row, as the clerk chooses it: the
+// columns its cells name, or those of `current` when it names none; 0 for no header row, with
+// the columns of `current`.
+ColumnMapping mappingWithHeaderRow(const ListSheet& sheet, int rowNumber, const ColumnMapping& current);
+
+// Whether the identifier's column of `mapping` is titled, in its header row, as an identity card.
+bool identifierTitledAsCard(const ListSheet& sheet, const ColumnMapping& mapping);
 
 } // namespace import

@@ -1,8 +1,9 @@
-// Choosing the reader by the file's name, and the messages that refuse a whole list.
+// Choosing the reader by the file's bytes, and the messages that refuse a whole list.
 #include "import/listfile.h"
 
 #include "import/delimitedtext.h"
 #include "import/listmessages.h"
+#include "import/sheetbuilder.h"
 #include "import/zipworkbook.h"
 #include "reference/wholefile.h"
 #include "workbook/ole/compoundreader.h"
@@ -10,7 +11,6 @@
 #include "workbook/xlsformat.h"
 
 #include <QFileInfo>
-#include <map>
 
 namespace import
 {
@@ -69,6 +69,16 @@ QString msgUnknownType(const QString& fileName)
         .arg(fileSubject(fileName));
 }
 
+QString msgNotAList(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == u"csv" || suffix == u"txt")
+        return msgNotText(fileName);
+    if (suffix == u"xlsx" || suffix == u"ods" || suffix == u"xls")
+        return msgNotWhatNamed(fileName, QStringLiteral(".") + suffix);
+    return msgUnknownType(fileName);
+}
+
 QString msgUnreadable(const QString& fileName, const QString& reason)
 {
     return QStringLiteral("No se pudo leer el archivo «%1»: %2.").arg(QFileInfo(fileName).fileName(), reason);
@@ -78,8 +88,7 @@ namespace
 {
 
 const QByteArray kZipMagic("PK\x03\x04", 4);
-// What the workbook reader says of a workbook encrypted with a password other than the default.
-const QString kReaderEncrypted = QStringLiteral("The workbook is encrypted with a password");
+const QByteArray kEmptyZipMagic("PK\x05\x06", 4);
 
 ListReading refused(const QString& message)
 {
@@ -88,42 +97,53 @@ ListReading refused(const QString& message)
     return reading;
 }
 
-// Every worksheet of an .xls workbook, its cells as the sheet shows them.
+// The text an .xls cell shows in a list: a number in a date format as a date.
+QString xlsCellText(const workbook::ListCell& cell, const workbook::ListWorkbook& book)
+{
+    if (const auto* number = std::get_if<double>(&cell.value)) {
+        const auto code = book.formatCodes.find(cell.numberFormat);
+        if (workbook::isDateFormat(cell.numberFormat,
+                                   code == book.formatCodes.end() ? QString() : code->second))
+            if (const std::optional<QDate> day = serialDate(*number, book.dates1904))
+                return dateText(*day);
+        return numberText(*number);
+    }
+    return workbook::displayText(cell.value);
+}
+
+// Every worksheet of an .xls workbook (a compound file), its cells as the sheet shows them. A
+// compound file that holds an encrypted Office Open XML package, or a workbook stream encrypted
+// with a password, is refused as encrypted; one that holds no workbook as no list.
 ListReading readXlsList(const QByteArray& bytes, const QString& fileName)
 {
-    if (!workbook::ole::CompoundReader::hasSignature(bytes))
-        return refused(msgNotWhatNamed(fileName, QStringLiteral(".xls")));
-    std::unique_ptr<workbook::Workbook> book;
+    workbook::ListWorkbook book;
     try {
-        book = workbook::readXls(bytes);
-    } catch (const workbook::WorkbookError& error) {
+        const workbook::ole::CompoundReader container(bytes);
+        const QStringList streams = container.streamNames();
+        if (streams.contains(QStringLiteral("EncryptedPackage"), Qt::CaseInsensitive))
+            return refused(msgEncrypted(fileName)); // an .xlsx protected with a password to open it
+        if (!streams.contains(QStringLiteral("Workbook"), Qt::CaseInsensitive) &&
+            !streams.contains(QStringLiteral("Book"), Qt::CaseInsensitive))
+            return refused(msgNotAList(fileName));
+        book = workbook::readXlsCells(bytes);
+    } catch (const workbook::EncryptedWorkbookError&) {
+        return refused(msgEncrypted(fileName));
+    } catch (const workbook::WorkbookError&) {
         // The reader's own words are for the command line; the clerk is told in Spanish.
-        if (error.message() == kReaderEncrypted)
-            return refused(msgEncrypted(fileName));
         return refused(
             msgDamaged(fileName, QStringLiteral("no es un libro de Excel 97-2003 que se pueda leer")));
     }
     ListReading reading;
-    for (int index = 1; index <= book->sheetCount(); ++index) {
-        const workbook::Worksheet& worksheet = book->WorkSheets(index);
-        ListSheet sheet;
-        sheet.name = worksheet.name();
-        std::map<int, QStringList> rows;
-        for (const auto& [address, cell] : worksheet.cells()) {
+    for (const workbook::ListWorksheet& worksheet : book.sheets) {
+        SheetBuilder builder;
+        for (const auto& [address, cell] : worksheet.cells) {
             const auto [row, column] = address;
-            const QString text = workbook::displayText(cell.value);
-            if (column > kMaxColumns || text.trimmed().isEmpty())
-                continue;
-            if (row > kMaxRows)
+            if (!builder.put(row, column, xlsCellText(cell, book)))
                 return refused(msgTooManyRows(fileSubject(fileName)));
-            QStringList& cells = rows[row];
-            while (cells.size() < column)
-                cells.push_back(QString());
-            cells[column - 1] = text;
         }
-        for (auto& [row, cells] : rows)
-            sheet.rows.push_back({row, std::move(cells)});
-        reading.sheets.push_back(std::move(sheet));
+        for (const workbook::CellRange& range : worksheet.merged)
+            builder.merge(range.firstRow, range.firstColumn, range.lastRow, range.lastColumn);
+        reading.sheets.push_back(builder.take(worksheet.name));
     }
     return reading;
 }
@@ -132,26 +152,23 @@ ListReading readXlsList(const QByteArray& bytes, const QString& fileName)
 
 ListReading readListBytes(const QByteArray& bytes, const QString& fileName)
 {
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    ListReading reading;
-    if (suffix == u"csv" || suffix == u"txt") {
-        if (bytes.startsWith(kZipMagic) || workbook::ole::CompoundReader::hasSignature(bytes))
-            return refused(msgNotText(fileName));
-        return readDelimitedBytes(bytes, fileName);
-    }
     if (bytes.size() > kMaxUnpackedBytes)
         return refused(msgTooBig(fileSubject(fileName)));
-    if (suffix == u"xlsx" || suffix == u"ods") {
-        const QString kind = QStringLiteral(".") + suffix;
-        if (workbook::ole::CompoundReader::hasSignature(bytes) && suffix == u"xlsx")
-            return refused(msgEncrypted(fileName)); // a password-protected .xlsx is a compound file
-        if (!bytes.startsWith(kZipMagic))
-            return refused(msgNotWhatNamed(fileName, kind));
-        reading = readZipWorkbook(bytes, suffix == u"xlsx" ? ZipKind::Xlsx : ZipKind::Ods, fileName);
-    } else if (suffix == u"xls") {
+    // The kind is told from the bytes, whatever the name says: a compound file is an .xls, a zip
+    // an .xlsx or an .ods, anything that reads as text a list of delimited cells.
+    ListReading reading;
+    if (workbook::ole::CompoundReader::hasSignature(bytes)) {
         reading = readXlsList(bytes, fileName);
+    } else if (bytes.startsWith(kZipMagic) || bytes.startsWith(kEmptyZipMagic)) {
+        reading = readZipWorkbook(bytes, fileName);
     } else {
-        return refused(msgUnknownType(fileName));
+        if (bytes.isEmpty())
+            return refused(msgEmptyList(fileSubject(fileName)));
+        // No text holds a NUL byte, except UTF-16 after its byte-order mark.
+        const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+        if (!utf16 && bytes.contains('\0'))
+            return refused(msgNotAList(fileName));
+        return readDelimitedBytes(bytes, fileName);
     }
     if (!reading.ok())
         return reading;
@@ -163,7 +180,6 @@ ListReading readListBytes(const QByteArray& bytes, const QString& fileName)
     }
     return refused(msgEmptyList(fileSubject(fileName)));
 }
-
 ListReading readListFile(const QString& path)
 {
     // A file far beyond the limit is refused before any of it is read.

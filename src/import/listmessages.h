@@ -19,6 +19,9 @@ QString msgNotWhatNamed(const QString& fileName, const QString& kind);
 QString msgEncrypted(const QString& fileName);
 QString msgDamaged(const QString& fileName, const QString& detail);
 QString msgUnknownType(const QString& fileName);
+// A file of no kind the program reads, in the words its name calls for: not text for a .csv or
+// .txt, not the workbook its extension names, or of no type that can be imported.
+QString msgNotAList(const QString& fileName);
 QString msgUnreadable(const QString& fileName, const QString& reason);
 
 } // namespace import

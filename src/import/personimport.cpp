@@ -53,9 +53,9 @@ std::optional<bool> truthOf(const QString& text)
 // itself when it is none of them (the validation then refuses it).
 QString typeOf(const QString& text, const QStringList& types)
 {
-    const QString key = headerKey(text);
-    if (key == u"ci" || key == u"carne")
+    if (namesIdentityCard(text))
         return reference::kCarneIdentidad;
+    const QString key = headerKey(text);
     for (const QString& type : types)
         if (headerKey(type) == key)
             return type;
@@ -144,11 +144,38 @@ Documents readDocuments(const QString& cell, const QStringList& offered)
     return documents;
 }
 
+// The words that belong to the surname word after them.
+bool isParticle(const QString& word)
+{
+    static const QStringList particles = {QStringLiteral("de"),  QStringLiteral("del"),  QStringLiteral("la"),
+                                          QStringLiteral("las"), QStringLiteral("los"),  QStringLiteral("y"),
+                                          QStringLiteral("san"), QStringLiteral("santa")};
+    return particles.contains(word, Qt::CaseInsensitive);
+}
+
+// An identity card's number as a spreadsheet keeps it in a number cell: ten digits, its leading
+// zero dropped. The number with the zero when that makes a valid card.
+std::optional<QString> withLeadingZero(const QString& identifier)
+{
+    if (identifier.size() != 10 || !std::all_of(identifier.begin(), identifier.end(), isAsciiDigit))
+        return std::nullopt;
+    const QString card = QStringLiteral("0") + identifier;
+    if (!request::obtenerIdentificador(reference::kCarneIdentidad, card).ok())
+        return std::nullopt;
+    return card;
+}
+
+struct RowCells {
+    std::array<QString, kFieldCount> cells;
+    bool surnamesUnclear = false; // "Apellidos" could not be split
+};
+
 // The cells of a row by field, "Apellidos" split into the two surnames when they have no column
 // of their own, every cell on one line.
-std::array<QString, kFieldCount> cellsOf(const ListRow& row, const ColumnMapping& mapping)
+RowCells cellsOf(const ListRow& row, const ColumnMapping& mapping)
 {
-    std::array<QString, kFieldCount> cells;
+    RowCells read;
+    std::array<QString, kFieldCount>& cells = read.cells;
     for (int field = 0; field < kFieldCount; ++field) {
         const int column = mapping.columns[static_cast<std::size_t>(field)];
         if (column >= 0 && column < row.cells.size())
@@ -157,21 +184,46 @@ std::array<QString, kFieldCount> cellsOf(const ListRow& row, const ColumnMapping
     auto at = [&cells](Field field) -> QString& { return cells[static_cast<std::size_t>(field)]; };
     const QString surnames = at(Field::Apellidos).simplified();
     if (!surnames.isEmpty() && at(Field::PrimerApellido).isEmpty() && at(Field::SegundoApellido).isEmpty()) {
-        const qsizetype blank = surnames.indexOf(u' ');
-        at(Field::PrimerApellido) = blank < 0 ? surnames : surnames.left(blank);
-        at(Field::SegundoApellido) = blank < 0 ? QString() : surnames.mid(blank + 1);
+        if (const auto split = splitSurnames(surnames)) {
+            at(Field::PrimerApellido) = split->first;
+            at(Field::SegundoApellido) = split->second;
+        } else {
+            // Shown whole, for the clerk to split.
+            at(Field::PrimerApellido) = surnames;
+            read.surnamesUnclear = true;
+        }
     }
-    return cells;
+    return read;
 }
 
 struct Judged {
     request::TDatos person;
     QString problem;
+    bool zeroAdded = false; // the identity card got its leading zero
+    QString attends;        // "Sí" or "No" once the folio is judged
 };
 
-Judged judgeRow(std::array<QString, kFieldCount>& cells, const ColumnMapping& mapping,
-                const ImportContext& context, const QStringList& offered)
+// A person with only its folio, names and identifier of `datos` that passes the later steps, to
+// learn whether an earlier step fails: its message, or nothing.
+QString earlierProblem(const request::TDatos& datos, const ImportContext& context, bool names)
 {
+    request::TDatos probe = datos;
+    if (!names) {
+        probe.PrimerApellido = QStringLiteral("a");
+        probe.SegundoApellido.clear();
+        probe.Identificador = QStringLiteral("a");
+    }
+    probe.TipoIdentif = reference::kOtroPasaporte;
+    probe.Documentos = {request::kSinDocumentos};
+    probe.CantDoc = 0;
+    const request::ObtenerDatosResult earlier = request::judgeRecord(probe, context.rules);
+    return earlier.record ? QString() : earlier.message;
+}
+
+Judged judgeRow(RowCells& read, const ColumnMapping& mapping, const ImportContext& context,
+                const QStringList& offered)
+{
+    std::array<QString, kFieldCount>& cells = read.cells;
     auto at = [&cells](Field field) -> QString& { return cells[static_cast<std::size_t>(field)]; };
     Judged judged;
     request::TDatos& datos = judged.person;
@@ -201,9 +253,8 @@ Judged judgeRow(std::array<QString, kFieldCount>& cells, const ColumnMapping& ma
         }
         comparece = *truth;
     }
-    // With neither a folio nor a relation word, the form asks for the folio.
-    if (folio.isEmpty() && relation.isEmpty())
-        comparece = true;
+    // With neither a folio nor a relation word, the person is judged as typed with "Comparece"
+    // unticked, unless the list says the person attends.
     const request::FieldResult numero = request::obtenerNumero(folio, comparece, relation);
     if (!numero.ok()) {
         judged.problem = numero.error;
@@ -211,11 +262,18 @@ Judged judgeRow(std::array<QString, kFieldCount>& cells, const ColumnMapping& ma
     }
     datos.Numero = numero.value;
     datos.Comparece = comparece;
+    judged.attends = comparece ? QStringLiteral("Sí") : QStringLiteral("No");
 
     datos.Nombre = at(Field::Nombre);
     datos.PrimerApellido = at(Field::PrimerApellido);
     datos.SegundoApellido = at(Field::SegundoApellido);
     datos.Identificador = at(Field::Identificador);
+    if (read.surnamesUnclear) {
+        // In the first surname's place among the steps: after the folio and the name.
+        const QString earlier = earlierProblem(datos, context, false);
+        judged.problem = earlier.isEmpty() ? kMsgReviseApellidos : earlier;
+        return judged;
+    }
     if (!at(Field::Tipo).isEmpty())
         datos.TipoIdentif = typeOf(at(Field::Tipo), context.rules.listaIdentif);
     else if (mapping.identifierIsCarne)
@@ -224,6 +282,13 @@ Judged judgeRow(std::array<QString, kFieldCount>& cells, const ColumnMapping& ma
         datos.TipoIdentif = typeOfShape(datos.Identificador);
     if (at(Field::Tipo).isEmpty())
         at(Field::Tipo) = datos.TipoIdentif; // kept for the list of rows left out
+    if (datos.TipoIdentif == reference::kCarneIdentidad) {
+        if (const std::optional<QString> card = withLeadingZero(datos.Identificador.trimmed())) {
+            datos.Identificador = *card;
+            at(Field::Identificador) = *card;
+            judged.zeroAdded = true;
+        }
+    }
 
     const Documents documents = readDocuments(at(Field::Documentos), offered);
     datos.Documentos = documents.unknown.isEmpty() ? documents.entries : QStringList();
@@ -245,13 +310,8 @@ Judged judgeRow(std::array<QString, kFieldCount>& cells, const ColumnMapping& ma
     if (datos.TipoIdentif.isEmpty()) {
         // The type is asked for in its place among the steps: after the folio, the names and the
         // identifier, before the documents.
-        request::TDatos probe = datos;
-        probe.TipoIdentif = reference::kOtroPasaporte;
-        probe.Documentos = {request::kSinDocumentos};
-        probe.CantDoc = 0;
-        const request::ObtenerDatosResult earlier = request::judgeRecord(probe, context.rules);
-        judged.problem =
-            earlier.record ? kMsgTipoDesconocido.arg(datos.Identificador.trimmed()) : earlier.message;
+        const QString earlier = earlierProblem(datos, context, true);
+        judged.problem = earlier.isEmpty() ? kMsgTipoDesconocido.arg(datos.Identificador.trimmed()) : earlier;
         return judged;
     }
     const request::ObtenerDatosResult result = request::judgeRecord(datos, context.rules);
@@ -279,6 +339,23 @@ QString csvCell(const QString& text)
 
 } // namespace
 
+std::optional<std::pair<QString, QString>> splitSurnames(const QString& surnames)
+{
+    const QStringList words = surnames.simplified().split(u' ', Qt::SkipEmptyParts);
+    QStringList found;
+    QStringList pending; // particles waiting for their word
+    for (const QString& word : words) {
+        pending.push_back(word);
+        if (!isParticle(word)) {
+            found.push_back(pending.join(u' '));
+            pending.clear();
+        }
+    }
+    if (!pending.isEmpty() || found.isEmpty() || found.size() > 2)
+        return std::nullopt;
+    return std::pair{found.at(0), found.value(1)};
+}
+
 int ImportPlan::count(RowStatus status) const
 {
     return static_cast<int>(std::count_if(rows.begin(), rows.end(),
@@ -305,12 +382,15 @@ ImportPlan judgeList(const ListSheet& sheet, const ColumnMapping& mapping, const
     // The correct persons so far, and where each identifier first appears among them.
     std::vector<request::TDatos> taken;
     QHash<QString, std::size_t> takenAt;
-    auto firstRow = mapping.headerRow && !sheet.rows.empty() ? sheet.rows.begin() + 1 : sheet.rows.begin();
-    for (auto it = firstRow; it != sheet.rows.end(); ++it) {
+    for (const ListRow& listRow : sheet.rows) {
+        if (listRow.number <= mapping.headerRow)
+            continue; // the header row and the titles above it
         ImportedRow row;
-        row.rowNumber = it->number;
-        row.cells = cellsOf(*it, mapping);
-        Judged judged = judgeRow(row.cells, mapping, context, offered);
+        row.rowNumber = listRow.number;
+        RowCells read = cellsOf(listRow, mapping);
+        Judged judged = judgeRow(read, mapping, context, offered);
+        row.cells = std::move(read.cells);
+        row.attends = judged.attends;
         if (judged.problem.isEmpty()) {
             // The one duplicate rule, against the request and against the rows taken before.
             const request::TDatos& person = judged.person;
@@ -331,7 +411,7 @@ ImportPlan judgeList(const ListSheet& sheet, const ColumnMapping& mapping, const
             taken.push_back(row.person);
             const bool fits = accepted++ < free;
             row.status = fits ? RowStatus::Correct : RowStatus::NoRoom;
-            row.result = fits ? kResultCorrect : kResultNoRoom;
+            row.result = fits ? (judged.zeroAdded ? kResultZeroAdded : kResultCorrect) : kResultNoRoom;
         }
         plan.rows.push_back(std::move(row));
     }

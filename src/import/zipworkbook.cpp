@@ -2,9 +2,12 @@
 #include "import/zipworkbook.h"
 
 #include "import/listmessages.h"
+#include "import/sheetbuilder.h"
+#include "workbook/listworkbook.h"
 #include "workbook/spreadsheet.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QXmlStreamReader>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -147,39 +150,6 @@ class PartReader
     const QString& m_fileName;
 };
 
-// Collects the cells of one sheet, rows by number; refuses data beyond kMaxRows.
-class SheetBuilder
-{
-  public:
-    explicit SheetBuilder(const QString& fileName) : m_fileName(fileName) {}
-
-    void put(qint64 row, qint64 column, const QString& text)
-    {
-        if (column < 1 || column > kMaxColumns || row < 1 || text.trimmed().isEmpty())
-            return;
-        if (row > kMaxRows)
-            throw Refusal{msgTooManyRows(fileSubject(m_fileName))};
-        QStringList& cells = m_rows[static_cast<int>(row)];
-        while (cells.size() < column)
-            cells.push_back(QString());
-        cells[column - 1] = text;
-    }
-
-    ListSheet take(const QString& name)
-    {
-        ListSheet sheet;
-        sheet.name = name;
-        for (auto& [row, cells] : m_rows)
-            sheet.rows.push_back({row, std::move(cells)});
-        m_rows.clear();
-        return sheet;
-    }
-
-  private:
-    const QString& m_fileName;
-    std::map<int, QStringList> m_rows;
-};
-
 // A number attribute held within [0, kMaxRows + kMaxColumns + 1]: enough to tell "beyond the
 // limit" without any arithmetic overflow.
 qint64 boundedCount(const QString& text, qint64 fallback)
@@ -191,12 +161,25 @@ qint64 boundedCount(const QString& text, qint64 fallback)
     return std::clamp<qlonglong>(value, 0, 1LL << 40);
 }
 
-// The text a stored number shows: whole numbers below 1e15 with all their digits.
-QString numberText(const QString& stored)
+// The text a stored number shows: whole numbers below 1e15 with all their digits; a date as a
+// date when its format shows one.
+QString numberText(const QString& stored, bool date = false, bool dates1904 = false)
 {
     bool ok = false;
     const double value = stored.trimmed().toDouble(&ok);
-    return ok ? workbook::displayText(value) : stored;
+    if (!ok)
+        return stored;
+    if (date)
+        if (const std::optional<QDate> day = serialDate(value, dates1904))
+            return dateText(*day);
+    return import::numberText(value);
+}
+
+// Puts a cell in the sheet, refusing the file for a cell with data beyond kMaxRows.
+void put(SheetBuilder& builder, qint64 row, qint64 column, const QString& text, const QString& fileName)
+{
+    if (!builder.put(row, column, text))
+        throw Refusal{msgTooManyRows(fileSubject(fileName))};
 }
 
 // ---- Office Open XML ----
@@ -214,6 +197,61 @@ qint64 columnOfReference(QStringView reference)
             return kMaxColumns + 1;
     }
     return column;
+}
+
+// "BC12" → 12; 0 when the reference names no row.
+qint64 rowOfReference(QStringView reference)
+{
+    qsizetype at = 0;
+    while (at < reference.size() && reference[at].isLetter())
+        ++at;
+    return boundedCount(reference.mid(at).toString(), 0);
+}
+
+// The number formats of a workbook's styles: the format of each cell style (the "s" of a cell)
+// and whether it shows a date.
+struct Styles {
+    std::vector<bool> dates; // by cell style
+    bool dates1904 = false;
+    bool isDate(const QString& style) const
+    {
+        bool ok = false;
+        const qlonglong index = style.toLongLong(&ok);
+        return ok && index >= 0 && index < static_cast<qlonglong>(dates.size()) &&
+               dates[static_cast<std::size_t>(index)];
+    }
+};
+
+Styles readStyles(const QByteArray& bytes, const QString& part, const QString& fileName)
+{
+    std::map<std::uint16_t, QString> codes;
+    std::vector<qint64> cellFormats;
+    PartReader reader(bytes, part, fileName);
+    bool inCellXfs = false;
+    while (reader.next()) {
+        if (reader.isStart(QLatin1StringView("numFmt"))) {
+            const qint64 id = boundedCount(reader.attribute(QLatin1StringView("numFmtId")), -1);
+            if (id >= 0 && id <= 0xFFFF)
+                codes[static_cast<std::uint16_t>(id)] = reader.attribute(QLatin1StringView("formatCode"));
+        } else if (reader.isStart(QLatin1StringView("cellXfs"))) {
+            inCellXfs = true;
+        } else if (reader.isEnd(QLatin1StringView("cellXfs"))) {
+            inCellXfs = false;
+        } else if (inCellXfs && reader.isStart(QLatin1StringView("xf"))) {
+            if (cellFormats.size() >= static_cast<std::size_t>(kMaxUnpackedBytes / 8))
+                break;
+            cellFormats.push_back(boundedCount(reader.attribute(QLatin1StringView("numFmtId")), 0));
+        }
+    }
+    Styles styles;
+    styles.dates.reserve(cellFormats.size());
+    for (const qint64 id : cellFormats) {
+        const auto format = static_cast<std::uint16_t>(std::min<qint64>(id, 0xFFFF));
+        const auto code = codes.find(format);
+        styles.dates.push_back(
+            workbook::isDateFormat(format, code == codes.end() ? QString() : code->second));
+    }
+    return styles;
 }
 
 // The text of the <t> elements inside the current element (rich text runs joined), leaving out
@@ -255,9 +293,9 @@ QStringList sharedStrings(const QByteArray& bytes, const QString& part, const QS
 }
 
 ListSheet xlsxSheet(const QByteArray& bytes, const QString& part, const QString& name,
-                    const QStringList& strings, const QString& fileName)
+                    const QStringList& strings, const Styles& styles, const QString& fileName)
 {
-    SheetBuilder builder(fileName);
+    SheetBuilder builder;
     PartReader reader(bytes, part, fileName);
     qint64 row = 0;
     qint64 column = 0;
@@ -267,11 +305,20 @@ ListSheet xlsxSheet(const QByteArray& bytes, const QString& part, const QString&
             column = 0;
             continue;
         }
+        if (reader.isStart(QLatin1StringView("mergeCell"))) {
+            // "A1:F1": the first cell's value shown over the whole range.
+            const QStringList ends = reader.attribute(QLatin1StringView("ref")).split(u':');
+            if (ends.size() == 2)
+                builder.merge(rowOfReference(ends[0]), columnOfReference(ends[0]), rowOfReference(ends[1]),
+                              columnOfReference(ends[1]));
+            continue;
+        }
         if (!reader.isStart(QLatin1StringView("c")))
             continue;
         const QString reference = reader.attribute(QLatin1StringView("r"));
         column = reference.isEmpty() ? column + 1 : columnOfReference(reference);
         const QString type = reader.attribute(QLatin1StringView("t"));
+        const bool dateStyle = styles.isDate(reader.attribute(QLatin1StringView("s")));
         QString stored;
         QString inline_;
         while (reader.next()) {
@@ -294,32 +341,46 @@ ListSheet xlsxSheet(const QByteArray& bytes, const QString& part, const QString&
             text = workbook::displayText(stored.trimmed() == u"1");
         } else if (type == u"str" || type == u"e") {
             text = stored;
+        } else if (type == u"d") {
+            const std::optional<QDate> day = isoDate(stored);
+            text = day ? dateText(*day) : stored;
         } else {
-            text = numberText(stored);
+            text = numberText(stored, dateStyle, styles.dates1904);
         }
-        builder.put(row, column, text);
+        put(builder, row, column, text, fileName);
     }
     return builder.take(name);
 }
 
-// A relationship target as a part name: relative to "xl/", or absolute from the zip's root.
-QString partOfTarget(const QString& target)
+// A relationship target as a part name: relative to the folder of the part that refers to it
+// (`folder`, ending in "/"), or absolute from the zip's root.
+QString partOfTarget(const QString& target, const QString& folder)
 {
     if (target.startsWith(u'/'))
         return target.mid(1);
-    return QStringLiteral("xl/") + target;
+    return QDir::cleanPath(folder + target);
 }
 
-ListReading readXlsx(ZipParts& zip)
+ListReading readXlsx(ZipParts& zip, const QString& workbookName)
 {
     const QString& fileName = zip.fileName();
-    const std::optional<QByteArray> workbookPart = zip.read(QStringLiteral("xl/workbook.xml"));
+    const std::optional<QByteArray> workbookPart = zip.read(workbookName);
     if (!workbookPart)
-        throw Refusal{msgNotWhatNamed(fileName, QStringLiteral(".xlsx"))};
+        throw Refusal{msgNotAList(fileName)};
+    const qsizetype slash = workbookName.lastIndexOf(u'/');
+    const QString folder = workbookName.left(slash + 1);
+    const QString relsName =
+        folder + QStringLiteral("_rels/") + workbookName.mid(slash + 1) + QStringLiteral(".rels");
     std::vector<std::pair<QString, QString>> sheets; // name, relationship id
+    Styles styles;
     {
-        PartReader reader(*workbookPart, QStringLiteral("xl/workbook.xml"), fileName);
+        PartReader reader(*workbookPart, workbookName, fileName);
         while (reader.nextStart()) {
+            if (reader.isStart(QLatin1StringView("workbookPr"))) {
+                const QString value = reader.attribute(QLatin1StringView("date1904"));
+                styles.dates1904 = value == u"1" || value == u"true";
+                continue;
+            }
             if (!reader.isStart(QLatin1StringView("sheet")))
                 continue;
             QString id;
@@ -330,23 +391,31 @@ ListReading readXlsx(ZipParts& zip)
         }
     }
     std::map<QString, QString> worksheetTargets;
-    QString sharedStringsPart = QStringLiteral("xl/sharedStrings.xml");
-    if (const auto rels = zip.read(QStringLiteral("xl/_rels/workbook.xml.rels"))) {
-        PartReader reader(*rels, QStringLiteral("xl/_rels/workbook.xml.rels"), fileName);
+    QString sharedStringsPart = folder + QStringLiteral("sharedStrings.xml");
+    QString stylesPart = folder + QStringLiteral("styles.xml");
+    if (const auto rels = zip.read(relsName)) {
+        PartReader reader(*rels, relsName, fileName);
         while (reader.nextStart()) {
             if (!reader.isStart(QLatin1StringView("Relationship")))
                 continue;
             const QString type = reader.attribute(QLatin1StringView("Type"));
-            const QString target = partOfTarget(reader.attribute(QLatin1StringView("Target")));
+            const QString target = partOfTarget(reader.attribute(QLatin1StringView("Target")), folder);
             if (type.endsWith(u"/worksheet"))
                 worksheetTargets[reader.attribute(QLatin1StringView("Id"))] = target;
             else if (type.endsWith(u"/sharedStrings"))
                 sharedStringsPart = target;
+            else if (type.endsWith(u"/styles"))
+                stylesPart = target;
         }
     }
     QStringList strings;
     if (const auto part = zip.read(sharedStringsPart))
         strings = sharedStrings(*part, sharedStringsPart, fileName);
+    if (const auto part = zip.read(stylesPart)) {
+        const bool dates1904 = styles.dates1904;
+        styles = readStyles(*part, stylesPart, fileName);
+        styles.dates1904 = dates1904;
+    }
 
     ListReading reading;
     int ordinal = 0;
@@ -357,14 +426,14 @@ ListReading readXlsx(ZipParts& zip)
         const QString part =
             target != worksheetTargets.end()
                 ? target->second
-                : (worksheetTargets.empty() ? QStringLiteral("xl/worksheets/sheet%1.xml").arg(ordinal)
+                : (worksheetTargets.empty() ? folder + QStringLiteral("worksheets/sheet%1.xml").arg(ordinal)
                                             : QString());
         if (part.isEmpty())
             continue; // a chart sheet or a dialog sheet: no cells
         const std::optional<QByteArray> bytes = zip.read(part);
         if (!bytes)
             throw Refusal{msgDamaged(fileName, QStringLiteral("falta la hoja «%1»").arg(name))};
-        reading.sheets.push_back(xlsxSheet(*bytes, part, name, strings, fileName));
+        reading.sheets.push_back(xlsxSheet(*bytes, part, name, strings, styles, fileName));
     }
     return reading;
 }
@@ -415,6 +484,39 @@ QString odsCellText(PartReader& reader, QStringView element)
     return text;
 }
 
+const QByteArray kOdsType = "application/vnd.oasis.opendocument.spreadsheet";
+const QByteArray kOdsTemplateType = "application/vnd.oasis.opendocument.spreadsheet-template";
+
+// The workbook part of an .xlsx: the part its content types give as a workbook (of a workbook, a
+// template or a workbook with macros), or "xl/workbook.xml" when it has no content types; nothing
+// for a zip of another kind.
+std::optional<QString> xlsxWorkbookPart(ZipParts& zip)
+{
+    const QString typesPart = QStringLiteral("[Content_Types].xml");
+    if (const std::optional<QByteArray> types = zip.read(typesPart)) {
+        PartReader reader(*types, typesPart, zip.fileName());
+        while (reader.nextStart()) {
+            if (!reader.isStart(QLatin1StringView("Override")))
+                continue;
+            const QString type = reader.attribute(QLatin1StringView("ContentType"));
+            if (type.contains(u"spreadsheetml.sheet.main+xml") ||
+                type.contains(u"spreadsheetml.template.main+xml") ||
+                type.contains(u"ms-excel.sheet.macroEnabled.main+xml") ||
+                type.contains(u"ms-excel.template.macroEnabled.main+xml")) {
+                QString part = reader.attribute(QLatin1StringView("PartName"));
+                if (part.startsWith(u'/'))
+                    part = part.mid(1);
+                if (zip.has(part))
+                    return part;
+            }
+        }
+    }
+    const QString usual = QStringLiteral("xl/workbook.xml");
+    if (zip.has(usual))
+        return usual;
+    return std::nullopt;
+}
+
 ListReading readOds(ZipParts& zip)
 {
     const QString& fileName = zip.fileName();
@@ -424,11 +526,11 @@ ListReading readOds(ZipParts& zip)
     const QString contentPart = QStringLiteral("content.xml");
     const std::optional<QByteArray> content = zip.has(contentPart) ? zip.read(contentPart) : std::nullopt;
     if (!content)
-        throw Refusal{msgNotWhatNamed(fileName, QStringLiteral(".ods"))};
+        throw Refusal{msgNotAList(fileName)};
 
     ListReading reading;
     PartReader reader(*content, contentPart, fileName);
-    SheetBuilder builder(fileName);
+    SheetBuilder builder;
     QString sheetName;
     bool inSheet = false;
     qint64 row = 1;
@@ -472,10 +574,21 @@ ListReading readOds(ZipParts& zip)
                         1, boundedCount(reader.attribute(QLatin1StringView("number-columns-repeated")), 1));
                     const QString type = reader.attribute(QLatin1StringView("value-type"));
                     const QString value = reader.attribute(QLatin1StringView("value"));
+                    const QString dateValue = reader.attribute(QLatin1StringView("date-value"));
+                    const qint64 spannedColumns =
+                        boundedCount(reader.attribute(QLatin1StringView("number-columns-spanned")), 1);
+                    const qint64 spannedRows =
+                        boundedCount(reader.attribute(QLatin1StringView("number-rows-spanned")), 1);
+                    if (spannedColumns > 1 || spannedRows > 1)
+                        builder.merge(row, column, row + std::max<qint64>(spannedRows, 1) - 1,
+                                      column + std::max<qint64>(spannedColumns, 1) - 1);
                     const QString element = name.toString();
                     QString text = odsCellText(reader, element);
                     if (type == u"float" && !value.isEmpty())
                         text = numberText(value); // every digit, whatever the cell's format shows
+                    else if (type == u"date")
+                        if (const std::optional<QDate> day = isoDate(dateValue))
+                            text = dateText(*day);
                     if (!text.trimmed().isEmpty() && column <= kMaxColumns) {
                         cells.emplace_back(column, text);
                         repeats.push_back(columns);
@@ -490,7 +603,7 @@ ListReading readOds(ZipParts& zip)
                         for (std::size_t k = 0; k < cells.size(); ++k)
                             for (qint64 c = cells[k].first;
                                  c < cells[k].first + repeats[k] && c <= kMaxColumns; ++c)
-                                builder.put(row + copy, c, cells[k].second);
+                                put(builder, row + copy, c, cells[k].second, fileName);
                     }
                 }
                 row = std::min<qint64>(row + rows, 1LL << 41);
@@ -504,15 +617,24 @@ ListReading readOds(ZipParts& zip)
 
 } // namespace
 
-ListReading readZipWorkbook(const QByteArray& bytes, ZipKind kind, const QString& fileName)
+ListReading readZipWorkbook(const QByteArray& bytes, const QString& fileName)
 {
     try {
         ZipParts zip(bytes, fileName);
-        if (kind == ZipKind::Xlsx)
-            return readXlsx(zip);
-        if (zip.has(QStringLiteral("xl/workbook.xml")))
-            throw Refusal{msgNotWhatNamed(fileName, QStringLiteral(".ods"))};
-        return readOds(zip);
+        // An OpenDocument file names its kind in its first part, "mimetype".
+        if (zip.has(QStringLiteral("mimetype"))) {
+            const QByteArray mimetype = zip.read(QStringLiteral("mimetype")).value_or(QByteArray()).trimmed();
+            if (mimetype == kOdsType || mimetype == kOdsTemplateType)
+                return readOds(zip);
+            if (mimetype.startsWith("application/vnd.oasis.opendocument."))
+                throw Refusal{msgNotAList(fileName)};
+        }
+        // An Office Open XML file names its main part in its content types.
+        if (const std::optional<QString> main = xlsxWorkbookPart(zip))
+            return readXlsx(zip, *main);
+        if (zip.has(QStringLiteral("content.xml")))
+            return readOds(zip);
+        throw Refusal{msgNotAList(fileName)};
     } catch (const Refusal& refusal) {
         ListReading reading;
         reading.error = refusal.message;

@@ -11,10 +11,11 @@
 namespace import
 {
 
-enum class ZipKind { Xlsx, Ods };
-
-// Reads every worksheet of the zip's bytes. Stops, refusing the file, once the parts read unpack
-// to more than kMaxUnpackedBytes or a sheet has data beyond kMaxRows.
-ListReading readZipWorkbook(const QByteArray& bytes, ZipKind kind, const QString& fileName);
+// Reads every worksheet of the zip's bytes, an .ods when its "mimetype" part says so, an .xlsx
+// when its content types give a workbook part; a zip of any other kind is refused as no list.
+// Merged cells give their value to every cell they cover, dates show as dd/MM/yyyy. Stops,
+// refusing the file, once the parts read unpack to more than kMaxUnpackedBytes or a sheet has
+// data beyond kMaxRows.
+ListReading readZipWorkbook(const QByteArray& bytes, const QString& fileName);
 
 } // namespace import

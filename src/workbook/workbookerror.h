@@ -38,4 +38,13 @@ class FileAccessError : public WorkbookError
     int m_systemError;
 };
 
+// Raised when the workbook's stream is encrypted with a password the reader does not have (or in
+// a way it cannot decrypt): a workbook that is sound but closed to the reader, as opposed to one
+// that is damaged. Its message is for the command line.
+class EncryptedWorkbookError : public WorkbookError
+{
+  public:
+    EncryptedWorkbookError() : WorkbookError(QStringLiteral("The workbook is encrypted with a password")) {}
+};
+
 } // namespace workbook

@@ -1,6 +1,7 @@
 // Serialising a workbook as an Excel 97-2003 file and reading one back.
 #pragma once
 
+#include "listworkbook.h"
 #include "sheetvalues.h"
 #include "spreadsheet.h"
 
@@ -20,6 +21,11 @@ QByteArray writeXls(const Workbook& book);
 // built-in default password. Raises WorkbookError with a text for the command line when the
 // bytes are not a readable BIFF8 workbook.
 std::unique_ptr<Workbook> readXls(const QByteArray& bytes);
+
+// Reads every worksheet's values with their number formats and merged ranges, as a list of
+// persons is read. Raises WorkbookError as readXls does (EncryptedWorkbookError for a workbook
+// encrypted with a password other than the built-in default).
+ListWorkbook readXlsCells(const QByteArray& bytes);
 
 // Reads only the values of the first worksheet's columns 1 to `columns` and its protection, as
 // opening a request needs them; nothing when the workbook has no worksheet. Raises WorkbookError

@@ -84,6 +84,25 @@ std::unique_ptr<Workbook> readXls(const QByteArray& bytes)
     return book;
 }
 
+ListWorkbook readXlsCells(const QByteArray& bytes)
+{
+    const QByteArray stream = plainWorkbookStream(bytes);
+    const biff::GlobalsContent globals = biff::readGlobals(stream);
+    ListWorkbook book;
+    book.formatCodes = globals.formatCodes;
+    book.dates1904 = globals.dates1904;
+    SheetRanges ranges(globals.end);
+    for (const biff::SheetEntry& entry : globals.sheets) {
+        if (entry.type != biff::kWorksheetType)
+            continue;
+        ranges.checkStart(entry.offset);
+        ListWorksheet& sheet = book.sheets.emplace_back();
+        sheet.name = entry.name;
+        ranges.add(entry.offset, biff::readWorksheetCells(stream, entry.offset, globals, sheet));
+    }
+    return book;
+}
+
 std::optional<SheetValues> readFirstSheetValues(const QByteArray& bytes, int columns)
 {
     const QByteArray stream = plainWorkbookStream(bytes);

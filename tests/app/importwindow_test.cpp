@@ -15,7 +15,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
@@ -27,6 +26,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -34,8 +34,9 @@
 namespace
 {
 
-constexpr int kResultColumn = 12; // "Resultado" in the preview's table
-constexpr int kRemarkColumn = 13; // "Aviso"
+constexpr int kCompareceColumn = 11; // "Comparece" in the preview's table
+constexpr int kResultColumn = 12;    // "Resultado"
+constexpr int kRemarkColumn = 13;    // "Aviso"
 
 QByteArray fileBytes(const QString& name)
 {
@@ -129,6 +130,9 @@ TEST_F(ImportWindowTest, RowsPastedOnTheGridAreJudgedAddedAndSaved)
     EXPECT_EQ(results(*preview),
               (QStringList{"Correcta", "Correcta", "El número de CI está incorrecto", "Correcta"}));
     EXPECT_EQ(results(*preview, 0), (QStringList{"2", "3", "4", "5"}));
+    // A folio makes the person attend, a relation word not.
+    EXPECT_EQ(results(*preview, kCompareceColumn),
+              (QStringList{QStringLiteral("Sí"), QStringLiteral("Sí"), QStringLiteral("Sí"), "No"}));
     // Nothing is added before "Agregar".
     EXPECT_EQ(personCount(), 0);
     EXPECT_FALSE(QFile::exists(draftPath()));
@@ -276,7 +280,7 @@ TEST_F(ImportWindowTest, AListThatCannotBeReadLeavesTheRequestUntouched)
     const QByteArray draft = fileBytes(draftPath());
 
     const QString notXlsx = path(QStringLiteral("lista.xlsx"));
-    writeBytes(notXlsx, "Folio;Nombre\n1;Ana\n");
+    writeBytes(notXlsx, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     const QString missing = path(QStringLiteral("no-existe.csv"));
     struct Case {
         const char* what;
@@ -353,7 +357,7 @@ TEST_F(ImportWindowTest, ThePreviewIsWorkedWithTheKeyboardAndNamed)
     preview->sheetBox()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(preview->sheetBox(), Qt::Key_Down);
     EXPECT_EQ(preview->sheetBox()->currentText(), QStringLiteral("Personas"));
-    EXPECT_TRUE(preview->headerBox()->isChecked());
+    EXPECT_EQ(preview->headerRowBox()->value(), 1);
     EXPECT_EQ(results(*preview).size(), 2);
     EXPECT_EQ(results(*preview).count("Correcta"), 0);
     EXPECT_FALSE(preview->addButton()->isEnabled());
@@ -395,7 +399,7 @@ TEST_F(ImportWindowTest, ThePreviewIsWorkedWithTheKeyboardAndNamed)
     EXPECT_FALSE(names.contains(QString())) << names.join('|').toStdString();
     // In the order of the window: the sheet, the titles, each field's column, the rows, the
     // buttons ("Guardar las restantes…" has nothing to save here, so it is passed over).
-    QStringList expected{"Hoja:", "La primera fila nombra las columnas"};
+    QStringList expected{"Hoja:", QStringLiteral("Fila de títulos")};
     for (const char* field :
          {"Folio", "Relación", "Comparece", "Nombre", "Primer apellido", "Segundo apellido", "Apellidos",
           "Identificador", "Tipo", "Documentos", "Cantidad", "Observaciones"})
@@ -561,4 +565,62 @@ TEST_F(ImportWithRegisterTest, APersonAlreadySentIsARemarkNotARefusal)
     add(preview);
     EXPECT_TRUE(prompts.questions.isEmpty()) << prompts.questions.join('|').toStdString();
     EXPECT_EQ(personCount(), 2);
+}
+
+// A colleague's list with a title above its column names: the preview finds the names in row 3,
+// the clerk moves "Fila de títulos" with the keys and back, and the persons go in as not attending,
+// with their surnames and identity cards as typed entry would have them.
+TEST_F(ImportWindowTest, TheTitleRowIsFoundAndChosenWithTheKeys)
+{
+    // The colleague's list brings the catalog's code for a birth certificate.
+    writeCatalogs(defaultDocs() + "NACIM:Certificaci\xF3n de nacimiento1\r\n", defaultOrgs());
+    createWindow();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    prompts.listNames.push_back(QStringLiteral(OSTREVIA_TEST_DATA "/import/data/colega.xlsx"));
+    QTest::keyClick(window.get(), Qt::Key_P, Qt::AltModifier);
+    ImportPreview* preview = openPreview();
+    ASSERT_NE(preview, nullptr) << prompts.errors.join('|').toStdString();
+    QSpinBox* titles = preview->headerRowBox();
+    EXPECT_EQ(titles->value(), 3);
+    const QStringList found = {QStringLiteral("Correcta (se añadió el cero inicial del CI)"), "Correcta",
+                               "Correcta", "Revise los apellidos"};
+    EXPECT_EQ(results(*preview), found);
+    EXPECT_EQ(results(*preview, 0), (QStringList{"4", "5", "6", "7"}));
+    EXPECT_EQ(results(*preview, kCompareceColumn), (QStringList{"No", "No", "No", "No"}));
+    EXPECT_EQ(preview->columnBox(import::Field::Apellidos)->currentText(),
+              QStringLiteral("Columna 2: Apellidos"));
+
+    // Alt+T reaches the box; Down takes the empty row 2 (the columns stay), then none at all.
+    preview->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+    QTest::keyClick(preview, Qt::Key_T, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), titles);
+    QTest::keyClick(titles, Qt::Key_Down);
+    EXPECT_EQ(titles->value(), 2);
+    EXPECT_EQ(results(*preview, 0), (QStringList{"3", "4", "5", "6", "7"}));
+    EXPECT_EQ(preview->columnBox(import::Field::Apellidos)->currentText(),
+              QStringLiteral("Columna 2 (Apellidos)"));
+    QTest::keyClick(titles, Qt::Key_Down);
+    QTest::keyClick(titles, Qt::Key_Down);
+    EXPECT_EQ(titles->value(), 0);
+    EXPECT_EQ(titles->text(), QStringLiteral("ninguna"));
+    EXPECT_EQ(results(*preview, 0), (QStringList{"1", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(preview->summary()->text(), QStringLiteral("6 filas leídas: 2 correctas, 4 con problemas."));
+    // Back to row 3 with Up.
+    for (int k = 0; k < 3; ++k)
+        QTest::keyClick(titles, Qt::Key_Up);
+    EXPECT_EQ(titles->value(), 3);
+    EXPECT_EQ(results(*preview), found);
+
+    QPointer<ImportPreview> watched(preview);
+    QTest::keyClick(preview, Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }));
+    EXPECT_EQ(gridRows().mid(0, 3),
+              (QStringList{QStringLiteral("|Ana|De la Torre|Pérez|01010112345|1NACIM|1"),
+                           QStringLiteral("|Luis|Del Valle|Soto|85010112345|2NACIM|2"),
+                           QStringLiteral("|Rosa|Pérez|de la Torre|90020254321|2NACIM|2")}));
+    EXPECT_EQ(prompts.informed,
+              QStringList{QStringLiteral("Se agregaron 3 personas a la solicitud; 1 fila quedó fuera.")});
 }

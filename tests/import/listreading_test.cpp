@@ -3,7 +3,9 @@
 #include "import/listfile.h"
 #include "import/listmessages.h"
 #include "reference/codepage.h"
+#include "workbook/ole/compoundwriter.h"
 
+#include <QFile>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -118,17 +120,17 @@ TEST(ListFile, RefusedByKindWithTheFileNamed)
         QByteArray bytes;
         QString expected;
     };
+    // Bytes of no kind the program reads (a PNG image), named as every kind.
+    const QByteArray image("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     const Case cases[] = {
         {"/home/ana/lista.csv", "", msgEmptyList(QStringLiteral("El archivo «lista.csv»"))},
-        {"lista.csv", QByteArray("PK\x03\x04 zipped", 11), msgNotText(QStringLiteral("lista.csv"))},
+        {"lista.csv", QByteArray("PK\x03\x04 zipped", 11),
+         msgDamaged(QStringLiteral("lista.csv"), QStringLiteral("el archivo zip no se puede abrir"))},
         {"lista.txt", QByteArray("a\0b", 3), msgNotText(QStringLiteral("lista.txt"))},
-        {"lista.pdf", "%PDF-1.4", msgUnknownType(QStringLiteral("lista.pdf"))},
-        {"lista.xlsx", "Nombre;Apellidos\n",
-         msgNotWhatNamed(QStringLiteral("lista.xlsx"), QStringLiteral(".xlsx"))},
-        {"lista.ods", "Nombre;Apellidos\n",
-         msgNotWhatNamed(QStringLiteral("lista.ods"), QStringLiteral(".ods"))},
-        {"lista.xls", "Nombre;Apellidos\n",
-         msgNotWhatNamed(QStringLiteral("lista.xls"), QStringLiteral(".xls"))},
+        {"lista.pdf", image, msgUnknownType(QStringLiteral("lista.pdf"))},
+        {"lista.xlsx", image, msgNotWhatNamed(QStringLiteral("lista.xlsx"), QStringLiteral(".xlsx"))},
+        {"lista.ods", image, msgNotWhatNamed(QStringLiteral("lista.ods"), QStringLiteral(".ods"))},
+        {"lista.xls", image, msgNotWhatNamed(QStringLiteral("lista.xls"), QStringLiteral(".xls"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,6 +140,77 @@ TEST(ListFile, RefusedByKindWithTheFileNamed)
     }
     EXPECT_EQ(msgNotWhatNamed(QStringLiteral("lista.xlsx"), QStringLiteral(".xlsx")).toStdString(),
               "El archivo «lista.xlsx» no es un libro .xlsx: su contenido no corresponde con su nombre.");
+}
+
+QByteArray dataFile(const char* name)
+{
+    QFile file(QStringLiteral(OSTREVIA_TEST_DATA "/import/data/") + QString::fromUtf8(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+// A file is read by what its bytes are, whatever its name says: renamed lists read as they are.
+TEST(ListFile, RenamedFilesAreReadByTheirContent)
+{
+    struct Case {
+        const char* file;
+        const char* renamed;
+    };
+    const Case cases[] = {
+        {"colega.xls", "colega.xlsx"},
+        {"colega.xlsx", "colega.xls"},
+        {"colega.ods", "colega.xlsx"},
+        {"colega.xlsx", "colega.ods"},
+        {"personas-1252.csv", "personas.xlsx"},
+        {"personas-tab.txt", "personas.xls"},
+        {"colega.xls", "colega"},
+        {"personas.xlsx", "personas.csv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.renamed);
+        const QByteArray bytes = dataFile(c.file);
+        const ListReading named = readListBytes(bytes, QString::fromUtf8(c.file));
+        const ListReading renamed = readListBytes(bytes, QString::fromUtf8(c.renamed));
+        ASSERT_TRUE(named.ok()) << named.error.toStdString();
+        ASSERT_TRUE(renamed.ok()) << renamed.error.toStdString();
+        EXPECT_EQ(cellsOf(renamed), cellsOf(named));
+        EXPECT_FALSE(cellsOf(renamed).empty());
+    }
+}
+
+// "Cifrado" only for a file that is encrypted: a password-protected .ods, an .xlsx encrypted into a
+// compound file, an .xls encrypted with a password; any other compound file or damage is no list.
+TEST(ListFile, OnlyEncryptedFilesAreCalledEncrypted)
+{
+    std::vector<std::uint8_t> package(600, 0x5A);
+    const QByteArray encryptedXlsx =
+        workbook::ole::writeCompoundFile(QStringLiteral("EncryptedPackage"), package);
+    const QByteArray wordDocument = workbook::ole::writeCompoundFile(QStringLiteral("WordDocument"), package);
+    QByteArray damagedCompound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    damagedCompound += QByteArray(504, '\0');
+    struct Case {
+        const char* what;
+        QString name;
+        QByteArray bytes;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"an .ods saved with a password", QStringLiteral("lista-cifrada.ods"), dataFile("lista-cifrada.ods"),
+         msgEncrypted(QStringLiteral("lista-cifrada.ods"))},
+        {"an encrypted .xlsx", QStringLiteral("lista.xlsx"), encryptedXlsx,
+         msgEncrypted(QStringLiteral("lista.xlsx"))},
+        {"an encrypted .xlsx named .xls", QStringLiteral("lista.xls"), encryptedXlsx,
+         msgEncrypted(QStringLiteral("lista.xls"))},
+        {"a Word document named .xls", QStringLiteral("lista.xls"), wordDocument,
+         msgNotWhatNamed(QStringLiteral("lista.xls"), QStringLiteral(".xls"))},
+        {"a damaged compound file named .xlsx", QStringLiteral("lista.xlsx"), damagedCompound,
+         msgDamaged(QStringLiteral("lista.xlsx"),
+                    QStringLiteral("no es un libro de Excel 97-2003 que se pueda leer"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(readListBytes(c.bytes, c.name).error, c.expected);
+    }
 }
 
 TEST(ListFile, DamagedOrEncryptedXlsIsRefused)

@@ -131,8 +131,16 @@ TEST(JudgeList, RowsMadePersonsOrRefusedWithTheFormsMessages)
          reference::kOtroPasaporte,
          {request::kSinDocumentos},
          0},
-        // Refusals, each the first problem in the form's order.
+        // Neither folio nor relation: judged as typed with "Comparece" unticked.
         {{"", "", "Ana", QStringLiteral("Pérez"), "", "85010112345", "NACIM", "", "", ""},
+         kResultCorrect,
+         "",
+         false,
+         carne,
+         {"1NACIM"},
+         1},
+        // Refusals, each the first problem in the form's order.
+        {{"", "", "Ana", QStringLiteral("Pérez"), "", "85010112345", "NACIM", "", "", "Sí"},
          QStringLiteral("El número de folio no puede estar vacío")},
         {{"7", "", "Ana", QStringLiteral("Pérez"), "", "85010112345", "NACIM", "", "", "No"},
          QStringLiteral("Debe marcar comparecencia")},
@@ -189,7 +197,7 @@ TEST(JudgeList, RowsMadePersonsOrRefusedWithTheFormsMessages)
     }
 }
 
-TEST(JudgeList, ApellidosSplitAtTheFirstBlankAndNamesTrimmed)
+TEST(JudgeList, ApellidosSplitWithTheirParticlesAndNamesTrimmed)
 {
     const ImportPlan plan =
         judgeList(sheetOf({{"Folio", "Nombre", "Apellidos", "CI", "Documentos"},
@@ -199,8 +207,182 @@ TEST(JudgeList, ApellidosSplitAtTheFirstBlankAndNamesTrimmed)
     ASSERT_EQ(plan.rows.size(), 1u);
     EXPECT_EQ(plan.rows[0].result, kResultCorrect);
     EXPECT_EQ(plan.rows[0].person.Nombre, QStringLiteral("Ana María"));
-    EXPECT_EQ(plan.rows[0].person.PrimerApellido, QStringLiteral("de"));
-    EXPECT_EQ(plan.rows[0].person.SegundoApellido, QStringLiteral("la Cruz Pérez"));
+    EXPECT_EQ(plan.rows[0].person.PrimerApellido, QStringLiteral("de la Cruz"));
+    EXPECT_EQ(plan.rows[0].person.SegundoApellido, QStringLiteral("Pérez"));
+}
+
+TEST(SplitSurnames, ParticlesGoWithTheWordAfterThem)
+{
+    struct Case {
+        const char* surnames;
+        const char* first; // nullptr: not split
+        const char* second;
+    };
+    const Case cases[] = {
+        {"De la Torre Pérez", "De la Torre", "Pérez"},
+        {"Del Valle Soto", "Del Valle", "Soto"},
+        {"Pérez de la Torre", "Pérez", "de la Torre"},
+        {"San Martín de las Heras", "San Martín", "de las Heras"},
+        {"DE LOS SANTOS SANTA CRUZ", "DE LOS SANTOS", "SANTA CRUZ"},
+        {"Ortega y Gasset", "Ortega", "y Gasset"},
+        {"  Núñez  ", "Núñez", ""},
+        {"La Rosa", "La Rosa", ""},
+        {"García López Ruiz", nullptr, nullptr},
+        {"Pérez de", nullptr, nullptr},
+        {"de la", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.surnames);
+        const auto split = splitSurnames(QString::fromUtf8(c.surnames));
+        ASSERT_EQ(split.has_value(), c.first != nullptr);
+        if (!split)
+            continue;
+        EXPECT_EQ(split->first, QString::fromUtf8(c.first));
+        EXPECT_EQ(split->second, QString::fromUtf8(c.second));
+    }
+}
+
+// Surnames that make no two surnames are refused in the first surname's place, unless the clerk
+// maps the surnames' own columns; a row without folio or relation is a person who does not attend.
+TEST(JudgeList, UnclearSurnamesAreRefusedUntilMappedOtherwise)
+{
+    const ListSheet sheet =
+        sheetOf({{"Nombre", "Apellidos", "Primer apellido", "Segundo apellido", "CI", "Documentos"},
+                 {"Juan", QStringLiteral("García López Ruiz"), QStringLiteral("García López"), "Ruiz",
+                  "87070712345", "NACIM"},
+                 {"", QStringLiteral("García López Ruiz"), "", "", "87070712346", "NACIM"},
+                 {"Eva", QStringLiteral("De la Torre Pérez"), "", "", "87070712347", "NACIM"}});
+    ColumnMapping mapping = detectMapping(sheet);
+    ASSERT_EQ(mapping.headerRow, 1);
+    // Only "Apellidos" mapped: the first row cannot be split, the second fails on its name first.
+    mapping[Field::PrimerApellido] = ColumnMapping::kNone;
+    mapping[Field::SegundoApellido] = ColumnMapping::kNone;
+    ImportPlan plan = judgeList(sheet, mapping, context());
+    ASSERT_EQ(plan.rows.size(), 3u);
+    EXPECT_EQ(plan.rows[0].result, kMsgReviseApellidos);
+    EXPECT_EQ(plan.rows[0].cell(Field::PrimerApellido), QStringLiteral("García López Ruiz"));
+    EXPECT_EQ(plan.rows[1].result, QStringLiteral("El nombre no puede estar vacío"));
+    EXPECT_EQ(plan.rows[2].result, kResultCorrect);
+    EXPECT_EQ(plan.rows[2].person.PrimerApellido, QStringLiteral("De la Torre"));
+    EXPECT_EQ(plan.rows[2].person.SegundoApellido, QStringLiteral("Pérez"));
+    EXPECT_EQ(plan.rows[2].person.Numero, QString());
+    EXPECT_FALSE(plan.rows[2].person.Comparece);
+    EXPECT_EQ(plan.rows[2].attends, QStringLiteral("No"));
+
+    // With the surnames' own columns, the first row goes in as they say.
+    plan = judgeList(sheet, detectMapping(sheet), context());
+    EXPECT_EQ(plan.rows[0].result, kResultCorrect);
+    EXPECT_EQ(plan.rows[0].person.PrimerApellido, QStringLiteral("García López"));
+    EXPECT_EQ(plan.rows[0].person.SegundoApellido, QStringLiteral("Ruiz"));
+}
+
+// Each row says how it goes in: "Sí" with a folio, "No" with a relation or neither; the cell of a
+// "Comparece" column stays as written, for the rows written back.
+TEST(JudgeList, CompareceShowsHowTheRowGoesIn)
+{
+    const ListSheet sheet = sheetOf({{"Folio", "Nombre", "Apellidos", "CI", "Documentos", "Comparece"},
+                                     {"7", "Ana", QStringLiteral("Pérez"), "85010112345", "NACIM", ""},
+                                     {"Fam", "Eva", "Gil", "90020254321", "NACIM", ""},
+                                     {"", "Rosa", QStringLiteral("Martí"), "90020254322", "NACIM", ""},
+                                     {"", "Luis", "Paz", "90020254323", "NACIM", "no"},
+                                     {"8", "Juan", "Ruiz", "90020254324", "NACIM", "tal vez"}});
+    const ImportPlan plan = judgeList(sheet, detectMapping(sheet), context());
+    QStringList shown;
+    QStringList results;
+    for (const ImportedRow& row : plan.rows) {
+        shown << row.attends;
+        results << row.result;
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Sí"), "No", "No", "No", ""}));
+    EXPECT_EQ(plan.rows[3].cell(Field::Comparece), QStringLiteral("no"));
+    EXPECT_EQ(plan.rows[4].cell(Field::Comparece), QStringLiteral("tal vez"));
+    EXPECT_EQ(results.mid(0, 4), QStringList(4, kResultCorrect));
+    EXPECT_TRUE(plan.rows[0].person.Comparece);
+    EXPECT_FALSE(plan.rows[1].person.Comparece);
+}
+
+// An identity card kept as a number has lost its leading zero: ten digits that make a valid card
+// with it get it, and the row says so; in a column not known as identity cards, nothing is added.
+TEST(JudgeList, IdentityCardNumbersGetTheirLeadingZero)
+{
+    struct Case {
+        QStringList header;
+        QStringList row; // the identifier (and its type) last
+        QString result;
+        QString identificador = QString();
+    };
+    const QStringList ci = {"Folio", "Nombre", "Apellidos", "Documentos", "CI"};
+    const QStringList typed = {"Folio", "Nombre", "Apellidos", "Documentos", "Identificador", "Tipo"};
+    const QStringList plain = {"Folio", "Nombre", "Apellidos", "Documentos", "Identificador"};
+    const QStringList person = {"1", "Ana", QStringLiteral("Pérez"), "NACIM"};
+    const Case cases[] = {
+        {ci, person + QStringList{"1010112345"}, kResultZeroAdded, "01010112345"},
+        {ci, person + QStringList{"912310000"}, QStringLiteral("El número de CI está incorrecto")},
+        {ci, person + QStringList{"8501011234"}, QStringLiteral("El número de CI está incorrecto")},
+        {ci, person + QStringList{"85010112345"}, kResultCorrect, "85010112345"},
+        {typed, person + QStringList{"9123112345", "CI"}, kResultZeroAdded, "09123112345"},
+        {typed, person + QStringList{"1010112345", "Otro pasaporte"}, kResultCorrect, "1010112345"},
+        {plain, person + QStringList{"1010112345"},
+         QStringLiteral(
+             "No se sabe el tipo del identificador «1010112345»: indíquelo en una columna «Tipo»")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row.join(u'|').toStdString());
+        const ListSheet sheet = sheetOf({c.header, c.row});
+        const ImportPlan plan = judgeList(sheet, detectMapping(sheet), context());
+        ASSERT_EQ(plan.rows.size(), 1u);
+        EXPECT_EQ(plan.rows[0].result, c.result);
+        EXPECT_EQ(plan.rows[0].status == RowStatus::Correct, !c.identificador.isEmpty());
+        if (c.identificador.isEmpty())
+            continue;
+        EXPECT_EQ(plan.rows[0].person.Identificador, c.identificador);
+        EXPECT_EQ(plan.rows[0].cell(Field::Identificador), c.identificador);
+    }
+}
+
+// The header row is the row of the first ten that names most fields; rows above it are no persons.
+TEST(ColumnMapping, HeaderRowFoundBelowTitlesAndChosenByTheClerk)
+{
+    ListSheet sheet;
+    sheet.rows = {{1, {QStringLiteral("Lista de personas"), QStringLiteral("Lista de personas")}},
+                  {2, {"Nombre", "Fecha"}}, // names one field only
+                  {4, {"Nombre", "Apellidos", "CI", "Documentos"}},
+                  {5, {"Ana", QStringLiteral("Pérez"), "85010112345", "NACIM"}},
+                  {6, {"Nombre", "Apellidos", "Tipo", "CI", "Documentos"}}};
+    ColumnMapping mapping = detectMapping(sheet);
+    EXPECT_EQ(mapping.headerRow, 6); // names five fields, row 4 four
+    EXPECT_EQ(mapping[Field::Identificador], 3);
+    EXPECT_TRUE(mapping.identifierIsCarne);
+    EXPECT_TRUE(judgeList(sheet, mapping, context()).rows.empty());
+
+    // The clerk chooses row 4: its columns, and the rows below it.
+    mapping = mappingWithHeaderRow(sheet, 4, mapping);
+    EXPECT_EQ(mapping.headerRow, 4);
+    EXPECT_EQ(mapping[Field::Identificador], 2);
+    EXPECT_EQ(mapping[Field::Tipo], ColumnMapping::kNone);
+    EXPECT_TRUE(mapping.identifierIsCarne);
+    const ImportPlan plan = judgeList(sheet, mapping, context());
+    ASSERT_EQ(plan.rows.size(), 2u);
+    EXPECT_EQ(plan.rows[0].rowNumber, 5);
+    EXPECT_EQ(plan.rows[0].result, kResultCorrect);
+    // A row that names no field keeps the columns; none ("ninguna") keeps them too.
+    const ColumnMapping title = mappingWithHeaderRow(sheet, 1, mapping);
+    EXPECT_EQ(title.headerRow, 1);
+    EXPECT_EQ(title.columns, mapping.columns);
+    const ColumnMapping none = mappingWithHeaderRow(sheet, 0, mapping);
+    EXPECT_EQ(none.headerRow, 0);
+    EXPECT_EQ(none.columns, mapping.columns);
+    EXPECT_FALSE(none.identifierIsCarne);
+    EXPECT_EQ(judgeList(sheet, none, context()).rows.size(), 5u);
+
+    // Beyond the first ten rows with data no header is looked for.
+    ListSheet late;
+    for (int k = 1; k <= kHeaderSearchRows; ++k)
+        late.rows.push_back({k, {QStringLiteral("Título %1").arg(k)}});
+    late.rows.push_back({kHeaderSearchRows + 1, {"Nombre", "Apellidos", "CI"}});
+    EXPECT_EQ(detectMapping(late), gridOrderMapping());
+    late.rows.erase(late.rows.begin());
+    EXPECT_EQ(detectMapping(late).headerRow, kHeaderSearchRows + 1);
 }
 
 TEST(JudgeList, DuplicatesAgainstTheRequestAndWithinTheListInvoicesExempt)
@@ -312,7 +494,7 @@ TEST(LibreOfficeLists, EveryKindReadsTheSamePersons)
          {"1NACIM"}},
         {QStringLiteral("El número de CI está incorrecto")},
         {request::kMsgIdentificadorRepetido},
-        {QStringLiteral("El número de folio no puede estar vacío")},
+        {kResultCorrect, "", "Pedro", "Ruiz", "", "87070712345", carne, {"1NACIM"}},
         {QStringLiteral("El documento «TITUNI» no está entre los documentos de esta solicitud")},
     };
     const std::vector<Expected> cuadricula = {
@@ -346,6 +528,47 @@ TEST(LibreOfficeLists, EveryKindReadsTheSamePersons)
             EXPECT_EQ(row.person.TipoIdentif, e.tipo);
             EXPECT_EQ(row.person.Documentos, e.documentos);
         }
+    }
+}
+
+// A colleague's list as Calc writes it in every kind: the title above the column names left out,
+// no folio (persons who do not attend), surnames with particles, a card that lost its zero,
+// documents merged over two rows, a date in the remarks.
+TEST(LibreOfficeLists, AColleaguesListReadsAsTheClerkWouldTypeIt)
+{
+    for (const char* name : {"colega.xlsx", "colega.ods", "colega.xls"}) {
+        SCOPED_TRACE(name);
+        const ListReading reading = readListFile(QStringLiteral(OSTREVIA_TEST_DATA "/import/data/") + name);
+        ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+        const ListSheet& sheet = reading.sheets.at(static_cast<std::size_t>(reading.defaultSheet));
+        const ColumnMapping mapping = detectMapping(sheet);
+        EXPECT_EQ(mapping.headerRow, 3);
+        const ImportPlan plan = judgeList(sheet, mapping, context());
+        ASSERT_EQ(plan.rows.size(), 4u);
+        QStringList results;
+        QStringList people;
+        for (const ImportedRow& row : plan.rows) {
+            results << row.result;
+            const request::TDatos& p = row.person;
+            if (row.status == RowStatus::Correct)
+                people << QStringList{p.Numero,
+                                      p.Comparece ? "Sí" : "No",
+                                      p.Nombre,
+                                      p.PrimerApellido,
+                                      p.SegundoApellido,
+                                      p.Identificador,
+                                      p.Documentos.join(u','),
+                                      p.Observaciones}
+                              .join(u'|');
+        }
+        EXPECT_EQ(results,
+                  (QStringList{kResultZeroAdded, kResultCorrect, kResultCorrect, kMsgReviseApellidos}));
+        EXPECT_EQ(people,
+                  (QStringList{QStringLiteral("|No|Ana|De la Torre|Pérez|01010112345|1NACIM|28/02/1995"),
+                               QStringLiteral("|No|Luis|Del Valle|Soto|85010112345|2NACIM|urgente"),
+                               QStringLiteral("|No|Rosa|Pérez|de la Torre|90020254321|2NACIM|")}));
+        EXPECT_EQ(plan.rows[0].rowNumber, 4);
+        EXPECT_EQ(plan.rows[0].attends, QStringLiteral("No"));
     }
 }
 

@@ -2,6 +2,8 @@
 // that are refused (damaged, encrypted, oversized, declaring entities, empty).
 #include "import/listfile.h"
 #include "import/listmessages.h"
+#include "import/sheetbuilder.h"
+#include "workbook/listworkbook.h"
 #include "ziptestfiles.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +91,152 @@ TEST(OdsList, RepeatedCellsAndRowsAndStoredNumbers)
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 7}));
 }
 
+TEST(ZipList, KindToldByTheContentNotTheName)
+{
+    const QByteArray xlsx = xlsxOf({{QStringLiteral("Hoja1"), "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\">"
+                                                              "<is><t>Ana</t></is></c></row>"}},
+                                   "");
+    const QByteArray ods =
+        odsOf("<table:table table:name=\"H\"><table:table-row><table:table-cell office:value-type=\"string\">"
+              "<text:p>Ana</text:p></table:table-cell></table:table-row></table:table>");
+    // An .xlsx whose content types put the workbook elsewhere than xl/workbook.xml.
+    const QByteArray moved = zipOf(
+        {{QStringLiteral("[Content_Types].xml"),
+          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Override "
+          "PartName=\"/libro/principal.xml\" ContentType=\"application/"
+          "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/></Types>"},
+         {QStringLiteral("libro/principal.xml"),
+          "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+          "<sheet name=\"Datos\" r:id=\"rId1\"/></sheets></workbook>"},
+         {QStringLiteral("libro/_rels/principal.xml.rels"),
+          "<Relationships><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+          "2006/relationships/worksheet\" Target=\"hojas/h1.xml\"/></Relationships>"},
+         {QStringLiteral("libro/hojas/h1.xml"),
+          "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\">"
+          "<is><t>Ana</t></is></c></row></sheetData></worksheet>"}});
+    for (const auto& [bytes, name] : {std::pair{xlsx, "lista.ods"}, std::pair{ods, "lista.xlsx"},
+                                      std::pair{moved, "lista.xlsx"}, std::pair{ods, "lista.zip"}}) {
+        SCOPED_TRACE(name);
+        const ListReading reading = readListBytes(bytes, QString::fromUtf8(name));
+        ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+        EXPECT_EQ(cellsOf(reading.sheets.at(static_cast<std::size_t>(reading.defaultSheet))),
+                  (std::vector<QStringList>{{"Ana"}}));
+    }
+}
+
+// A merged cell's value fills its range in the rows that hold data; dates show as dates, by the
+// cell's number format (built-in or the workbook's own), in the 1900 and the 1904 system.
+TEST(XlsxList, MergedCellsAndDates)
+{
+    const QByteArray styles =
+        "<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"[$-409]dd/mm/yyyy;@\"/>"
+        "<numFmt numFmtId=\"165\" formatCode=\"0.00&quot;d&quot;\"/></numFmts>"
+        "<cellStyleXfs><xf numFmtId=\"14\"/></cellStyleXfs>"
+        "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/>"
+        "</cellXfs></styleSheet>";
+    const QByteArray sheet =
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Lista de marzo</t></is></c></row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>Ana</t></is></c><c r=\"B2\" s=\"1\"><v>34758</v></c>"
+        "<c r=\"C2\" s=\"2\"><v>34758.75</v></c><c r=\"D2\" s=\"3\"><v>34758</v></c>"
+        "<c r=\"E2\" t=\"d\"><v>2001-01-01T00:00:00</v></c><c r=\"F2\" "
+        "t=\"inlineStr\"><is><t>NACIM</t></is></c>"
+        "<c r=\"G2\"><v>34758</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>Luis</t></is></c></row>"
+        "<row r=\"5\"><c r=\"A5\" t=\"inlineStr\"><is><t>Eva</t></is></c></row>";
+    const auto book = [&](bool dates1904) {
+        const QByteArray workbookPart =
+            "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">" +
+            QByteArray(dates1904 ? "<workbookPr date1904=\"1\"/>" : "") +
+            "<sheets><sheet name=\"H\" r:id=\"rId1\"/></sheets></workbook>";
+        return zipOf(
+            {{QStringLiteral("xl/workbook.xml"), workbookPart},
+             {QStringLiteral("xl/_rels/workbook.xml.rels"),
+              "<Relationships><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
+              "officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+              "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+              "relationships/styles\" Target=\"estilos.xml\"/></Relationships>"},
+             {QStringLiteral("xl/estilos.xml"), styles},
+             {QStringLiteral("xl/worksheets/sheet1.xml"),
+              "<worksheet><sheetData>" + sheet +
+                  "</sheetData><mergeCells><mergeCell ref=\"A1:XFD1\"/><mergeCell ref=\"F2:F5\"/>"
+                  "<mergeCell ref=\"G4:G9\"/></mergeCells></worksheet>"}});
+    };
+    const ListReading reading = readListBytes(book(false), QStringLiteral("lista.xlsx"));
+    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    const QString title = QStringLiteral("Lista de marzo");
+    EXPECT_EQ(cellsOf(reading.sheets.at(0)),
+              (std::vector<QStringList>{
+                  QStringList(7, title),
+                  {"Ana", "28/02/1995", "28/02/1995", "34758", "01/01/2001", "NACIM", "34758"},
+                  {"Luis", "", "", "", "", "NACIM"},
+                  {"Eva", "", "", "", "", "NACIM"}}));
+    const ListReading in1904 = readListBytes(book(true), QStringLiteral("lista.xlsx"));
+    ASSERT_TRUE(in1904.ok()) << in1904.error.toStdString();
+    EXPECT_EQ(in1904.sheets.at(0).rows.at(1).cells.value(1), QStringLiteral("01/03/1999"));
+}
+
+TEST(OdsList, MergedCellsAndDates)
+{
+    const QByteArray tables =
+        "<table:table table:name=\"Lista\"><table:table-row>"
+        "<table:table-cell office:value-type=\"string\" table:number-columns-spanned=\"3\">"
+        "<text:p>Personas</text:p></table:table-cell>"
+        "<table:covered-table-cell table:number-columns-repeated=\"2\"/></table:table-row>"
+        "<table:table-row><table:table-cell "
+        "office:value-type=\"string\"><text:p>Ana</text:p></table:table-cell>"
+        "<table:table-cell office:value-type=\"date\" office:date-value=\"1995-02-28T10:00:00\">"
+        "<text:p>02/28/95</text:p></table:table-cell>"
+        "<table:table-cell office:value-type=\"string\" "
+        "table:number-rows-spanned=\"2\"><text:p>NACIM</text:p>"
+        "</table:table-cell></table:table-row>"
+        "<table:table-row><table:table-cell "
+        "office:value-type=\"string\"><text:p>Luis</text:p></table:table-cell>"
+        "<table:table-cell/><table:covered-table-cell/></table:table-row></table:table>";
+    const ListReading reading = readListBytes(odsOf(tables), QStringLiteral("lista.ods"));
+    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    EXPECT_EQ(cellsOf(reading.sheets.at(0)), (std::vector<QStringList>{{"Personas", "Personas", "Personas"},
+                                                                       {"Ana", "28/02/1995", "NACIM"},
+                                                                       {"Luis", "", "NACIM"}}));
+}
+
+TEST(DateFormats, TheFormatsThatShowADate)
+{
+    struct Case {
+        std::uint16_t id;
+        const char* code;
+        bool date;
+    };
+    const Case cases[] = {
+        {14, "", true},
+        {22, "", true},
+        {0, "", false},
+        {1, "", false},
+        {20, "", false},
+        {49, "", false},
+        {164, "dd/mm/yyyy", true},
+        {164, "[$-409]mmm d", true},
+        {164, "DD.MM.YY", true},
+        {164, "hh:mm", false},
+        {164, "0.00\"d\"", false},
+        {164, "0 \\d", false},
+        {164, "General", false},
+        {164, "[Red]0;yyyy", false},
+        {164, "#,##0 [$dy]", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(workbook::isDateFormat(c.id, QString::fromUtf8(c.code)), c.date) << c.id;
+    }
+    EXPECT_EQ(serialDate(1, false), QDate(1900, 1, 1));
+    EXPECT_EQ(serialDate(59, false), QDate(1900, 2, 28));
+    EXPECT_EQ(serialDate(61, false), QDate(1900, 3, 1));
+    EXPECT_EQ(serialDate(34758.99, false), QDate(1995, 2, 28));
+    EXPECT_EQ(serialDate(0, true), QDate(1904, 1, 1));
+    EXPECT_EQ(serialDate(0, false), std::nullopt);
+    EXPECT_EQ(serialDate(-3, true), std::nullopt);
+    EXPECT_EQ(serialDate(1e300, false), std::nullopt);
+}
+
 TEST(ZipList, BadFilesRefusedWithTheirReason)
 {
     const QByteArray goodXlsx = xlsxOf({{QStringLiteral("Hoja1"), "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\">"
@@ -123,21 +271,18 @@ TEST(ZipList, BadFilesRefusedWithTheirReason)
         QString expected; // the whole message, or its start when it ends in "("
     };
     const Case cases[] = {
-        {"not a zip", "lista.xlsx", "Nombre;CI\nAna;85010112345\n",
-         msgNotWhatNamed(QStringLiteral("lista.xlsx"), QStringLiteral(".xlsx"))},
-        {"an .ods named .xlsx", "lista.xlsx", goodOds,
-         msgNotWhatNamed(QStringLiteral("lista.xlsx"), QStringLiteral(".xlsx"))},
-        {"an .xlsx named .ods", "lista.ods", goodXlsx,
-         msgNotWhatNamed(QStringLiteral("lista.ods"), QStringLiteral(".ods"))},
+        {"not a zip", "lista.xlsx", QByteArray("PK\x03\x04\0\0\0\0 garbage", 16),
+         QStringLiteral("El archivo «lista.xlsx» está dañado y no se puede leer (")},
         {"a zip of something else", "lista.xlsx", zipOf({{QStringLiteral("readme.txt"), "hola"}}),
          msgNotWhatNamed(QStringLiteral("lista.xlsx"), QStringLiteral(".xlsx"))},
+        {"an OpenDocument text", "lista.ods",
+         zipOf({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text"},
+                {QStringLiteral("content.xml"), "<x/>"}}),
+         msgNotWhatNamed(QStringLiteral("lista.ods"), QStringLiteral(".ods"))},
         {"encrypted zip", "lista.xlsx", zipOf({{QStringLiteral("xl/workbook.xml"), workbookPart}}, "secreto"),
          msgEncrypted(QStringLiteral("lista.xlsx"))},
         {"encrypted .ods", "lista.ods", zipOf({{QStringLiteral("content.xml"), "<x/>"}}, "secreto"),
          msgEncrypted(QStringLiteral("lista.ods"))},
-        {"password-protected .xlsx (a compound file)", "lista.xlsx",
-         QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'),
-         msgEncrypted(QStringLiteral("lista.xlsx"))},
         {"cut short", "lista.xlsx", goodXlsx.left(goodXlsx.size() / 2),
          QStringLiteral("El archivo «lista.xlsx» está dañado y no se puede leer (")},
         {"unpacks past the limit", "bomba.xlsx", xlsxWithSheet(bomb),

@@ -70,12 +70,13 @@ struct ReadXf {
     std::uint16_t font = 0;
     std::uint8_t horizontal = 0;
     std::uint32_t lines = 0;
+    std::uint16_t numberFormat = 0;
 };
 
 ReadXf readXf(const RecordBody& record)
 {
     record.require(20);
-    return {record.u16(0), static_cast<std::uint8_t>(record.u8(6) & 0x07), record.u32(10)};
+    return {record.u16(0), static_cast<std::uint8_t>(record.u8(6) & 0x07), record.u32(10), record.u16(2)};
 }
 
 // PALETTE: a count, then that many colours (red, green, blue, unused) for indexes 8 on.
@@ -144,6 +145,8 @@ GlobalsContent readGlobals(const QByteArray& stream, bool withFormats)
             globals.sheets.push_back(readBoundSheet(record));
         } else if (isRecord(record, RecordId::Sst)) {
             globals.sharedStrings = readSharedStringTable(withContinues(reader, record));
+        } else if (isRecord(record, RecordId::DateMode)) {
+            globals.dates1904 = record.u16(0) == 1;
         } else if (!withFormats) {
             continue;
         } else if (isRecord(record, RecordId::Font)) {
@@ -152,8 +155,15 @@ GlobalsContent readGlobals(const QByteArray& stream, bool withFormats)
             xfs.push_back(readXf(record));
         } else if (isRecord(record, RecordId::Palette)) {
             readPalette(record, palette);
+        } else if (isRecord(record, RecordId::Format)) {
+            // FORMAT: the format's number, then its code as an XLUnicodeString.
+            ContinuedReader code({record.rest(2)});
+            globals.formatCodes[record.u16(0)] = code.unicodeString();
         }
     }
+    globals.numberFormats.reserve(xfs.size());
+    for (const ReadXf& xf : xfs)
+        globals.numberFormats.push_back(xf.numberFormat);
     globals.formats = cellFormats(fonts, xfs, palette);
     if (!fonts.empty())
         globals.standardFont = fonts.front().font;

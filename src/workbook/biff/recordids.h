@@ -59,6 +59,7 @@ enum class RecordId : std::uint16_t {
     BookBool = 0x00DA,         // BOOKBOOL
     ScenProtect = 0x00DD,      // SCENPROTECT
     Xf = 0x00E0,               // XF: cell or style format
+    MergedCells = 0x00E5,      // MERGEDCELLS: ranges of cells shown as one
     InterfaceHdr = 0x00E1,     // INTERFACEHDR
     InterfaceEnd = 0x00E2,     // INTERFACEEND
     Sst = 0x00FC,              // SST: shared-string table

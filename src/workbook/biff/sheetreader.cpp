@@ -41,6 +41,11 @@ class CellReader
         : m_values(&values), m_sharedStrings(globals.sharedStrings), m_formats(globals.formats)
     {
     }
+    CellReader(ListWorksheet& list, const GlobalsContent& globals)
+        : m_list(&list), m_sharedStrings(globals.sharedStrings), m_formats(globals.formats),
+          m_numberFormats(&globals.numberFormats)
+    {
+    }
 
     // Takes one record of the substream's own level (nested blocks already skipped).
     void take(RecordReader& reader, const RecordBody& record);
@@ -59,6 +64,11 @@ class CellReader
             return;
         if (m_values)
             return m_values->setCellValue(row + 1, column + 1, std::move(value));
+        if (m_list) {
+            const std::uint16_t format = xf < m_numberFormats->size() ? (*m_numberFormats)[xf] : 0;
+            m_list->cells[{row + 1, column + 1}] = ListCell{std::move(value), format};
+            return;
+        }
         m_sheet->setCellValue(row + 1, column + 1, std::move(value));
         if (const std::shared_ptr<CellFormat>& format = formatOf(xf))
             m_sheet->setSharedFormat(row + 1, column + 1, format);
@@ -66,7 +76,7 @@ class CellReader
     // An empty cell matters only for its format: one in the default format is not kept.
     void putBlank(std::uint16_t row, std::uint16_t column, std::uint16_t xf)
     {
-        if (column >= kColumns)
+        if (column >= kColumns || !m_sheet)
             return;
         if (const std::shared_ptr<CellFormat>& format = formatOf(xf))
             m_sheet->setSharedFormat(row + 1, column + 1, format);
@@ -77,6 +87,7 @@ class CellReader
         return xf < m_formats.size() ? m_formats[xf] : none;
     }
     void mulBlank(const RecordBody& record);
+    void mergedCells(const RecordBody& record);
     void columnInfo(const RecordBody& record);
     void rowInfo(const RecordBody& record);
     void labelSst(const RecordBody& record);
@@ -85,11 +96,14 @@ class CellReader
     void boolErr(const RecordBody& record);
     void stringResult(RecordReader& reader, const RecordBody& record);
 
-    // One of the two: a whole worksheet, or only the values of its first columns.
+    // One of the three: a whole worksheet, only the values of its first columns, or the values
+    // with their number formats and the merged ranges.
     Worksheet* m_sheet = nullptr;
     SheetValues* m_values = nullptr;
+    ListWorksheet* m_list = nullptr;
     const std::vector<QString>& m_sharedStrings;
     const std::vector<std::shared_ptr<CellFormat>>& m_formats;
+    const std::vector<std::uint16_t>* m_numberFormats = nullptr; // by XF, for the list only
     // FORMULA awaiting STRING: row, column, XF.
     std::optional<std::array<std::uint16_t, 3>> m_pendingString;
     bool m_protected = false;
@@ -126,7 +140,7 @@ void CellReader::take(RecordReader& reader, const RecordBody& record)
     if (m_pendingString && id != RecordId::String && id != RecordId::ShrFmla && id != RecordId::Array &&
         id != RecordId::Table)
         m_pendingString.reset(); // the STRING never came: the result stays empty
-    if (m_values && isLayoutRecord(id))
+    if ((m_values || m_list) && isLayoutRecord(id))
         return;
     switch (id) {
     case RecordId::LabelSst:
@@ -160,6 +174,8 @@ void CellReader::take(RecordReader& reader, const RecordBody& record)
         return stringResult(reader, record);
     case RecordId::BoolErr:
         return boolErr(record);
+    case RecordId::MergedCells:
+        return mergedCells(record);
     case RecordId::Protect:
         m_protected = record.u16(0) != 0;
         return;
@@ -202,6 +218,22 @@ void CellReader::mulBlank(const RecordBody& record)
     const std::size_t count = (record.size() - 6) / 2;
     for (std::size_t i = 0; i < count && first + i < kColumns; ++i)
         putBlank(row, static_cast<std::uint16_t>(first + i), record.u16(4 + 2 * i));
+}
+
+// MERGEDCELLS: a count, then per range its first and last row and its first and last column.
+void CellReader::mergedCells(const RecordBody& record)
+{
+    if (!m_list)
+        return;
+    const std::size_t count = record.u16(0);
+    record.require(2 + 8 * count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = 2 + 8 * i;
+        const CellRange range{record.u16(at) + 1, record.u16(at + 4) + 1, record.u16(at + 2) + 1,
+                              record.u16(at + 6) + 1};
+        if (range.firstRow <= range.lastRow && range.firstColumn <= range.lastColumn)
+            m_list->merged.push_back(range);
+    }
 }
 
 // COLINFO: first and last column, width, XF, flags (bit 0: hidden).
@@ -334,6 +366,13 @@ std::size_t readWorksheet(const QByteArray& stream, std::size_t offset, const Gl
     const std::size_t end = readSubstream(stream, offset, sheet.name(), cells);
     sheet.setProtection(cells.isProtected(), cells.verifier());
     return end;
+}
+
+std::size_t readWorksheetCells(const QByteArray& stream, std::size_t offset, const GlobalsContent& globals,
+                               ListWorksheet& sheet)
+{
+    CellReader cells(sheet, globals);
+    return readSubstream(stream, offset, sheet.name, cells);
 }
 
 std::size_t readWorksheetValues(const QByteArray& stream, std::size_t offset, const GlobalsContent& globals,

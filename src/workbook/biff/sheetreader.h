@@ -3,6 +3,7 @@
 #pragma once
 
 #include "workbook/biff/globalsreader.h"
+#include "workbook/listworkbook.h"
 #include "workbook/sheetvalues.h"
 #include "workbook/spreadsheet.h"
 
@@ -22,6 +23,11 @@ std::size_t readWorksheet(const QByteArray& stream, std::size_t offset, const Gl
 // The same for the values and the protection only, of the columns `values` keeps.
 std::size_t readWorksheetValues(const QByteArray& stream, std::size_t offset, const GlobalsContent& globals,
                                 const QString& name, SheetValues& values);
+
+// The same for the values with their number formats and the merged ranges, into `sheet` (whose
+// name is already set).
+std::size_t readWorksheetCells(const QByteArray& stream, std::size_t offset, const GlobalsContent& globals,
+                               ListWorksheet& sheet);
 
 // A column width stored in 1/256 of the standard font's digit width, padding included, as the
 // model's width in characters (the inverse of the writer's storedColumnWidth).

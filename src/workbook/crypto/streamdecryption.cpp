@@ -27,7 +27,7 @@ constexpr std::uint32_t kAlgSha1 = 0x8004;
 
 [[noreturn]] void encrypted()
 {
-    throw WorkbookError(QStringLiteral("The workbook is encrypted with a password"));
+    throw EncryptedWorkbookError();
 }
 
 // Office 97/2000 RC4: version 1.1, salt, encrypted verifier, encrypted MD5 of the verifier.

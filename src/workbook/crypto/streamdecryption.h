@@ -12,8 +12,8 @@ inline constexpr char kDefaultPassword[] = "VelvetSweatshop";
 
 // When the globals of `stream` hold FILEPASS, decrypts every record after it in place with
 // `password` and returns true; returns false for a stream that is not encrypted. Raises
-// WorkbookError ("The workbook is encrypted with a password") when the password does not open the
-// stream or when the encryption is XOR obfuscation or unknown.
+// EncryptedWorkbookError ("The workbook is encrypted with a password") when the password does not
+// open the stream or when the encryption is XOR obfuscation or unknown.
 bool decryptWorkbookStream(QByteArray& stream, const QString& password);
 
 } // namespace workbook::crypto
