@@ -269,6 +269,16 @@ QString RequestRegister::followPath()
     if (m_path.isEmpty() || (isOpen() && stillAtPath()) || (!isOpen() && !m_reopenFailed))
         return QString();
     const QString path = m_path;
+    // SQLite leaves the journal of a database that was moved away in place (it checkpoints only a
+    // file still at its path): beside a file put in its place, that journal would bring back the
+    // pages of the register it belonged to. It is this connection's own, so it goes with it.
+    const QString wal = path + dialect::companionSuffixes().constFirst();
+    const bool staleJournal = isOpen() && m_walIdentity && fileIdentity(wal) == m_walIdentity;
+    close();
+    if (staleJournal) {
+        for (const QString& suffix : dialect::companionSuffixes())
+            QFile::remove(path + suffix);
+    }
     const OpenOutcome opened = open(QFileInfo(path).absolutePath());
     m_reopenFailed = !opened.ok;
     if (!opened.ok)

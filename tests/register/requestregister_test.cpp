@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cstdio>
+
 using namespace registry;
 using registertest::at;
 using registertest::person;
@@ -433,6 +435,56 @@ TEST(RegisterFile, ASecondVersionRegisterIsRekeyedWithEveryRowKept)
     ASSERT_TRUE(reg.remove(dir.filePath("b.xls")).isEmpty());
     EXPECT_TRUE(reg.search(QStringLiteral("ofarrill")).value.empty());
     EXPECT_EQ(reg.requestCount().value, 1);
+}
+
+// The register's files deleted, or a backup restored over it, while the program has it open: the
+// next write goes to the file now at the path, never to the one nobody will see again, and the
+// program is told once each time.
+TEST_F(RegisterTest, ARegisterDeletedOrReplacedWhileOpenIsWrittenAtItsPath)
+{
+    QStringList told;
+    reg.setReplacedHandler([&told](const QString& message) { told << message; });
+    const auto one = [](const char* identifier) {
+        return requestOf(
+            1, {person("Ana", "Paz", "", QString::fromLatin1(identifier), reference::kPasaporteCubano)});
+    };
+    record("a.xls", one("B111111"), at(2024, 1, 2));
+    EXPECT_TRUE(reg.stillAtPath());
+
+    const QString path = reg.path();
+    for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("Registro.sqlite*")}))
+        ASSERT_TRUE(QFile::remove(dir.filePath(name)));
+    EXPECT_FALSE(reg.stillAtPath());
+    record("b.xls", one("B222222"), at(2024, 1, 3));
+    EXPECT_EQ(told, QStringList{RequestRegister::replacedMessage(path)});
+    EXPECT_EQ(told[0], QStringLiteral("El registro de solicitudes %1 fue borrado o reemplazado mientras el "
+                                      "programa estaba abierto: se abrió de nuevo.")
+                           .arg(path));
+    EXPECT_TRUE(reg.stillAtPath());
+    record("c.xls", one("B333333"), at(2024, 1, 4));
+    EXPECT_EQ(told.size(), 1) << "told once";
+    {
+        RequestRegister other;
+        ASSERT_TRUE(other.open(dir.path()).ok);
+        EXPECT_EQ(other.requestCount().value, 2);
+        EXPECT_EQ(identifiers(other.search(QStringLiteral("paz")).value),
+                  (QStringList{"1:B333333", "1:B222222"}));
+    }
+
+    // A backup restored over it (a file put in its place).
+    QTemporaryDir backupDir;
+    {
+        RequestRegister backup;
+        ASSERT_TRUE(backup.open(backupDir.path()).ok);
+        ASSERT_TRUE(backup.record(one("B999999"), file("x.xls"), at(2023, 12, 1), {}).isEmpty());
+    }
+    const QString restored = dir.filePath(QStringLiteral("restaurado.sqlite"));
+    ASSERT_TRUE(QFile::copy(backupDir.filePath(RequestRegister::kFileName), restored));
+    ASSERT_EQ(std::rename(QFile::encodeName(restored).constData(), QFile::encodeName(path).constData()), 0);
+    EXPECT_FALSE(reg.stillAtPath());
+    record("d.xls", one("B444444"), at(2024, 1, 5));
+    EXPECT_EQ(told.size(), 2);
+    EXPECT_EQ(identifiers(reg.search(QStringLiteral("paz")).value), (QStringList{"1:B444444", "1:B999999"}));
 }
 
 TEST(RegisterFile, AFileThatIsNoReadableRegisterIsSetAsideAndANewOneStarted)
