@@ -70,6 +70,9 @@ struct WindowEnvironment {
     QString configDir;
     // Whether the window keeps the register of saved requests beside its settings.
     bool keepsRegister = true;
+    // How long a write waits for another copy that holds the register, in ms; 0 for the register's
+    // own wait.
+    int registerWaitMs = 0;
 };
 
 class TForm1 : public QMainWindow
@@ -300,6 +303,9 @@ class TForm1 : public QMainWindow
     void registerSaved(const request::Request& saved, const QString& fileName);
     void registerFailed(const QString& fileName, const QString& reason);
     void registerPendingFiles();
+    // Before the register is read or written: a register deleted or replaced on disk is opened
+    // again at its path (the clerk is told once), and the saves left pending are recorded.
+    void catchUpRegister();
     // The list of saved workbooks the register could not record yet, beside the register.
     static const QString kPendingRegisterFileName; // "Registro.pendiente"
     QString pendingRegisterPath() const;

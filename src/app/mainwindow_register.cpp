@@ -72,6 +72,10 @@ void TForm1::createRegisterMenu()
 void TForm1::setUpRegister()
 {
     m_register = std::make_unique<registry::RequestRegister>();
+    if (m_environment.registerWaitMs > 0)
+        m_register->setBusyTimeout(m_environment.registerWaitMs);
+    // Told once each time a write finds the register deleted or replaced and opens it again.
+    m_register->setReplacedHandler([this](const QString& message) { m_prompts.inform(message); });
     const auto open = [this](const QString& file) {
         bool opened = false;
         guarded([&] {
@@ -82,6 +86,7 @@ void TForm1::setUpRegister()
         return opened;
     };
     m_registerCommands = new RegisterCommands(*m_register, m_prompts, open, this);
+    m_registerCommands->setBeforeReading([this] { guarded([this] { catchUpRegister(); }); });
     // Each command opens the register first, when the window has not done so yet.
     connect(BuscarPersona1, &QAction::triggered, this, [this] {
         openRegister();
@@ -115,11 +120,20 @@ void TForm1::openRegister()
     registerPendingFiles();
 }
 
+void TForm1::catchUpRegister()
+{
+    if (!m_register || !m_registerTried)
+        return;
+    m_register->followPath();
+    registerPendingFiles();
+}
+
 void TForm1::registerFailed(const QString& fileName, const QString& reason)
 {
     m_prompts.showError(
         QStringLiteral("La solicitud se guardó en %1, pero no se pudo anotar en el registro de "
-                       "solicitudes.\n%2\nSe anotará al iniciar el programa otra vez, o con "
+                       "solicitudes.\n%2\nSe anotará en cuanto el registro se pueda escribir (al guardar "
+                       "otra solicitud, al buscar o al iniciar el programa otra vez), o con "
                        "\"Registro\" → \"Incorporar carpeta…\".")
             .arg(fileName, reason));
     if (m_settingsDir.isEmpty())
@@ -161,6 +175,7 @@ void TForm1::registerSaved(const request::Request& saved, const QString& fileNam
     if (!m_environment.keepsRegister)
         return;
     openRegister();
+    m_register->followPath(); // a register deleted or replaced: the one at its path now
     const std::optional<registry::FileStamp> stamp = registry::fileStamp(fileName);
     QString error;
     if (!m_register->isOpen())
@@ -174,6 +189,8 @@ void TForm1::registerSaved(const request::Request& saved, const QString& fileNam
         registerFailed(fileName, error);
         return;
     }
+    // The register can be written again: the saves it could not record before go in now.
+    registerPendingFiles();
     m_registerCommands->registerChanged();
 }
 

@@ -294,10 +294,10 @@ TEST_F(RegisterWindowsTest, EveryWindowIsWalkedWithTabNamedAndFitsASmallScreen)
         QStringList names; // of the controls Tab reaches, in its order, round to the first
     };
     const Case cases[] = {
-        {search, search->searchField(), {"Buscar", "Resultados", "Abrir", "Cerrar"}},
+        {search, search->searchField(), {"Buscar", "Resultados", "Abrir", "Quitar del registro", "Cerrar"}},
         {commands().packagesWindow(),
          commands().packagesWindow()->yearBox(),
-         {"Año", "Paquetes", "Exportar…", "Cerrar"}},
+         {"Año", "Paquetes", "Exportar…", "Quitar del registro", "Cerrar"}},
         {commands().importSummary(),
          commands().importSummary()->addedList(),
          {"Agregadas", "Ya estaban en el registro", "No son solicitudes", "Cerrar"}},
@@ -368,6 +368,8 @@ TEST_F(RegisterWindowsTest, PackagesOfAYearWarnAndExportAsCsv)
         r.packageNumber = number;
         r.packageYear = 2025;
         const QDateTime when(QDate(2025, month, day), QTime(9, 15));
+        QFile made(inFolder(name)); // the file is where the register says
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
         const QString error = reg.record(r, inFolder(name), when, {100, when.toMSecsSinceEpoch()});
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     };
@@ -435,6 +437,80 @@ TEST_F(RegisterWindowsTest, PackagesOfAYearWarnAndExportAsCsv)
     EXPECT_FALSE(QFileInfo::exists(nowhere));
     press(Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
+}
+
+// A registered file that has gone is marked in both windows; "Quitar del registro" takes its entry
+// out after a question whose default is "No", from the keyboard: Supr on the list, or Alt+Q.
+TEST_F(RegisterWindowsTest, AMissingFileIsMarkedAndItsEntryRemovedByKeyboard)
+{
+    const QDateTime when(QDate(2026, 1, 8), QTime(9, 0));
+    saveAndRecord("p1.xls", savedRequest({person("Ana", "Pérez", "B111111")}), 1, when);
+    const QString gone = saveAndRecord("p2.xls", savedRequest({person("Rosa", "Pérez", "B222222")}), 2, when);
+    saveAndRecord("p3.xls", savedRequest({person("Luis", "Pérez", "B333333")}), 3, when);
+    ASSERT_TRUE(QFile::remove(gone));
+
+    PersonSearchWindow* search = openSearch();
+    ASSERT_NE(search, nullptr);
+    type(QStringLiteral("perez"));
+    const int aviso = static_cast<int>(registry::personHitColumns().indexOf(QStringLiteral("Aviso")));
+    ASSERT_GT(aviso, 0);
+    EXPECT_EQ(headers(search->results()).value(aviso), QStringLiteral("Aviso"));
+    EXPECT_EQ(column(search->results(), 5), (QStringList{"Luis", "Rosa", "Ana"}));
+    EXPECT_EQ(column(search->results(), aviso), (QStringList{"", "Archivo no encontrado", ""}));
+    press(Qt::Key_Escape);
+
+    commands().packagesOfYear();
+    PackagesWindow* window = commands().packagesWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }));
+    window->yearBox()->setValue(2026);
+    EXPECT_EQ(column(window->table(), 6), (QStringList{"", "Archivo no encontrado", ""}));
+    EXPECT_EQ(window->removeButton()->accessibleName(), QString());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window->removeButton())->text(QAccessible::Name),
+              QStringLiteral("Quitar del registro"));
+
+    // Supr on the row of package 2, "No" (the default): nothing changes.
+    press(Qt::Key_P, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), window->table());
+    press(Qt::Key_Down);
+    ASSERT_EQ(window->table()->currentIndex().row(), 1);
+    const QString question = QStringLiteral("¿Desea quitar del registro el paquete 2 de 2026 guardado en %1? El "
+                                            "archivo no se borra; se puede incorporar de nuevo con "
+                                            "\"Incorporar carpeta…\".")
+                                 .arg(QDir::toNativeSeparators(gone));
+    prompts.yesNo.push_back(false);
+    press(Qt::Key_Delete);
+    EXPECT_EQ(prompts.defaultNoQuestions, QStringList{question});
+    EXPECT_EQ(column(window->table(), 0), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(reg.requestCount().value, 3);
+
+    // Alt+Q, "Sí": the entry goes, the file of package 3 stays where it is.
+    prompts.clear();
+    prompts.yesNo.push_back(true);
+    press(Qt::Key_Q, Qt::AltModifier);
+    EXPECT_EQ(prompts.defaultNoQuestions, QStringList{question});
+    EXPECT_EQ(column(window->table(), 0), (QStringList{"1", "3"}));
+    EXPECT_EQ(column(window->table(), 6), (QStringList{"", "Falta el paquete 2"}));
+    EXPECT_EQ(QApplication::focusWidget(), window->table());
+    EXPECT_EQ(reg.requestCount().value, 2);
+    EXPECT_TRUE(reg.search(QStringLiteral("B222222")).value.empty());
+    EXPECT_TRUE(QFile::exists(inFolder("p3.xls")));
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
+    press(Qt::Key_Escape);
+
+    // From the search's results too.
+    ASSERT_EQ(openSearch(), search);
+    EXPECT_EQ(column(search->results(), 5), (QStringList{"Luis", "Ana"}));
+    press(Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), search->results());
+    prompts.clear();
+    prompts.yesNo.push_back(true);
+    press(Qt::Key_Delete);
+    ASSERT_EQ(prompts.defaultNoQuestions.size(), 1);
+    EXPECT_TRUE(prompts.defaultNoQuestions[0].startsWith(
+        QStringLiteral("¿Desea quitar del registro el paquete 3 de 2026 guardado en ")));
+    EXPECT_EQ(column(search->results(), 5), QStringList{"Ana"});
+    EXPECT_EQ(reg.requestCount().value, 1);
 }
 
 TEST_F(RegisterWindowsTest, ImportingAFolderEndsWithASummaryNamingEveryFile)
