@@ -59,8 +59,8 @@ PackagesWindow::PackagesWindow(registry::RequestRegister& reg, Prompts& prompts,
     m_removeButton = new QPushButton(QStringLiteral("&Quitar del registro"), this);
     m_removeButton->setObjectName(QStringLiteral("Quitar"));
     m_removeButton->setAccessibleName(QStringLiteral("Quitar del registro"));
-    m_removeButton->setAccessibleDescription(
-        QStringLiteral("Quita del registro el paquete elegido; el archivo no se borra (tecla Supr en la tabla)"));
+    m_removeButton->setAccessibleDescription(QStringLiteral(
+        "Quita del registro el paquete elegido; el archivo no se borra (tecla Supr en la tabla)"));
     m_closeButton = new QPushButton(QStringLiteral("&Cerrar"), this);
     m_closeButton->setObjectName(QStringLiteral("Cerrar"));
 
@@ -169,7 +169,8 @@ void PackagesWindow::removeCurrent()
         return;
     const int row = current.row();
     const registry::PackageRow chosen = m_rows[static_cast<std::size_t>(row)];
-    if (!m_prompts.askYesNoDefaultNo(registerview::removalQuestion(chosen.number, m_year->value(), chosen.file)))
+    if (!m_prompts.askYesNoDefaultNo(
+            registerview::removalQuestion(chosen.number, m_year->value(), chosen.file)))
         return;
     const QString error = m_register.remove(chosen.file);
     if (!error.isEmpty()) {

@@ -31,8 +31,8 @@ bool isEnter(const QKeyEvent& key)
 
 } // namespace
 
-PersonSearchWindow::PersonSearchWindow(registry::RequestRegister& reg, Prompts& prompts,
-                                       OpenWorkbook open, QWidget* parent)
+PersonSearchWindow::PersonSearchWindow(registry::RequestRegister& reg, Prompts& prompts, OpenWorkbook open,
+                                       QWidget* parent)
     : QDialog(parent,
               Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
       m_register(reg), m_prompts(prompts), m_open(std::move(open))
@@ -177,7 +177,8 @@ void PersonSearchWindow::search(const QString& text)
     rows.reserve(m_hits.size());
     for (const registry::PersonHit& hit : m_hits) {
         QStringList cells = registry::personHitCells(hit);
-        cells[registry::kPersonHitFileColumn] = QDir::toNativeSeparators(cells[registry::kPersonHitFileColumn]);
+        cells[registry::kPersonHitFileColumn] =
+            QDir::toNativeSeparators(cells[registry::kPersonHitFileColumn]);
         rows.push_back(std::move(cells));
     }
     m_model->setRows(std::move(rows));

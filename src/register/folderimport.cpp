@@ -65,9 +65,9 @@ QString skipReason(SkipKind kind, const QString& detail)
     case SkipKind::Empty:
         return QStringLiteral("El archivo está vacío");
     case SkipKind::NotAWorkbook:
-        if (detail.isEmpty())
-            return QStringLiteral("No es un libro de Excel 97-2003 que el programa pueda leer");
-        return QStringLiteral("No es un libro de Excel 97-2003 que el programa pueda leer (%1)").arg(detail);
+        // The reader's own detail is for the command line, not the clerk.
+        return QStringLiteral("No es un libro de Excel 97-2003 que el programa pueda leer (otro formato, "
+                              "dañado o cifrado)");
     case SkipKind::NotARequest:
         return QStringLiteral(
             "Es un libro de Excel, pero no una solicitud: su primera hoja no está protegida");
@@ -83,7 +83,7 @@ QString skipReason(SkipKind kind, const QString& detail)
 SkippedFile skippedFile(const QString& file, const workbook::RequestRefusal& refusal)
 {
     SkipKind kind = SkipKind::NotAWorkbook;
-    QString detail = refusal.detail;
+    QString detail;
     switch (refusal.reason) {
     case workbook::NotARequest::Unreadable:
         kind = SkipKind::Unreadable;

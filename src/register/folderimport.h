@@ -32,9 +32,11 @@ struct SkippedFile {
 };
 
 // The sentence that says why a file was not added, for the summary: "El archivo está vacío",
-// "No es un libro de Excel 97-2003 que el programa pueda leer (<detail>)", "Es un libro de Excel,
+// "No es un libro de Excel 97-2003 que el programa pueda leer (otro formato, dañado o cifrado)",
+// "Es un libro de Excel,
 // pero no una solicitud: su primera hoja no está protegida", "Es una solicitud protegida con otra
-// contraseña (de otra instalación del programa)", "No se pudo leer: <systemReason>"...
+// contraseña (de otra instalación del programa)", "No se pudo leer: <detail>" (the system's
+// reason)...
 QString skipReason(SkipKind kind, const QString& detail = QString());
 
 // The reason a request reader's refusal gives a file found.

@@ -328,8 +328,9 @@ TEST_F(RegisterWindowTest, APendingSaveIsRecordedAtTheNextSaveOrSearchOnceTheLoc
     QSqlDatabase::removeDatabase(lockName);
     ASSERT_TRUE(QFile::exists(path("Registro.pendiente")));
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }));
+    QTest::mouseClick(ui.LabeledEdit2, Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
     auto* search = window->findChild<PersonSearchWindow*>();
     ASSERT_NE(search, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == search; }));

@@ -179,7 +179,7 @@ TEST_F(RegisterWindowsTest, SearchByKeyboardAloneOpensTheChosenRequest)
     EXPECT_EQ(QApplication::focusWidget(), window->searchField()) << "the field is ready for typing";
     EXPECT_EQ(headers(window->results()),
               (QStringList{"Paquete", "Año", "Fecha", "Organismo", "Folio", "Nombre", "Primer Apellido",
-                           "Segundo Apellido", "Identificador", "Documentos", "Archivo"}));
+                           "Segundo Apellido", "Identificador", "Documentos", "Archivo", "Aviso"}));
 
     // Accents and case ignored, newest first.
     type(QStringLiteral("perez"));
@@ -465,29 +465,31 @@ TEST_F(RegisterWindowsTest, AMissingFileIsMarkedAndItsEntryRemovedByKeyboard)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }));
     window->yearBox()->setValue(2026);
     EXPECT_EQ(column(window->table(), 6), (QStringList{"", "Archivo no encontrado", ""}));
-    EXPECT_EQ(window->removeButton()->accessibleName(), QString());
     EXPECT_EQ(QAccessible::queryAccessibleInterface(window->removeButton())->text(QAccessible::Name),
               QStringLiteral("Quitar del registro"));
 
-    // Supr on the row of package 2, "No" (the default): nothing changes.
+    // Alt+Q on the row of package 2, "No" (the default): nothing changes.
     press(Qt::Key_P, Qt::AltModifier);
     ASSERT_EQ(QApplication::focusWidget(), window->table());
     press(Qt::Key_Down);
     ASSERT_EQ(window->table()->currentIndex().row(), 1);
-    const QString question = QStringLiteral("¿Desea quitar del registro el paquete 2 de 2026 guardado en %1? El "
-                                            "archivo no se borra; se puede incorporar de nuevo con "
-                                            "\"Incorporar carpeta…\".")
-                                 .arg(QDir::toNativeSeparators(gone));
+    const QString question =
+        QStringLiteral("¿Desea quitar del registro el paquete 2 de 2026 guardado en %1? El "
+                       "archivo no se borra; se puede incorporar de nuevo con "
+                       "\"Incorporar carpeta…\".")
+            .arg(QDir::toNativeSeparators(gone));
     prompts.yesNo.push_back(false);
-    press(Qt::Key_Delete);
+    press(Qt::Key_Q, Qt::AltModifier); // a button's letter presses it once it has been seen down
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.defaultNoQuestions.isEmpty(); }));
     EXPECT_EQ(prompts.defaultNoQuestions, QStringList{question});
     EXPECT_EQ(column(window->table(), 0), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(reg.requestCount().value, 3);
 
-    // Alt+Q, "Sí": the entry goes, the file of package 3 stays where it is.
-    prompts.clear();
+    // Supr on the table, "Sí": the entry goes, the file of package 3 stays where it is.
+    prompts.defaultNoQuestions.clear();
     prompts.yesNo.push_back(true);
-    press(Qt::Key_Q, Qt::AltModifier);
+    window->table()->setFocus(Qt::OtherFocusReason);
+    press(Qt::Key_Delete);
     EXPECT_EQ(prompts.defaultNoQuestions, QStringList{question});
     EXPECT_EQ(column(window->table(), 0), (QStringList{"1", "3"}));
     EXPECT_EQ(column(window->table(), 6), (QStringList{"", "Falta el paquete 2"}));
@@ -504,6 +506,7 @@ TEST_F(RegisterWindowsTest, AMissingFileIsMarkedAndItsEntryRemovedByKeyboard)
     press(Qt::Key_Down);
     ASSERT_EQ(QApplication::focusWidget(), search->results());
     prompts.clear();
+    prompts.defaultNoQuestions.clear();
     prompts.yesNo.push_back(true);
     press(Qt::Key_Delete);
     ASSERT_EQ(prompts.defaultNoQuestions.size(), 1);
@@ -548,9 +551,15 @@ TEST_F(RegisterWindowsTest, ImportingAFolderEndsWithASummaryNamingEveryFile)
     EXPECT_EQ(items(summary->addedList()),
               (QStringList{QDir::toNativeSeparators(p2), QDir::toNativeSeparators(p1)}));
     EXPECT_EQ(summary->alreadyThereList()->count(), 0);
-    const QString refused = QStringLiteral(" — El documento no tiene el formato correcto");
-    EXPECT_EQ(items(summary->notRequestsList()), (QStringList{QDir::toNativeSeparators(garbage) + refused,
-                                                              QDir::toNativeSeparators(foreign) + refused}));
+    // Each with its reason: rubbish, and a workbook that is no request.
+    EXPECT_EQ(
+        items(summary->notRequestsList()),
+        (QStringList{QDir::toNativeSeparators(garbage) +
+                         QStringLiteral(" — No es un libro de Excel 97-2003 que el programa pueda leer "
+                                        "(otro formato, dañado o cifrado)"),
+                     QDir::toNativeSeparators(foreign) +
+                         QStringLiteral(" — Es un libro de Excel, pero no una solicitud: su primera hoja "
+                                        "no está protegida")}));
     EXPECT_TRUE(summary->heading()->text().contains(QStringLiteral(": 4 libros de Excel (.xls).")))
         << summary->heading()->text().toStdString();
     for (QListWidget* list : {summary->addedList(), summary->alreadyThereList(), summary->notRequestsList()})

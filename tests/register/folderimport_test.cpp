@@ -164,7 +164,8 @@ TEST_F(FolderImportTest, EveryRefusedFileSaysWhy)
          "Es un libro de Excel, pero no una solicitud: su primera hoja no está protegida"},
         {"otra clave.xls", SkipKind::OtherPassword,
          "Es una solicitud protegida con otra contraseña (de otra instalación del programa)"},
-        {"roto.xls", SkipKind::NotAWorkbook, "No es un libro de Excel 97-2003 que el programa pueda leer ("},
+        {"roto.xls", SkipKind::NotAWorkbook,
+         "No es un libro de Excel 97-2003 que el programa pueda leer (otro formato, dañado o cifrado)"},
         {"vacio.xls", SkipKind::Empty, "El archivo está vacío"},
     };
     if (unreadable)
