@@ -124,6 +124,12 @@ Request readRequestSheet(const Worksheet& sheet)
     return requestOn(sheet);
 }
 
+RequestRefusal emptyFile(const QString& fileName)
+{
+    return {NotARequest::Empty, refusalMessage(NotARequest::Empty, fileName),
+            QStringLiteral("El archivo está vacío"), QString()};
+}
+
 RequestRefusal unreadable(const QString& fileName, const QString& systemReason)
 {
     return {NotARequest::Unreadable, refusalMessage(NotARequest::Unreadable, fileName, systemReason),
@@ -168,8 +174,7 @@ RequestReading readRequestBytes(const QByteArray& bytes, const QString& password
     if (reading.refusal)
         return reading;
     if (bytes.isEmpty()) {
-        reading.refusal = RequestRefusal{NotARequest::Empty, refusalMessage(NotARequest::Empty, fileName),
-                                         QStringLiteral("El archivo está vacío"), QString()};
+        reading.refusal = emptyFile(fileName);
         return reading;
     }
     std::optional<SheetValues> sheet;

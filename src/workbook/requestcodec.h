@@ -62,6 +62,9 @@ QString refusalMessage(NotARequest reason, const QString& fileName, const QStrin
 // that finds more wrong than the request's own sheet.
 RequestRefusal notAWorkbook(const QString& fileName, const QString& detail);
 
+// A file that holds no byte.
+RequestRefusal emptyFile(const QString& fileName);
+
 // A file the system cannot read; `systemReason` is the system's reason in Spanish.
 RequestRefusal unreadable(const QString& fileName, const QString& systemReason);
 
