@@ -578,6 +578,52 @@ TEST_F(RegisterWindowsTest, ImportingAFolderEndsWithASummaryNamingEveryFile)
     EXPECT_EQ(summary->notRequestsList()->count(), 2);
 }
 
+// The folder of saved requests moved, and a backup copy made of it: incorporating either adds
+// nothing, and "Paquetes del año" shows no number twice.
+TEST_F(RegisterWindowsTest, AMovedOrCopiedFolderIsNotAddedTwice)
+{
+    const QDateTime when(QDate(2025, 3, 5), QTime(9, 0));
+    saveAndRecord("p1.xls", savedRequest({person("Ana", "Pérez", "B111111")}), 1, when);
+    saveAndRecord("p2.xls", savedRequest({person("Luis", "Pérez", "B222222")}), 2, when);
+    const QString moved = dir.filePath(QStringLiteral("movida"));
+    ASSERT_TRUE(QDir(dir.path()).rename(QStringLiteral("solicitudes"), QStringLiteral("movida")));
+    const QString copy = dir.filePath(QStringLiteral("copia"));
+    ASSERT_TRUE(QDir().mkpath(copy));
+    ASSERT_TRUE(QFile::copy(moved + QStringLiteral("/p1.xls"), copy + QStringLiteral("/p1.xls")));
+
+    prompts.folderNames.push_back(moved);
+    commands().importFolder();
+    ImportSummaryDialog* summary = commands().importSummary();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->addedList()->count(), 0);
+    EXPECT_EQ(
+        items(summary->alreadyThereList()),
+        (QStringList{QDir::toNativeSeparators(moved + "/p1.xls") + QStringLiteral(" — trasladada desde ") +
+                         QDir::toNativeSeparators(inFolder("p1.xls")),
+                     QDir::toNativeSeparators(moved + "/p2.xls") + QStringLiteral(" — trasladada desde ") +
+                         QDir::toNativeSeparators(inFolder("p2.xls"))}));
+
+    prompts.folderNames.push_back(copy);
+    commands().importFolder();
+    summary = commands().importSummary();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->addedList()->count(), 0);
+    EXPECT_EQ(items(summary->alreadyThereList()),
+              QStringList{QDir::toNativeSeparators(copy + "/p1.xls") + QStringLiteral(" — copia de ") +
+                          QDir::toNativeSeparators(moved + "/p1.xls") +
+                          QStringLiteral(", que es la registrada")});
+    summary->close();
+
+    commands().packagesOfYear();
+    PackagesWindow* window = commands().packagesWindow();
+    ASSERT_NE(window, nullptr);
+    window->yearBox()->setValue(2025);
+    EXPECT_EQ(column(window->table(), 0), (QStringList{"1", "2"}));
+    EXPECT_EQ(column(window->table(), 5), (QStringList{QDir::toNativeSeparators(moved + "/p1.xls"),
+                                                       QDir::toNativeSeparators(moved + "/p2.xls")}));
+    EXPECT_EQ(column(window->table(), 6), (QStringList{"", ""}));
+}
+
 TEST_F(RegisterWindowsTest, CancellingTheImportKeepsWhatWasAddedAndSaysSo)
 {
     for (int n = 1; n <= 3; ++n)
