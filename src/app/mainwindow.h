@@ -11,6 +11,7 @@
 #include "request/requestmodel.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 #include <QUrl>
@@ -71,6 +72,9 @@ struct WindowEnvironment {
     QString configDir;
     // Whether the window keeps the register of saved requests beside its settings.
     bool keepsRegister = true;
+    // How long a write waits for another copy that holds the register, in ms; 0 for the register's
+    // own wait.
+    int registerWaitMs = 0;
 };
 
 class TForm1 : public QMainWindow
@@ -298,6 +302,8 @@ class TForm1 : public QMainWindow
     std::unique_ptr<registry::RequestRegister> m_register;
     RegisterCommands* m_registerCommands = nullptr;
     bool m_registerTried = false;
+    // Since when a search found the register refusing the saves waiting for it.
+    QElapsedTimer m_pendingRefused;
     void setUpRegister();
     // Opens the register and records the files left to record, once: after the window's first
     // picture, or at the register's first use if that comes sooner.
@@ -308,7 +314,11 @@ class TForm1 : public QMainWindow
     void registerWorkbook(const QString& fileName, const workbook::RequestReading& reading);
     void registerSaved(const request::Request& saved, const QString& fileName);
     void registerFailed(const QString& fileName, const QString& reason);
-    void registerPendingFiles();
+    // True when nothing is left waiting.
+    bool registerPendingFiles();
+    // Before the register is read or written: a register deleted or replaced on disk is opened
+    // again at its path (the clerk is told once), and the saves left pending are recorded.
+    void catchUpRegister();
     // The list of saved workbooks the register could not record yet, beside the register.
     static const QString kPendingRegisterFileName; // "Registro.pendiente"
     QString pendingRegisterPath() const;

@@ -27,6 +27,8 @@ namespace
 constexpr int kSentWithinDays = 365;
 // How long a copy waits for another that is updating the list of files to register.
 constexpr int kPendingLockWaitMs = 5000;
+// How long a search waits before trying again the saves a held register refused.
+constexpr qint64 kPendingRetryPauseMs = 30000;
 
 QStringList pendingLines(const QString& path)
 {
@@ -73,6 +75,10 @@ void TForm1::createRegisterMenu()
 void TForm1::setUpRegister()
 {
     m_register = std::make_unique<registry::RequestRegister>();
+    if (m_environment.registerWaitMs > 0)
+        m_register->setBusyTimeout(m_environment.registerWaitMs);
+    // Told once each time a write finds the register deleted or replaced and opens it again.
+    m_register->setReplacedHandler([this](const QString& message) { m_prompts.inform(message); });
     const auto open = [this](const QString& file) {
         bool opened = false;
         guarded([&] {
@@ -83,6 +89,7 @@ void TForm1::setUpRegister()
         return opened;
     };
     m_registerCommands = new RegisterCommands(*m_register, m_prompts, open, this);
+    m_registerCommands->setBeforeReading([this] { guarded([this] { catchUpRegister(); }); });
     // Each command opens the register first, when the window has not done so yet.
     connect(BuscarPersona1, &QAction::triggered, this, [this] {
         openRegister();
@@ -116,11 +123,27 @@ void TForm1::openRegister()
     registerPendingFiles();
 }
 
+void TForm1::catchUpRegister()
+{
+    if (!m_register || !m_registerTried)
+        return;
+    m_register->followPath();
+    // Searching is typing: a register still held by another program is tried again only after a
+    // pause, so that each key does not wait out its busy timeout.
+    if (m_pendingRefused.isValid() && !m_pendingRefused.hasExpired(kPendingRetryPauseMs))
+        return;
+    if (registerPendingFiles())
+        m_pendingRefused.invalidate();
+    else
+        m_pendingRefused.start();
+}
+
 void TForm1::registerFailed(const QString& fileName, const QString& reason)
 {
     m_prompts.showError(
         QStringLiteral("La solicitud se guardó en %1, pero no se pudo anotar en el registro de "
-                       "solicitudes.\n%2\nSe anotará al iniciar el programa otra vez, o con "
+                       "solicitudes.\n%2\nSe anotará en cuanto el registro se pueda escribir (al guardar "
+                       "otra solicitud, al buscar o al iniciar el programa otra vez), o con "
                        "\"Registro\" → \"Incorporar carpeta…\".")
             .arg(fileName, reason));
     if (m_settingsDir.isEmpty())
@@ -135,15 +158,22 @@ void TForm1::registerFailed(const QString& fileName, const QString& reason)
     }
 }
 
-void TForm1::registerPendingFiles()
+bool TForm1::registerPendingFiles()
 {
     if (m_settingsDir.isEmpty() || !m_register->isOpen() || !QFile::exists(pendingRegisterPath()))
-        return;
+        return true;
     reference::FileLock lock(pendingRegisterPath() + QStringLiteral(".lock"));
     if (!lock.tryLock(kPendingLockWaitMs))
-        return;
+        return false;
     QStringList left;
+    bool blocked = false;
     for (const QString& file : pendingLines(pendingRegisterPath())) {
+        // A register that refused one file waits out its busy timeout for each of the others too:
+        // they stay for the next try.
+        if (blocked) {
+            left << file;
+            continue;
+        }
         const std::optional<registry::FileStamp> stamp = registry::fileStamp(file);
         if (!stamp)
             continue; // gone: nothing to register
@@ -151,10 +181,13 @@ void TForm1::registerPendingFiles()
         if (reading.refusal)
             continue; // no longer a request
         const registry::RequestRegister::Entry entry = registry::entryOfWorkbook(file, reading, *stamp);
-        if (!m_register->record(entry.request, entry.file, entry.savedAt, entry.stamp).isEmpty())
+        if (!m_register->record(entry.request, entry.file, entry.savedAt, entry.stamp).isEmpty()) {
             left << file;
+            blocked = true;
+        }
     }
     writePendingLines(pendingRegisterPath(), left);
+    return !blocked;
 }
 
 void TForm1::registerSaved(const request::Request& saved, const QString& fileName)
@@ -162,6 +195,7 @@ void TForm1::registerSaved(const request::Request& saved, const QString& fileNam
     if (!m_environment.keepsRegister)
         return;
     openRegister();
+    m_register->followPath(); // a register deleted or replaced: the one at its path now
     const std::optional<registry::FileStamp> stamp = registry::fileStamp(fileName);
     QString error;
     if (!m_register->isOpen())
@@ -175,6 +209,9 @@ void TForm1::registerSaved(const request::Request& saved, const QString& fileNam
         registerFailed(fileName, error);
         return;
     }
+    // The register can be written again: the saves it could not record before go in now.
+    if (registerPendingFiles())
+        m_pendingRefused.invalidate();
     m_registerCommands->registerChanged();
 }
 

@@ -42,6 +42,13 @@ bool RegisterCommands::registerReady()
     return false;
 }
 
+void RegisterCommands::setBeforeReading(std::function<void()> beforeReading)
+{
+    m_beforeReading = std::move(beforeReading);
+    if (m_search)
+        m_search->setBeforeSearch(m_beforeReading);
+}
+
 void RegisterCommands::registerChanged()
 {
     // The names just recorded go into the search index after the save has finished, not during it.
@@ -59,10 +66,12 @@ void RegisterCommands::searchPerson()
 {
     if (!registerReady())
         return;
-    if (!m_search)
+    if (!m_search) {
         m_search = new PersonSearchWindow(m_register, m_prompts, m_open, m_window);
-    else
+        m_search->setBeforeSearch(m_beforeReading);
+    } else {
         m_search->refresh();
+    }
     bringForward(m_search);
     m_search->readyForTyping();
 }
@@ -71,6 +80,8 @@ void RegisterCommands::packagesOfYear()
 {
     if (!registerReady())
         return;
+    if (m_beforeReading)
+        m_beforeReading();
     if (!m_packages)
         m_packages = new PackagesWindow(m_register, m_prompts, m_window);
     else

@@ -38,6 +38,10 @@ class RegisterCommands : public QObject
     // The register has changed (a request recorded): the windows on screen show it.
     void registerChanged();
 
+    // Called before each search and before the packages of a year are read: the main window
+    // records the saves left pending and follows a register replaced on disk.
+    void setBeforeReading(std::function<void()> beforeReading);
+
   public slots:
     // "Buscar persona…" (Ctrl+F): the search window, its field ready for typing.
     void searchPerson();
@@ -53,6 +57,7 @@ class RegisterCommands : public QObject
     registry::RequestRegister& m_register;
     Prompts& m_prompts;
     OpenWorkbook m_open;
+    std::function<void()> m_beforeReading;
     QWidget* m_window;
     QString m_lastFolder;
     QPointer<PersonSearchWindow> m_search;

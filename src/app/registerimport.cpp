@@ -106,6 +106,15 @@ ImportSummaryDialog::ImportSummaryDialog(const QString& folder, const registry::
     m_alreadyThere = makeList(this, QStringLiteral("Ya estaban en el registro"));
     for (const QString& file : summary.alreadyThere)
         m_alreadyThere->addItem(QDir::toNativeSeparators(file));
+    // The same request found at a new path: moved there, or a copy of the one registered.
+    for (const registry::SameRequest& moved : summary.moved)
+        m_alreadyThere->addItem(
+            QStringLiteral("%1 — trasladada desde %2")
+                .arg(QDir::toNativeSeparators(moved.file), QDir::toNativeSeparators(moved.earlier)));
+    for (const registry::SameRequest& copy : summary.copies)
+        m_alreadyThere->addItem(
+            QStringLiteral("%1 — copia de %2, que es la registrada")
+                .arg(QDir::toNativeSeparators(copy.file), QDir::toNativeSeparators(copy.earlier)));
     m_notRequests = makeList(this, QStringLiteral("No son solicitudes"));
     for (const registry::SkippedFile& skipped : summary.notRequests)
         m_notRequests->addItem(

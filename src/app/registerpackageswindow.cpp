@@ -18,6 +18,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -25,7 +27,7 @@ const QString kMsgNoSePudoExportar = QStringLiteral("No se pudo guardar la lista
 
 } // namespace
 
-PackagesWindow::PackagesWindow(const registry::RequestRegister& reg, Prompts& prompts, QWidget* parent)
+PackagesWindow::PackagesWindow(registry::RequestRegister& reg, Prompts& prompts, QWidget* parent)
     : QDialog(parent,
               Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
       m_register(reg), m_prompts(prompts), m_exportFolder(QDir::homePath())
@@ -54,6 +56,11 @@ PackagesWindow::PackagesWindow(const registry::RequestRegister& reg, Prompts& pr
 
     m_exportButton = new QPushButton(QStringLiteral("&Exportar…"), this);
     m_exportButton->setObjectName(QStringLiteral("Exportar"));
+    m_removeButton = new QPushButton(QStringLiteral("&Quitar del registro"), this);
+    m_removeButton->setObjectName(QStringLiteral("Quitar"));
+    m_removeButton->setAccessibleName(QStringLiteral("Quitar del registro"));
+    m_removeButton->setAccessibleDescription(QStringLiteral(
+        "Quita del registro el paquete elegido; el archivo no se borra (tecla Supr en la tabla)"));
     m_closeButton = new QPushButton(QStringLiteral("&Cerrar"), this);
     m_closeButton->setObjectName(QStringLiteral("Cerrar"));
 
@@ -64,6 +71,7 @@ PackagesWindow::PackagesWindow(const registry::RequestRegister& reg, Prompts& pr
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_exportButton);
+    buttons->addWidget(m_removeButton);
     buttons->addWidget(m_closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(yearRow);
@@ -73,10 +81,13 @@ PackagesWindow::PackagesWindow(const registry::RequestRegister& reg, Prompts& pr
 
     setTabOrder(m_year, m_table);
     setTabOrder(m_table, m_exportButton);
-    setTabOrder(m_exportButton, m_closeButton);
+    setTabOrder(m_exportButton, m_removeButton);
+    setTabOrder(m_removeButton, m_closeButton);
 
     connect(m_year, &QSpinBox::valueChanged, this, &PackagesWindow::showYear);
     connect(m_exportButton, &QPushButton::clicked, this, &PackagesWindow::exportList);
+    connect(m_removeButton, &QPushButton::clicked, this, &PackagesWindow::removeCurrent);
+    m_table->installEventFilter(this);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
 
     resize(registerview::fittedSize(this, QSize(900, 480)));
@@ -137,6 +148,47 @@ void PackagesWindow::showYear(int year)
     }
     m_status->setText(status);
     m_exportButton->setEnabled(m_read);
+    m_removeButton->setEnabled(m_read && count > 0);
+}
+
+bool PackagesWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_table && event->type() == QEvent::KeyPress &&
+        static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Delete &&
+        static_cast<const QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        removeCurrent();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void PackagesWindow::removeCurrent()
+{
+    const QModelIndex current = m_table->currentIndex();
+    if (!m_read || !current.isValid() || current.row() >= static_cast<int>(m_rows.size()))
+        return;
+    const int row = current.row();
+    const registry::PackageRow chosen = m_rows[static_cast<std::size_t>(row)];
+    if (!m_prompts.askYesNoDefaultNo(
+            registerview::removalQuestion(chosen.number, m_year->value(), chosen.file)))
+        return;
+    const QString error = m_register.remove(chosen.file);
+    if (!error.isEmpty()) {
+        m_prompts.showError(error);
+        return;
+    }
+    refresh();
+    // The row that took its place, or the last one.
+    if (!m_rows.empty()) {
+        const int next = std::min(row, static_cast<int>(m_rows.size()) - 1);
+        m_table->setCurrentIndex(m_model->index(next, 0));
+        m_table->selectRow(next);
+    }
+    m_table->setFocus(Qt::OtherFocusReason);
+    m_status->setText(QStringLiteral("Se quitó del registro el paquete %1 de %2 (%3).")
+                          .arg(chosen.number)
+                          .arg(m_year->value())
+                          .arg(QDir::toNativeSeparators(chosen.file)));
 }
 
 void PackagesWindow::exportList()

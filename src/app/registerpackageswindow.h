@@ -1,5 +1,6 @@
 // "Paquetes del año": the requests registered for a year, by package number, with a warning for a
-// number used twice or a gap; the list is exported as a CSV file.
+// number used twice, a gap or a file no longer found; the list is exported as a CSV file, and an
+// entry can be taken out of the register.
 #pragma once
 
 #include "register/registerrows.h"
@@ -25,26 +26,31 @@ class PackagesWindow : public QDialog
 {
     Q_OBJECT
   public:
-    PackagesWindow(const registry::RequestRegister& reg, Prompts& prompts, QWidget* parent = nullptr);
+    PackagesWindow(registry::RequestRegister& reg, Prompts& prompts, QWidget* parent = nullptr);
 
     QSpinBox* yearBox() const { return m_year; }
     QTableView* table() const { return m_table; }
     QLabel* status() const { return m_status; }
     QPushButton* exportButton() const { return m_exportButton; }
+    QPushButton* removeButton() const { return m_removeButton; }
 
     // Reads the packages of the year shown again (the register may have changed).
     void refresh();
     // "Exportar…": asks for the file and writes the list shown as CSV.
     void exportList();
+    // "Quitar del registro" (or Supr on the table): the request of the current row taken out of
+    // the register after a question whose default is "No"; its file is not touched.
+    void removeCurrent();
 
   protected:
     // Enter takes the year typed; it never presses a button from elsewhere.
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void showYear(int year);
 
-    const registry::RequestRegister& m_register;
+    registry::RequestRegister& m_register;
     Prompts& m_prompts;
     std::vector<registry::PackageRow> m_rows;
     bool m_read = false; // the rows shown are the year's, read without error
@@ -54,5 +60,6 @@ class PackagesWindow : public QDialog
     QLabel* m_status;
     QTableView* m_table;
     QPushButton* m_exportButton;
+    QPushButton* m_removeButton;
     QPushButton* m_closeButton;
 };

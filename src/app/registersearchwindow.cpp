@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -29,8 +31,8 @@ bool isEnter(const QKeyEvent& key)
 
 } // namespace
 
-PersonSearchWindow::PersonSearchWindow(const registry::RequestRegister& reg, Prompts& prompts,
-                                       OpenWorkbook open, QWidget* parent)
+PersonSearchWindow::PersonSearchWindow(registry::RequestRegister& reg, Prompts& prompts, OpenWorkbook open,
+                                       QWidget* parent)
     : QDialog(parent,
               Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
       m_register(reg), m_prompts(prompts), m_open(std::move(open))
@@ -63,6 +65,12 @@ PersonSearchWindow::PersonSearchWindow(const registry::RequestRegister& reg, Pro
     m_openButton = new QPushButton(QStringLiteral("&Abrir"), this);
     m_openButton->setObjectName(QStringLiteral("Abrir"));
     m_openButton->setEnabled(false);
+    m_removeButton = new QPushButton(QStringLiteral("&Quitar del registro"), this);
+    m_removeButton->setObjectName(QStringLiteral("Quitar"));
+    m_removeButton->setAccessibleDescription(QStringLiteral(
+        "Quita del registro la solicitud de la persona elegida; el archivo no se borra (tecla Supr en los "
+        "resultados)"));
+    m_removeButton->setEnabled(false);
     m_closeButton = new QPushButton(QStringLiteral("&Cerrar"), this);
     m_closeButton->setObjectName(QStringLiteral("Cerrar"));
 
@@ -72,6 +80,7 @@ PersonSearchWindow::PersonSearchWindow(const registry::RequestRegister& reg, Pro
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_status, 1);
     buttons->addWidget(m_openButton);
+    buttons->addWidget(m_removeButton);
     buttons->addWidget(m_closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fieldRow);
@@ -81,12 +90,14 @@ PersonSearchWindow::PersonSearchWindow(const registry::RequestRegister& reg, Pro
 
     setTabOrder(m_field, m_table);
     setTabOrder(m_table, m_openButton);
-    setTabOrder(m_openButton, m_closeButton);
+    setTabOrder(m_openButton, m_removeButton);
+    setTabOrder(m_removeButton, m_closeButton);
 
     connect(m_field, &QLineEdit::textChanged, this, &PersonSearchWindow::search);
     connect(m_table, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { openRow(index.row()); });
     connect(m_openButton, &QPushButton::clicked, this, &PersonSearchWindow::openCurrent);
+    connect(m_removeButton, &QPushButton::clicked, this, &PersonSearchWindow::removeCurrent);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
     m_field->installEventFilter(this);
     m_table->installEventFilter(this);
@@ -143,6 +154,8 @@ void PersonSearchWindow::search(const QString& text)
     if (text.trimmed().isEmpty()) {
         status = QStringLiteral("Escriba un identificador o parte de un nombre.");
     } else {
+        if (m_beforeSearch)
+            m_beforeSearch();
         auto found = m_register.search(text);
         if (!found.ok()) {
             status = found.error;
@@ -164,12 +177,14 @@ void PersonSearchWindow::search(const QString& text)
     rows.reserve(m_hits.size());
     for (const registry::PersonHit& hit : m_hits) {
         QStringList cells = registry::personHitCells(hit);
-        cells.back() = QDir::toNativeSeparators(cells.back());
+        cells[registry::kPersonHitFileColumn] =
+            QDir::toNativeSeparators(cells[registry::kPersonHitFileColumn]);
         rows.push_back(std::move(cells));
     }
     m_model->setRows(std::move(rows));
     m_status->setText(status);
     m_openButton->setEnabled(!m_hits.empty());
+    m_removeButton->setEnabled(!m_hits.empty());
     if (!m_hits.empty()) {
         registerview::fitColumns(m_table);
         m_table->setCurrentIndex(m_model->index(0, 0));
@@ -203,6 +218,31 @@ void PersonSearchWindow::openRow(int row)
         close();
 }
 
+void PersonSearchWindow::removeCurrent()
+{
+    const QModelIndex current = m_table->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    if (row < 0 || row >= static_cast<int>(m_hits.size()))
+        return;
+    selectRow(row);
+    const registry::PersonHit hit = m_hits[static_cast<std::size_t>(row)];
+    if (!m_prompts.askYesNoDefaultNo(registerview::removalQuestion(hit.packageNumber, hit.year, hit.file)))
+        return;
+    const QString error = m_register.remove(hit.file);
+    if (!error.isEmpty()) {
+        m_prompts.showError(error);
+        return;
+    }
+    refresh();
+    if (!m_hits.empty())
+        selectRow(std::min(row, static_cast<int>(m_hits.size()) - 1));
+    m_table->setFocus(Qt::OtherFocusReason);
+    m_status->setText(QStringLiteral("Se quitó del registro el paquete %1 de %2 (%3).")
+                          .arg(hit.packageNumber)
+                          .arg(hit.year)
+                          .arg(QDir::toNativeSeparators(hit.file)));
+}
+
 bool PersonSearchWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -221,6 +261,10 @@ bool PersonSearchWindow::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == m_table) {
         if (isEnter(key)) {
             openCurrent();
+            return true;
+        }
+        if (key.key() == Qt::Key_Delete && key.modifiers() == Qt::NoModifier) {
+            removeCurrent();
             return true;
         }
         if (key.key() == Qt::Key_Up && key.modifiers() == Qt::NoModifier &&

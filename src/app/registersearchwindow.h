@@ -1,6 +1,6 @@
 // "Buscar persona": the persons of every registered request found as the clerk types an
-// identifier or part of a name, newest first; the request of the row chosen is opened on the main
-// window.
+// identifier or part of a name, newest first, a file no longer found marked; the request of the row
+// chosen is opened on the main window, or taken out of the register.
 #pragma once
 
 #include "register/registerrows.h"
@@ -31,13 +31,18 @@ class PersonSearchWindow : public QDialog
     // false when it was not opened.
     using OpenWorkbook = std::function<bool(const QString& file)>;
 
-    PersonSearchWindow(const registry::RequestRegister& reg, Prompts& prompts, OpenWorkbook open,
+    PersonSearchWindow(registry::RequestRegister& reg, Prompts& prompts, OpenWorkbook open,
                        QWidget* parent = nullptr);
+
+    // Called before each search reads the register: the main window records there the saves it
+    // could not record before, and follows a register replaced on disk.
+    void setBeforeSearch(std::function<void()> beforeSearch) { m_beforeSearch = std::move(beforeSearch); }
 
     QLineEdit* searchField() const { return m_field; }
     QTableView* results() const { return m_table; }
     QLabel* status() const { return m_status; }
     QPushButton* openButton() const { return m_openButton; }
+    QPushButton* removeButton() const { return m_removeButton; }
     // The file of each row shown, top to bottom.
     QStringList files() const;
 
@@ -48,6 +53,9 @@ class PersonSearchWindow : public QDialog
     void readyForTyping();
     // Asks to open the request of the current row; a file that has gone is named to the clerk.
     void openCurrent();
+    // "Quitar del registro" (or Supr on the results): the request of the current row, with all
+    // its persons, taken out of the register after a question whose default is "No".
+    void removeCurrent();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,9 +68,10 @@ class PersonSearchWindow : public QDialog
     void openRow(int row);
     void selectRow(int row);
 
-    const registry::RequestRegister& m_register;
+    registry::RequestRegister& m_register;
     Prompts& m_prompts;
     OpenWorkbook m_open;
+    std::function<void()> m_beforeSearch;
     bool m_selectOnActivation = false;
     std::vector<registry::PersonHit> m_hits;
     registerview::RowsModel* m_model;
@@ -70,5 +79,6 @@ class PersonSearchWindow : public QDialog
     QLabel* m_status;
     QTableView* m_table;
     QPushButton* m_openButton;
+    QPushButton* m_removeButton;
     QPushButton* m_closeButton;
 };

@@ -1,6 +1,7 @@
 // The read-only tables of the register's windows.
 #include "registertable.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
@@ -92,6 +93,13 @@ void fitColumns(QTableView* table)
     const int widest = std::max(220, table->viewport()->width() / 3);
     for (int column = 0; column < table->model()->columnCount(); ++column)
         table->setColumnWidth(column, std::min(table->columnWidth(column), widest));
+}
+
+QString removalQuestion(int number, int year, const QString& file)
+{
+    return QStringLiteral("¿Desea quitar del registro el paquete %1 de %2 guardado en %3? El archivo no se "
+                          "borra; se puede incorporar de nuevo con \"Incorporar carpeta…\".")
+        .arg(QString::number(number), QString::number(year), QDir::toNativeSeparators(file));
 }
 
 QSize fittedSize(const QWidget* window, QSize wanted)

@@ -40,6 +40,11 @@ QTableView* makeRowsTable(QWidget* parent, const QString& accessibleName);
 // Fits the columns of `table` to what they hold, none wider than a third of the view.
 void fitColumns(QTableView* table);
 
+// The question before "Quitar del registro": "¿Desea quitar del registro el paquete <n> de <año>
+// guardado en <archivo>? El archivo no se borra; se puede incorporar de nuevo con \"Incorporar
+// carpeta…\"."
+QString removalQuestion(int number, int year, const QString& file);
+
 // `wanted`, made smaller where the screen of `window` (the primary screen before it is shown) is.
 QSize fittedSize(const QWidget* window, QSize wanted);
 

@@ -55,8 +55,66 @@ RequestRegister::Entry entryOfWorkbook(const QString& file, const workbook::Requ
     return {request::fromWorkbook(reading.request, saved.number, year), file, savedAt, stamp};
 }
 
+QString skipReason(SkipKind kind, const QString& detail)
+{
+    switch (kind) {
+    case SkipKind::Gone:
+        return QStringLiteral("El archivo ya no existe");
+    case SkipKind::TooLarge:
+        return workbook::tooLargeForARequest();
+    case SkipKind::Empty:
+        return QStringLiteral("El archivo está vacío");
+    case SkipKind::NotAWorkbook:
+        // The reader's own detail is for the command line, not the clerk.
+        return QStringLiteral("No es un libro de Excel 97-2003 que el programa pueda leer (otro formato, "
+                              "dañado o cifrado)");
+    case SkipKind::NotARequest:
+        return QStringLiteral(
+            "Es un libro de Excel, pero no una solicitud: su primera hoja no está protegida");
+    case SkipKind::OtherPassword:
+        return QStringLiteral(
+            "Es una solicitud protegida con otra contraseña (de otra instalación del programa)");
+    case SkipKind::Unreadable:
+        return QStringLiteral("No se pudo leer: %1").arg(detail);
+    }
+    return QString();
+}
+
+SkippedFile skippedFile(const QString& file, const workbook::RequestRefusal& refusal)
+{
+    SkipKind kind = SkipKind::NotAWorkbook;
+    QString detail;
+    switch (refusal.reason) {
+    case workbook::NotARequest::Unreadable:
+        kind = SkipKind::Unreadable;
+        detail = refusal.systemReason;
+        break;
+    case workbook::NotARequest::Empty:
+        kind = SkipKind::Empty;
+        break;
+    case workbook::NotARequest::NotAWorkbook:
+        kind = SkipKind::NotAWorkbook;
+        break;
+    case workbook::NotARequest::NotProtected:
+        kind = SkipKind::NotARequest;
+        break;
+    case workbook::NotARequest::OtherPassword:
+        kind = SkipKind::OtherPassword;
+        break;
+    }
+    return {file, skipReason(kind, detail), kind};
+}
+
 namespace
 {
+
+// Whether two entries are of the same request: the same year, package number and content of the
+// workbook (what the file holds; neither "Comparece" nor the identifier's type, which it does not).
+bool sameRequest(const request::Request& a, const request::Request& b)
+{
+    return a.packageYear == b.packageYear && a.packageNumber == b.packageNumber &&
+           request::toWorkbook(a) == request::toWorkbook(b);
+}
 
 QStringList workbookFiles(const QString& folder)
 {
@@ -67,6 +125,29 @@ QStringList workbookFiles(const QString& folder)
         files << registeredPath(it.next());
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// The registered request that `entry` repeats at another path; an empty `earlier` when none. A
+// register that cannot answer sets the summary's error.
+SameRequest sameRegistered(const RequestRegister& reg, const RequestRegister::Entry& entry,
+                           ImportSummary& summary)
+{
+    const Result<QStringList> files =
+        reg.filesOfPackage(entry.request.packageYear, entry.request.packageNumber, entry.file);
+    if (!files.ok()) {
+        summary.error = files.error;
+        return {};
+    }
+    for (const QString& earlier : files.value) {
+        const Result<std::optional<RegisteredRequest>> registered = reg.requestOf(earlier);
+        if (!registered.ok()) {
+            summary.error = registered.error;
+            return {};
+        }
+        if (registered.value && sameRequest(registered.value->request, entry.request))
+            return {entry.file, earlier};
+    }
+    return {};
 }
 
 } // namespace
@@ -102,7 +183,7 @@ ImportSummary importFolder(RequestRegister& reg, const QString& folder, const Im
         ++done;
         const std::optional<FileStamp> stamp = fileStamp(file);
         if (!stamp) {
-            summary.notRequests.push_back({file, QStringLiteral("El archivo ya no existe")});
+            summary.notRequests.push_back({file, skipReason(SkipKind::Gone), SkipKind::Gone});
             continue;
         }
         const Result<std::optional<FileStamp>> known = reg.stampOf(file);
@@ -115,15 +196,42 @@ ImportSummary importFolder(RequestRegister& reg, const QString& folder, const Im
             continue;
         }
         if (stamp->size > workbook::kMaxRequestFileBytes) {
-            summary.notRequests.push_back({file, workbook::tooLargeForARequest()});
+            summary.notRequests.push_back({file, skipReason(SkipKind::TooLarge), SkipKind::TooLarge});
             continue;
         }
         const workbook::RequestReading reading = workbook::readRequest(file, password);
         if (reading.refusal) {
-            summary.notRequests.push_back({file, reading.refusal->message});
+            summary.notRequests.push_back(skippedFile(file, *reading.refusal));
             continue;
         }
-        pending.push_back(entryOfWorkbook(file, reading, *stamp));
+        RequestRegister::Entry entry = entryOfWorkbook(file, reading, *stamp);
+        if (!known.value) {
+            // The same request at another path: read in this folder already, or registered.
+            const auto copyOf = std::find_if(pending.begin(), pending.end(), [&entry](const auto& other) {
+                return sameRequest(other.request, entry.request);
+            });
+            if (copyOf != pending.end()) {
+                summary.copies.push_back({file, copyOf->file});
+                continue;
+            }
+            const SameRequest same = sameRegistered(reg, entry, summary);
+            if (!summary.error.isEmpty())
+                return summary;
+            if (!same.earlier.isEmpty()) {
+                if (QFileInfo::exists(same.earlier)) {
+                    summary.copies.push_back(same);
+                    continue;
+                }
+                const QString error = reg.move(same.earlier, file, *stamp);
+                if (!error.isEmpty()) {
+                    summary.error = error;
+                    return summary;
+                }
+                summary.moved.push_back(same);
+                continue;
+            }
+        }
+        pending.push_back(std::move(entry));
         if (pending.size() >= kImportBatch && !flush())
             return summary;
     }

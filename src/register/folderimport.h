@@ -13,15 +13,47 @@
 namespace registry
 {
 
-// A file found that is not a request, and why (the message "Abrir" would show, or the size).
+// Why a file found is not added.
+enum class SkipKind {
+    Gone,          // it went away while the folder was read
+    TooLarge,      // larger than any request
+    Empty,         // it holds no byte
+    NotAWorkbook,  // not an Excel 97-2003 workbook this program reads
+    NotARequest,   // a workbook, but its first sheet is not protected: no request
+    OtherPassword, // a request protected with another password (another installation's)
+    Unreadable,    // the system could not read it
+};
+
+// A file found that is not a request, and why.
 struct SkippedFile {
     QString file;
-    QString reason;
+    QString reason; // skipReason's text
+    SkipKind kind = SkipKind::NotAWorkbook;
+};
+
+// The sentence that says why a file was not added, for the summary: "El archivo está vacío",
+// "No es un libro de Excel 97-2003 que el programa pueda leer (otro formato, dañado o cifrado)",
+// "Es un libro de Excel,
+// pero no una solicitud: su primera hoja no está protegida", "Es una solicitud protegida con otra
+// contraseña (de otra instalación del programa)", "No se pudo leer: <detail>" (the system's
+// reason)...
+QString skipReason(SkipKind kind, const QString& detail = QString());
+
+// The reason a request reader's refusal gives a file found.
+SkippedFile skippedFile(const QString& file, const workbook::RequestRefusal& refusal);
+
+// A request found at a new path that the register holds at `earlier`, with the same year, package
+// number and content.
+struct SameRequest {
+    QString file;
+    QString earlier;
 };
 
 struct ImportSummary {
-    QStringList added;        // full paths, in the order scanned
-    QStringList alreadyThere; // registered before with the same size and modification time
+    QStringList added;               // full paths, in the order scanned
+    QStringList alreadyThere;        // registered before with the same size and modification time
+    std::vector<SameRequest> moved;  // its earlier file is gone: the entry now names the new one
+    std::vector<SameRequest> copies; // its earlier file is still there: the register keeps that one
     std::vector<SkippedFile> notRequests;
     int total = 0;          // the .xls files found
     bool cancelled = false; // the progress callback asked to stop; what was read stays

@@ -29,6 +29,11 @@ QString smallFirstLetter(QString text)
 
 } // namespace
 
+QString fileMissingMark()
+{
+    return QStringLiteral("Archivo no encontrado");
+}
+
 QStringList personHitColumns()
 {
     return {QStringLiteral("Paquete"),         QStringLiteral("Año"),
@@ -36,7 +41,7 @@ QStringList personHitColumns()
             QStringLiteral("Folio"),           QStringLiteral("Nombre"),
             QStringLiteral("Primer Apellido"), QStringLiteral("Segundo Apellido"),
             QStringLiteral("Identificador"),   QStringLiteral("Documentos"),
-            QStringLiteral("Archivo")};
+            QStringLiteral("Archivo"),         QStringLiteral("Aviso")};
 }
 
 QStringList personHitCells(const PersonHit& hit)
@@ -51,7 +56,8 @@ QStringList personHitCells(const PersonHit& hit)
             hit.person.SegundoApellido,
             hit.person.Identificador,
             request::documentSummary(hit.person.Documentos),
-            hit.file};
+            hit.file,
+            hit.fileMissing ? fileMissingMark() : QString()};
 }
 
 QStringList packageColumns()
@@ -88,6 +94,8 @@ void markPackageWarnings(std::vector<PackageRow>& rows)
         }
         if (repeated)
             marks << QStringLiteral("Número repetido");
+        if (row.fileMissing)
+            marks << fileMissingMark();
         expected = std::max(expected, row.number + 1);
         row.warning = marks.join(QStringLiteral("; "));
     }

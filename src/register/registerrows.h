@@ -21,13 +21,19 @@ struct PersonHit {
     QString organisation;
     QString file; // the workbook's full path
     request::TDatos person;
+    bool fileMissing = false; // no file at `file` when the search was made
 };
 
+// The mark of a registered file that is no longer where the register says.
+QString fileMissingMark(); // "Archivo no encontrado"
+
 // The search's columns: "Paquete", "Año", "Fecha", "Organismo", "Folio", "Nombre",
-// "Primer Apellido", "Segundo Apellido", "Identificador", "Documentos", "Archivo".
+// "Primer Apellido", "Segundo Apellido", "Identificador", "Documentos", "Archivo", "Aviso".
 QStringList personHitColumns();
+// The column of the file's path among them.
+inline constexpr int kPersonHitFileColumn = 10;
 // The cells of a hit in those columns (the date as "dd/MM/yyyy HH:mm", the documents as the
-// grid's summary, the file's full path).
+// grid's summary, the file's full path, fileMissingMark() or nothing).
 QStringList personHitCells(const PersonHit& hit);
 
 // One registered request of a year.
@@ -38,7 +44,8 @@ struct PackageRow {
     int persons = 0;
     int documents = 0; // the sum of the persons' document counts
     QString file;
-    QString warning; // "Aviso": the number used twice, a gap before it; empty when none
+    QString warning;          // "Aviso": the number used twice, a gap before it, the file missing
+    bool fileMissing = false; // no file at `file` when the packages were read
 };
 
 // The columns of the packages of a year: "Paquete", "Fecha", "Organismo", "Personas",
@@ -49,7 +56,7 @@ QStringList packageCells(const PackageRow& row);
 // Fills in the warnings of the packages of one year, sorted by number then date: on the first row
 // after a gap the numbers missing ("Falta el paquete 4", "Faltan los paquetes 4 a 6"), numbering
 // starting at 1 each year, and "Número repetido" on every row of a number registered more than
-// once. Two warnings are joined with "; ".
+// once, and fileMissingMark() on a row whose file is missing. Two warnings are joined with "; ".
 void markPackageWarnings(std::vector<PackageRow>& rows);
 
 // The latest registered sending of a person.

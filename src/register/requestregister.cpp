@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLockFile>
@@ -17,8 +18,8 @@
 #include <QVariant>
 #include <algorithm>
 
-#include <algorithm>
 #include <atomic>
+#include <sys/stat.h>
 
 namespace registry
 {
@@ -76,8 +77,12 @@ std::vector<QStringList> migrationSteps()
         QStringLiteral("CREATE INDEX personas_por_clave ON personas (clave)"),
     };
     first << dialect::searchIndexSchema();
-    return {first, dialect::searchIndexQueueSchema()};
+    // Step 2 computes every person's keys again (rekeyPersons) before its statements run.
+    return {first, dialect::searchIndexQueueSchema(), dialect::rebuildSearchIndex()};
 }
+
+// The schema version whose step computes the persons' keys again, as searchForm makes them now.
+constexpr int kRekeyStep = 2;
 
 QString dateKey(const QDateTime& when)
 {
@@ -186,6 +191,15 @@ std::optional<FileStamp> fileStamp(const QString& path)
     return FileStamp{info.size(), info.lastModified().toMSecsSinceEpoch()};
 }
 
+std::optional<FileIdentity> fileIdentity(const QString& path)
+{
+    struct stat info {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)};
+}
+
 QString registeredPath(const QString& path)
 {
     return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -198,7 +212,9 @@ QString OpenOutcome::setAsideMessage() const
         .arg(path, setAsideReason, setAside);
 }
 
-RequestRegister::RequestRegister() = default;
+RequestRegister::RequestRegister() : m_busyTimeoutMs(dialect::kBusyTimeoutMs)
+{
+}
 
 RequestRegister::~RequestRegister()
 {
@@ -219,6 +235,61 @@ void RequestRegister::close()
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connection);
     m_connection.clear();
+    m_identity.reset();
+    m_walIdentity.reset();
+}
+
+void RequestRegister::rememberIdentity()
+{
+    m_identity = fileIdentity(m_path);
+    m_walIdentity = fileIdentity(m_path + dialect::companionSuffixes().constFirst());
+}
+
+bool RequestRegister::stillAtPath() const
+{
+    if (!isOpen() || !m_identity)
+        return true;
+    if (fileIdentity(m_path) != m_identity)
+        return false;
+    // The journal is kept while any copy has the register open: gone, or another file, means it
+    // was removed with the register's other files, or a copy restored over them.
+    return !m_walIdentity ||
+           fileIdentity(m_path + dialect::companionSuffixes().constFirst()) == m_walIdentity;
+}
+
+QString RequestRegister::replacedMessage(const QString& path)
+{
+    return QStringLiteral("El registro de solicitudes %1 fue borrado o reemplazado mientras el programa "
+                          "estaba abierto: se abrió de nuevo.")
+        .arg(path);
+}
+
+QString RequestRegister::followPath()
+{
+    if (m_path.isEmpty() || (isOpen() && stillAtPath()) || (!isOpen() && !m_reopenFailed))
+        return QString();
+    const QString path = m_path;
+    // SQLite leaves the journal of a database that was moved away in place (it checkpoints only a
+    // file still at its path): beside a file put in its place, that journal would bring back the
+    // pages of the register it belonged to. It is this connection's own, so it goes with it.
+    const QString wal = path + dialect::companionSuffixes().constFirst();
+    const bool staleJournal = isOpen() && m_walIdentity && fileIdentity(wal) == m_walIdentity;
+    close();
+    if (staleJournal) {
+        for (const QString& suffix : dialect::companionSuffixes())
+            QFile::remove(path + suffix);
+    }
+    const OpenOutcome opened = open(QFileInfo(path).absolutePath());
+    m_reopenFailed = !opened.ok;
+    if (!opened.ok)
+        return opened.error;
+    if (m_onReplaced) {
+        QString message = replacedMessage(path);
+        if (!opened.setAside.isEmpty())
+            message += QLatin1Char('\n') + opened.setAsideMessage();
+        m_onReplaced(message);
+    }
+    return QString();
 }
 
 QString RequestRegister::failure(const QString& what, const QString& reason) const
@@ -249,6 +320,43 @@ namespace
 
 std::atomic<int> connectionCount{0};
 
+// Computes the identifier key and the names' search text of every person again, inside the
+// migration's transaction; false when a statement failed.
+bool rekeyPersons(const QSqlDatabase& db)
+{
+    struct Keys {
+        qint64 id;
+        QString clave;
+        QString busqueda;
+    };
+    std::vector<Keys> changed;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT id, identificador, nombre, primer_apellido, segundo_apellido, "
+                                   "clave, busqueda FROM personas")))
+            return false;
+        while (q.next()) {
+            Keys keys{q.value(0).toLongLong(), identifierKey(q.value(1).toString()),
+                      namesSearchText(q.value(2).toString(), q.value(3).toString(), q.value(4).toString())};
+            if (keys.clave != q.value(5).toString() || keys.busqueda != q.value(6).toString())
+                changed.push_back(std::move(keys));
+        }
+        if (q.lastError().isValid())
+            return false;
+    }
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("UPDATE personas SET clave = ?, busqueda = ? WHERE id = ?"));
+    for (const Keys& keys : changed) {
+        q.addBindValue(keys.clave);
+        q.addBindValue(keys.busqueda);
+        q.addBindValue(keys.id);
+        if (!q.exec())
+            return false;
+    }
+    return true;
+}
+
 // Brings the schema of `db` up to this program's version in one write transaction, so that a copy
 // opening the register at the same moment finds it either untouched or complete.
 std::optional<Failed> migrateSchema(const QSqlDatabase& db)
@@ -275,6 +383,8 @@ std::optional<Failed> migrateSchema(const QSqlDatabase& db)
         return abandon(Failed{QStringLiteral("es de una versión más nueva del programa")});
     const std::vector<QStringList> steps = migrationSteps();
     for (int step = version; step < RequestRegister::kSchemaVersion; ++step) {
+        if (step == kRekeyStep && version > 0 && !rekeyPersons(db))
+            return abandon(std::nullopt);
         for (const QString& statement : steps[static_cast<std::size_t>(step)]) {
             if (!q.exec(statement))
                 return abandon(std::nullopt);
@@ -303,10 +413,10 @@ OpenOutcome RequestRegister::openFile(const QString& path)
         if (!m_db.isValid())
             return Failed{QStringLiteral("falta el controlador SQLite de Qt (paquete libqt6sql6-sqlite)")};
         m_db.setDatabaseName(path);
-        m_db.setConnectOptions(dialect::connectOptions());
+        m_db.setConnectOptions(dialect::connectOptions(m_busyTimeoutMs));
         if (!m_db.open())
             return failedWith(m_db.lastError());
-        for (const QString& statement : dialect::connectionSettings()) {
+        for (const QString& statement : dialect::connectionSettings(m_busyTimeoutMs)) {
             QSqlQuery q(m_db);
             if (!q.exec(statement))
                 return failedWith(q.lastError());
@@ -344,6 +454,7 @@ OpenOutcome RequestRegister::openFile(const QString& path)
         return outcome;
     }
     outcome.ok = true;
+    rememberIdentity();
     return outcome;
 }
 
@@ -353,9 +464,10 @@ QString RequestRegister::record(const request::Request& request, const QString& 
     return recordAll({{request, file, savedAt, stamp}});
 }
 
-QString RequestRegister::recordAll(const std::vector<Entry>& entries)
+QString RequestRegister::write(const QString& what, const std::function<std::optional<QSqlError>()>& body)
 {
-    const QString what = QStringLiteral("No se pudo anotar la solicitud en el registro");
+    if (const QString reopened = followPath(); !reopened.isEmpty())
+        return failure(what, reopened);
     if (!isOpen())
         return failure(what, QStringLiteral("el registro no está abierto"));
     {
@@ -363,12 +475,7 @@ QString RequestRegister::recordAll(const std::vector<Entry>& entries)
         if (!begin.exec(dialect::beginWrite()))
             return failure(what, dialect::reason(begin.lastError()));
     }
-    std::optional<QSqlError> error;
-    for (const Entry& entry : entries) {
-        error = insert(entry);
-        if (error)
-            break;
-    }
+    std::optional<QSqlError> error = body();
     if (!error) {
         QSqlQuery commit(m_db);
         if (commit.exec(QStringLiteral("COMMIT")))
@@ -377,6 +484,55 @@ QString RequestRegister::recordAll(const std::vector<Entry>& entries)
     }
     QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
     return failure(what, dialect::reason(*error));
+}
+
+QString RequestRegister::recordAll(const std::vector<Entry>& entries)
+{
+    return write(QStringLiteral("No se pudo anotar la solicitud en el registro"),
+                 [this, &entries]() -> std::optional<QSqlError> {
+                     for (const Entry& entry : entries) {
+                         if (std::optional<QSqlError> error = insert(entry))
+                             return error;
+                     }
+                     return std::nullopt;
+                 });
+}
+
+QString RequestRegister::remove(const QString& file)
+{
+    return write(QStringLiteral("No se pudo quitar la solicitud del registro"),
+                 [this, &file]() -> std::optional<QSqlError> {
+                     const QString path = registeredPath(file);
+                     QSqlQuery q(m_db);
+                     q.prepare(QStringLiteral("DELETE FROM personas WHERE solicitud IN "
+                                              "(SELECT id FROM solicitudes WHERE archivo = ?)"));
+                     q.addBindValue(path);
+                     if (!q.exec())
+                         return q.lastError();
+                     q.prepare(QStringLiteral("DELETE FROM solicitudes WHERE archivo = ?"));
+                     q.addBindValue(path);
+                     if (!q.exec())
+                         return q.lastError();
+                     return std::nullopt;
+                 });
+}
+
+QString RequestRegister::move(const QString& from, const QString& to, const FileStamp& stamp)
+{
+    return write(QStringLiteral("No se pudo anotar la solicitud en el registro"),
+                 [this, &from, &to, &stamp]() -> std::optional<QSqlError> {
+                     QSqlQuery q(m_db);
+                     q.prepare(
+                         QStringLiteral("UPDATE solicitudes SET archivo = ?, tamano = ?, modificado = ? "
+                                        "WHERE archivo = ?"));
+                     q.addBindValue(registeredPath(to));
+                     q.addBindValue(stamp.size);
+                     q.addBindValue(stamp.modifiedMs);
+                     q.addBindValue(registeredPath(from));
+                     if (!q.exec())
+                         return q.lastError();
+                     return std::nullopt;
+                 });
 }
 
 bool RequestRegister::searchIndexBehind() const
@@ -575,6 +731,14 @@ Result<std::vector<PersonHit>> RequestRegister::search(const QString& text, int 
     }
     if (q.lastError().isValid())
         return queryFailed<Hits>(q.lastError());
+    // Every person of a request shares its file: each file is looked for once.
+    QHash<QString, bool> missing;
+    for (PersonHit& hit : result.value) {
+        auto known = missing.constFind(hit.file);
+        if (known == missing.constEnd())
+            known = missing.insert(hit.file, !QFileInfo(hit.file).isFile());
+        hit.fileMissing = *known;
+    }
     return result;
 }
 
@@ -599,6 +763,7 @@ Result<std::vector<PackageRow>> RequestRegister::packagesOfYear(int year) const
         row.file = q.value(3).toString();
         row.persons = q.value(4).toInt();
         row.documents = q.value(5).toInt();
+        row.fileMissing = !QFileInfo(row.file).isFile();
         result.value.push_back(std::move(row));
     }
     if (q.lastError().isValid())
@@ -681,6 +846,28 @@ Result<std::vector<int>> RequestRegister::packageNumbersOfYear(int year) const
         result.value.push_back(q.value(0).toInt());
     if (q.lastError().isValid())
         return queryFailed<Numbers>(q.lastError());
+    return result;
+}
+
+Result<QStringList> RequestRegister::filesOfPackage(int year, int number, const QString& exceptFile) const
+{
+    if (!isOpen())
+        return notOpen<QStringList>();
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(
+        QStringLiteral("SELECT archivo FROM solicitudes WHERE anio = ? AND paquete = ? AND archivo <> ? "
+                       "ORDER BY guardado, id"));
+    q.addBindValue(year);
+    q.addBindValue(number);
+    q.addBindValue(textValue(registeredPath(exceptFile)));
+    if (!q.exec())
+        return queryFailed<QStringList>(q.lastError());
+    Result<QStringList> result;
+    while (q.next())
+        result.value << q.value(0).toString();
+    if (q.lastError().isValid())
+        return queryFailed<QStringList>(q.lastError());
     return result;
 }
 

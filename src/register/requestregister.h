@@ -17,6 +17,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,17 @@ struct FileStamp {
 
 // The stamp of the file at `path` now; nothing when it does not exist.
 std::optional<FileStamp> fileStamp(const QString& path);
+
+// Which file a path names on its file system (device and inode), to tell a file replaced under the
+// same name from the one opened.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file at `path` now; nothing when there is none.
+std::optional<FileIdentity> fileIdentity(const QString& path);
 
 // The full path under which the register keeps a workbook: absolute, cleaned.
 QString registeredPath(const QString& path);
@@ -68,7 +80,7 @@ class RequestRegister
 {
   public:
     static inline const QString kFileName = QStringLiteral("Registro.sqlite");
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
     static constexpr int kDefaultSearchLimit = 500;
 
     RequestRegister();
@@ -87,6 +99,31 @@ class RequestRegister
     QString path() const { return m_path; }
     void close();
 
+    // How long a statement waits for another copy that holds the register, for the connections
+    // opened from now on (the dialect's kBusyTimeoutMs unless set).
+    void setBusyTimeout(int ms) { m_busyTimeoutMs = ms; }
+
+    // Whether the file at path() is still the register opened: the same device and inode, its
+    // write-ahead journal still the one beside it. False once it was deleted or replaced (a copy
+    // restored over it) while the program was open, when writes would go to a file nobody sees.
+    bool stillAtPath() const;
+
+    // Called, with replacedMessage(), each time a write finds the register replaced and opens the
+    // file now at its path instead.
+    void setReplacedHandler(std::function<void(const QString& message)> handler)
+    {
+        m_onReplaced = std::move(handler);
+    }
+    // "El registro de solicitudes <path> fue borrado o reemplazado mientras el programa estaba
+    // abierto: se abrió de nuevo."
+    static QString replacedMessage(const QString& path);
+
+    // When the register opened is no longer the file at its path (or a reopening failed before),
+    // opens or creates the file there now and tells the replaced handler once. Every write does
+    // this first; a search window asks before it reads. The empty text, or why the register at the
+    // path could not be opened (it is closed then, and the next call tries again).
+    QString followPath();
+
     // Records the request saved in `file` at `savedAt`, the file's size and modification time
     // being `stamp`. An entry for the same file is replaced. The package's year is the request's
     // `packageYear`, or the year of `savedAt` when that is 0. One transaction: all or nothing.
@@ -102,6 +139,17 @@ class RequestRegister
         FileStamp stamp;
     };
     QString recordAll(const std::vector<Entry>& entries);
+
+    // Takes the request registered for `file` out of the register, its persons with it; nothing
+    // happens when the register does not hold that file. The empty text, or why it could not.
+    QString remove(const QString& file);
+
+    // The entry of `from` moved to `to`, whose file has `stamp` (the same request found at a new
+    // path): its date of saving, package and persons are kept. The empty text, or why it could not.
+    QString move(const QString& from, const QString& to, const FileStamp& stamp);
+
+    // The files registered with package `number` of `year`, other than `exceptFile`, oldest first.
+    Result<QStringList> filesOfPackage(int year, int number, const QString& exceptFile = QString()) const;
 
     // Takes the persons recorded or replaced since the last time into the names' full-text index.
     // Recording leaves that work for later (a search does it first when needed), so that a save
@@ -141,6 +189,9 @@ class RequestRegister
 
   private:
     OpenOutcome openFile(const QString& path);
+    // Runs `body` in one write transaction, after followPath(): the empty text, or `what` and why.
+    QString write(const QString& what, const std::function<std::optional<QSqlError>()>& body);
+    void rememberIdentity();
     std::optional<QSqlError> insert(const Entry& entry);
     QString failure(const QString& what, const QString& reason) const;
     bool searchIndexBehind() const;
@@ -148,6 +199,11 @@ class RequestRegister
     QString m_path;
     QString m_connection;
     QSqlDatabase m_db;
+    int m_busyTimeoutMs;
+    std::optional<FileIdentity> m_identity;    // of the file opened
+    std::optional<FileIdentity> m_walIdentity; // of its write-ahead journal, once opened
+    bool m_reopenFailed = false;               // a replaced register could not be opened again
+    std::function<void(const QString&)> m_onReplaced;
 };
 
 } // namespace registry

@@ -6,6 +6,30 @@
 namespace registry
 {
 
+bool isIgnoredPunctuation(QChar c)
+{
+    switch (c.category()) {
+    case QChar::Punctuation_Dash:         // - ‐ ‑ – —
+    case QChar::Punctuation_InitialQuote: // ‘ “ «
+    case QChar::Punctuation_FinalQuote:   // ’ ” »
+    case QChar::Symbol_Modifier:          // ` ´ ¨ used as apostrophes
+        return true;
+    default:
+        break;
+    }
+    switch (c.unicode()) {
+    case u'\'':
+    case u'.':
+    case 0x00B7: // middle dot
+    case 0x02BC: // modifier letter apostrophe
+    case 0x2026: // ellipsis
+    case 0x2032: // prime
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString searchForm(const QString& text)
 {
     const QString decomposed = text.normalized(QString::NormalizationForm_D);
@@ -15,7 +39,7 @@ QString searchForm(const QString& text)
     for (const QChar c : decomposed) {
         const QChar::Category category = c.category();
         if (category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing ||
-            category == QChar::Mark_SpacingCombining)
+            category == QChar::Mark_SpacingCombining || isIgnoredPunctuation(c))
             continue;
         if (c.isSpace()) {
             pendingBlank = !out.isEmpty();

@@ -1,5 +1,8 @@
-// The form in which names and identifiers are compared when searching the register: accents and
-// case ignored, blanks collapsed, so that "perez" finds "Pérez" and "b1234" finds "B123456".
+// The form in which names and identifiers are compared when searching the register: accents,
+// case, apostrophes, hyphens and dots ignored, blanks collapsed, so that "perez" finds "Pérez",
+// "ofarrill" finds "O'Farrill" and "b1234" finds "B123456". Indexing and searching both use it: a
+// change here changes the keys a register holds, and needs a new schema version that computes
+// them again.
 #pragma once
 
 #include <QString>
@@ -8,8 +11,14 @@
 namespace registry
 {
 
+// Whether `c` is left out of a search form: an apostrophe (straight, curly, modifier or accent
+// used as one, a curly quote), a hyphen or dash, a dot.
+bool isIgnoredPunctuation(QChar c);
+
 // `text` with every accent and other combining mark removed (after canonical decomposition, so
-// "ñ" gives "n"), case folded, every run of blanks made one space and no blank at either end.
+// "ñ" gives "n"), the punctuation isIgnoredPunctuation names removed ("O'Farrill" gives
+// "ofarrill", "García-López" "garcialopez"), case folded, every run of blanks made one space and
+// no blank at either end.
 QString searchForm(const QString& text);
 
 // The text a person's names are found by: the three names in their search form, separated by one

@@ -12,14 +12,14 @@
 namespace registry::dialect
 {
 
-QString connectOptions()
+QString connectOptions(int busyTimeoutMs)
 {
-    return QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
+    return QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
 }
 
-QStringList connectionSettings()
+QStringList connectionSettings(int busyTimeoutMs)
 {
-    return {QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs),
+    return {QStringLiteral("PRAGMA busy_timeout = %1").arg(busyTimeoutMs),
             QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("PRAGMA synchronous = NORMAL"),
             QStringLiteral("PRAGMA mmap_size = 268435456"), QStringLiteral("PRAGMA cache_size = -32768")};
 }
@@ -78,6 +78,15 @@ QStringList searchIndexQueueSchema()
             retire +
             QStringLiteral("DELETE FROM busqueda_pendiente WHERE id = old.id; "
                            "INSERT OR IGNORE INTO busqueda_pendiente (id) VALUES (new.id); END"),
+    };
+}
+
+QStringList rebuildSearchIndex()
+{
+    return {
+        QStringLiteral("DELETE FROM busqueda_retirada"),
+        QStringLiteral("DELETE FROM busqueda_pendiente"),
+        QStringLiteral("INSERT INTO personas_busqueda (personas_busqueda) VALUES ('rebuild')"),
     };
 }
 

@@ -18,13 +18,13 @@ inline constexpr const char* kDriver = "QSQLITE";
 // How long a statement waits for another copy of the program that holds the register, in ms.
 inline constexpr int kBusyTimeoutMs = 10000;
 
-// Driver options set before the connection opens (the busy timeout).
-QString connectOptions();
+// Driver options set before the connection opens (the busy timeout, `busyTimeoutMs`).
+QString connectOptions(int busyTimeoutMs = kBusyTimeoutMs);
 
 // Statements run once on every new connection: the write-ahead journal, which lets copies read
 // while one writes, the busy timeout, the sync level of that journal, and the file mapped into
 // memory with a larger page cache, so that a search reads pages without a system call each.
-QStringList connectionSettings();
+QStringList connectionSettings(int busyTimeoutMs = kBusyTimeoutMs);
 
 // The schema version kept in the file, and the statement that sets it.
 QString readSchemaVersion();
@@ -43,6 +43,11 @@ QStringList searchIndexSchema();
 // index takes in later, in one go (updateSearchIndex): taking thirty names into the index costs
 // several times what recording the request does, and a save need not wait for it.
 QStringList searchIndexQueueSchema();
+
+// Since the third version, punctuation is left out of the keys: the statements, for the
+// migration's transaction once every person's keys are computed again, that empty both queues and
+// make the index again from the persons' search texts.
+QStringList rebuildSearchIndex();
 
 // One row, true when a queue holds persons the index has not taken in yet.
 QString searchIndexBehind();

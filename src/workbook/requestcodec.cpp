@@ -87,7 +87,8 @@ template <class Sheet> Request requestOn(const Sheet& sheet)
 
 RequestRefusal notAWorkbook(const QString& fileName, const QString& detail)
 {
-    return {NotARequest::NotAWorkbook, refusalMessage(NotARequest::NotAWorkbook, fileName), detail};
+    return {NotARequest::NotAWorkbook, refusalMessage(NotARequest::NotAWorkbook, fileName), detail,
+            QString()};
 }
 
 namespace
@@ -100,7 +101,7 @@ std::optional<RequestRefusal> refusalOfFirstSheet(const Sheet* sheet, const QStr
                                                   const QString& fileName)
 {
     const auto refusal = [&](NotARequest reason, const QString& detail) {
-        return RequestRefusal{reason, refusalMessage(reason, fileName), detail};
+        return RequestRefusal{reason, refusalMessage(reason, fileName), detail, QString()};
     };
     if (!sheet)
         return refusal(NotARequest::NotAWorkbook, QStringLiteral("El libro no tiene ninguna hoja"));
@@ -120,10 +121,16 @@ Request readRequestSheet(const Worksheet& sheet)
     return requestOn(sheet);
 }
 
+RequestRefusal emptyFile(const QString& fileName)
+{
+    return {NotARequest::Empty, refusalMessage(NotARequest::Empty, fileName),
+            QStringLiteral("El archivo está vacío"), QString()};
+}
+
 RequestRefusal unreadable(const QString& fileName, const QString& systemReason)
 {
     return {NotARequest::Unreadable, refusalMessage(NotARequest::Unreadable, fileName, systemReason),
-            QString()};
+            QString(), systemReason};
 }
 
 std::optional<RequestRefusal> firstSheetRefusal(const Worksheet* sheet, const QString& password,
@@ -163,6 +170,10 @@ RequestReading readRequestBytes(const QByteArray& bytes, const QString& password
     reading.refusal = sizeRefusal(bytes.size(), fileName);
     if (reading.refusal)
         return reading;
+    if (bytes.isEmpty()) {
+        reading.refusal = emptyFile(fileName);
+        return reading;
+    }
     std::optional<SheetValues> sheet;
     try {
         sheet = readFirstSheetValues(bytes, layout::kPersonColumns);

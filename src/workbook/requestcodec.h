@@ -41,6 +41,7 @@ struct Request {
 // Why a file is not a request.
 enum class NotARequest {
     Unreadable,    // the system cannot read the file (permissions, a disk error, a folder)
+    Empty,         // the file holds no byte
     NotAWorkbook,  // read, but not a workbook this program reads (another format, damaged, encrypted)
     NotProtected,  // the first sheet is not protected
     OtherPassword, // the first sheet is protected with another password
@@ -48,8 +49,9 @@ enum class NotARequest {
 
 struct RequestRefusal {
     NotARequest reason = NotARequest::NotAWorkbook;
-    QString message; // what the clerk is shown, in Spanish
-    QString detail;  // what the reader found wrong, for the command line; empty when nothing more
+    QString message;      // what the clerk is shown, in Spanish
+    QString detail;       // what the reader found wrong, for the command line; empty when nothing more
+    QString systemReason; // for Unreadable, the system's reason in Spanish, as a sentence
 };
 
 // The message the clerk is shown when `fileName` is not a request; `systemReason` is the system's
@@ -59,6 +61,9 @@ QString refusalMessage(NotARequest reason, const QString& fileName, const QStrin
 // A file read, but found to be no workbook (`detail` says why): for a reader of the whole workbook
 // that finds more wrong than the request's own sheet.
 RequestRefusal notAWorkbook(const QString& fileName, const QString& detail);
+
+// A file that holds no byte.
+RequestRefusal emptyFile(const QString& fileName);
 
 // A file the system cannot read; `systemReason` is the system's reason in Spanish.
 RequestRefusal unreadable(const QString& fileName, const QString& systemReason);

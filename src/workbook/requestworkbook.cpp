@@ -13,6 +13,10 @@ RequestWorkbook readRequestWorkbookBytes(const QByteArray& bytes, const QString&
     reading.refusal = sizeRefusal(bytes.size(), fileName);
     if (reading.refusal)
         return reading;
+    if (bytes.isEmpty()) {
+        reading.refusal = emptyFile(fileName);
+        return reading;
+    }
     try {
         reading.book = readXls(bytes);
     } catch (const WorkbookError& error) {

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 
@@ -235,4 +237,105 @@ TEST_F(RegisterWindowTest, AnOpenedRequestTheRegisterDoesNotHoldIsAdded)
     ui.Modificar1->click();
     EXPECT_EQ(cell(2, 0), QStringLiteral("Gil"));
     EXPECT_TRUE(prompts.questions.isEmpty()) << prompts.questions.join('|').toStdString();
+}
+
+// The register's files deleted under the running program (or a backup put in their place): the
+// next save is recorded in the register at the path, the clerk is told once, and nothing waits.
+TEST_F(RegisterWindowTest, ARegisterDeletedUnderTheRunningProgramKeepsTheNextSavesAndSaysSoOnce)
+{
+    chooseOrganisationAndNames();
+    addPerson({.folio = "1", .identificador = QStringLiteral("K1111111")});
+    save(path("uno.xls"));
+    ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
+    ASSERT_EQ(found(QStringLiteral("K1111111")).size(), 1u);
+
+    for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("Registro.sqlite*")}))
+        ASSERT_TRUE(QFile::remove(path(name)));
+    const auto replacedNotices = [this] {
+        return prompts.informed.filter(QStringLiteral("fue borrado o reemplazado mientras el programa"));
+    };
+    for (const char* identifier : {"K2222222", "K3333333"}) {
+        chooseOrganisationAndNames();
+        addPerson({.folio = "2", .identificador = QString::fromLatin1(identifier)});
+        save(path(QString::fromLatin1(identifier) + QStringLiteral(".xls")));
+        EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
+        EXPECT_EQ(replacedNotices(),
+                  QStringList{registry::RequestRegister::replacedMessage(path("Registro.sqlite"))})
+            << "told once";
+    }
+    EXPECT_FALSE(QFile::exists(path("Registro.pendiente")));
+    window.reset();
+    const auto hits = found(QStringLiteral("K2222222"));
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].file, path("K2222222.xls"));
+    EXPECT_EQ(found(QStringLiteral("K3333333")).size(), 1u);
+    EXPECT_TRUE(found(QStringLiteral("K1111111")).empty()) << "it went with the deleted register";
+}
+
+// Another program holds the register's write lock while a request is saved: the save is kept
+// pending, and recorded at the next save or the next search once the lock has gone, not only at
+// the next start.
+TEST_F(RegisterWindowTest, APendingSaveIsRecordedAtTheNextSaveOrSearchOnceTheLockGoes)
+{
+    registerWaitMs = 100;
+    createWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    chooseOrganisationAndNames();
+    addPerson({.folio = "1", .identificador = QStringLiteral("L1111111")});
+    save(path("uno.xls"));
+    ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
+
+    const QString lockName = QStringLiteral("otro programa");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), lockName);
+        other.setDatabaseName(path("Registro.sqlite"));
+        ASSERT_TRUE(other.open());
+        const auto hold = [&other] { return QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")); };
+        const auto release = [&other] { QSqlQuery(other).exec(QStringLiteral("ROLLBACK")); };
+
+        // Held: the workbook is saved, the clerk told, the file noted as pending.
+        ASSERT_TRUE(hold());
+        chooseOrganisationAndNames();
+        addPerson({.folio = "2", .identificador = QStringLiteral("L2222222")});
+        save(path("dos.xls"));
+        EXPECT_TRUE(QFile::exists(path("dos.xls")));
+        ASSERT_EQ(prompts.errors.size(), 1);
+        EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("no se pudo anotar en el registro")));
+        EXPECT_TRUE(QFile::exists(path("Registro.pendiente")));
+        prompts.clear();
+
+        // Released: the next save records both.
+        release();
+        chooseOrganisationAndNames();
+        addPerson({.folio = "3", .identificador = QStringLiteral("L3333333")});
+        save(path("tres.xls"));
+        EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
+        EXPECT_FALSE(QFile::exists(path("Registro.pendiente")));
+        EXPECT_EQ(found(QStringLiteral("L2222222")).size(), 1u);
+        EXPECT_EQ(found(QStringLiteral("L3333333")).size(), 1u);
+
+        // Held again, then released: a search alone records it, and finds it.
+        ASSERT_TRUE(hold());
+        chooseOrganisationAndNames();
+        addPerson({.folio = "4", .identificador = QStringLiteral("L4444444")});
+        save(path("cuatro.xls"));
+        ASSERT_EQ(prompts.errors.size(), 1);
+        prompts.clear();
+        release();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(lockName);
+    ASSERT_TRUE(QFile::exists(path("Registro.pendiente")));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }));
+    QTest::mouseClick(ui.LabeledEdit2, Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    auto* search = window->findChild<PersonSearchWindow*>();
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == search; }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("L4444"));
+    EXPECT_EQ(search->files(), QStringList{path("cuatro.xls")});
+    EXPECT_FALSE(QFile::exists(path("Registro.pendiente")));
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
 }

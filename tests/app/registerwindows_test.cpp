@@ -179,7 +179,7 @@ TEST_F(RegisterWindowsTest, SearchByKeyboardAloneOpensTheChosenRequest)
     EXPECT_EQ(QApplication::focusWidget(), window->searchField()) << "the field is ready for typing";
     EXPECT_EQ(headers(window->results()),
               (QStringList{"Paquete", "Año", "Fecha", "Organismo", "Folio", "Nombre", "Primer Apellido",
-                           "Segundo Apellido", "Identificador", "Documentos", "Archivo"}));
+                           "Segundo Apellido", "Identificador", "Documentos", "Archivo", "Aviso"}));
 
     // Accents and case ignored, newest first.
     type(QStringLiteral("perez"));
@@ -294,10 +294,10 @@ TEST_F(RegisterWindowsTest, EveryWindowIsWalkedWithTabNamedAndFitsASmallScreen)
         QStringList names; // of the controls Tab reaches, in its order, round to the first
     };
     const Case cases[] = {
-        {search, search->searchField(), {"Buscar", "Resultados", "Abrir", "Cerrar"}},
+        {search, search->searchField(), {"Buscar", "Resultados", "Abrir", "Quitar del registro", "Cerrar"}},
         {commands().packagesWindow(),
          commands().packagesWindow()->yearBox(),
-         {"Año", "Paquetes", "Exportar…", "Cerrar"}},
+         {"Año", "Paquetes", "Exportar…", "Quitar del registro", "Cerrar"}},
         {commands().importSummary(),
          commands().importSummary()->addedList(),
          {"Agregadas", "Ya estaban en el registro", "No son solicitudes", "Cerrar"}},
@@ -368,6 +368,8 @@ TEST_F(RegisterWindowsTest, PackagesOfAYearWarnAndExportAsCsv)
         r.packageNumber = number;
         r.packageYear = 2025;
         const QDateTime when(QDate(2025, month, day), QTime(9, 15));
+        QFile made(inFolder(name)); // the file is where the register says
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
         const QString error = reg.record(r, inFolder(name), when, {100, when.toMSecsSinceEpoch()});
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     };
@@ -506,6 +508,83 @@ TEST_F(RegisterWindowsTest, PromptsBelongToTheRegisterWindowThatAskedAndGiveItTh
     EXPECT_FALSE(packages->isVisible());
 }
 
+// A registered file that has gone is marked in both windows; "Quitar del registro" takes its entry
+// out after a question whose default is "No", from the keyboard: Supr on the list, or Alt+Q.
+TEST_F(RegisterWindowsTest, AMissingFileIsMarkedAndItsEntryRemovedByKeyboard)
+{
+    const QDateTime when(QDate(2026, 1, 8), QTime(9, 0));
+    saveAndRecord("p1.xls", savedRequest({person("Ana", "Pérez", "B111111")}), 1, when);
+    const QString gone = saveAndRecord("p2.xls", savedRequest({person("Rosa", "Pérez", "B222222")}), 2, when);
+    saveAndRecord("p3.xls", savedRequest({person("Luis", "Pérez", "B333333")}), 3, when);
+    ASSERT_TRUE(QFile::remove(gone));
+
+    PersonSearchWindow* search = openSearch();
+    ASSERT_NE(search, nullptr);
+    type(QStringLiteral("perez"));
+    const int aviso = static_cast<int>(registry::personHitColumns().indexOf(QStringLiteral("Aviso")));
+    ASSERT_GT(aviso, 0);
+    EXPECT_EQ(headers(search->results()).value(aviso), QStringLiteral("Aviso"));
+    EXPECT_EQ(column(search->results(), 5), (QStringList{"Luis", "Rosa", "Ana"}));
+    EXPECT_EQ(column(search->results(), aviso), (QStringList{"", "Archivo no encontrado", ""}));
+    press(Qt::Key_Escape);
+
+    commands().packagesOfYear();
+    PackagesWindow* window = commands().packagesWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }));
+    window->yearBox()->setValue(2026);
+    EXPECT_EQ(column(window->table(), 6), (QStringList{"", "Archivo no encontrado", ""}));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window->removeButton())->text(QAccessible::Name),
+              QStringLiteral("Quitar del registro"));
+
+    // Alt+Q on the row of package 2, "No" (the default): nothing changes.
+    press(Qt::Key_P, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), window->table());
+    press(Qt::Key_Down);
+    ASSERT_EQ(window->table()->currentIndex().row(), 1);
+    const QString question =
+        QStringLiteral("¿Desea quitar del registro el paquete 2 de 2026 guardado en %1? El "
+                       "archivo no se borra; se puede incorporar de nuevo con "
+                       "\"Incorporar carpeta…\".")
+            .arg(QDir::toNativeSeparators(gone));
+    prompts.yesNo.push_back(false);
+    press(Qt::Key_Q, Qt::AltModifier); // a button's letter presses it once it has been seen down
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.defaultNoQuestions.isEmpty(); }));
+    EXPECT_EQ(prompts.defaultNoQuestions, QStringList{question});
+    EXPECT_EQ(column(window->table(), 0), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(reg.requestCount().value, 3);
+
+    // Supr on the table, "Sí": the entry goes, the file of package 3 stays where it is.
+    prompts.defaultNoQuestions.clear();
+    prompts.yesNo.push_back(true);
+    window->table()->setFocus(Qt::OtherFocusReason);
+    press(Qt::Key_Delete);
+    EXPECT_EQ(prompts.defaultNoQuestions, QStringList{question});
+    EXPECT_EQ(column(window->table(), 0), (QStringList{"1", "3"}));
+    EXPECT_EQ(column(window->table(), 6), (QStringList{"", "Falta el paquete 2"}));
+    EXPECT_EQ(QApplication::focusWidget(), window->table());
+    EXPECT_EQ(reg.requestCount().value, 2);
+    EXPECT_TRUE(reg.search(QStringLiteral("B222222")).value.empty());
+    EXPECT_TRUE(QFile::exists(inFolder("p3.xls")));
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
+    press(Qt::Key_Escape);
+
+    // From the search's results too.
+    ASSERT_EQ(openSearch(), search);
+    EXPECT_EQ(column(search->results(), 5), (QStringList{"Luis", "Ana"}));
+    press(Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), search->results());
+    prompts.clear();
+    prompts.defaultNoQuestions.clear();
+    prompts.yesNo.push_back(true);
+    press(Qt::Key_Delete);
+    ASSERT_EQ(prompts.defaultNoQuestions.size(), 1);
+    EXPECT_TRUE(prompts.defaultNoQuestions[0].startsWith(
+        QStringLiteral("¿Desea quitar del registro el paquete 3 de 2026 guardado en ")));
+    EXPECT_EQ(column(search->results(), 5), QStringList{"Ana"});
+    EXPECT_EQ(reg.requestCount().value, 1);
+}
+
 TEST_F(RegisterWindowsTest, ImportingAFolderEndsWithASummaryNamingEveryFile)
 {
     const QString p1 = inFolder("p1.xls");
@@ -541,9 +620,15 @@ TEST_F(RegisterWindowsTest, ImportingAFolderEndsWithASummaryNamingEveryFile)
     EXPECT_EQ(items(summary->addedList()),
               (QStringList{QDir::toNativeSeparators(p2), QDir::toNativeSeparators(p1)}));
     EXPECT_EQ(summary->alreadyThereList()->count(), 0);
-    const QString refused = QStringLiteral(" — El documento no tiene el formato correcto");
-    EXPECT_EQ(items(summary->notRequestsList()), (QStringList{QDir::toNativeSeparators(garbage) + refused,
-                                                              QDir::toNativeSeparators(foreign) + refused}));
+    // Each with its reason: rubbish, and a workbook that is no request.
+    EXPECT_EQ(
+        items(summary->notRequestsList()),
+        (QStringList{QDir::toNativeSeparators(garbage) +
+                         QStringLiteral(" — No es un libro de Excel 97-2003 que el programa pueda leer "
+                                        "(otro formato, dañado o cifrado)"),
+                     QDir::toNativeSeparators(foreign) +
+                         QStringLiteral(" — Es un libro de Excel, pero no una solicitud: su primera hoja "
+                                        "no está protegida")}));
     EXPECT_TRUE(summary->heading()->text().contains(QStringLiteral(": 4 libros de Excel (.xls).")))
         << summary->heading()->text().toStdString();
     for (QListWidget* list : {summary->addedList(), summary->alreadyThereList(), summary->notRequestsList()})
@@ -560,6 +645,52 @@ TEST_F(RegisterWindowsTest, ImportingAFolderEndsWithASummaryNamingEveryFile)
     EXPECT_EQ(items(summary->alreadyThereList()),
               (QStringList{QDir::toNativeSeparators(p2), QDir::toNativeSeparators(p1)}));
     EXPECT_EQ(summary->notRequestsList()->count(), 2);
+}
+
+// The folder of saved requests moved, and a backup copy made of it: incorporating either adds
+// nothing, and "Paquetes del año" shows no number twice.
+TEST_F(RegisterWindowsTest, AMovedOrCopiedFolderIsNotAddedTwice)
+{
+    const QDateTime when(QDate(2025, 3, 5), QTime(9, 0));
+    saveAndRecord("p1.xls", savedRequest({person("Ana", "Pérez", "B111111")}), 1, when);
+    saveAndRecord("p2.xls", savedRequest({person("Luis", "Pérez", "B222222")}), 2, when);
+    const QString moved = dir.filePath(QStringLiteral("movida"));
+    ASSERT_TRUE(QDir(dir.path()).rename(QStringLiteral("solicitudes"), QStringLiteral("movida")));
+    const QString copy = dir.filePath(QStringLiteral("copia"));
+    ASSERT_TRUE(QDir().mkpath(copy));
+    ASSERT_TRUE(QFile::copy(moved + QStringLiteral("/p1.xls"), copy + QStringLiteral("/p1.xls")));
+
+    prompts.folderNames.push_back(moved);
+    commands().importFolder();
+    ImportSummaryDialog* summary = commands().importSummary();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->addedList()->count(), 0);
+    EXPECT_EQ(
+        items(summary->alreadyThereList()),
+        (QStringList{QDir::toNativeSeparators(moved + "/p1.xls") + QStringLiteral(" — trasladada desde ") +
+                         QDir::toNativeSeparators(inFolder("p1.xls")),
+                     QDir::toNativeSeparators(moved + "/p2.xls") + QStringLiteral(" — trasladada desde ") +
+                         QDir::toNativeSeparators(inFolder("p2.xls"))}));
+
+    prompts.folderNames.push_back(copy);
+    commands().importFolder();
+    summary = commands().importSummary();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->addedList()->count(), 0);
+    EXPECT_EQ(items(summary->alreadyThereList()),
+              QStringList{QDir::toNativeSeparators(copy + "/p1.xls") + QStringLiteral(" — copia de ") +
+                          QDir::toNativeSeparators(moved + "/p1.xls") +
+                          QStringLiteral(", que es la registrada")});
+    summary->close();
+
+    commands().packagesOfYear();
+    PackagesWindow* window = commands().packagesWindow();
+    ASSERT_NE(window, nullptr);
+    window->yearBox()->setValue(2025);
+    EXPECT_EQ(column(window->table(), 0), (QStringList{"1", "2"}));
+    EXPECT_EQ(column(window->table(), 5), (QStringList{QDir::toNativeSeparators(moved + "/p1.xls"),
+                                                       QDir::toNativeSeparators(moved + "/p2.xls")}));
+    EXPECT_EQ(column(window->table(), 6), (QStringList{"", ""}));
 }
 
 TEST_F(RegisterWindowsTest, CancellingTheImportKeepsWhatWasAddedAndSaysSo)

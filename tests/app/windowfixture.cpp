@@ -70,6 +70,7 @@ void WindowFixture::createWindow()
     // The register's own tests keep it; the others, which save the same persons again and again,
     // would meet its questions at every turn.
     environment.keepsRegister = keepsRegister;
+    environment.registerWaitMs = registerWaitMs;
     // One window at a time, as one running program: the old one lets go of its draft first.
     ui = FormControls();
     window.reset();

@@ -80,6 +80,7 @@ class WindowFixture : public ::testing::Test
     FakePrompts prompts;
     QDate today = QDate(2026, 12, 16);
     bool keepsRegister = false;
+    int registerWaitMs = 0; // how long a register write waits for another holder; 0: the program's
     std::unique_ptr<TForm1> window;
     // The controls of `window`, found by their names.
     FormControls ui;

@@ -6,6 +6,7 @@
 #include "request/request.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -60,9 +61,14 @@ class RegisterFixture : public ::testing::Test
 
     QString file(const QString& name) const { return dir.filePath(name); }
 
-    // Records `request` as saved in the file `name` of the temporary folder at `when`.
+    // Records `request` as saved in the file `name` of the temporary folder at `when`; the file is
+    // made (empty) when missing, so that the register finds it where it says.
     void record(const QString& name, const request::Request& request, const QDateTime& when)
     {
+        if (!QFile::exists(file(name))) {
+            QFile made(file(name));
+            ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        }
         const QString error = reg.record(request, file(name), when, {1000, when.toMSecsSinceEpoch()});
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }

@@ -1,5 +1,6 @@
 // The register on real SQLite files: searching, replacing, the packages of a year, the two
 // warnings' look-ups, a damaged or foreign register file, the schema and a full disk.
+#include "register/sqlitedialect.h"
 #include "registerfixture.h"
 #include "support/fullfilesystem.h"
 
@@ -8,6 +9,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <cstdio>
 
 using namespace registry;
 using registertest::at;
@@ -53,6 +56,43 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// The statements that made a register of the first version of the program, with one request of
+// Ana Paz Soto in `file`, its names indexed by the triggers of that version.
+QStringList firstVersionStatements(const QString& file)
+{
+    return {
+        "CREATE TABLE solicitudes (id INTEGER PRIMARY KEY, archivo TEXT NOT NULL UNIQUE, anio INTEGER "
+        "NOT NULL, paquete INTEGER NOT NULL, guardado TEXT NOT NULL, organismo TEXT NOT NULL, estudio "
+        "INTEGER NOT NULL, solicitante TEXT NOT NULL, tramitador TEXT NOT NULL, tamano INTEGER NOT NULL, "
+        "modificado INTEGER NOT NULL, personas INTEGER NOT NULL, documentos INTEGER NOT NULL)",
+        "CREATE INDEX solicitudes_por_paquete ON solicitudes (anio, paquete)",
+        "CREATE INDEX solicitudes_por_fecha ON solicitudes (guardado)",
+        "CREATE TABLE personas (id INTEGER PRIMARY KEY, solicitud INTEGER NOT NULL REFERENCES "
+        "solicitudes (id), orden INTEGER NOT NULL, numero TEXT NOT NULL, identificador TEXT NOT NULL, "
+        "tipo TEXT NOT NULL, nombre TEXT NOT NULL, primer_apellido TEXT NOT NULL, segundo_apellido TEXT "
+        "NOT NULL, documentos TEXT NOT NULL, cant_doc INTEGER NOT NULL, observaciones TEXT NOT NULL, "
+        "comparece INTEGER NOT NULL, clave TEXT NOT NULL, busqueda TEXT NOT NULL)",
+        "CREATE INDEX personas_por_solicitud ON personas (solicitud, orden)",
+        "CREATE INDEX personas_por_clave ON personas (clave)",
+        "CREATE VIRTUAL TABLE personas_busqueda USING fts5 (busqueda, content = 'personas', "
+        "content_rowid = 'id', tokenize = 'trigram', columnsize = 0)",
+        "CREATE TRIGGER personas_busqueda_alta AFTER INSERT ON personas BEGIN INSERT INTO "
+        "personas_busqueda (rowid, busqueda) VALUES (new.id, new.busqueda); END",
+        "CREATE TRIGGER personas_busqueda_baja AFTER DELETE ON personas BEGIN INSERT INTO "
+        "personas_busqueda (personas_busqueda, rowid, busqueda) VALUES ('delete', old.id, old.busqueda); "
+        "END",
+        "CREATE TRIGGER personas_busqueda_cambio AFTER UPDATE ON personas BEGIN INSERT INTO "
+        "personas_busqueda (personas_busqueda, rowid, busqueda) VALUES ('delete', old.id, old.busqueda); "
+        "INSERT INTO personas_busqueda (rowid, busqueda) VALUES (new.id, new.busqueda); END",
+        "INSERT INTO solicitudes VALUES (1, '" + file +
+            "', 2024, 7, '2024-05-02T10:00:00.000', 'DIRECCIÓN PROVINCIAL DE CULTURA', 0, '', '', 1000, "
+            "0, "
+            "1, 3)",
+        "INSERT INTO personas VALUES (109000000000063, 1, 0, '12', 'B123456', 'Pasaporte cubano', 'Ana', "
+        "'Paz', 'Soto', '[\"2NACIM\"]', 3, '', 1, 'B123456', 'ana paz soto')",
+    };
 }
 
 } // namespace
@@ -122,7 +162,7 @@ TEST_F(RegisterTest, SearchFindsIdentifiersAndNamePartsWhateverTheAccentsAndCase
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(personHitCells(hits.front()),
               (QStringList{"1", "2024", "05/03/2024 10:00", "DIRECCIÓN PROVINCIAL DE CULTURA", "12", "María",
-                           "GARCÍA", "López", "B123456", "2NACIM,1ANTPEN", file("a.xls")}));
+                           "GARCÍA", "López", "B123456", "2NACIM,1ANTPEN", file("a.xls"), ""}));
     EXPECT_EQ(personHitCells(hits.front()).size(), personHitColumns().size());
 }
 
@@ -304,38 +344,8 @@ TEST(RegisterFile, AFirstVersionRegisterKeepsItsIndexAndFollowsLaterChanges)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
         db.setDatabaseName(path);
         ASSERT_TRUE(db.open());
-        const QStringList statements = {
-            "CREATE TABLE solicitudes (id INTEGER PRIMARY KEY, archivo TEXT NOT NULL UNIQUE, anio INTEGER "
-            "NOT NULL, paquete INTEGER NOT NULL, guardado TEXT NOT NULL, organismo TEXT NOT NULL, estudio "
-            "INTEGER NOT NULL, solicitante TEXT NOT NULL, tramitador TEXT NOT NULL, tamano INTEGER NOT NULL, "
-            "modificado INTEGER NOT NULL, personas INTEGER NOT NULL, documentos INTEGER NOT NULL)",
-            "CREATE INDEX solicitudes_por_paquete ON solicitudes (anio, paquete)",
-            "CREATE INDEX solicitudes_por_fecha ON solicitudes (guardado)",
-            "CREATE TABLE personas (id INTEGER PRIMARY KEY, solicitud INTEGER NOT NULL REFERENCES "
-            "solicitudes (id), orden INTEGER NOT NULL, numero TEXT NOT NULL, identificador TEXT NOT NULL, "
-            "tipo TEXT NOT NULL, nombre TEXT NOT NULL, primer_apellido TEXT NOT NULL, segundo_apellido TEXT "
-            "NOT NULL, documentos TEXT NOT NULL, cant_doc INTEGER NOT NULL, observaciones TEXT NOT NULL, "
-            "comparece INTEGER NOT NULL, clave TEXT NOT NULL, busqueda TEXT NOT NULL)",
-            "CREATE INDEX personas_por_solicitud ON personas (solicitud, orden)",
-            "CREATE INDEX personas_por_clave ON personas (clave)",
-            "CREATE VIRTUAL TABLE personas_busqueda USING fts5 (busqueda, content = 'personas', "
-            "content_rowid = 'id', tokenize = 'trigram', columnsize = 0)",
-            "CREATE TRIGGER personas_busqueda_alta AFTER INSERT ON personas BEGIN INSERT INTO "
-            "personas_busqueda (rowid, busqueda) VALUES (new.id, new.busqueda); END",
-            "CREATE TRIGGER personas_busqueda_baja AFTER DELETE ON personas BEGIN INSERT INTO "
-            "personas_busqueda (personas_busqueda, rowid, busqueda) VALUES ('delete', old.id, old.busqueda); "
-            "END",
-            "CREATE TRIGGER personas_busqueda_cambio AFTER UPDATE ON personas BEGIN INSERT INTO "
-            "personas_busqueda (personas_busqueda, rowid, busqueda) VALUES ('delete', old.id, old.busqueda); "
-            "INSERT INTO personas_busqueda (rowid, busqueda) VALUES (new.id, new.busqueda); END",
-            "INSERT INTO solicitudes VALUES (1, '" + dir.filePath("a.xls") +
-                "', 2024, 7, '2024-05-02T10:00:00.000', 'DIRECCIÓN PROVINCIAL DE CULTURA', 0, '', '', 1000, "
-                "0, "
-                "1, 3)",
-            "INSERT INTO personas VALUES (109000000000063, 1, 0, '12', 'B123456', 'Pasaporte cubano', 'Ana', "
-            "'Paz', 'Soto', '[\"2NACIM\"]', 3, '', 1, 'B123456', 'ana paz soto')",
-            "PRAGMA user_version = 1",
-        };
+        QStringList statements = firstVersionStatements(dir.filePath("a.xls"));
+        statements << "PRAGMA user_version = 1";
         QSqlQuery q(db);
         for (const QString& statement : statements)
             ASSERT_TRUE(q.exec(statement)) << q.lastError().text().toStdString();
@@ -353,6 +363,143 @@ TEST(RegisterFile, AFirstVersionRegisterKeepsItsIndexAndFollowsLaterChanges)
             .isEmpty());
     EXPECT_TRUE(reg.search(QStringLiteral("paz soto")).value.empty());
     EXPECT_EQ(identifiers(reg.search(QStringLiteral("luz mar")).value), QStringList{"7:B123456"});
+}
+
+TEST_F(RegisterTest, ApostrophesHyphensAndDotsAreIgnoredLikeAccentsAndCase)
+{
+    record(
+        "a.xls",
+        requestOf(3, {person("José", "O'Farrill", "García-López", "85010112345", reference::kCarneIdentidad),
+                      person("Ma. Teresa", "D’Angelo", "Ruiz", "B123456", reference::kPasaporteCubano),
+                      person("Luis", "Gil", "Mora", "XK-998877", reference::kOtroPasaporte)}),
+        at(2024, 3, 5));
+    struct Case {
+        QString text;
+        QStringList found;
+    };
+    const std::vector<Case> cases = {
+        {"ofarrill", {"3:85010112345"}},
+        {"O'Farrill", {"3:85010112345"}},
+        {"o’farr", {"3:85010112345"}},
+        {"garcia lopez", {"3:85010112345"}}, // the words of a hyphenated surname, as before
+        {"garcia-lopez", {"3:85010112345"}},
+        {"garcialopez", {"3:85010112345"}},
+        {"dangelo", {"3:B123456"}},
+        {"ma teresa", {"3:B123456"}},
+        {"ma. teresa", {"3:B123456"}},
+        {"xk998", {"3:XK-998877"}}, // an identifier's hyphen is ignored too
+        {"xk-99", {"3:XK-998877"}},
+        {"o'f", {"3:85010112345"}}, // shorter than the index once the apostrophe is left out
+        {"'-.", {}},
+        {"farrill gil", {}},
+    };
+    for (const Case& c : cases) {
+        const Result<std::vector<PersonHit>> result = reg.search(c.text);
+        ASSERT_TRUE(result.ok()) << c.text.toStdString() << ": " << result.error.toStdString();
+        EXPECT_EQ(identifiers(result.value), c.found) << c.text.toStdString();
+    }
+}
+
+// A register of the previous version kept its keys with the punctuation: opening it computes them
+// again and makes the index again, in one go, with every row kept; a person the previous version
+// left waiting for the index is found too.
+TEST(RegisterFile, ASecondVersionRegisterIsRekeyedWithEveryRowKept)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(RequestRegister::kFileName);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v2"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QStringList statements = firstVersionStatements(dir.filePath("a.xls"));
+        statements << dialect::searchIndexQueueSchema();
+        statements
+            << "INSERT INTO solicitudes VALUES (2, '" + dir.filePath("b.xls") +
+                   "', 2024, 8, '2024-05-03T10:00:00.000', 'DIRECCIÓN PROVINCIAL DE CULTURA', 0, '', "
+                   "'', 1000, 0, 1, 1)"
+            << "INSERT INTO personas VALUES (109000100000063, 2, 0, '3', 'B-654321', 'Pasaporte cubano', "
+               "'Rita', 'O''Farrill', 'García-López', '[\"1NACIM\"]', 1, '', 1, 'B-654321', "
+               "'rita o''farrill garcia-lopez')"
+            << "PRAGMA user_version = 2";
+        QSqlQuery q(db);
+        for (const QString& statement : statements)
+            ASSERT_TRUE(q.exec(statement)) << statement.toStdString() << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("v2"));
+
+    RequestRegister reg;
+    const OpenOutcome opened = reg.open(dir.path());
+    ASSERT_TRUE(opened.ok) << opened.error.toStdString();
+    EXPECT_EQ(schemaVersion(path), RequestRegister::kSchemaVersion);
+    EXPECT_EQ(reg.requestCount().value, 2);
+    EXPECT_EQ(identifiers(reg.search(QStringLiteral("ofarrill")).value), QStringList{"8:B-654321"});
+    EXPECT_EQ(identifiers(reg.search(QStringLiteral("garcialopez rita")).value), QStringList{"8:B-654321"});
+    EXPECT_EQ(identifiers(reg.search(QStringLiteral("paz soto")).value), QStringList{"7:B123456"});
+    EXPECT_EQ(identifiers(reg.search(QStringLiteral("b654")).value), QStringList{"8:B-654321"});
+    // The person's own fields are as they were.
+    const auto rita = reg.requestOf(dir.filePath("b.xls")).value;
+    ASSERT_TRUE(rita);
+    ASSERT_EQ(rita->request.persons.size(), 1u);
+    EXPECT_EQ(rita->request.persons[0].PrimerApellido, QStringLiteral("O'Farrill"));
+    EXPECT_EQ(rita->request.persons[0].Identificador, QStringLiteral("B-654321"));
+    // The person already sent is recognised whatever the hyphen.
+    const auto sent = reg.personSentBefore(QStringLiteral("B654321"), at(2024, 1, 1));
+    ASSERT_TRUE(sent.ok() && sent.value);
+    EXPECT_EQ(sent.value->packageNumber, 8);
+    // The index follows later changes.
+    ASSERT_TRUE(reg.remove(dir.filePath("b.xls")).isEmpty());
+    EXPECT_TRUE(reg.search(QStringLiteral("ofarrill")).value.empty());
+    EXPECT_EQ(reg.requestCount().value, 1);
+}
+
+// The register's files deleted, or a backup restored over it, while the program has it open: the
+// next write goes to the file now at the path, never to the one nobody will see again, and the
+// program is told once each time.
+TEST_F(RegisterTest, ARegisterDeletedOrReplacedWhileOpenIsWrittenAtItsPath)
+{
+    QStringList told;
+    reg.setReplacedHandler([&told](const QString& message) { told << message; });
+    const auto one = [](const char* identifier) {
+        return requestOf(
+            1, {person("Ana", "Paz", "", QString::fromLatin1(identifier), reference::kPasaporteCubano)});
+    };
+    record("a.xls", one("B111111"), at(2024, 1, 2));
+    EXPECT_TRUE(reg.stillAtPath());
+
+    const QString path = reg.path();
+    for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("Registro.sqlite*")}))
+        ASSERT_TRUE(QFile::remove(dir.filePath(name)));
+    EXPECT_FALSE(reg.stillAtPath());
+    record("b.xls", one("B222222"), at(2024, 1, 3));
+    EXPECT_EQ(told, QStringList{RequestRegister::replacedMessage(path)});
+    EXPECT_EQ(told[0], QStringLiteral("El registro de solicitudes %1 fue borrado o reemplazado mientras el "
+                                      "programa estaba abierto: se abrió de nuevo.")
+                           .arg(path));
+    EXPECT_TRUE(reg.stillAtPath());
+    record("c.xls", one("B333333"), at(2024, 1, 4));
+    EXPECT_EQ(told.size(), 1) << "told once";
+    {
+        RequestRegister other;
+        ASSERT_TRUE(other.open(dir.path()).ok);
+        EXPECT_EQ(other.requestCount().value, 2);
+        EXPECT_EQ(identifiers(other.search(QStringLiteral("paz")).value),
+                  (QStringList{"1:B333333", "1:B222222"}));
+    }
+
+    // A backup restored over it (a file put in its place).
+    QTemporaryDir backupDir;
+    {
+        RequestRegister backup;
+        ASSERT_TRUE(backup.open(backupDir.path()).ok);
+        ASSERT_TRUE(backup.record(one("B999999"), file("x.xls"), at(2023, 12, 1), {}).isEmpty());
+    }
+    const QString restored = dir.filePath(QStringLiteral("restaurado.sqlite"));
+    ASSERT_TRUE(QFile::copy(backupDir.filePath(RequestRegister::kFileName), restored));
+    ASSERT_EQ(std::rename(QFile::encodeName(restored).constData(), QFile::encodeName(path).constData()), 0);
+    EXPECT_FALSE(reg.stillAtPath());
+    record("d.xls", one("B444444"), at(2024, 1, 5));
+    EXPECT_EQ(told.size(), 2);
+    EXPECT_EQ(identifiers(reg.search(QStringLiteral("paz")).value), (QStringList{"1:B444444", "1:B999999"}));
 }
 
 TEST(RegisterFile, AFileThatIsNoReadableRegisterIsSetAsideAndANewOneStarted)

@@ -110,6 +110,14 @@ TEST(RequestWorkbook, ReadsTheRequestWithItsWorkbookOrRefusesAsOpenDoes)
          false,
          true,
          {}},
+        {"an empty file",
+         file("vacio.xls", QByteArray()),
+         NotARequest::Empty,
+         kFormato,
+         QStringLiteral("El archivo está vacío"),
+         false,
+         true,
+         {}},
         {"a missing file",
          missing,
          NotARequest::Unreadable,
@@ -145,6 +153,12 @@ TEST(RequestWorkbook, ReadsTheRequestWithItsWorkbookOrRefusesAsOpenDoes)
             EXPECT_EQ(read.refusal->message, c.message);
             if (!c.detail.isEmpty()) {
                 EXPECT_EQ(read.refusal->detail, c.detail);
+            }
+            // The system's reason alone, for a summary that names the file itself.
+            if (*c.reason == NotARequest::Unreadable) {
+                EXPECT_EQ(read.refusal->systemReason, QStringLiteral("El archivo o la carpeta no existe."));
+            } else {
+                EXPECT_TRUE(read.refusal->systemReason.isEmpty());
             }
             EXPECT_TRUE(read.request.persons.empty());
         } else {
