@@ -78,7 +78,8 @@ request::Request syntheticRequest(int n)
 // The register of 10,000 requests, built once per run in a few large transactions.
 struct SyntheticRegister {
     QTemporaryDir dir;
-    registry::RequestRegister reg;
+    std::unique_ptr<registry::RequestRegister> registerHandle = registry::makeSqliteRegister();
+    registry::RequestRegister& reg = *registerHandle;
     double buildSeconds = 0;
     double megabytes = 0;
 
@@ -243,7 +244,7 @@ void BM_ImportFolder(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto target = std::make_unique<QTemporaryDir>();
-        auto reg = std::make_unique<registry::RequestRegister>();
+        auto reg = registry::makeSqliteRegister();
         if (!reg->open(target->path()).ok)
             state.SkipWithError("no register");
         state.ResumeTiming();
@@ -261,7 +262,8 @@ void BM_ImportFolderAgain(benchmark::State& state)
 {
     SavedFolder& folder = savedFolder();
     QTemporaryDir target;
-    registry::RequestRegister reg;
+    const std::unique_ptr<registry::RequestRegister> registerHandle = registry::makeSqliteRegister();
+    registry::RequestRegister& reg = *registerHandle;
     reg.open(target.path());
     registry::importFolder(reg, folder.dir.path());
     std::size_t already = 0;

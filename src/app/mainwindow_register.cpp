@@ -74,7 +74,7 @@ void TForm1::createRegisterMenu()
 
 void TForm1::setUpRegister()
 {
-    m_register = std::make_unique<registry::RequestRegister>();
+    m_register = registry::makeSqliteRegister();
     if (m_environment.registerWaitMs > 0)
         m_register->setBusyTimeout(m_environment.registerWaitMs);
     // Told once each time a write finds the register deleted or replaced and opens it again.

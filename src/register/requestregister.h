@@ -4,6 +4,8 @@
 // one SQLite file, `Registro.sqlite`, in a folder the caller chooses (the settings' folder), and
 // is shared by every copy of the program started there: a copy that finds it busy waits.
 //
+// The register's engine (SQLite, or a server) stays behind this interface.
+//
 // Nothing here throws past the API and no failure touches a workbook: every operation that can
 // fail says so in Spanish, so that the window can tell the clerk that a request was saved but not
 // registered.
@@ -14,10 +16,9 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -76,60 +77,64 @@ struct RegisteredRequest {
     FileStamp stamp;
 };
 
+// The register as the program uses it, whatever engine keeps it: this header names no database
+// type, so that another engine (a server shared by an office) goes behind it without a change to
+// the windows. The first engine is one SQLite file beside the settings (makeSqliteRegister).
 class RequestRegister
 {
   public:
     static inline const QString kFileName = QStringLiteral("Registro.sqlite");
-    static constexpr int kSchemaVersion = 3;
     static constexpr int kDefaultSearchLimit = 500;
 
-    RequestRegister();
-    ~RequestRegister();
+    RequestRegister() = default;
+    virtual ~RequestRegister() = default;
     RequestRegister(const RequestRegister&) = delete;
     RequestRegister& operator=(const RequestRegister&) = delete;
 
-    // Opens (creating it when missing) `folder`/Registro.sqlite and brings its schema up to this
-    // program's version; an empty file is a new register. A file that is not a readable database
-    // is renamed `Registro.sqlite.ilegible-<yyyyMMdd-HHmmss>` (never deleted), together with the
-    // journal files beside it, and a new register is started; the outcome names both files. A
-    // register of a later version of the program is left alone and not opened. Copies of the
-    // program opening the same folder at once take turns.
-    OpenOutcome open(const QString& folder);
-    bool isOpen() const;
-    QString path() const { return m_path; }
-    void close();
+    // Opens the register kept for the settings' folder `folder` (creating it when missing) and
+    // brings its schema up to this program's version. For the SQLite engine: `folder`/Registro.sqlite;
+    // an empty file is a new register. A file that is not a readable database is renamed
+    // `Registro.sqlite.ilegible-<yyyyMMdd-HHmmss>` (never deleted), together with the journal files
+    // beside it, and a new register is started; the outcome names both files. A register of a
+    // later version of the program is left alone and not opened. Copies of the program opening
+    // the same folder at once take turns.
+    virtual OpenOutcome open(const QString& folder) = 0;
+    virtual bool isOpen() const = 0;
+    // Where the register is (the file, for the SQLite engine).
+    virtual QString path() const = 0;
+    virtual void close() = 0;
 
     // How long a statement waits for another copy that holds the register, for the connections
-    // opened from now on (the dialect's kBusyTimeoutMs unless set).
-    void setBusyTimeout(int ms) { m_busyTimeoutMs = ms; }
+    // opened from now on.
+    virtual void setBusyTimeout(int ms) = 0;
 
-    // Whether the file at path() is still the register opened: the same device and inode, its
-    // write-ahead journal still the one beside it. False once it was deleted or replaced (a copy
-    // restored over it) while the program was open, when writes would go to a file nobody sees.
-    bool stillAtPath() const;
+    // Whether the register opened is still the one at path(): false once it was deleted or
+    // replaced (a copy restored over it) while the program was open, when writes would go where
+    // nobody sees them.
+    virtual bool stillAtPath() const = 0;
 
     // Called, with replacedMessage(), each time a write finds the register replaced and opens the
-    // file now at its path instead.
-    void setReplacedHandler(std::function<void(const QString& message)> handler)
-    {
-        m_onReplaced = std::move(handler);
-    }
+    // one now at its path instead.
+    virtual void setReplacedHandler(std::function<void(const QString& message)> handler) = 0;
     // "El registro de solicitudes <path> fue borrado o reemplazado mientras el programa estaba
     // abierto: se abrió de nuevo."
     static QString replacedMessage(const QString& path);
 
-    // When the register opened is no longer the file at its path (or a reopening failed before),
-    // opens or creates the file there now and tells the replaced handler once. Every write does
+    // When the register opened is no longer the one at its path (or a reopening failed before),
+    // opens or creates the one there now and tells the replaced handler once. Every write does
     // this first; a search window asks before it reads. The empty text, or why the register at the
     // path could not be opened (it is closed then, and the next call tries again).
-    QString followPath();
+    virtual QString followPath() = 0;
 
     // Records the request saved in `file` at `savedAt`, the file's size and modification time
     // being `stamp`. An entry for the same file is replaced. The package's year is the request's
     // `packageYear`, or the year of `savedAt` when that is 0. One transaction: all or nothing.
     // Returns the empty text, or why it could not be recorded.
     QString record(const request::Request& request, const QString& file, const QDateTime& savedAt,
-                   const FileStamp& stamp);
+                   const FileStamp& stamp)
+    {
+        return recordAll({{request, file, savedAt, stamp}});
+    }
 
     // Several requests recorded as record() does, all in one transaction: all or nothing.
     struct Entry {
@@ -138,72 +143,60 @@ class RequestRegister
         QDateTime savedAt;
         FileStamp stamp;
     };
-    QString recordAll(const std::vector<Entry>& entries);
+    virtual QString recordAll(const std::vector<Entry>& entries) = 0;
 
     // Takes the request registered for `file` out of the register, its persons with it; nothing
     // happens when the register does not hold that file. The empty text, or why it could not.
-    QString remove(const QString& file);
+    virtual QString remove(const QString& file) = 0;
 
     // The entry of `from` moved to `to`, whose file has `stamp` (the same request found at a new
     // path): its date of saving, package and persons are kept. The empty text, or why it could not.
-    QString move(const QString& from, const QString& to, const FileStamp& stamp);
+    virtual QString move(const QString& from, const QString& to, const FileStamp& stamp) = 0;
 
     // The files registered with package `number` of `year`, other than `exceptFile`, oldest first.
-    Result<QStringList> filesOfPackage(int year, int number, const QString& exceptFile = QString()) const;
+    virtual Result<QStringList> filesOfPackage(int year, int number,
+                                               const QString& exceptFile = QString()) const = 0;
 
     // Takes the persons recorded or replaced since the last time into the names' full-text index.
     // Recording leaves that work for later (a search does it first when needed), so that a save
     // never waits for it; the window asks for it once the save is done. Returns the empty text,
     // or why the index could not be brought up to date.
-    QString updateSearchIndex() const;
+    virtual QString updateSearchIndex() const = 0;
 
     // The persons whose identifier or names hold every word of `text` (accents, case and blanks
     // at either end ignored), newest save first and in the request's order, at most `limit`.
-    Result<std::vector<PersonHit>> search(const QString& text, int limit = kDefaultSearchLimit) const;
+    virtual Result<std::vector<PersonHit>> search(const QString& text,
+                                                  int limit = kDefaultSearchLimit) const = 0;
 
     // The requests registered for `year`, sorted by package number then date, with their warnings.
-    Result<std::vector<PackageRow>> packagesOfYear(int year) const;
+    virtual Result<std::vector<PackageRow>> packagesOfYear(int year) const = 0;
 
     // The latest sending, saved at or after `since`, of a person whose identifier is `identifier`
     // (compared as identifierKey does), not counting the request kept in `exceptFile` (the one on
     // screen, when it was opened from a registered file) nor invoice numbers, which may repeat.
-    Result<std::optional<EarlierSending>> personSentBefore(const QString& identifier, const QDateTime& since,
-                                                           const QString& exceptFile = QString()) const;
+    virtual Result<std::optional<EarlierSending>>
+    personSentBefore(const QString& identifier, const QDateTime& since,
+                     const QString& exceptFile = QString()) const = 0;
 
     // The latest registered request of `year` with package number `number`, in a file other than
     // `exceptFile` (the file being saved).
-    Result<std::optional<PackageUse>> packageUsed(int year, int number,
-                                                  const QString& exceptFile = QString()) const;
+    virtual Result<std::optional<PackageUse>> packageUsed(int year, int number,
+                                                          const QString& exceptFile = QString()) const = 0;
 
     // The package numbers the register holds for `year`, each once, in ascending order.
-    Result<std::vector<int>> packageNumbersOfYear(int year) const;
+    virtual Result<std::vector<int>> packageNumbersOfYear(int year) const = 0;
 
     // The stamp the register holds for `file`, nothing when it does not hold that file.
-    Result<std::optional<FileStamp>> stampOf(const QString& file) const;
+    virtual Result<std::optional<FileStamp>> stampOf(const QString& file) const = 0;
 
     // The whole request registered for `file`.
-    Result<std::optional<RegisteredRequest>> requestOf(const QString& file) const;
+    virtual Result<std::optional<RegisteredRequest>> requestOf(const QString& file) const = 0;
 
     // How many requests the register holds.
-    Result<int> requestCount() const;
-
-  private:
-    OpenOutcome openFile(const QString& path);
-    // Runs `body` in one write transaction, after followPath(): the empty text, or `what` and why.
-    QString write(const QString& what, const std::function<std::optional<QSqlError>()>& body);
-    void rememberIdentity();
-    std::optional<QSqlError> insert(const Entry& entry);
-    QString failure(const QString& what, const QString& reason) const;
-    bool searchIndexBehind() const;
-
-    QString m_path;
-    QString m_connection;
-    QSqlDatabase m_db;
-    int m_busyTimeoutMs;
-    std::optional<FileIdentity> m_identity;    // of the file opened
-    std::optional<FileIdentity> m_walIdentity; // of its write-ahead journal, once opened
-    bool m_reopenFailed = false;               // a replaced register could not be opened again
-    std::function<void(const QString&)> m_onReplaced;
+    virtual Result<int> requestCount() const = 0;
 };
+
+// A register kept in one SQLite file, not open yet.
+std::unique_ptr<RequestRegister> makeSqliteRegister();
 
 } // namespace registry

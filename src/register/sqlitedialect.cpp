@@ -17,111 +17,11 @@ QString connectOptions(int busyTimeoutMs)
     return QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
 }
 
-QStringList connectionSettings(int busyTimeoutMs)
+QStringList connectionSettings()
 {
-    return {QStringLiteral("PRAGMA busy_timeout = %1").arg(busyTimeoutMs),
-            QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("PRAGMA synchronous = NORMAL"),
-            QStringLiteral("PRAGMA mmap_size = 268435456"), QStringLiteral("PRAGMA cache_size = -32768")};
-}
-
-QString readSchemaVersion()
-{
-    return QStringLiteral("PRAGMA user_version");
-}
-
-QString writeSchemaVersion(int version)
-{
-    // A pragma takes no bound parameter; the version is a number of this program's own.
-    return QStringLiteral("PRAGMA user_version = %1").arg(version);
-}
-
-QString beginWrite()
-{
-    return QStringLiteral("BEGIN IMMEDIATE");
-}
-
-QStringList searchIndexSchema()
-{
-    return {
-        QStringLiteral(
-            "CREATE VIRTUAL TABLE personas_busqueda USING fts5 ("
-            "busqueda, content = 'personas', content_rowid = 'id', tokenize = 'trigram', columnsize = 0)"),
-        QStringLiteral("CREATE TRIGGER personas_busqueda_alta AFTER INSERT ON personas BEGIN "
-                       "INSERT INTO personas_busqueda (rowid, busqueda) VALUES (new.id, new.busqueda); END"),
-        QStringLiteral("CREATE TRIGGER personas_busqueda_baja AFTER DELETE ON personas BEGIN "
-                       "INSERT INTO personas_busqueda (personas_busqueda, rowid, busqueda) "
-                       "VALUES ('delete', old.id, old.busqueda); END"),
-        QStringLiteral("CREATE TRIGGER personas_busqueda_cambio AFTER UPDATE ON personas BEGIN "
-                       "INSERT INTO personas_busqueda (personas_busqueda, rowid, busqueda) "
-                       "VALUES ('delete', old.id, old.busqueda); "
-                       "INSERT INTO personas_busqueda (rowid, busqueda) VALUES (new.id, new.busqueda); END"),
-    };
-}
-
-QStringList searchIndexQueueSchema()
-{
-    // A person removed before the index took it in leaves nothing to take out of the index.
-    const QString retire =
-        QStringLiteral("INSERT OR IGNORE INTO busqueda_retirada (id, busqueda) SELECT old.id, old.busqueda "
-                       "WHERE NOT EXISTS (SELECT 1 FROM busqueda_pendiente WHERE id = old.id); ");
-    return {
-        QStringLiteral("DROP TRIGGER personas_busqueda_alta"),
-        QStringLiteral("DROP TRIGGER personas_busqueda_baja"),
-        QStringLiteral("DROP TRIGGER personas_busqueda_cambio"),
-        QStringLiteral("CREATE TABLE busqueda_pendiente (id INTEGER PRIMARY KEY)"),
-        QStringLiteral("CREATE TABLE busqueda_retirada (id INTEGER PRIMARY KEY, busqueda TEXT NOT NULL)"),
-        QStringLiteral("CREATE TRIGGER busqueda_alta AFTER INSERT ON personas BEGIN "
-                       "INSERT OR IGNORE INTO busqueda_pendiente (id) VALUES (new.id); END"),
-        QStringLiteral("CREATE TRIGGER busqueda_baja AFTER DELETE ON personas BEGIN ") + retire +
-            QStringLiteral("DELETE FROM busqueda_pendiente WHERE id = old.id; END"),
-        QStringLiteral("CREATE TRIGGER busqueda_cambio AFTER UPDATE OF id, busqueda ON personas BEGIN ") +
-            retire +
-            QStringLiteral("DELETE FROM busqueda_pendiente WHERE id = old.id; "
-                           "INSERT OR IGNORE INTO busqueda_pendiente (id) VALUES (new.id); END"),
-    };
-}
-
-QStringList rebuildSearchIndex()
-{
-    return {
-        QStringLiteral("DELETE FROM busqueda_retirada"),
-        QStringLiteral("DELETE FROM busqueda_pendiente"),
-        QStringLiteral("INSERT INTO personas_busqueda (personas_busqueda) VALUES ('rebuild')"),
-    };
-}
-
-QString searchIndexBehind()
-{
-    return QStringLiteral("SELECT EXISTS (SELECT 1 FROM busqueda_pendiente) "
-                          "OR EXISTS (SELECT 1 FROM busqueda_retirada)");
-}
-
-QStringList updateSearchIndex()
-{
-    // Removals first: an id taken out and given again is in both queues.
-    return {
-        QStringLiteral("INSERT INTO personas_busqueda (personas_busqueda, rowid, busqueda) "
-                       "SELECT 'delete', id, busqueda FROM busqueda_retirada"),
-        QStringLiteral("DELETE FROM busqueda_retirada"),
-        QStringLiteral("INSERT INTO personas_busqueda (rowid, busqueda) "
-                       "SELECT p.id, p.busqueda FROM busqueda_pendiente q JOIN personas p ON p.id = q.id"),
-        QStringLiteral("DELETE FROM busqueda_pendiente"),
-    };
-}
-
-QString indexedSearchFrom()
-{
-    return QStringLiteral("personas_busqueda f JOIN personas p ON p.id = f.rowid");
-}
-
-QString indexedSearchCondition()
-{
-    return QStringLiteral("personas_busqueda MATCH ?");
-}
-
-QString indexedSearchOrder()
-{
-    return QStringLiteral("f.rowid DESC");
+    return {QStringLiteral("PRAGMA foreign_keys = ON"), QStringLiteral("PRAGMA journal_mode = WAL"),
+            QStringLiteral("PRAGMA synchronous = NORMAL"), QStringLiteral("PRAGMA mmap_size = 268435456"),
+            QStringLiteral("PRAGMA cache_size = -32768")};
 }
 
 QString matchExpression(const QStringList& words)

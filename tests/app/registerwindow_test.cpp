@@ -54,9 +54,9 @@ class RegisterWindowTest : public WindowFixture
     // What the register holds, read as another copy of the program would.
     std::vector<registry::PersonHit> found(const QString& text)
     {
-        registry::RequestRegister reg;
-        EXPECT_TRUE(reg.open(dir.path()).ok);
-        return reg.search(text).value;
+        const std::unique_ptr<registry::RequestRegister> reg = registry::makeSqliteRegister();
+        EXPECT_TRUE(reg->open(dir.path()).ok);
+        return reg->search(text).value;
     }
 };
 

@@ -153,7 +153,8 @@ class RegisterWindowsTest : public ::testing::Test
     }
 
     QTemporaryDir dir;
-    registry::RequestRegister reg;
+    std::unique_ptr<registry::RequestRegister> registerHandle = registry::makeSqliteRegister();
+    registry::RequestRegister& reg = *registerHandle;
     FakePrompts prompts;
     QWidget mainWindow;
     QStringList opened;

@@ -40,7 +40,7 @@ TEST(RegisterCopies, TwoCopiesRecordingAtOnceBothKeepEveryEntry)
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_EQ(second.exitCode(), 0);
 
-    RequestRegister reg;
+    SqliteRegister reg;
     ASSERT_TRUE(reg.open(dir.path()).ok);
     EXPECT_EQ(reg.requestCount().value, 2 * kEach);
     for (const QString& name : {QStringLiteral("ana"), QStringLiteral("luis")}) {
@@ -66,7 +66,7 @@ TEST(RegisterCopies, AnEntryRecordedSurvivesTheCopyBeingKilled)
     ASSERT_TRUE(copy.waitForFinished(10000));
     EXPECT_TRUE(QFile::exists(dir.filePath(RequestRegister::kFileName + QStringLiteral("-wal"))));
 
-    RequestRegister reg;
+    SqliteRegister reg;
     const OpenOutcome opened = reg.open(dir.path());
     ASSERT_TRUE(opened.ok) << opened.error.toStdString();
     EXPECT_TRUE(opened.setAside.isEmpty());

@@ -5,7 +5,7 @@
 //                                            NAME-COUNT.xls, one transaction each
 //   register_copy FOLDER record-and-wait NAME  records NAME.xls, says "recorded" and waits to be killed
 #include "reference/identifiertypes.h"
-#include "register/requestregister.h"
+#include "register/sqliteregister.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     if (args.size() < 4)
         return 2;
     const QString folder = args[1];
-    registry::RequestRegister reg;
+    registry::SqliteRegister reg;
     const registry::OpenOutcome opened = reg.open(folder);
     if (!opened.ok) {
         std::fprintf(stderr, "%s\n", qPrintable(opened.error));

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "reference/identifiertypes.h"
-#include "register/requestregister.h"
+#include "register/sqliteregister.h"
 #include "request/request.h"
 
 #include <QDateTime>
@@ -74,7 +74,7 @@ class RegisterFixture : public ::testing::Test
     }
 
     QTemporaryDir dir;
-    registry::RequestRegister reg;
+    registry::SqliteRegister reg;
 };
 
 } // namespace registertest

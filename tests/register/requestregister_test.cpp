@@ -1,6 +1,7 @@
 // The register on real SQLite files: searching, replacing, the packages of a year, the two
 // warnings' look-ups, a damaged or foreign register file, the schema and a full disk.
 #include "register/sqlitedialect.h"
+#include "register/sqliteschema.h"
 #include "registerfixture.h"
 #include "support/fullfilesystem.h"
 
@@ -208,7 +209,7 @@ TEST_F(RegisterTest, TheNamesIndexFollowsEveryReplacementAndAnotherCopysRecords)
     record("p.xls", requestOf(3, {person("Elena", "Vidal", "", "B123456", reference::kPasaporteCubano)}),
            at(2024, 3, 7));
     // Another copy of the program, sharing the register, records a request of its own.
-    RequestRegister other;
+    SqliteRegister other;
     ASSERT_TRUE(other.open(dir.path()).ok);
     ASSERT_TRUE(
         other
@@ -316,7 +317,7 @@ TEST(RegisterFile, AnEmptyFileIsMigratedToTheCurrentSchema)
     const QString path = dir.filePath(RequestRegister::kFileName);
     writeFile(path, QByteArray());
     {
-        RequestRegister reg;
+        SqliteRegister reg;
         const OpenOutcome opened = reg.open(dir.path());
         ASSERT_TRUE(opened.ok) << opened.error.toStdString();
         EXPECT_TRUE(opened.setAside.isEmpty());
@@ -326,9 +327,9 @@ TEST(RegisterFile, AnEmptyFileIsMigratedToTheCurrentSchema)
                        dir.filePath("a.xls"), at(2024, 1, 2), {})
                 .isEmpty());
     }
-    EXPECT_EQ(schemaVersion(path), RequestRegister::kSchemaVersion);
+    EXPECT_EQ(schemaVersion(path), SqliteRegister::kSchemaVersion);
     // Opened again, nothing is migrated twice and nothing is lost.
-    RequestRegister again;
+    SqliteRegister again;
     ASSERT_TRUE(again.open(dir.path()).ok);
     EXPECT_EQ(identifiers(again.search("paz").value), QStringList{"1:B123456"});
     EXPECT_EQ(QDir(dir.path()).entryList({"Registro.sqlite.ilegible-*"}, QDir::Files), QStringList());
@@ -352,10 +353,10 @@ TEST(RegisterFile, AFirstVersionRegisterKeepsItsIndexAndFollowsLaterChanges)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("v1"));
 
-    RequestRegister reg;
+    SqliteRegister reg;
     const OpenOutcome opened = reg.open(dir.path());
     ASSERT_TRUE(opened.ok) << opened.error.toStdString();
-    EXPECT_EQ(schemaVersion(path), RequestRegister::kSchemaVersion);
+    EXPECT_EQ(schemaVersion(path), SqliteRegister::kSchemaVersion);
     EXPECT_EQ(identifiers(reg.search(QStringLiteral("paz soto")).value), QStringList{"7:B123456"});
     ASSERT_TRUE(
         reg.record(requestOf(7, {person("Luz", "Mar", "", "B123456", reference::kPasaporteCubano)}, 2024),
@@ -412,7 +413,7 @@ TEST(RegisterFile, ASecondVersionRegisterIsRekeyedWithEveryRowKept)
         db.setDatabaseName(path);
         ASSERT_TRUE(db.open());
         QStringList statements = firstVersionStatements(dir.filePath("a.xls"));
-        statements << dialect::searchIndexQueueSchema();
+        statements << sqliteSchemaStep(2);
         statements
             << "INSERT INTO solicitudes VALUES (2, '" + dir.filePath("b.xls") +
                    "', 2024, 8, '2024-05-03T10:00:00.000', 'DIRECCIÓN PROVINCIAL DE CULTURA', 0, '', "
@@ -427,10 +428,10 @@ TEST(RegisterFile, ASecondVersionRegisterIsRekeyedWithEveryRowKept)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("v2"));
 
-    RequestRegister reg;
+    SqliteRegister reg;
     const OpenOutcome opened = reg.open(dir.path());
     ASSERT_TRUE(opened.ok) << opened.error.toStdString();
-    EXPECT_EQ(schemaVersion(path), RequestRegister::kSchemaVersion);
+    EXPECT_EQ(schemaVersion(path), SqliteRegister::kSchemaVersion);
     EXPECT_EQ(reg.requestCount().value, 2);
     EXPECT_EQ(identifiers(reg.search(QStringLiteral("ofarrill")).value), QStringList{"8:B-654321"});
     EXPECT_EQ(identifiers(reg.search(QStringLiteral("garcialopez rita")).value), QStringList{"8:B-654321"});
@@ -479,7 +480,7 @@ TEST_F(RegisterTest, ARegisterDeletedOrReplacedWhileOpenIsWrittenAtItsPath)
     record("c.xls", one("B333333"), at(2024, 1, 4));
     EXPECT_EQ(told.size(), 1) << "told once";
     {
-        RequestRegister other;
+        SqliteRegister other;
         ASSERT_TRUE(other.open(dir.path()).ok);
         EXPECT_EQ(other.requestCount().value, 2);
         EXPECT_EQ(identifiers(other.search(QStringLiteral("paz")).value),
@@ -489,7 +490,7 @@ TEST_F(RegisterTest, ARegisterDeletedOrReplacedWhileOpenIsWrittenAtItsPath)
     // A backup restored over it (a file put in its place).
     QTemporaryDir backupDir;
     {
-        RequestRegister backup;
+        SqliteRegister backup;
         ASSERT_TRUE(backup.open(backupDir.path()).ok);
         ASSERT_TRUE(backup.record(one("B999999"), file("x.xls"), at(2023, 12, 1), {}).isEmpty());
     }
@@ -507,7 +508,7 @@ TEST(RegisterFile, AFileThatIsNoReadableRegisterIsSetAsideAndANewOneStarted)
     // A whole register, cut to half its length.
     QTemporaryDir source;
     {
-        RequestRegister full;
+        SqliteRegister full;
         ASSERT_TRUE(full.open(source.path()).ok);
         for (int n = 1; n <= 60; ++n) {
             std::vector<request::TDatos> persons;
@@ -544,7 +545,7 @@ TEST(RegisterFile, AFileThatIsNoReadableRegisterIsSetAsideAndANewOneStarted)
         QTemporaryDir dir;
         const QString path = dir.filePath(RequestRegister::kFileName);
         writeFile(path, c.bytes);
-        RequestRegister reg;
+        SqliteRegister reg;
         const OpenOutcome opened = reg.open(dir.path());
         ASSERT_TRUE(opened.ok) << opened.error.toStdString();
         ASSERT_FALSE(opened.setAside.isEmpty());
@@ -567,7 +568,7 @@ TEST(RegisterFile, ARegisterOfALaterVersionIsLeftAlone)
     QTemporaryDir dir;
     const QString path = dir.filePath(RequestRegister::kFileName);
     {
-        RequestRegister reg;
+        SqliteRegister reg;
         ASSERT_TRUE(reg.open(dir.path()).ok);
     }
     {
@@ -579,7 +580,7 @@ TEST(RegisterFile, ARegisterOfALaterVersionIsLeftAlone)
     QSqlDatabase::removeDatabase(QStringLiteral("futuro"));
     const QByteArray before = contentOf(path);
 
-    RequestRegister reg;
+    SqliteRegister reg;
     const OpenOutcome opened = reg.open(dir.path());
     EXPECT_FALSE(opened.ok);
     EXPECT_EQ(opened.error, QStringLiteral("No se pudo abrir el registro %1: es de una versión más nueva del "
@@ -598,7 +599,7 @@ TEST(RegisterFile, AFullDiskCostsTheRecordButNotTheRegister)
     SmallFileSystem disk(512);
     if (!disk.mounted())
         GTEST_SKIP() << "mounting a small file system needs the superuser";
-    RequestRegister reg;
+    SqliteRegister reg;
     ASSERT_TRUE(reg.open(disk.path()).ok);
     ASSERT_TRUE(reg.record(requestOf(1, {person("Ana", "Paz", "", "B123456", reference::kPasaporteCubano)}),
                            disk.path("1.xls"), at(2024, 1, 2), {})
@@ -621,7 +622,7 @@ TEST(RegisterFile, AFullDiskCostsTheRecordButNotTheRegister)
     EXPECT_EQ(identifiers(found.value), QStringList{"1:B123456"});
     reg.close();
     QFile::remove(disk.path(QStringLiteral(".filler")));
-    RequestRegister again;
+    SqliteRegister again;
     const OpenOutcome reopened = again.open(disk.path());
     ASSERT_TRUE(reopened.ok) << reopened.error.toStdString();
     EXPECT_TRUE(reopened.setAside.isEmpty());

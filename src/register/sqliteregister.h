@@ -1,0 +1,77 @@
+// The register in one SQLite file, `Registro.sqlite`, in the settings' folder, shared by every
+// copy of the program started there. Private to the register library: the program reaches it
+// through RequestRegister (makeSqliteRegister).
+#pragma once
+
+#include "register/requestregister.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+
+namespace registry
+{
+
+class SqliteRegister final : public RequestRegister
+{
+  public:
+    // The version of the schema this program writes: the last of schema/sqlite/<n>.sql.
+    static constexpr int kSchemaVersion = 4;
+
+    SqliteRegister();
+    ~SqliteRegister() override;
+    SqliteRegister(const SqliteRegister&) = delete;
+    SqliteRegister& operator=(const SqliteRegister&) = delete;
+
+    OpenOutcome open(const QString& folder) override;
+    bool isOpen() const override;
+    QString path() const override { return m_path; }
+    void close() override;
+    // The dialect's kBusyTimeoutMs unless set.
+    void setBusyTimeout(int ms) override { m_busyTimeoutMs = ms; }
+    // The same device and inode, its write-ahead journal still the one beside it.
+    bool stillAtPath() const override;
+    void setReplacedHandler(std::function<void(const QString& message)> handler) override
+    {
+        m_onReplaced = std::move(handler);
+    }
+    QString followPath() override;
+
+    QString recordAll(const std::vector<Entry>& entries) override;
+    QString remove(const QString& file) override;
+    QString move(const QString& from, const QString& to, const FileStamp& stamp) override;
+    Result<QStringList> filesOfPackage(int year, int number,
+                                       const QString& exceptFile = QString()) const override;
+    QString updateSearchIndex() const override;
+    Result<std::vector<PersonHit>> search(const QString& text,
+                                          int limit = kDefaultSearchLimit) const override;
+    Result<std::vector<PackageRow>> packagesOfYear(int year) const override;
+    Result<std::optional<EarlierSending>>
+    personSentBefore(const QString& identifier, const QDateTime& since,
+                     const QString& exceptFile = QString()) const override;
+    Result<std::optional<PackageUse>> packageUsed(int year, int number,
+                                                  const QString& exceptFile = QString()) const override;
+    Result<std::vector<int>> packageNumbersOfYear(int year) const override;
+    Result<std::optional<FileStamp>> stampOf(const QString& file) const override;
+    Result<std::optional<RegisteredRequest>> requestOf(const QString& file) const override;
+    Result<int> requestCount() const override;
+
+  private:
+    OpenOutcome openFile(const QString& path);
+    // Runs `body` in one write transaction, after followPath(): the empty text, or `what` and why.
+    QString write(const QString& what, const std::function<std::optional<QSqlError>()>& body);
+    void rememberIdentity();
+    std::optional<QSqlError> insert(const Entry& entry);
+    QString failure(const QString& what, const QString& reason) const;
+    bool searchIndexBehind() const;
+
+    QString m_path;
+    QString m_connection;
+    QSqlDatabase m_db;
+    int m_busyTimeoutMs;
+    std::optional<FileIdentity> m_identity;    // of the file opened
+    std::optional<FileIdentity> m_walIdentity; // of its write-ahead journal, once opened
+    bool m_reopenFailed = false;               // a replaced register could not be opened again
+    std::function<void(const QString&)> m_onReplaced;
+};
+
+} // namespace registry
