@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <ctime>
 #include <stdexcept>
 
 using namespace registry;
@@ -93,6 +94,31 @@ QString personRow(qint64 id, int request, const QString& identifier, const QStri
         .arg(identifier, parts.value(0), QString(parts.value(1)).replace(u'\'', QStringLiteral("''")),
              parts.value(2), key, QString(search).replace(u'\'', QStringLiteral("''")));
 }
+
+// The machine's time zone set to `zone` while it lives, then back.
+class LocalZone
+{
+  public:
+    explicit LocalZone(const char* zone) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalZone()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    LocalZone(const LocalZone&) = delete;
+    LocalZone& operator=(const LocalZone&) = delete;
+
+  private:
+    bool m_had;
+    QByteArray m_old;
+};
 
 } // namespace
 
@@ -251,4 +277,37 @@ TEST(RegisterSchema, AWriteTransactionUndoesWhatItDoesNotCommit)
     Connection other(path, QStringLiteral("other"));
     EXPECT_EQ(other.run("BEGIN IMMEDIATE"), QString());
     EXPECT_EQ(other.run("ROLLBACK"), QString());
+}
+
+// Two saves either side of the hour the clocks go back (New York, 3 November 2024: 01:40 summer
+// time, then 01:10 winter time half an hour later): the later one is the later one, in the warning
+// about a package number used before, in the packages of the year and in a person sent before.
+TEST(RegisterSchema, SavesKeepTheirOrderWhenTheClocksGoBack)
+{
+    const LocalZone zone("America/New_York");
+    const QDateTime first = QDateTime::fromMSecsSinceEpoch(
+        QDateTime(QDate(2024, 11, 3), QTime(5, 40), Qt::UTC).toMSecsSinceEpoch());
+    const QDateTime second = first.addSecs(30 * 60);
+    ASSERT_EQ(first.toString("HH:mm"), QStringLiteral("01:40"));
+    ASSERT_EQ(second.toString("HH:mm"), QStringLiteral("01:10"));
+
+    QTemporaryDir dir;
+    SqliteRegister reg;
+    ASSERT_TRUE(reg.open(dir.path()).ok);
+    const auto sending =
+        requestOf(9, {person("Ana", "Paz", "", "B111111", reference::kPasaporteCubano)}, 2024);
+    ASSERT_EQ(reg.record(sending, dir.filePath("a.xls"), first, {}), QString());
+    ASSERT_EQ(reg.record(sending, dir.filePath("b.xls"), second, {}), QString());
+
+    const auto used = reg.packageUsed(2024, 9).value;
+    ASSERT_TRUE(used);
+    EXPECT_EQ(used->file, dir.filePath("b.xls"));
+    EXPECT_EQ(used->savedAt, second);
+    const auto packages = reg.packagesOfYear(2024).value;
+    ASSERT_EQ(packages.size(), 2u);
+    EXPECT_EQ(packages[0].file, dir.filePath("a.xls"));
+    EXPECT_EQ(packages[1].file, dir.filePath("b.xls"));
+    const auto sent = reg.personSentBefore("B111111", first.addSecs(60)).value;
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->file, dir.filePath("b.xls"));
 }
