@@ -312,10 +312,13 @@ std::optional<Failed> migrateSchema(const QSqlDatabase& db)
             if (!q.exec(statement))
                 return failedWith(q.lastError());
         }
-        // A pragma takes no bound parameter; the version is a number of this program's own.
-        if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(next)))
-            return failedWith(q.lastError());
         q.finish();
+        // Each file ends by setting its own version.
+        const std::variant<int, QSqlError> reached = schemaVersionOf(db);
+        if (const auto* error = std::get_if<QSqlError>(&reached))
+            return failedWith(*error);
+        if (std::get<int>(reached) != next)
+            return Failed{QStringLiteral("el paso %1 del esquema no llega a su versión").arg(next)};
         if (const auto error = transaction.commit())
             return failedWith(*error);
     }

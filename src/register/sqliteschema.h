@@ -1,5 +1,6 @@
 // The SQLite register's schema, one file per version in the program's resources:
-// schema/sqlite/<n>.sql takes a register of version n - 1 to version n.
+// schema/sqlite/<n>.sql takes a register of version n - 1 to version n and ends by setting
+// `PRAGMA user_version` to n.
 #pragma once
 
 #include <QStringList>

@@ -65,3 +65,5 @@ CREATE TRIGGER personas_busqueda_cambio AFTER UPDATE ON personas BEGIN
     INSERT INTO personas_busqueda (personas_busqueda, rowid, busqueda) VALUES ('delete', old.id, old.busqueda);
     INSERT INTO personas_busqueda (rowid, busqueda) VALUES (new.id, new.busqueda);
 END;
+
+PRAGMA user_version = 1;

@@ -7,3 +7,5 @@ DELETE FROM busqueda_retirada;
 DELETE FROM busqueda_pendiente;
 
 INSERT INTO personas_busqueda (personas_busqueda) VALUES ('rebuild');
+
+PRAGMA user_version = 3;

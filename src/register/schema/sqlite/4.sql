@@ -83,3 +83,5 @@ CREATE TRIGGER busqueda_cambio AFTER UPDATE OF id, busqueda ON personas BEGIN
     DELETE FROM busqueda_pendiente WHERE id = old.id;
     INSERT OR IGNORE INTO busqueda_pendiente (id) VALUES (new.id);
 END;
+
+PRAGMA user_version = 4;
