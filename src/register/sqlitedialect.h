@@ -43,6 +43,9 @@ QString reason(const QSqlError& error);
 // A look at the file's header and size without opening it as a database: false, with the reason,
 // for a file that is not an SQLite database or that is shorter than its header says (cut short).
 // An empty file passes (it becomes a new database).
+// SQLite itself opens a file cut short without complaint, its catalog whole on the first page, and
+// says only that it is damaged once a search reaches a missing page: the tests of cut registers
+// show it.
 bool looksLikeDatabase(const QString& path, QString* why);
 
 // The files SQLite keeps beside the database while it is in use.
