@@ -626,7 +626,9 @@ Result<std::vector<PersonHit>> SqliteRegister::search(const QString& text, int l
         q.bindValue(QStringLiteral(":parte"), part);
         q.bindValue(QStringLiteral(":parte_clave"), part);
     }
+    q.bindValue(QStringLiteral(":sin_claves"), keys.isEmpty());
     q.bindValue(QStringLiteral(":claves"), jsonArray(keys));
+    q.bindValue(QStringLiteral(":sin_partes"), parts.isEmpty());
     q.bindValue(QStringLiteral(":tope"), top);
     q.bindValue(QStringLiteral(":partes"), jsonArray(parts));
     q.bindValue(QStringLiteral(":limite"), limit);

@@ -98,7 +98,9 @@ inline const QString kPersonsOfRequest = QStringLiteral(
 // request's order, at most :limite, in three shapes by the first condition that narrows them. In
 // all three, the other words follow as two JSON arrays: :claves, identifier keys a person's key
 // must start with (each up to the key plus :tope, the last character there is), and :partes, LIKE
-// patterns the names' search text or the key must match.
+// patterns the names' search text or the key must match; :sin_claves and :sin_partes, true when
+// the array is empty, spare every person the look into an empty one.
+
 // Through the trigram index of the names (:coincide, matchExpression's text); the persons' ids
 // follow the time of the save, so the index's own order is the order asked.
 inline const QString kSearchByIndex = QStringLiteral(
@@ -107,10 +109,10 @@ inline const QString kSearchByIndex = QStringLiteral(
     "p.documentos, p.cant_doc, p.observaciones, p.comparece "
     "FROM personas_busqueda f JOIN personas p ON p.id = f.rowid JOIN solicitudes s ON s.id = p.solicitud "
     "WHERE personas_busqueda MATCH :coincide "
-    "AND NOT EXISTS (SELECT 1 FROM json_each(:claves) c "
-    "WHERE NOT (p.clave >= c.value AND p.clave < c.value || :tope)) "
-    "AND NOT EXISTS (SELECT 1 FROM json_each(:partes) w "
-    "WHERE NOT (p.busqueda LIKE w.value ESCAPE '\\' OR p.clave LIKE w.value ESCAPE '\\')) "
+    "AND (:sin_claves OR NOT EXISTS (SELECT 1 FROM json_each(:claves) c "
+    "WHERE NOT (p.clave >= c.value AND p.clave < c.value || :tope))) "
+    "AND (:sin_partes OR NOT EXISTS (SELECT 1 FROM json_each(:partes) w "
+    "WHERE NOT (p.busqueda LIKE w.value ESCAPE '\\' OR p.clave LIKE w.value ESCAPE '\\'))) "
     "ORDER BY f.rowid DESC LIMIT :limite");
 
 // Through the index of the identifier keys: the keys from :desde up to (not with) :hasta.
@@ -120,10 +122,10 @@ inline const QString kSearchByKey =
                    "p.documentos, p.cant_doc, p.observaciones, p.comparece "
                    "FROM personas p JOIN solicitudes s ON s.id = p.solicitud "
                    "WHERE p.clave >= :desde AND p.clave < :hasta "
-                   "AND NOT EXISTS (SELECT 1 FROM json_each(:claves) c "
-                   "WHERE NOT (p.clave >= c.value AND p.clave < c.value || :tope)) "
-                   "AND NOT EXISTS (SELECT 1 FROM json_each(:partes) w "
-                   "WHERE NOT (p.busqueda LIKE w.value ESCAPE '\\' OR p.clave LIKE w.value ESCAPE '\\')) "
+                   "AND (:sin_claves OR NOT EXISTS (SELECT 1 FROM json_each(:claves) c "
+                   "WHERE NOT (p.clave >= c.value AND p.clave < c.value || :tope))) "
+                   "AND (:sin_partes OR NOT EXISTS (SELECT 1 FROM json_each(:partes) w "
+                   "WHERE NOT (p.busqueda LIKE w.value ESCAPE '\\' OR p.clave LIKE w.value ESCAPE '\\'))) "
                    "ORDER BY p.id DESC LIMIT :limite");
 
 // Reading every person's names for the LIKE pattern :parte (:parte_clave, the same, for the key).
@@ -133,10 +135,10 @@ inline const QString kSearchByReading =
                    "p.documentos, p.cant_doc, p.observaciones, p.comparece "
                    "FROM personas p JOIN solicitudes s ON s.id = p.solicitud "
                    "WHERE (p.busqueda LIKE :parte ESCAPE '\\' OR p.clave LIKE :parte_clave ESCAPE '\\') "
-                   "AND NOT EXISTS (SELECT 1 FROM json_each(:claves) c "
-                   "WHERE NOT (p.clave >= c.value AND p.clave < c.value || :tope)) "
-                   "AND NOT EXISTS (SELECT 1 FROM json_each(:partes) w "
-                   "WHERE NOT (p.busqueda LIKE w.value ESCAPE '\\' OR p.clave LIKE w.value ESCAPE '\\')) "
+                   "AND (:sin_claves OR NOT EXISTS (SELECT 1 FROM json_each(:claves) c "
+                   "WHERE NOT (p.clave >= c.value AND p.clave < c.value || :tope))) "
+                   "AND (:sin_partes OR NOT EXISTS (SELECT 1 FROM json_each(:partes) w "
+                   "WHERE NOT (p.busqueda LIKE w.value ESCAPE '\\' OR p.clave LIKE w.value ESCAPE '\\'))) "
                    "ORDER BY p.id DESC LIMIT :limite");
 
 inline const QString kRequestCount = QStringLiteral("SELECT COUNT(*) FROM solicitudes");

@@ -187,6 +187,13 @@ TEST(RegisterSchema, OlderRegistersKeepTheirRowsWithTheirTimesInUtc)
         EXPECT_EQ(identifiers(reg.search("ofarrill").value), QStringList{"8:B-654321"});
         EXPECT_EQ(identifiers(reg.search("b654").value), QStringList{"8:B-654321"});
         EXPECT_EQ(identifiers(reg.search("b").value), (QStringList{"8:B-654321", "7:B123456"}));
+        // Several words, each shape of search with the others' conditions.
+        EXPECT_EQ(identifiers(reg.search("rita b654").value), QStringList{"8:B-654321"});
+        EXPECT_EQ(identifiers(reg.search("pa b1").value), QStringList{"7:B123456"});
+        EXPECT_EQ(identifiers(reg.search("b654 b65").value), QStringList{"8:B-654321"});
+        EXPECT_EQ(identifiers(reg.search("b1 b6").value), QStringList());
+        EXPECT_EQ(identifiers(reg.search("an pa").value), QStringList{"7:B123456"});
+        EXPECT_EQ(identifiers(reg.search("ri pa").value), QStringList());
         const auto packages = reg.packagesOfYear(2024).value;
         ASSERT_EQ(packages.size(), 2u);
         EXPECT_EQ(packages[0].savedAt, firstSaved);
