@@ -64,14 +64,14 @@ QByteArray container(Writer writer, const std::vector<std::uint8_t>& stream)
 template <Writer writer> void BM_SaveInMemory(benchmark::State& state)
 {
     gsf_init();
-    const workbook::RequestContent content = bench::fullRequest();
+    const request::Request content = bench::fullRequest();
     const QString password = workbook::protectionPassword();
     for (auto _ : state) {
         workbook::Application app;
         workbook::Workbook& book = app.WorkBooks().Add(1);
         workbook::Worksheet& sheet = book.WorkSheets(1);
         workbook::Plantilla(app);
-        workbook::fillRequest(sheet, content);
+        workbook::fillRequest(sheet, content, bench::kSaveDate);
         sheet.Protect(password);
         book.Protect(password);
         QByteArray bytes = container(writer, savedStream(book));
@@ -91,7 +91,7 @@ template <Writer writer> void BM_Container(benchmark::State& state)
         workbook::Application app;
         workbook::Workbook& book = app.WorkBooks().Add(1);
         workbook::Plantilla(app);
-        workbook::fillRequest(book.WorkSheets(1), bench::fullRequest());
+        workbook::fillRequest(book.WorkSheets(1), bench::fullRequest(), bench::kSaveDate);
         stream = savedStream(book);
     } else {
         stream.assign(static_cast<std::size_t>(state.range(0)), 0x5A);

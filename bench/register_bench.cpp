@@ -220,8 +220,10 @@ struct SavedFolder {
     {
         const QString password = workbook::protectionPassword();
         for (int n = 0; n < 1000; ++n) {
-            const QByteArray bytes = workbook::requestBytes(request::toWorkbook(syntheticRequest(n)), 1 + n,
-                                                            QStringLiteral("05 / 03 / 2024"), password);
+            request::Request saved = syntheticRequest(n);
+            saved.packageNumber = 1 + n;
+            const QByteArray bytes =
+                workbook::requestBytes(saved, QStringLiteral("05 / 03 / 2024"), password);
             QFile f(dir.filePath(QStringLiteral("%1/paquete %2.xls").arg(n / 100).arg(n)));
             QDir().mkpath(QFileInfo(f).path());
             if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())

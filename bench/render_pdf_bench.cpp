@@ -15,7 +15,7 @@ namespace
 void BM_DrawFullRequestPdf(benchmark::State& state)
 {
     const QByteArray bytes =
-        workbook::requestWorkbookBytes(bench::fullRequest(), workbook::protectionPassword());
+        workbook::requestBytes(bench::fullRequest(), bench::kSaveDate, workbook::protectionPassword());
     const auto book = workbook::readXls(bytes);
     const workbook::Worksheet& sheet = book->WorkSheets(1);
     qsizetype pdfBytes = 0;

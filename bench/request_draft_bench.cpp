@@ -13,9 +13,9 @@ request::RequestDraft fullDraft()
 {
     request::RequestDraft draft;
     draft.savedAt = QDateTime(QDate(2026, 12, 16), QTime(10, 42));
-    draft.organisation = QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA");
-    draft.requester = QStringLiteral("Marta Quintana Solís");
-    draft.processor = QStringLiteral("Rolando Fuentes Ñáñez");
+    draft.request.organisation = QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA");
+    draft.request.requester = QStringLiteral("Marta Quintana Solís");
+    draft.request.processor = QStringLiteral("Rolando Fuentes Ñáñez");
     for (int k = 0; k < request::kMaxPersons; ++k) {
         request::TDatos d;
         d.Numero = QString::number(1201 + k);
@@ -28,7 +28,7 @@ request::RequestDraft fullDraft()
         d.CantDoc = 3;
         d.Observaciones = QStringLiteral("Trae el original y dos copias");
         d.Comparece = true;
-        draft.persons.push_back(d);
+        draft.request.persons.push_back(d);
     }
     return draft;
 }

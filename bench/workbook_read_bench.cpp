@@ -20,7 +20,7 @@ namespace
 void BM_ReadRequest(benchmark::State& state)
 {
     const QString password = workbook::protectionPassword();
-    const QByteArray bytes = workbook::requestWorkbookBytes(bench::fullRequest(), password);
+    const QByteArray bytes = workbook::requestBytes(bench::fullRequest(), bench::kSaveDate, password);
     for (auto _ : state) {
         const workbook::RequestReading reading = workbook::readRequestBytes(bytes, password);
         benchmark::DoNotOptimize(reading.request.persons.data());
@@ -32,7 +32,7 @@ BENCHMARK(BM_ReadRequest)->Unit(benchmark::kMicrosecond);
 void BM_ReadFullRequest(benchmark::State& state)
 {
     const QByteArray bytes =
-        workbook::requestWorkbookBytes(bench::fullRequest(), workbook::protectionPassword());
+        workbook::requestBytes(bench::fullRequest(), bench::kSaveDate, workbook::protectionPassword());
     for (auto _ : state) {
         const auto book = workbook::readXls(bytes);
         const workbook::Worksheet& sheet = book->WorkSheets(1);
@@ -50,7 +50,7 @@ BENCHMARK(BM_ReadFullRequest)->Unit(benchmark::kMicrosecond);
 void BM_ReadXlsOnly(benchmark::State& state)
 {
     const QByteArray bytes =
-        workbook::requestWorkbookBytes(bench::fullRequest(), workbook::protectionPassword());
+        workbook::requestBytes(bench::fullRequest(), bench::kSaveDate, workbook::protectionPassword());
     for (auto _ : state) {
         auto book = workbook::readXls(bytes);
         benchmark::DoNotOptimize(book.get());
@@ -63,8 +63,8 @@ QString savedRequestFile()
 {
     static QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("solicitud.xls"));
-    if (!reference::writeFileAtomically(
-             file, workbook::requestWorkbookBytes(bench::fullRequest(), workbook::protectionPassword()))
+    if (!reference::writeFileAtomically(file, workbook::requestBytes(bench::fullRequest(), bench::kSaveDate,
+                                                                     workbook::protectionPassword()))
              .ok)
         std::abort();
     return file;

@@ -13,10 +13,10 @@ namespace
 // Target at most 60 µs in Release.
 void BM_FullRequestInMemory(benchmark::State& state)
 {
-    const workbook::RequestContent content = bench::fullRequest();
+    const request::Request content = bench::fullRequest();
     const QString password = workbook::protectionPassword();
     for (auto _ : state) {
-        QByteArray bytes = workbook::requestWorkbookBytes(content, password);
+        QByteArray bytes = workbook::requestBytes(content, bench::kSaveDate, password);
         benchmark::DoNotOptimize(bytes.data());
     }
 }
@@ -39,7 +39,7 @@ void BM_WriteXlsOnly(benchmark::State& state)
     workbook::Application app;
     workbook::Workbook& book = app.WorkBooks().Add(1);
     workbook::Plantilla(app);
-    workbook::fillRequest(book.WorkSheets(1), bench::fullRequest());
+    workbook::fillRequest(book.WorkSheets(1), bench::fullRequest(), bench::kSaveDate);
     for (auto _ : state) {
         QByteArray bytes = workbook::writeXls(book);
         benchmark::DoNotOptimize(bytes.data());

@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const workbook::RequestReading reading =
         workbook::readRequestBytes(bytes, QStringLiteral(OSTREVIA_PROTECTION_PASSWORD));
     std::size_t persons = reading.request.persons.size();
-    for (const workbook::RequestPerson& person : reading.request.persons)
-        persons += static_cast<std::size_t>(person.remark.size());
+    for (const request::TDatos& person : reading.request.persons)
+        persons += static_cast<std::size_t>(person.Observaciones.size());
     (void)persons;
     try {
         const std::unique_ptr<workbook::Workbook> book = workbook::readXls(bytes);

@@ -102,7 +102,7 @@ void TForm1::keepDraft()
         return;
     request::RequestDraft draft = currentDraft();
     // A request saved or opened and not changed since is kept by its file.
-    if (draft.persons.empty() || m_settled == request::fromDraft(draft)) {
+    if (draft.request.persons.empty() || m_settled == request::fromDraft(draft)) {
         m_draftStore->remove();
         m_lastDraft.reset();
         return;
@@ -160,7 +160,7 @@ void TForm1::offerDraft()
     QString setAside;
     QString reason;
     const auto judge = [this](request::RequestDraft& found) {
-        return request::judgeDraft(found, {ListaIdentif, ListaDocs, found.studyDocuments}, ListaOrgs);
+        return request::judgeDraft(found, {ListaIdentif, ListaDocs, found.request.studyDocuments}, ListaOrgs);
     };
     switch (m_draftStore->load(&draft, &setAside, &reason, judge)) {
     case request::DraftStore::Found::None:
@@ -189,13 +189,13 @@ void TForm1::offerDraft()
             m_draftStore->remove();
             break;
         }
-        const qsizetype persons = static_cast<qsizetype>(draft.persons.size());
+        const qsizetype persons = static_cast<qsizetype>(draft.request.persons.size());
         const QString question =
             QStringLiteral("Hay una solicitud sin guardar del %1 con %2 %3. ¿Desea recuperarla?")
                 .arg(draft.savedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm")))
                 .arg(persons)
                 .arg(persons == 1 ? QStringLiteral("persona") : QStringLiteral("personas"));
-        if (!draft.persons.empty() && m_prompts.askYesNo(question)) {
+        if (!draft.request.persons.empty() && m_prompts.askYesNo(question)) {
             setRequest(request::fromDraft(draft));
             m_lastDraft = std::move(draft);
         } else {

@@ -193,9 +193,8 @@ void TForm1::Salvar1Click()
 bool TForm1::GuardarDatos(const request::Request& request, const QString& fileName,
                           const std::function<bool(const QByteArray&)>& beforeCommit)
 {
-    const workbook::RequestContent content = workbook::requestContent(
-        request::toWorkbook(request), request.packageNumber, workbook::formatSaveDate(m_environment.today()));
-    return workbook::saveRequest(content, fileName, workbook::protectionPassword(), beforeCommit);
+    return workbook::saveRequest(request, workbook::formatSaveDate(m_environment.today()), fileName,
+                                 workbook::protectionPassword(), beforeCommit);
 }
 
 void TForm1::Abrir1Click()
@@ -221,10 +220,10 @@ bool TForm1::openRequestFile(const QString& fileName)
     m_lastFile = fileName;
     m_openedFile = registry::registeredPath(fileName);
     // "Salvar" proposes the workbook's own number again (nothing when its cell holds none).
-    m_openedNumber = registry::savedPackageOf(reading.fileBytes).number;
+    m_openedNumber = reading.request.packageNumber;
     // A file of the older layout holds a remark line where the processor's name goes: the name is
     // left for the clerk to type, and the save asks for it.
-    setRequest(request::fromWorkbook(reading.request));
+    setRequest(reading.request);
     // Nothing is saved: the file on disk stays as it was, and the request on screen is its content.
     settleRequest();
     // A request the register does not hold (saved elsewhere, or before it existed) is added.

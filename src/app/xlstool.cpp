@@ -1,6 +1,7 @@
 // ostrevia-xls: prints the first sheet of a request workbook as text or as a PDF page, or writes
 // sample request workbooks. The PDF page is drawn by the helper program ostrevia-xls-pdf, so that
 // the other commands run on Qt Core alone.
+#include "request/documentlist.h"
 #include "request/entryvalidation.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/requestcodec.h"
@@ -166,13 +167,13 @@ QString inventedIdentifier(int k)
     }
 }
 
-workbook::Request sampleRequest(int persons)
+request::Request sampleRequest(int persons)
 {
     const QStringList& relations = request::kRelationWords;
     static const QStringList remarks = {QStringLiteral("Trae el original y dos copias"),
                                         QStringLiteral("Legalización urgente, viaja el día 20"),
                                         QStringLiteral("Título con enmienda; revisar la firma del decano")};
-    workbook::Request content;
+    request::Request content;
     content.organisation = QStringLiteral("INSTITUTO SUPERIOR DE CERÁMICA ARTÍSTICA DEL VALLE");
     content.studyDocuments = true;
     content.requester = QStringLiteral("Marta Elena Quintana Ruiz");
@@ -185,9 +186,17 @@ workbook::Request sampleRequest(int persons)
         const QString summary = noDocuments  ? QStringLiteral(" Sin  Documentos ")
                                 : k % 3 == 0 ? QStringLiteral("%1TU,2CN").arg(count - 2)
                                              : QStringLiteral("%1TU").arg(count);
-        content.persons.push_back({numero, QString::fromUtf8(person.given), QString::fromUtf8(person.first),
-                                   QString::fromUtf8(person.second), inventedIdentifier(k), summary, count,
-                                   k % 3 == 1 ? remarks[(k / 3) % remarks.size()] : QString()});
+        request::TDatos datos;
+        datos.Numero = numero;
+        datos.Nombre = QString::fromUtf8(person.given);
+        datos.PrimerApellido = QString::fromUtf8(person.first);
+        datos.SegundoApellido = QString::fromUtf8(person.second);
+        datos.Identificador = inventedIdentifier(k);
+        datos.TipoIdentif = request::ObtenerTipoIdentif(datos.Identificador);
+        datos.Documentos = request::splitSummary(summary);
+        datos.CantDoc = count;
+        datos.Observaciones = k % 3 == 1 ? remarks[(k / 3) % remarks.size()] : QString();
+        content.persons.push_back(std::move(datos));
     }
     return content;
 }
@@ -216,11 +225,12 @@ int sample(const QStringList& args)
         else
             return usageError();
     }
-    const workbook::RequestContent content =
-        workbook::requestContent(sampleRequest(persons), 17, workbook::formatSaveDate(QDate::currentDate()));
+    request::Request content = sampleRequest(persons);
+    content.packageNumber = 17;
+    const QString dateText = workbook::formatSaveDate(QDate::currentDate());
     try {
         for (int r = 0; r < repeat; ++r)
-            workbook::saveRequest(content, args[2], workbook::protectionPassword());
+            workbook::saveRequest(content, dateText, args[2], workbook::protectionPassword());
     } catch (const workbook::WorkbookError& error) {
         err() << "ostrevia-xls: cannot write " << args[2] << ": " << error.message() << Qt::endl;
         return 2;

@@ -1,58 +1,31 @@
 // Adding a folder of saved workbooks to the register.
 #include "register/folderimport.h"
 
-#include "reference/wholenumber.h"
 #include "request/request.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/requestcodec.h"
-#include "workbook/requestlayout.h"
 #include "workbook/requestworkbook.h"
 #include "workbook/workbookerror.h"
-#include "workbook/xlsformat.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 
 namespace registry
 {
 
-SavedPackage savedPackageOf(const QByteArray& workbookBytes)
-{
-    SavedPackage saved;
-    std::optional<workbook::SheetValues> sheet;
-    try {
-        sheet = workbook::readFirstSheetValues(workbookBytes, workbook::layout::kPersonColumns);
-    } catch (const workbook::WorkbookError&) {
-        return saved;
-    }
-    if (!sheet)
-        return saved;
-    const auto text = [&sheet](workbook::layout::CellAddress cell) {
-        return sheet->text(cell.row, cell.column);
-    };
-    saved.number =
-        std::max(0, reference::toInt32(text(workbook::layout::kPackageNumber).trimmed()).value_or(0));
-    static const QRegularExpression datePattern(
-        QStringLiteral("^\\s*(\\d{1,2})\\D{1,5}(\\d{1,2})\\D{1,5}(\\d{4})\\s*$"));
-    const QRegularExpressionMatch match = datePattern.match(text(workbook::layout::kDate));
-    if (match.hasMatch())
-        saved.date = QDate(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
-    return saved;
-}
-
 RequestRegister::Entry entryOfWorkbook(const QString& file, const workbook::RequestReading& reading,
                                        const FileStamp& stamp)
 {
-    const SavedPackage saved = savedPackageOf(reading.fileBytes);
     const QDateTime modified = QDateTime::fromMSecsSinceEpoch(stamp.modifiedMs);
     QDateTime savedAt = modified;
-    if (saved.date.isValid() && saved.date != modified.date())
-        savedAt = saved.date.startOfDay();
-    const int year = saved.date.isValid() ? saved.date.year() : modified.date().year();
-    return {request::fromWorkbook(reading.request, saved.number, year), file, savedAt, stamp};
+    if (reading.savedOn.isValid() && reading.savedOn != modified.date())
+        savedAt = reading.savedOn.startOfDay();
+    request::Request saved = reading.request;
+    if (!reading.savedOn.isValid())
+        saved.packageYear = modified.date().year();
+    return {std::move(saved), file, savedAt, stamp};
 }
 
 QString skipReason(SkipKind kind, const QString& detail)
@@ -112,8 +85,7 @@ namespace
 // workbook (what the file holds; neither "Comparece" nor the identifier's type, which it does not).
 bool sameRequest(const request::Request& a, const request::Request& b)
 {
-    return a.packageYear == b.packageYear && a.packageNumber == b.packageNumber &&
-           request::toWorkbook(a) == request::toWorkbook(b);
+    return a.packageYear == b.packageYear && a.packageNumber == b.packageNumber && workbook::sameOnForm(a, b);
 }
 
 QStringList workbookFiles(const QString& folder)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "register/requestregister.h"
+#include "workbook/requestcodec.h"
 
 #include <QDate>
 #include <QString>
@@ -82,13 +83,5 @@ ImportSummary importFolder(RequestRegister& reg, const QString& folder, const Im
 // holds no date).
 RequestRegister::Entry entryOfWorkbook(const QString& file, const workbook::RequestReading& reading,
                                        const FileStamp& stamp);
-
-// The package number (C3) and the save date (F3, "dd / mm / yyyy" with any separator) a saved
-// request's sheet holds; 0 and a null date when a cell holds something else.
-struct SavedPackage {
-    int number = 0;
-    QDate date;
-};
-SavedPackage savedPackageOf(const QByteArray& workbookBytes);
 
 } // namespace registry

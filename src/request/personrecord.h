@@ -2,8 +2,6 @@
 // duplicate-identifier test.
 #pragma once
 
-#include "workbook/requestlayout.h"
-
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -28,7 +26,10 @@ struct TDatos {
     bool operator==(const TDatos&) const = default;
 };
 
-inline constexpr int kMaxPersons = workbook::layout::kPersonRows; // persons of a request at most
+// Persons of a request at most: the rows of the printed form (the form's writer checks they agree).
+inline constexpr int kMaxPersons = 30;
+// Remark lines the printed form has above the names; the lines of later persons fall below them.
+inline constexpr int kRemarkLinesInForm = 11;
 
 // Grid column 5: the summary of a document list. A list of exactly one empty entry gives two
 // blanks; an entry holding a blank, a comma or a character below 32 is written as a blank, the

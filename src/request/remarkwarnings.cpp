@@ -1,8 +1,6 @@
 // The questions about remarks that do not fit the printed form.
 #include "request/remarkwarnings.h"
 
-#include "workbook/requestlayout.h"
-
 #include <QStringList>
 
 namespace request
@@ -22,7 +20,7 @@ QString remarksBelowFormQuestion(const std::vector<TDatos>& persons)
     for (const TDatos& datos : persons) {
         if (datos.Observaciones.isEmpty())
             continue;
-        if (++withRemarks > workbook::layout::kRemarkLinesInBlock) {
+        if (++withRemarks > kRemarkLinesInForm) {
             QStringList name = {datos.Nombre, datos.PrimerApellido, datos.SegundoApellido};
             name.removeAll(QString());
             below << name.join(QLatin1Char(' '));
@@ -34,7 +32,7 @@ QString remarksBelowFormQuestion(const std::vector<TDatos>& persons)
                           "En el libro, las observaciones de estas personas quedan debajo de las firmas, "
                           "fuera del formulario (al imprimir la solicitud con \"Imprimir\" se ponen todas "
                           "dentro):\n%3\n¿Desea guardar la solicitud de todos modos?")
-        .arg(QString::number(withRemarks), QString::number(workbook::layout::kRemarkLinesInBlock),
+        .arg(QString::number(withRemarks), QString::number(kRemarkLinesInForm),
              below.join(QLatin1Char('\n')));
 }
 

@@ -2,10 +2,7 @@
 #pragma once
 
 #include "request/personrecord.h"
-#include "request/requestdraft.h"
-#include "workbook/requestcodec.h"
 
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -26,18 +23,6 @@ struct Request {
     bool saved() const { return packageNumber > 0; }
     bool operator==(const Request&) const = default;
 };
-
-// The request a workbook holds. A workbook keeps neither the type of identifier nor "Comparece":
-// the type follows from the identifier as for every read workbook, and nobody attends.
-Request fromWorkbook(const workbook::Request& saved, int packageNumber = 0, int packageYear = 0);
-// What the workbook of `request` holds: each person's documents as their summary, the remark
-// lines from the remarks.
-workbook::Request toWorkbook(const Request& request);
-
-// The request a draft holds; a draft is of a request not saved yet.
-Request fromDraft(const RequestDraft& draft);
-// The draft of `request`, made at `savedAt`.
-RequestDraft toDraft(const Request& request, const QDateTime& savedAt);
 
 // The first reason the request cannot be saved, in the words the clerk is shown; empty when it may
 // be: the organisation is one of `organisations`, and both names hold more than blanks.

@@ -93,8 +93,25 @@ std::optional<RequestDraft> fail(QString* error, const QString& reason)
 
 bool RequestDraft::sameContent(const RequestDraft& other) const
 {
-    return organisation == other.organisation && studyDocuments == other.studyDocuments &&
-           requester == other.requester && processor == other.processor && persons == other.persons;
+    return request == other.request;
+}
+
+Request fromDraft(const RequestDraft& draft)
+{
+    Request request = draft.request;
+    request.packageNumber = 0;
+    request.packageYear = 0;
+    return request;
+}
+
+RequestDraft toDraft(const Request& request, const QDateTime& savedAt)
+{
+    RequestDraft draft;
+    draft.savedAt = savedAt;
+    draft.request = request;
+    draft.request.packageNumber = 0;
+    draft.request.packageYear = 0;
+    return draft;
 }
 
 QByteArray serializeDraft(const RequestDraft& draft)
@@ -103,12 +120,12 @@ QByteArray serializeDraft(const RequestDraft& draft)
     root[QStringLiteral("formato")] = kFormat;
     root[QStringLiteral("version")] = kVersion;
     root[QStringLiteral("guardado")] = draft.savedAt.toString(Qt::ISODate);
-    root[QStringLiteral("organismo")] = draft.organisation;
-    root[QStringLiteral("documentosDeEstudio")] = draft.studyDocuments;
-    root[QStringLiteral("solicitante")] = draft.requester;
-    root[QStringLiteral("tramitador")] = draft.processor;
+    root[QStringLiteral("organismo")] = draft.request.organisation;
+    root[QStringLiteral("documentosDeEstudio")] = draft.request.studyDocuments;
+    root[QStringLiteral("solicitante")] = draft.request.requester;
+    root[QStringLiteral("tramitador")] = draft.request.processor;
     QJsonArray persons;
-    for (const TDatos& d : draft.persons)
+    for (const TDatos& d : draft.request.persons)
         persons.append(personObject(d));
     root[QStringLiteral("personas")] = persons;
     if (draft.saving) {
@@ -137,10 +154,10 @@ std::optional<RequestDraft> parseDraft(const QByteArray& bytes, QString* error)
     RequestDraft draft;
     StrictObject fields(root);
     draft.savedAt = QDateTime::fromString(fields.text("guardado"), Qt::ISODate);
-    draft.organisation = fields.text("organismo");
-    draft.studyDocuments = fields.flag("documentosDeEstudio");
-    draft.requester = fields.text("solicitante");
-    draft.processor = fields.text("tramitador");
+    draft.request.organisation = fields.text("organismo");
+    draft.request.studyDocuments = fields.flag("documentosDeEstudio");
+    draft.request.requester = fields.text("solicitante");
+    draft.request.processor = fields.text("tramitador");
     const QJsonValue persons = root.value(QStringLiteral("personas"));
     if (!fields.ok() || !draft.savedAt.isValid() || !persons.isArray())
         return fail(error, QStringLiteral("le faltan datos"));
@@ -175,29 +192,29 @@ std::optional<RequestDraft> parseDraft(const QByteArray& bytes, QString* error)
         d.Comparece = person.flag("Comparece");
         if (!person.ok())
             return fail(error, QStringLiteral("le faltan datos"));
-        draft.persons.push_back(std::move(d));
+        draft.request.persons.push_back(std::move(d));
     }
     return draft;
 }
 
 QString judgeDraft(RequestDraft& draft, const RecordRules& rules, const QStringList& listaOrgs)
 {
-    if (!draft.organisation.isEmpty() && !reference::Verificar(listaOrgs, draft.organisation))
+    if (!draft.request.organisation.isEmpty() && !reference::Verificar(listaOrgs, draft.request.organisation))
         return QStringLiteral("El borrador: %1").arg(kMsgOrganismo);
     std::vector<TDatos> judged;
-    judged.reserve(draft.persons.size());
-    for (std::size_t i = 0; i < draft.persons.size(); ++i) {
+    judged.reserve(draft.request.persons.size());
+    for (std::size_t i = 0; i < draft.request.persons.size(); ++i) {
         const auto problem = [&](const QString& message) {
             return QStringLiteral("La persona %1 del borrador: %2").arg(i + 1).arg(message);
         };
-        const ObtenerDatosResult result = judgeRecord(draft.persons[i], rules);
+        const ObtenerDatosResult result = judgeRecord(draft.request.persons[i], rules);
         if (!result.record)
             return problem(result.message);
         if (Pertenece(judged, *result.record, false, -1) != -1)
             return problem(kMsgIdentificadorRepetido);
         judged.push_back(*result.record);
     }
-    draft.persons = std::move(judged);
+    draft.request.persons = std::move(judged);
     return QString();
 }
 

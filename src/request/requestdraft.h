@@ -6,6 +6,7 @@
 #include "reference/filelock.h"
 #include "request/entryvalidation.h"
 #include "request/personrecord.h"
+#include "request/request.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -18,16 +19,13 @@
 namespace request
 {
 
-// The request as the window holds it: the header fields and the persons of the grid, with every
-// field of their records (the type of identifier and "Comparece" included, which a workbook does
-// not keep).
+// The request as the window holds it, with every field of its persons' records (the type of
+// identifier and "Comparece" included, which a workbook does not keep), and when it was kept.
 struct RequestDraft {
     QDateTime savedAt; // local time of the last change
-    QString organisation;
-    bool studyDocuments = false;
-    QString requester;
-    QString processor;
-    std::vector<TDatos> persons; // at most kMaxPersons
+    // The request on screen, at most kMaxPersons persons; never saved: its package number and
+    // year stay 0.
+    Request request;
 
     // Written just before the request's workbook replaces its file: that file, the package
     // number and the SHA-256 of the workbook's bytes (hexadecimal). When the file holds exactly
@@ -42,6 +40,11 @@ struct RequestDraft {
     // Equal content; the time of saving and the saving mark do not count.
     bool sameContent(const RequestDraft& other) const;
 };
+
+// The request a draft holds; a draft is of a request not saved yet.
+Request fromDraft(const RequestDraft& draft);
+// The draft of `request`, made at `savedAt`; its package number and year are not kept.
+RequestDraft toDraft(const Request& request, const QDateTime& savedAt);
 
 // The SHA-256 of `bytes` in hexadecimal, as Saving keeps it.
 QByteArray savingDigest(const QByteArray& bytes);

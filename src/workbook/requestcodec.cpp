@@ -1,17 +1,28 @@
-// The request codec: the form's cells read into a Request and a Request written on the form.
+// The request codec: the form's cells read into a request::Request and a request::Request written
+// on the form.
 #include "workbook/requestcodec.h"
 
 #include "reference/atomicfile.h"
 #include "reference/wholefile.h"
 #include "reference/wholenumber.h"
+#include "request/documentlist.h"
+#include "request/entryvalidation.h"
 #include "workbook/biff/limits.h"
+#include "workbook/requestformcells.h"
 #include "workbook/requestlayout.h"
 #include "workbook/xlsformat.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <cerrno>
 
 namespace workbook
 {
+
+// The request's limits are the form's rows and remark lines.
+static_assert(request::kMaxPersons == layout::kPersonRows);
+static_assert(request::kRemarkLinesInForm == layout::kRemarkLinesInBlock);
 
 namespace
 {
@@ -54,32 +65,60 @@ QString refusalMessage(NotARequest reason, const QString& fileName, const QStrin
 namespace
 {
 
-// The request on a sheet that gives the text of its cells (a Worksheet, or SheetValues).
-template <class Sheet> Request requestOn(const Sheet& sheet)
+// C3 as a package number: a whole number, blanks around it allowed; 0 for anything else.
+int packageNumberText(const QString& text)
 {
-    Request request;
+    return std::max(0, reference::toInt32(text.trimmed()).value_or(0));
+}
+
+// F3 as a date: day, month and year of four digits with any separators of one to five characters
+// ("05 / 03 / 2024", "5-3-2024"); invalid for anything else.
+QDate saveDateText(const QString& text)
+{
+    static const QRegularExpression datePattern(
+        QStringLiteral("^\\s*(\\d{1,2})\\D{1,5}(\\d{1,2})\\D{1,5}(\\d{4})\\s*$"));
+    const QRegularExpressionMatch match = datePattern.match(text);
+    if (!match.hasMatch())
+        return QDate();
+    return QDate(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
+}
+
+// The request on a sheet that gives the text of its cells (a Worksheet, or SheetValues), with its
+// save date and remark layout when `reading` is given.
+template <class Sheet> request::Request requestOn(const Sheet& sheet, RequestReading* reading = nullptr)
+{
+    request::Request request;
     request.organisation = upperLetters(textAt(sheet, layout::kOrganisation));
     request.studyDocuments = truthValue(textAt(sheet, layout::kStudyFlag));
     RemarkLines remarks([&sheet](int row) { return sheet.text(row, layout::kRemarkColumn); });
     for (int row = layout::kFirstPersonRow; row <= biff::kMaxRows; ++row) {
-        RequestPerson person;
-        person.nombre = sheet.text(row, layout::kNameColumn);
-        if (person.nombre.isEmpty())
+        request::TDatos person;
+        person.Nombre = sheet.text(row, layout::kNameColumn);
+        if (person.Nombre.isEmpty())
             break;
-        person.numero = sheet.text(row, layout::kNumeroColumn);
-        person.primerApellido = sheet.text(row, layout::kFirstSurnameColumn);
-        person.segundoApellido = sheet.text(row, layout::kSecondSurnameColumn);
-        person.identificador = sheet.text(row, layout::kIdentifierColumn);
-        person.documentos = sheet.text(row, layout::kDocumentsColumn);
-        person.count = reference::toInt32(sheet.text(row, layout::kCountColumn)).value_or(0);
-        person.remark = remarks.takeFor(person.numero).value_or(QString());
+        person.Numero = sheet.text(row, layout::kNumeroColumn);
+        person.PrimerApellido = sheet.text(row, layout::kFirstSurnameColumn);
+        person.SegundoApellido = sheet.text(row, layout::kSecondSurnameColumn);
+        person.Identificador = sheet.text(row, layout::kIdentifierColumn);
+        // A workbook keeps neither the type of identifier nor "Comparece": the type follows from
+        // the identifier, and nobody attends.
+        person.TipoIdentif = request::ObtenerTipoIdentif(person.Identificador);
+        person.Documentos = request::splitSummary(sheet.text(row, layout::kDocumentsColumn));
+        person.CantDoc = reference::toInt32(sheet.text(row, layout::kCountColumn)).value_or(0);
+        person.Observaciones = remarks.takeFor(person.Numero).value_or(QString());
         request.persons.push_back(std::move(person));
     }
     request.requester = textAt(sheet, layout::kRequester);
-    request.olderRemarkLayout = remarks.processorCellTaken();
     // In the older layout A51 holds a remark line, not the processor's name.
-    if (!request.olderRemarkLayout)
+    if (!remarks.processorCellTaken())
         request.processor = textAt(sheet, layout::kProcessor);
+    request.packageNumber = packageNumberText(textAt(sheet, layout::kPackageNumber));
+    const QDate savedOn = saveDateText(textAt(sheet, layout::kDate));
+    request.packageYear = savedOn.isValid() ? savedOn.year() : 0;
+    if (reading) {
+        reading->savedOn = savedOn;
+        reading->olderRemarkLayout = remarks.processorCellTaken();
+    }
     return request;
 }
 
@@ -116,9 +155,16 @@ std::optional<RequestRefusal> refusalOfFirstSheet(const Sheet* sheet, const QStr
 
 } // namespace
 
-Request readRequestSheet(const Worksheet& sheet)
+request::Request readRequestSheet(const Worksheet& sheet)
 {
     return requestOn(sheet);
+}
+
+bool olderRemarkLayout(const Worksheet& sheet)
+{
+    RequestReading reading;
+    requestOn(sheet, &reading);
+    return reading.olderRemarkLayout;
 }
 
 RequestRefusal emptyFile(const QString& fileName)
@@ -184,7 +230,7 @@ RequestReading readRequestBytes(const QByteArray& bytes, const QString& password
     reading.refusal = refusalOfFirstSheet(sheet ? &*sheet : nullptr, password, fileName);
     if (reading.refusal)
         return reading;
-    reading.request = requestOn(*sheet);
+    reading.request = requestOn(*sheet, &reading);
     reading.fileBytes = bytes;
     return reading;
 }
@@ -203,29 +249,56 @@ RequestReading readRequest(const QString& fileName, const QString& password)
     return reading;
 }
 
-RequestContent requestContent(const Request& request, int packageNumber, const QString& dateText)
+namespace
+{
+
+// The texts the form's writer puts in the cells of `request`.
+RequestContent requestContent(const request::Request& request, const QString& dateText)
 {
     RequestContent content;
     content.organisation = request.organisation;
     content.studyDocuments = request.studyDocuments;
-    content.packageNumber = packageNumber;
+    content.packageNumber = request.packageNumber;
     content.dateText = dateText;
     content.requester = request.requester;
     content.processor = request.processor;
-    for (const RequestPerson& person : request.persons) {
-        content.personRows.push_back({person.numero, person.nombre, person.primerApellido,
-                                      person.segundoApellido, person.identificador, person.documentos,
-                                      QString::number(person.count)});
-        if (!person.remark.isEmpty())
-            content.remarkLines << remarkLine(person.numero, person.remark);
+    for (const request::TDatos& person : request.persons) {
+        content.personRows.push_back({person.Numero, person.Nombre, person.PrimerApellido,
+                                      person.SegundoApellido, person.Identificador,
+                                      request::documentSummary(person.Documentos),
+                                      QString::number(person.CantDoc)});
+        if (!person.Observaciones.isEmpty())
+            content.remarkLines << remarkLine(person.Numero, person.Observaciones);
     }
     return content;
 }
 
-QByteArray requestBytes(const Request& request, int packageNumber, const QString& dateText,
-                        const QString& password)
+} // namespace
+
+bool sameOnForm(const request::Request& a, const request::Request& b)
 {
-    return requestWorkbookBytes(requestContent(request, packageNumber, dateText), password);
+    const auto onForm = [](const request::Request& r) { return requestContent(r, QString()); };
+    const RequestContent first = onForm(a);
+    const RequestContent second = onForm(b);
+    return first.organisation == second.organisation && first.studyDocuments == second.studyDocuments &&
+           first.personRows == second.personRows && first.remarkLines == second.remarkLines &&
+           first.requester == second.requester && first.processor == second.processor;
+}
+
+void fillRequest(Worksheet& sheet, const request::Request& request, const QString& dateText)
+{
+    fillRequest(sheet, requestContent(request, dateText));
+}
+
+QByteArray requestBytes(const request::Request& request, const QString& dateText, const QString& password)
+{
+    return requestWorkbookBytes(requestContent(request, dateText), password);
+}
+
+bool saveRequest(const request::Request& request, const QString& dateText, const QString& fileName,
+                 const QString& password, const std::function<bool(const QByteArray&)>& beforeCommit)
+{
+    return saveRequest(requestContent(request, dateText), fileName, password, beforeCommit);
 }
 
 } // namespace workbook

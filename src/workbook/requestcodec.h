@@ -1,10 +1,13 @@
-// A request and its workbook, both ways: writing a request on the form and reading one back, and
-// the one judgement of whether a file holds a request, with the message the clerk is shown.
+// A request and its workbook, both ways: writing a request::Request on the form and reading one
+// back, and the one judgement of whether a file holds a request, with the message the clerk is
+// shown.
 #pragma once
 
+#include "request/request.h"
 #include "workbook/requestform.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -12,31 +15,6 @@
 
 namespace workbook
 {
-
-// One person as the form holds it.
-struct RequestPerson {
-    QString numero; // folio, relation word or empty
-    QString nombre;
-    QString primerApellido;
-    QString segundoApellido;
-    QString identificador;
-    QString documentos;     // the documents summary, "2TU,1CN"
-    std::int32_t count = 0; // the document count; 0 when the cell is empty or no whole number
-    QString remark;         // the text of the person's remark line; empty for none
-    bool operator==(const RequestPerson&) const = default;
-};
-
-// What a saved request holds besides its package number and date.
-struct Request {
-    QString organisation; // C2 with every letter raised, accented ones included
-    bool studyDocuments = false;
-    std::vector<RequestPerson> persons; // every row up to the first empty name, in order
-    QString requester;
-    QString processor; // empty when the file is of the older remark layout
-    // The file puts its twelfth remark line over the processor's name, as an older writer did.
-    bool olderRemarkLayout = false;
-    bool operator==(const Request&) const = default;
-};
 
 // Why a file is not a request.
 enum class NotARequest {
@@ -93,7 +71,12 @@ RequestFile readRequestFile(const QString& fileName);
 // A file judged and, when it is a request, read.
 struct RequestReading {
     std::optional<RequestRefusal> refusal; // set when the file is not a request
-    Request request;                       // the request, when there is no refusal
+    // The request, when there is no refusal, as readRequestSheet reads it.
+    request::Request request;
+    QDate savedOn; // F3 as a date ("05 / 03 / 2024", any separators); invalid when it holds none
+    // The file puts its twelfth remark line over the processor's name, as an older writer did: the
+    // request has no processor's name.
+    bool olderRemarkLayout = false;
     QByteArray fileBytes; // the file as read (empty when unreadable), for a reader of its formats
 };
 
@@ -107,14 +90,34 @@ RequestReading readRequestBytes(const QByteArray& bytes, const QString& password
                                 const QString& fileName = QString());
 
 // The request on `sheet`, a worksheet read whole and already recognised as a request; the same
-// request readRequestBytes reads from the file.
-Request readRequestSheet(const Worksheet& sheet);
+// request readRequestBytes reads from the file. C2 with every letter raised, accented ones
+// included; the persons of every row up to the first empty name, in order, each with the type of
+// identifier that follows from the identifier, the documents of the summary and no "Comparece"
+// (a workbook keeps neither); the package number of C3 (0 when it holds no whole number) and the
+// year of F3's date (0 when it holds none).
+request::Request readRequestSheet(const Worksheet& sheet);
 
-// The content the form's writer takes for `request`, with its package number and date text.
-RequestContent requestContent(const Request& request, int packageNumber, const QString& dateText);
+// Whether `sheet`, a request's worksheet, is of the older remark layout (see RequestReading).
+bool olderRemarkLayout(const Worksheet& sheet);
 
-// The whole .xls file of `request`, sheet and workbook protected with `password`.
-QByteArray requestBytes(const Request& request, int packageNumber, const QString& dateText,
-                        const QString& password);
+// Whether `a` and `b` fill in the same form: what a workbook keeps of a request (neither the type
+// of identifier nor "Comparece", each person's documents as their summary), the package number
+// and its year aside.
+bool sameOnForm(const request::Request& a, const request::Request& b);
+
+// Fills in the form drawn on `sheet` with `request`, its package number and `dateText` (F3,
+// formatSaveDate's text). Raises WorkbookError for more persons than the form has rows.
+void fillRequest(Worksheet& sheet, const request::Request& request, const QString& dateText);
+
+// The whole .xls file of `request` saved on `dateText`, sheet and workbook protected with
+// `password`.
+QByteArray requestBytes(const request::Request& request, const QString& dateText, const QString& password);
+
+// The whole save of `request` on `dateText`, sheet and workbook protected with `password`, written
+// to `fileName` (replaced only by a complete file). `beforeCommit`, given the workbook's bytes,
+// runs once they are on the disk and before they replace the file; when it returns false nothing
+// is replaced and saveRequest returns false. Raises WorkbookError when the file cannot be written.
+bool saveRequest(const request::Request& request, const QString& dateText, const QString& fileName,
+                 const QString& password, const std::function<bool(const QByteArray&)>& beforeCommit = {});
 
 } // namespace workbook

@@ -1,6 +1,6 @@
 // The request form: Plantilla draws the fixed layout, fillRequest writes one request into it,
 // saveRequest runs the whole save as the spreadsheet is driven.
-#include "workbook/requestform.h"
+#include "workbook/requestformcells.h"
 
 #include "reference/atomicfile.h"
 #include "reference/wholenumber.h"

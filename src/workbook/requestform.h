@@ -1,5 +1,5 @@
-// The request form: drawing the fixed form on a new workbook, filling in one request and saving
-// it protected.
+// The request form: drawing the fixed form on a new workbook and the rules of its cells. The
+// request's codec (requestcodec.h) fills it in and saves it.
 #pragma once
 
 #include "requestlayout.h"
@@ -18,41 +18,9 @@
 namespace workbook
 {
 
-// A person's cells A to G as texts: folio or relation word, name, first and second surname,
-// identifier, documents summary, document count.
-using PersonRowTexts = std::array<QString, layout::kPersonColumns>;
-
-// What one saved request holds, as the window gives it.
-struct RequestContent {
-    QString organisation; // the chosen catalog line, unchanged (C2's case is made here)
-    bool studyDocuments = false;
-    int packageNumber = 1;
-    QString dateText;                       // F3, already formatted (formatSaveDate)
-    std::vector<PersonRowTexts> personRows; // grid texts of the persons, in order
-    QStringList remarkLines;                // remarkLine() of each person with remarks, in order
-    QString requester;                      // F50
-    QString processor;                      // A51
-};
-
 // Draws the form on the first worksheet of the application's first workbook: fixed texts,
 // widths, alignment, lines, fonts, the hidden marker.
 void Plantilla(Application& app);
-
-// Writes the request's cells (F3, C3, E2, C2, F50, A51, person rows, G39, remark lines).
-// Raises WorkbookError when a person's document count is not a whole number.
-void fillRequest(Worksheet& sheet, const RequestContent& content);
-
-// The bytes of the .xls file a save writes: a new workbook, the form, the request, sheet and
-// workbook protected with `password`.
-QByteArray requestWorkbookBytes(const RequestContent& content, const QString& password);
-
-// The whole save: a new workbook, the form, the request, sheet and workbook protected with
-// `password`, written to `fileName` (replaced only by a complete file). `beforeCommit`, given the
-// workbook's bytes, runs once they are on the disk and before they replace the file; when it
-// returns false nothing is replaced and saveRequest returns false. Raises WorkbookError when the
-// file cannot be written.
-bool saveRequest(const RequestContent& content, const QString& fileName, const QString& password,
-                 const std::function<bool(const QByteArray&)>& beforeCommit = {});
 
 // F3's text: "dd / mm / yyyy" with the locale's date separator in place of each "/".
 QString formatSaveDate(const QDate& date, const QLocale& locale = QLocale::system());

@@ -15,7 +15,7 @@ namespace workbook
 
 struct RequestWorkbook {
     std::optional<RequestRefusal> refusal; // set when the file is not a request
-    Request request;                       // the request, when there is no refusal
+    request::Request request; // the request, when there is no refusal, as readRequestSheet reads it
     // The workbook with every sheet and format: always when there is no refusal, and also for a
     // workbook whose first sheet is not protected or protected with another password; null when
     // the file cannot be read or is no workbook with a worksheet.

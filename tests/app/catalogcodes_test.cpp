@@ -138,9 +138,9 @@ TEST_F(CatalogCodesTest, AnOpenedPersonModifiedWithItsDocumentsUntouchedKeepsThe
         EXPECT_EQ(listItems(), (QStringList{"2 " + c.first, "1 " + c.second})) << "the documents as stored";
 
         const request::RequestDraft kept = draft();
-        ASSERT_EQ(kept.persons.size(), 2u);
-        EXPECT_EQ(kept.persons[0].Documentos, summary.split(','));
-        EXPECT_EQ(kept.persons[0].CantDoc, 3);
+        ASSERT_EQ(kept.request.persons.size(), 2u);
+        EXPECT_EQ(kept.request.persons[0].Documentos, summary.split(','));
+        EXPECT_EQ(kept.request.persons[0].CantDoc, 3);
 
         const QString second = path(QStringLiteral("segunda%1.xls").arg(saves));
         save(second);
@@ -149,9 +149,9 @@ TEST_F(CatalogCodesTest, AnOpenedPersonModifiedWithItsDocumentsUntouchedKeepsThe
             workbook::readRequest(second, workbook::protectionPassword());
         ASSERT_FALSE(reading.refusal.has_value());
         ASSERT_EQ(reading.request.persons.size(), 2u);
-        EXPECT_EQ(reading.request.persons[0].documentos, summary);
-        EXPECT_EQ(reading.request.persons[0].count, 3);
-        EXPECT_EQ(reading.request.persons[1].documentos, "4" + c.secondCode);
+        EXPECT_EQ(request::documentSummary(reading.request.persons[0].Documentos), summary);
+        EXPECT_EQ(reading.request.persons[0].CantDoc, 3);
+        EXPECT_EQ(request::documentSummary(reading.request.persons[1].Documentos), "4" + c.secondCode);
         EXPECT_EQ(reading.request.studyDocuments, c.study);
     }
 }

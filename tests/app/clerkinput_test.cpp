@@ -3,8 +3,9 @@
 #include "windowfixture.h"
 
 #include "app/toolkit.h"
+#include "support/savedperson.h"
 #include "workbook/protectionpassword.h"
-#include "workbook/requestform.h"
+#include "workbook/requestcodec.h"
 
 #include "app/packagenumberdialog.h"
 
@@ -222,10 +223,11 @@ TEST_F(ClerkInputTest, FolioLimitIsForTypingAndALongerStoredFolioStaysWhole)
     EXPECT_EQ(w.LabeledEdit1->text(), "1234");
 
     // A workbook of another program's making with a six-digit folio.
-    workbook::RequestContent content;
-    content.personRows.push_back({"123456", "Ana", "Gil", "", "X123456", "1AB", "1"});
+    request::Request stored;
+    stored.packageNumber = 1;
+    stored.persons.push_back(support::savedPerson("123456", "Ana", "Gil", "", "X123456", "1AB", 1));
     const QString file = path(QStringLiteral("ajeno.xls"));
-    workbook::saveRequest(content, file, workbook::protectionPassword());
+    workbook::saveRequest(stored, QString(), file, workbook::protectionPassword());
     prompts.openNames.push_back(file);
     w.Abrir1->trigger();
     ASSERT_EQ(w.personCount(), 1);

@@ -84,31 +84,32 @@ TEST_F(DraftTest, EachChangeOfTheRequestReachesTheDraftAndTypingDoesNotUntilAPau
     addPersons(2);
     ASSERT_TRUE(draftExists());
     request::RequestDraft kept = draft();
-    ASSERT_EQ(kept.persons.size(), 2u);
-    EXPECT_EQ(kept.persons[0].Comparece, true);
-    EXPECT_EQ(kept.persons[0].TipoIdentif, QStringLiteral("Otro pasaporte"));
-    EXPECT_EQ(kept.organisation, ui.ComboBox3->currentText());
+    ASSERT_EQ(kept.request.persons.size(), 2u);
+    EXPECT_EQ(kept.request.persons[0].Comparece, true);
+    EXPECT_EQ(kept.request.persons[0].TipoIdentif, QStringLiteral("Otro pasaporte"));
+    EXPECT_EQ(kept.request.organisation, ui.ComboBox3->currentText());
 
     // A person still being typed is not part of the request.
     ui.LabeledEdit2->setText(QStringLiteral("Sin agregar"));
     QTest::keyClick(ui.ComboBox3, Qt::Key_Down);
-    EXPECT_EQ(draft().organisation, ui.ComboBox3->currentText()) << "the organisation chosen";
-    EXPECT_EQ(draft().persons.size(), 2u);
+    EXPECT_EQ(draft().request.organisation, ui.ComboBox3->currentText()) << "the organisation chosen";
+    EXPECT_EQ(draft().request.persons.size(), 2u);
 
     // A name reaches the draft after a pause, not at every key.
     QTest::keyClicks(ui.LabeledEdit6, QStringLiteral("Marta"));
-    EXPECT_EQ(draft().requester, QString());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return draft().requester == QStringLiteral("Marta"); }, 4000));
+    EXPECT_EQ(draft().request.requester, QString());
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return draft().request.requester == QStringLiteral("Marta"); }, 4000));
 
     clickRow(1);
     ui.LabeledEdit3->setText(QStringLiteral("Cambiado"));
     QTest::mouseClick(ui.Modificar1, Qt::LeftButton);
-    EXPECT_EQ(draft().persons[1].PrimerApellido, QStringLiteral("Cambiado"));
+    EXPECT_EQ(draft().request.persons[1].PrimerApellido, QStringLiteral("Cambiado"));
 
     selectRows(0, 0);
     ui.Eliminar1->trigger();
-    ASSERT_EQ(draft().persons.size(), 1u);
-    EXPECT_EQ(draft().persons[0].PrimerApellido, QStringLiteral("Cambiado"));
+    ASSERT_EQ(draft().request.persons.size(), 1u);
+    EXPECT_EQ(draft().request.persons[0].PrimerApellido, QStringLiteral("Cambiado"));
     selectRows(0, 0);
     ui.Eliminar1->trigger();
     EXPECT_FALSE(draftExists()) << "the clerk deleted every person";
@@ -124,7 +125,7 @@ TEST_F(DraftTest, ASavedOrEmptiedRequestTakesItsDraftAlongAndAFailedSaveKeepsIt)
     prompts.saveNames.push_back(path(QStringLiteral("carpeta.xls")));
     ui.Salvar1->trigger();
     ASSERT_EQ(prompts.errors.size(), 1);
-    EXPECT_EQ(draft().persons.size(), 2u) << "a failed save keeps the draft";
+    EXPECT_EQ(draft().request.persons.size(), 2u) << "a failed save keeps the draft";
 
     prompts.packageAnswers.push_back(0);
     prompts.saveNames.push_back(path(QStringLiteral("saved.xls")));
@@ -148,7 +149,7 @@ TEST_F(DraftTest, ASavedOrEmptiedRequestTakesItsDraftAlongAndAFailedSaveKeepsIt)
     prompts.openNames.push_back(QString()); // the file dialog cancelled
     ui.Abrir1->trigger();
     EXPECT_EQ(personCount(), 1);
-    EXPECT_EQ(draft().persons.size(), 1u);
+    EXPECT_EQ(draft().request.persons.size(), 1u);
     prompts.yesNoCancel.push_back(Prompts::Answer::No);
     prompts.openNames.push_back(path(QStringLiteral("saved.xls")));
     ui.Abrir1->trigger();
@@ -158,8 +159,8 @@ TEST_F(DraftTest, ASavedOrEmptiedRequestTakesItsDraftAlongAndAFailedSaveKeepsIt)
     ui.LabeledEdit6->clear();
     QTest::keyClicks(ui.LabeledEdit6, QStringLiteral("Otra persona"));
     QTest::keyClick(ui.LabeledEdit6, Qt::Key_Return);
-    EXPECT_EQ(draft().persons.size(), 2u);
-    EXPECT_EQ(draft().requester, QStringLiteral("Otra persona"));
+    EXPECT_EQ(draft().request.persons.size(), 2u);
+    EXPECT_EQ(draft().request.requester, QStringLiteral("Otra persona"));
 }
 
 TEST_F(DraftTest, TheNextStartOffersTheRequestBackAsItWas)
@@ -243,7 +244,7 @@ TEST_F(DraftTest, ADamagedDraftIsSetAsideWithAMessage)
     EXPECT_EQ(setAsideDrafts().size(), 1);
     EXPECT_FALSE(draftExists());
     addPersons(1);
-    EXPECT_EQ(draft().persons.size(), 1u) << "drafts go on after the damaged one";
+    EXPECT_EQ(draft().request.persons.size(), 1u) << "drafts go on after the damaged one";
 }
 
 TEST_F(DraftTest, ASecondCopyKeepsNoDraftAndSaysSoOnce)
@@ -288,7 +289,7 @@ TEST_F(DraftTest, ClosingKeepsTheDraftUnlessTheClerkDropsTheRequest)
     window->show();
     prompts.yesNoCancel.push_back(Prompts::Answer::Cancel);
     EXPECT_FALSE(window->close());
-    EXPECT_EQ(draft().persons.size(), 2u);
+    EXPECT_EQ(draft().request.persons.size(), 2u);
 
     ui.LabeledEdit6->setText(QStringLiteral("Marta"));
     prompts.yesNoCancel.push_back(Prompts::Answer::No);

@@ -148,7 +148,7 @@ TEST_F(ImportWindowTest, RowsPastedOnTheGridAreJudgedAddedAndSaved)
     ASSERT_TRUE(QFile::exists(draftPath()));
     const std::optional<request::RequestDraft> draft = request::parseDraft(fileBytes(draftPath()), nullptr);
     ASSERT_TRUE(draft.has_value());
-    EXPECT_EQ(draft->persons.size(), 3u);
+    EXPECT_EQ(draft->request.persons.size(), 3u);
 
     chooseOrganisationAndNames();
     prompts.packageAnswers.push_back(0);
@@ -160,14 +160,14 @@ TEST_F(ImportWindowTest, RowsPastedOnTheGridAreJudgedAddedAndSaved)
     ASSERT_FALSE(reading.refusal.has_value());
     ASSERT_EQ(reading.request.persons.size(), 3u);
     const auto& persons = reading.request.persons;
-    EXPECT_EQ(persons[0].numero, "1");
-    EXPECT_EQ(persons[0].identificador, "85010112345");
-    EXPECT_EQ(persons[0].documentos, "2AB");
-    EXPECT_EQ(persons[1].segundoApellido, "");
-    EXPECT_EQ(persons[1].documentos, "1AB,1CD");
-    EXPECT_EQ(persons[1].count, 2);
-    EXPECT_EQ(persons[2].numero, "Menor");
-    EXPECT_EQ(persons[2].nombre, QStringLiteral("José"));
+    EXPECT_EQ(persons[0].Numero, "1");
+    EXPECT_EQ(persons[0].Identificador, "85010112345");
+    EXPECT_EQ(request::documentSummary(persons[0].Documentos), "2AB");
+    EXPECT_EQ(persons[1].SegundoApellido, "");
+    EXPECT_EQ(request::documentSummary(persons[1].Documentos), "1AB,1CD");
+    EXPECT_EQ(persons[1].CantDoc, 2);
+    EXPECT_EQ(persons[2].Numero, "Menor");
+    EXPECT_EQ(persons[2].Nombre, QStringLiteral("José"));
 }
 
 // Rows added to a request that already has persons go below them, and the person half typed in the

@@ -8,6 +8,7 @@
 #include "reference/settings.h"
 #include "register/folderimport.h"
 #include "request/request.h"
+#include "support/savedperson.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/requestcodec.h"
 
@@ -58,7 +59,7 @@ class PackageProposalTest : public WindowFixture
     static int packageOf(const QString& file)
     {
         const workbook::RequestReading reading = workbook::readRequest(file, workbook::protectionPassword());
-        return reading.refusal ? -1 : registry::savedPackageOf(reading.fileBytes).number;
+        return reading.refusal ? -1 : reading.request.packageNumber;
     }
 };
 
@@ -136,16 +137,18 @@ TEST_F(PackageProposalTest, AfterAFolderIsIncorporatedTheProposalFollowsIt)
 {
     const QString folder = path("paquetes");
     ASSERT_TRUE(QDir().mkpath(folder));
-    workbook::Request saved;
+    request::Request saved;
     saved.organisation = kOrganismo;
     saved.requester = QStringLiteral("Marta Solís");
     saved.processor = QStringLiteral("Luis Ñáñez");
     for (int number = 1; number <= 56; ++number) {
-        saved.persons = {{QStringLiteral("1"), QStringLiteral("Ana"), QStringLiteral("Pérez"), QString(),
-                          QStringLiteral("X%1").arg(number), QStringLiteral("1AB"), 1, QString()}};
-        ASSERT_TRUE(workbook::saveRequest(
-            workbook::requestContent(saved, number, QStringLiteral("10 / 11 / 2026")),
-            folder + QStringLiteral("/paquete %1.xls").arg(number), workbook::protectionPassword()));
+        saved.persons = {support::savedPerson(QStringLiteral("1"), QStringLiteral("Ana"),
+                                              QStringLiteral("Pérez"), QString(),
+                                              QStringLiteral("X%1").arg(number), QStringLiteral("1AB"), 1)};
+        saved.packageNumber = number;
+        ASSERT_TRUE(workbook::saveRequest(saved, QStringLiteral("10 / 11 / 2026"),
+                                          folder + QStringLiteral("/paquete %1.xls").arg(number),
+                                          workbook::protectionPassword()));
     }
     EXPECT_EQ(proposedNumber(*window), 1);
     prompts.folderNames.push_back(folder);

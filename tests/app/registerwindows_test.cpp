@@ -9,6 +9,7 @@
 
 #include "register/requestregister.h"
 #include "request/request.h"
+#include "support/savedperson.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/requestcodec.h"
 #include "workbook/xlsformat.h"
@@ -37,9 +38,9 @@
 namespace
 {
 
-workbook::Request savedRequest(std::vector<workbook::RequestPerson> persons)
+request::Request savedRequest(std::vector<request::TDatos> persons)
 {
-    workbook::Request r;
+    request::Request r;
     r.organisation = QStringLiteral("MINISTERIO DE CULTURA");
     r.requester = QStringLiteral("Marta Quintana");
     r.processor = QStringLiteral("Rolando Fuentes");
@@ -47,10 +48,17 @@ workbook::Request savedRequest(std::vector<workbook::RequestPerson> persons)
     return r;
 }
 
-workbook::RequestPerson person(const QString& nombre, const QString& primer, const QString& identificador)
+request::TDatos person(const QString& nombre, const QString& primer, const QString& identificador)
 {
-    return {QStringLiteral("7"),      nombre, primer,   QStringLiteral("Díaz"), identificador,
-            QStringLiteral("2NACIM"), 2,      QString()};
+    return support::savedPerson(QStringLiteral("7"), nombre, primer, QStringLiteral("Díaz"), identificador,
+                                QStringLiteral("2NACIM"), 2);
+}
+
+// Saves `saved` as "Salvar" writes it, under package number `number` on the date `dateText`.
+void saveNumbered(request::Request saved, int number, const QString& dateText, const QString& file)
+{
+    saved.packageNumber = number;
+    workbook::saveRequest(saved, dateText, file, workbook::protectionPassword());
 }
 
 QStringList column(const QTableView* table, int column)
@@ -112,16 +120,17 @@ class RegisterWindowsTest : public ::testing::Test
     }
 
     // Saves the request as "Salvar" does and records it as saved at `when`.
-    QString saveAndRecord(const QString& name, const workbook::Request& saved, int number,
+    QString saveAndRecord(const QString& name, const request::Request& saved, int number,
                           const QDateTime& when)
     {
         const QString file = inFolder(name);
-        workbook::saveRequest(workbook::requestContent(saved, number, when.toString("dd / MM / yyyy")), file,
-                              workbook::protectionPassword());
+        saveNumbered(saved, number, when.toString("dd / MM / yyyy"), file);
         const auto stamp = registry::fileStamp(file);
         EXPECT_TRUE(stamp.has_value());
-        const QString error = reg.record(request::fromWorkbook(saved, number, when.date().year()), file, when,
-                                         stamp.value_or(registry::FileStamp{}));
+        request::Request recorded = saved;
+        recorded.packageNumber = number;
+        recorded.packageYear = when.date().year();
+        const QString error = reg.record(recorded, file, when, stamp.value_or(registry::FileStamp{}));
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         return file;
     }
@@ -590,12 +599,8 @@ TEST_F(RegisterWindowsTest, ImportingAFolderEndsWithASummaryNamingEveryFile)
 {
     const QString p1 = inFolder("p1.xls");
     const QString p2 = inFolder("2025/p2.xls");
-    workbook::saveRequest(
-        workbook::requestContent(savedRequest({person("Ana", "Pérez", "B123456")}), 1, "05 / 03 / 2025"), p1,
-        workbook::protectionPassword());
-    workbook::saveRequest(
-        workbook::requestContent(savedRequest({person("Luis", "Gómez", "C654321")}), 2, "06 / 03 / 2025"), p2,
-        workbook::protectionPassword());
+    saveNumbered(savedRequest({person("Ana", "Pérez", "B123456")}), 1, "05 / 03 / 2025", p1);
+    saveNumbered(savedRequest({person("Luis", "Gómez", "C654321")}), 2, "06 / 03 / 2025", p2);
     workbook::Application app;
     workbook::Workbook& book = app.WorkBooks().Add(1);
     book.WorkSheets(1).Cells(7, 2).setValue(QStringLiteral("Ana"));
@@ -697,10 +702,8 @@ TEST_F(RegisterWindowsTest, AMovedOrCopiedFolderIsNotAddedTwice)
 TEST_F(RegisterWindowsTest, CancellingTheImportKeepsWhatWasAddedAndSaysSo)
 {
     for (int n = 1; n <= 3; ++n)
-        workbook::saveRequest(workbook::requestContent(
-                                  savedRequest({person("Ana", "Pérez", QStringLiteral("B12345%1").arg(n))}),
-                                  n, "05 / 03 / 2025"),
-                              inFolder(QStringLiteral("p%1.xls").arg(n)), workbook::protectionPassword());
+        saveNumbered(savedRequest({person("Ana", "Pérez", QStringLiteral("B12345%1").arg(n))}), n,
+                     "05 / 03 / 2025", inFolder(QStringLiteral("p%1.xls").arg(n)));
     // The clerk watches the count and presses "Cancelar" once the first file is read.
     QStringList shown;
     QTimer watcher;

@@ -3,9 +3,10 @@
 #include "windowfixture.h"
 
 #include "app/toolkit.h"
+#include "support/savedperson.h"
 #include "support/workbookfiles.h"
 #include "workbook/protectionpassword.h"
-#include "workbook/requestform.h"
+#include "workbook/requestcodec.h"
 
 #include <QApplication>
 #include <QFile>
@@ -21,26 +22,25 @@ const QString kProcessor = QStringLiteral("Luis Ñáñez");
 // its remark lines laid out as this program writes them or in the older layout.
 void writeRequest(const QString& fileName, int persons, bool olderLayout)
 {
-    workbook::RequestContent content;
+    request::Request content;
     content.organisation = QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA");
     content.packageNumber = 7;
-    content.dateText = QStringLiteral("02 / 03 / 2020");
     content.requester = QStringLiteral("Marta Solís");
     content.processor = kProcessor;
     QStringList lines;
     for (int k = 1; k <= persons; ++k) {
-        content.personRows.push_back(
-            {QString::number(k), QStringLiteral("Nombre%1").arg(k), QStringLiteral("Pérez"), QString(),
-             QStringLiteral("850101%1").arg(10000 + k), QStringLiteral("1AB"), QStringLiteral("1")});
+        // The older layout's lines go in by hand below: its request is written without remarks.
+        content.persons.push_back(support::savedPerson(
+            QString::number(k), QStringLiteral("Nombre%1").arg(k), QStringLiteral("Pérez"), QString(),
+            QStringLiteral("850101%1").arg(10000 + k), QStringLiteral("1AB"), 1,
+            olderLayout ? QString() : QStringLiteral("nota %1").arg(k)));
         lines << QStringLiteral("%1- nota %1").arg(k);
     }
-    if (!olderLayout)
-        content.remarkLines = lines;
     workbook::Application app;
     workbook::Workbook& book = app.WorkBooks().Add(1);
     workbook::Worksheet& sheet = book.WorkSheets(1);
     workbook::Plantilla(app);
-    workbook::fillRequest(sheet, content);
+    workbook::fillRequest(sheet, content, QStringLiteral("02 / 03 / 2020"));
     if (olderLayout) {
         for (qsizetype n = 1; n <= lines.size(); ++n)
             sheet.Cells(39 + static_cast<int>(n), 1).setValue(lines[n - 1]);

@@ -476,12 +476,13 @@ TEST_F(SaveOpenTest, OpeningEmptiesTheTypedDocumentListOnlyWhenTheStudyBoxChange
 {
     for (const bool study : {false, true}) {
         SCOPED_TRACE(study ? "study documents" : "general documents");
-        workbook::Request request;
-        request.studyDocuments = study;
-        request.persons.push_back({.numero = "1", .nombre = "Ana", .identificador = "X123456", .count = 1});
+        request::Request saved;
+        saved.studyDocuments = study;
+        saved.packageNumber = 1;
+        saved.persons.push_back(
+            {.Numero = "1", .Identificador = "X123456", .Nombre = "Ana", .Documentos = {}, .CantDoc = 1});
         const QString file = path(QStringLiteral("estudio%1.xls").arg(study));
-        workbook::saveRequest(workbook::requestContent(request, 1, QString()), file,
-                              workbook::protectionPassword());
+        workbook::saveRequest(saved, QString(), file, workbook::protectionPassword());
 
         createWindow();
         fillPerson({.folio = "9", .documents = {{kAB, 2}}});

@@ -115,7 +115,7 @@ TEST_F(SettingsFaultsTest, ADraftWhoseRequestWasSavedIsNotOfferedBack)
     person.Documentos = {QStringLiteral("1AB")};
     person.CantDoc = 1;
     person.Comparece = true;
-    draft.persons.push_back(person);
+    draft.request.persons.push_back(person);
     const QString workbookFile = path(QStringLiteral("paquete.xls"));
     const QByteArray workbookBytes = "the workbook as written";
     QFile out(workbookFile);

@@ -140,7 +140,7 @@ TEST_F(TrustedEntryTest, ATamperedDraftIsSetAsideWithItsReason)
 {
     request::RequestDraft draft;
     draft.savedAt = QDateTime(QDate(2026, 12, 16), QTime(9, 0));
-    draft.organisation = QStringLiteral("ARCHIVO CENTRAL");
+    draft.request.organisation = QStringLiteral("ARCHIVO CENTRAL");
     for (int i = 1; i <= 3; ++i) {
         request::TDatos person;
         person.Numero = QString::number(i);
@@ -151,9 +151,9 @@ TEST_F(TrustedEntryTest, ATamperedDraftIsSetAsideWithItsReason)
         person.TipoIdentif = kCI;
         person.Documentos = {QStringLiteral("2AB")};
         person.CantDoc = 2;
-        draft.persons.push_back(person);
+        draft.request.persons.push_back(person);
     }
-    draft.persons[2].Identificador = QStringLiteral("123");
+    draft.request.persons[2].Identificador = QStringLiteral("123");
     const QByteArray bytes = request::serializeDraft(draft);
     startOverDraft(bytes);
     EXPECT_TRUE(prompts.questions.isEmpty());

@@ -2,6 +2,7 @@
 #include "register/folderimport.h"
 #include "registerfixture.h"
 
+#include "support/savedperson.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/requestcodec.h"
 #include "workbook/xlsformat.h"
@@ -15,15 +16,21 @@ using namespace registry;
 namespace
 {
 
-workbook::Request savedRequest(const QString& nombre, const QString& identificador)
+request::Request savedRequest(const QString& nombre, const QString& identificador)
 {
-    workbook::Request r;
+    request::Request r;
     r.organisation = QStringLiteral("MINISTERIO DE CULTURA");
     r.requester = QStringLiteral("Marta Quintana");
     r.processor = QStringLiteral("Rolando Fuentes");
-    r.persons.push_back({QStringLiteral("7"), nombre, QStringLiteral("Pérez"), QString(), identificador,
-                         QStringLiteral("2NACIM"), 2, QString()});
+    r.persons.push_back(support::savedPerson(QStringLiteral("7"), nombre, QStringLiteral("Pérez"), QString(),
+                                             identificador, QStringLiteral("2NACIM"), 2));
     return r;
+}
+
+request::Request numbered(request::Request request, int number)
+{
+    request.packageNumber = number;
+    return request;
 }
 
 } // namespace
@@ -40,10 +47,10 @@ class FolderImportTest : public registertest::RegisterFixture
 
     QString inFolder(const QString& name) const { return dir.filePath(QStringLiteral("carpeta/") + name); }
 
-    void save(const QString& name, const workbook::Request& request, int number, const QString& date)
+    void save(const QString& name, request::Request request, int number, const QString& date)
     {
-        workbook::saveRequest(workbook::requestContent(request, number, date), inFolder(name),
-                              workbook::protectionPassword());
+        request.packageNumber = number;
+        workbook::saveRequest(request, date, inFolder(name), workbook::protectionPassword());
     }
 
     void write(const QString& name, const QByteArray& bytes)
@@ -71,8 +78,8 @@ TEST_F(FolderImportTest, RequestsAreAddedOnceAndEverythingElseIsNamed)
     workbook::Workbook& foreign = app.WorkBooks().Add(1);
     foreign.WorkSheets(1).Cells(7, 2).setValue(QStringLiteral("Ana"));
     write("ajena.xls", workbook::writeXls(foreign));
-    write("otra clave.xls",
-          workbook::requestBytes(savedRequest("Eva", "A111111"), 3, QString(), QStringLiteral("87654321")));
+    write("otra clave.xls", workbook::requestBytes(numbered(savedRequest("Eva", "A111111"), 3), QString(),
+                                                   QStringLiteral("87654321")));
     write("roto.xls", QByteArray(3000, 'x'));
     write("notas.txt", "no es un libro");
 
@@ -147,8 +154,8 @@ TEST_F(FolderImportTest, EveryRefusedFileSaysWhy)
     workbook::Workbook& foreign = app.WorkBooks().Add(1);
     foreign.WorkSheets(1).Cells(1, 1).setValue(QStringLiteral("Lista de precios"));
     write("ajena.xls", workbook::writeXls(foreign));
-    write("otra clave.xls",
-          workbook::requestBytes(savedRequest("Eva", "A111111"), 3, QString(), QStringLiteral("87654321")));
+    write("otra clave.xls", workbook::requestBytes(numbered(savedRequest("Eva", "A111111"), 3), QString(),
+                                                   QStringLiteral("87654321")));
     write("cerrado.xls", "x");
     QFile::setPermissions(inFolder("cerrado.xls"), QFileDevice::Permissions());
     // The superuser reads a file whatever its permissions: it is then only not a workbook.

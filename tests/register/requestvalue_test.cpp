@@ -1,6 +1,10 @@
 // The request value and the forms the workbook and the draft keep of it.
 #include "registerfixture.h"
 #include "request/request.h"
+#include "request/requestdraft.h"
+#include "workbook/protectionpassword.h"
+#include "workbook/requestcodec.h"
+#include "workbook/xlsformat.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +29,22 @@ TEST(RequestValue, TheWorkbookAndTheDraftKeepTheSameRequest)
     EXPECT_EQ(request::fromDraft(draft), typed);
 
     // The workbook keeps neither "Comparece" nor the type: the type comes back from the identifier.
-    const workbook::Request saved = request::toWorkbook(typed);
-    ASSERT_EQ(saved.persons.size(), 2u);
-    EXPECT_EQ(saved.persons[0].documentos, QStringLiteral("2NACIM,1ANTPEN"));
-    EXPECT_EQ(saved.persons[0].remark, QStringLiteral("Trae el original"));
-    const request::Request read = request::fromWorkbook(saved, 17, 2026);
+    request::Request numbered = typed;
+    numbered.packageNumber = 17;
+    numbered.packageYear = 2026;
+    const QString password = workbook::protectionPassword();
+    const QByteArray bytes = workbook::requestBytes(numbered, QStringLiteral("16 / 12 / 2026"), password);
+    const std::unique_ptr<workbook::Workbook> book = workbook::readXls(bytes);
+    EXPECT_EQ(book->WorkSheets(1).text(7, 6), QStringLiteral("2NACIM,1ANTPEN"));
+    EXPECT_EQ(book->WorkSheets(1).text(40, 1), QStringLiteral("12- Trae el original"));
+    const workbook::RequestReading reading = workbook::readRequestBytes(bytes, password);
+    ASSERT_FALSE(reading.refusal);
+    const request::Request& read = reading.request;
     EXPECT_EQ(read.packageNumber, 17);
     EXPECT_EQ(read.packageYear, 2026);
     EXPECT_TRUE(read.saved());
-    request::Request expected = typed;
-    expected.packageNumber = 17;
-    expected.packageYear = 2026;
+    request::Request expected = numbered;
     expected.persons[0].Comparece = false;
     EXPECT_EQ(read, expected);
-    EXPECT_EQ(request::toWorkbook(read), saved);
+    EXPECT_TRUE(workbook::sameOnForm(read, typed));
 }

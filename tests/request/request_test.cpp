@@ -1,11 +1,13 @@
 // The request as one value: the same request through a workbook and through a draft, and the checks
 // before it is saved.
 #include "request/request.h"
+#include "request/requestdraft.h"
 #include "request/requestmodel.h"
 
 #include "reference/identifiertypes.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/requestcodec.h"
+#include "workbook/xlsformat.h"
 
 #include <gtest/gtest.h>
 
@@ -50,52 +52,65 @@ Request savedRequest()
 TEST(Request, TheWorkbookKeepsEveryPersonAsTheGridShowsIt)
 {
     const Request request = savedRequest();
-    const workbook::Request saved = toWorkbook(request);
-    EXPECT_EQ(saved.organisation, QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
-    EXPECT_EQ(saved.requester, QStringLiteral("Marta Solís"));
-    EXPECT_EQ(saved.processor, QStringLiteral("Luis Ñáñez"));
-    ASSERT_EQ(saved.persons.size(), 4u);
-    for (std::size_t k = 0; k < saved.persons.size(); ++k) {
-        const TDatos& datos = request.persons[k];
-        const GridRowTexts grid = gridRowTexts(datos);
-        const workbook::RequestPerson& p = saved.persons[k];
-        EXPECT_EQ((GridRowTexts{p.numero, p.nombre, p.primerApellido, p.segundoApellido, p.identificador,
-                                p.documentos, QString::number(p.count)}),
-                  grid)
+    const QString password = workbook::protectionPassword();
+    const std::unique_ptr<workbook::Workbook> book =
+        workbook::readXls(workbook::requestBytes(request, QStringLiteral("16 / 12 / 2026"), password));
+    const workbook::Worksheet& sheet = book->WorkSheets(1);
+    EXPECT_EQ(sheet.text(2, 3), QStringLiteral("Dirección provincial de cultura"));
+    EXPECT_EQ(sheet.text(50, 6), QStringLiteral("Marta Solís"));
+    EXPECT_EQ(sheet.text(51, 1), QStringLiteral("Luis Ñáñez"));
+    EXPECT_TRUE(sheet.text(7 + 4, 2).isEmpty()) << "four persons, four rows";
+    for (std::size_t k = 0; k < request.persons.size(); ++k) {
+        const int row = 7 + static_cast<int>(k);
+        const GridRowTexts grid = gridRowTexts(request.persons[k]);
+        EXPECT_EQ(
+            (GridRowTexts{sheet.text(row, 1), sheet.text(row, 2), sheet.text(row, 3), sheet.text(row, 4),
+                          sheet.text(row, 5), sheet.text(row, 6), sheet.text(row, 7)}),
+            grid)
             << k;
-        EXPECT_EQ(p.remark, datos.Observaciones) << k;
     }
-    EXPECT_EQ(saved.persons[0].documentos, "2AB,1CD");
-    EXPECT_EQ(saved.persons[1].documentos, QStringLiteral(" Sin  Documentos "));
+    EXPECT_EQ(sheet.text(7, 6), "2AB,1CD");
+    EXPECT_EQ(sheet.text(8, 6), QStringLiteral(" Sin  Documentos "));
+    // The remark lines, in the order of their persons.
+    EXPECT_EQ(sheet.text(40, 1), QStringLiteral("1- trae copia"));
+    EXPECT_EQ(sheet.text(41, 1), QStringLiteral("Fam- entrega  el lunes"));
+    EXPECT_TRUE(sheet.text(42, 1).isEmpty());
 }
 
-TEST(Request, ASavedRequestComesBackFromItsWorkbookWithItsNumber)
+TEST(Request, ASavedRequestComesBackFromItsWorkbookWithItsNumberAndDate)
 {
-    const Request request = savedRequest();
-    EXPECT_EQ(fromWorkbook(toWorkbook(request)), request);
-
+    Request request = savedRequest();
+    request.packageNumber = 7;
+    request.packageYear = 2026;
     const QString password = workbook::protectionPassword();
-    const QByteArray bytes =
-        workbook::requestBytes(toWorkbook(request), 7, QStringLiteral("16/12/2026"), password);
+    const QByteArray bytes = workbook::requestBytes(request, QStringLiteral("16/12/2026"), password);
     const workbook::RequestReading reading = workbook::readRequestBytes(bytes, password);
     ASSERT_FALSE(reading.refusal) << reading.refusal->message.toStdString();
-    Request back = fromWorkbook(reading.request, 7, 2026);
-    EXPECT_TRUE(back.saved());
-    EXPECT_EQ(back.packageNumber, 7);
-    EXPECT_EQ(back.packageYear, 2026);
-    back.packageNumber = 0;
-    back.packageYear = 0;
-    EXPECT_EQ(back, request);
+    EXPECT_TRUE(reading.request.saved());
+    EXPECT_EQ(reading.request.packageNumber, 7);
+    EXPECT_EQ(reading.request.packageYear, 2026);
+    EXPECT_EQ(reading.savedOn, QDate(2026, 12, 16));
+    EXPECT_FALSE(reading.olderRemarkLayout);
+    EXPECT_EQ(reading.request, request);
 }
 
 TEST(Request, AWorkbookKeepsNeitherAttendanceNorTheChosenType)
 {
-    workbook::Request saved;
-    saved.persons.push_back({QStringLiteral("3"), QStringLiteral("Ana"), QString(), QString(),
-                             QStringLiteral("A123456"), QStringLiteral("2AB, 1A  B "), 3, QString()});
-    const Request request = fromWorkbook(saved);
+    Request written;
+    TDatos datos = person(QStringLiteral("3"), QStringLiteral("A123456"), reference::kOtroPasaporte,
+                          {QStringLiteral("2AB"), QStringLiteral("1A B")}, 3);
+    datos.Comparece = true;
+    written.persons.push_back(datos);
+    const QString password = workbook::protectionPassword();
+    const QByteArray bytes = workbook::requestBytes(written, QString(), password);
+    EXPECT_EQ(workbook::readXls(bytes)->WorkSheets(1).text(7, 6), QStringLiteral("2AB, 1A  B "));
+    const workbook::RequestReading reading = workbook::readRequestBytes(bytes, password);
+    ASSERT_FALSE(reading.refusal);
+    const Request& request = reading.request;
     ASSERT_EQ(request.persons.size(), 1u);
     EXPECT_FALSE(request.saved());
+    EXPECT_FALSE(reading.savedOn.isValid());
+    EXPECT_EQ(request.packageYear, 0);
     EXPECT_FALSE(request.persons[0].Comparece);
     EXPECT_EQ(request.persons[0].TipoIdentif, reference::kPasaporteCubano);
     EXPECT_EQ(request.persons[0].Documentos, (QStringList{"2AB", "1A B"}));

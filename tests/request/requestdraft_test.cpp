@@ -32,10 +32,10 @@ RequestDraft oddDraft()
 {
     RequestDraft draft;
     draft.savedAt = QDateTime(QDate(2026, 12, 16), QTime(10, 42, 7));
-    draft.organisation = QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA");
-    draft.studyDocuments = true;
-    draft.requester = QStringLiteral("  Marta \"la\" Solís, hija ");
-    draft.processor = QString();
+    draft.request.organisation = QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA");
+    draft.request.studyDocuments = true;
+    draft.request.requester = QStringLiteral("  Marta \"la\" Solís, hija ");
+    draft.request.processor = QString();
 
     TDatos attends = person(QStringLiteral("0012"), QStringLiteral("85010112345"));
     attends.TipoIdentif = QStringLiteral("Carné de identidad");
@@ -44,20 +44,20 @@ RequestDraft oddDraft()
     attends.Documentos = {QStringLiteral("2TU"), QStringLiteral("1CN")};
     attends.CantDoc = 3;
     attends.Observaciones = QStringLiteral("trae copia, \"legalizada\"\\ y sello; €");
-    draft.persons.push_back(attends);
+    draft.request.persons.push_back(attends);
 
     TDatos relation = person(QStringLiteral("Fam"), QStringLiteral("A123456"));
     relation.TipoIdentif = QStringLiteral("Pasaporte cubano");
     relation.Documentos = {QStringLiteral("Sin Documentos")};
     relation.CantDoc = 0;
-    draft.persons.push_back(relation);
+    draft.request.persons.push_back(relation);
 
     TDatos blanks = person(QString(), QStringLiteral(" 12345 "));
     blanks.Nombre = QStringLiteral(" ");
     blanks.Documentos = {QString()};
     blanks.CantDoc = -7;
     blanks.Observaciones = QStringLiteral("línea\tcon tabulador");
-    draft.persons.push_back(blanks);
+    draft.request.persons.push_back(blanks);
     return draft;
 }
 
@@ -75,16 +75,16 @@ TEST(RequestDraft, EveryFieldComesBackExactly)
     for (int persons : {0, 3, 30}) {
         SCOPED_TRACE(persons);
         RequestDraft draft = oddDraft();
-        while (static_cast<int>(draft.persons.size()) < persons)
-            draft.persons.push_back(person(QString::number(draft.persons.size() + 1),
-                                           QStringLiteral("X%1").arg(draft.persons.size())));
-        draft.persons.resize(static_cast<std::size_t>(persons));
+        while (static_cast<int>(draft.request.persons.size()) < persons)
+            draft.request.persons.push_back(person(QString::number(draft.request.persons.size() + 1),
+                                                   QStringLiteral("X%1").arg(draft.request.persons.size())));
+        draft.request.persons.resize(static_cast<std::size_t>(persons));
         QString error;
         const std::optional<RequestDraft> back = parseDraft(serializeDraft(draft), &error);
         ASSERT_TRUE(back) << error.toStdString();
         EXPECT_TRUE(back->sameContent(draft));
         EXPECT_EQ(back->savedAt, draft.savedAt);
-        EXPECT_EQ(back->persons, draft.persons);
+        EXPECT_EQ(back->request.persons, draft.request.persons);
     }
 }
 
@@ -94,7 +94,7 @@ TEST(RequestDraft, DamagedForeignOrLaterDraftsAreRefusedWithAReason)
     QByteArray tooMany = good;
     {
         RequestDraft draft = oddDraft();
-        draft.persons.resize(31, draft.persons.front());
+        draft.request.persons.resize(31, draft.request.persons.front());
         tooMany = serializeDraft(draft);
     }
     const struct {
@@ -195,17 +195,17 @@ RequestDraft typedDraft()
 {
     RequestDraft draft;
     draft.savedAt = QDateTime(QDate(2026, 12, 16), QTime(9, 0));
-    draft.organisation = QStringLiteral("MINSAP");
-    draft.requester = QStringLiteral("Marta Solís");
+    draft.request.organisation = QStringLiteral("MINSAP");
+    draft.request.requester = QStringLiteral("Marta Solís");
     TDatos attends = person(QStringLiteral("12"), QStringLiteral("85010112345"));
     attends.TipoIdentif = QStringLiteral("Carné de identidad");
     attends.Comparece = true;
     attends.Documentos = {QStringLiteral("2AB"), QStringLiteral("1CD")};
     attends.CantDoc = 3;
-    draft.persons.push_back(attends);
+    draft.request.persons.push_back(attends);
     TDatos sent = person(QStringLiteral("Fam"), QStringLiteral("A123456"));
     sent.TipoIdentif = QStringLiteral("Pasaporte cubano");
-    draft.persons.push_back(sent);
+    draft.request.persons.push_back(sent);
     return draft;
 }
 
@@ -231,83 +231,84 @@ TEST(RequestDraft, ATamperedDraftIsRefusedWithItsFirstProblem)
     };
     const Case cases[] = {
         {"as typed", [](RequestDraft&) {}, QString()},
-        {"no organisation yet", [](RequestDraft& d) { d.organisation.clear(); }, QString()},
+        {"no organisation yet", [](RequestDraft& d) { d.request.organisation.clear(); }, QString()},
         {"a person read from a saved request keeps its folio",
-         [](RequestDraft& d) { d.persons[0].Comparece = false; }, QString()},
+         [](RequestDraft& d) { d.request.persons[0].Comparece = false; }, QString()},
         {"an invoice number may repeat",
          [](RequestDraft& d) {
-             for (TDatos& p : d.persons) {
+             for (TDatos& p : d.request.persons) {
                  p.TipoIdentif = QStringLiteral("Número de factura");
                  p.Identificador = QStringLiteral("4521");
              }
          },
          QString()},
-        {"count that is not the sum", [](RequestDraft& d) { d.persons[0].CantDoc = 99; },
+        {"count that is not the sum", [](RequestDraft& d) { d.request.persons[0].CantDoc = 99; },
          "La persona 1 del borrador: La cantidad de documentos no corresponde con los documentos"},
         {"a document of count 0",
          [](RequestDraft& d) {
-             d.persons[1].Documentos = {QStringLiteral("0AB")};
-             d.persons[1].CantDoc = 0;
+             d.request.persons[1].Documentos = {QStringLiteral("0AB")};
+             d.request.persons[1].CantDoc = 0;
          },
          "La persona 2 del borrador: La cantidad de documentos no corresponde con los documentos"},
         {"no documents: a count",
          [](RequestDraft& d) {
-             d.persons[1].Documentos = {QStringLiteral("Sin Documentos")};
-             d.persons[1].CantDoc = 2;
+             d.request.persons[1].Documentos = {QStringLiteral("Sin Documentos")};
+             d.request.persons[1].CantDoc = 2;
          },
          "La persona 2 del borrador: La cantidad de documentos no corresponde con los documentos"},
         {"a code not in the catalog",
-         [](RequestDraft& d) { d.persons[1].Documentos = {QStringLiteral("1ZZ")}; },
+         [](RequestDraft& d) { d.request.persons[1].Documentos = {QStringLiteral("1ZZ")}; },
          "La persona 2 del borrador: El tipo de documento está incorrecto"},
-        {"a general document in a study request", [](RequestDraft& d) { d.studyDocuments = true; },
+        {"a general document in a study request", [](RequestDraft& d) { d.request.studyDocuments = true; },
          "La persona 1 del borrador: El tipo de documento está incorrecto"},
-        {"no documents at all", [](RequestDraft& d) { d.persons[1].Documentos.clear(); },
+        {"no documents at all", [](RequestDraft& d) { d.request.persons[1].Documentos.clear(); },
          "La persona 2 del borrador: Debe haber algún documento"},
-        {"a duplicate identifier", [](RequestDraft& d) { d.persons[1] = d.persons[0]; },
+        {"a duplicate identifier", [](RequestDraft& d) { d.request.persons[1] = d.request.persons[0]; },
          "La persona 2 del borrador: El identificador ya está en la tabla, cámbielo!!!!!"},
         {"a duplicate with a blank",
          [](RequestDraft& d) {
-             d.persons[1] = d.persons[0];
-             d.persons[1].Identificador += u' ';
+             d.request.persons[1] = d.request.persons[0];
+             d.request.persons[1].Identificador += u' ';
          },
          "La persona 2 del borrador: El identificador ya está en la tabla, cámbielo!!!!!"},
-        {"folio abc", [](RequestDraft& d) { d.persons[0].Numero = QStringLiteral("abc"); },
+        {"folio abc", [](RequestDraft& d) { d.request.persons[0].Numero = QStringLiteral("abc"); },
          "La persona 1 del borrador: El número de folio está incorrecto"},
-        {"hexadecimal folio", [](RequestDraft& d) { d.persons[0].Numero = QStringLiteral("$999"); },
+        {"hexadecimal folio", [](RequestDraft& d) { d.request.persons[0].Numero = QStringLiteral("$999"); },
          "La persona 1 del borrador: El número de folio está incorrecto"},
-        {"attends without a folio", [](RequestDraft& d) { d.persons[0].Numero.clear(); },
+        {"attends without a folio", [](RequestDraft& d) { d.request.persons[0].Numero.clear(); },
          "La persona 1 del borrador: El número de folio no puede estar vacío"},
-        {"identity card 123", [](RequestDraft& d) { d.persons[0].Identificador = QStringLiteral("123"); },
+        {"identity card 123",
+         [](RequestDraft& d) { d.request.persons[0].Identificador = QStringLiteral("123"); },
          "La persona 1 del borrador: El número de CI está incorrecto"},
         {"passport with a letter",
-         [](RequestDraft& d) { d.persons[1].Identificador = QStringLiteral("B20431X"); },
+         [](RequestDraft& d) { d.request.persons[1].Identificador = QStringLiteral("B20431X"); },
          "La persona 2 del borrador: El número de pasaporte está incorrecto"},
         {"an unknown identifier type",
-         [](RequestDraft& d) { d.persons[1].TipoIdentif = QStringLiteral("DNI"); },
+         [](RequestDraft& d) { d.request.persons[1].TipoIdentif = QStringLiteral("DNI"); },
          "La persona 2 del borrador: El tipo de identificador está incorrecto"},
-        {"a name of blanks", [](RequestDraft& d) { d.persons[1].Nombre = QStringLiteral("  "); },
+        {"a name of blanks", [](RequestDraft& d) { d.request.persons[1].Nombre = QStringLiteral("  "); },
          "La persona 2 del borrador: El nombre no puede estar vacío"},
         {"digits in a surname",
-         [](RequestDraft& d) { d.persons[1].PrimerApellido = QStringLiteral("P3rez"); },
+         [](RequestDraft& d) { d.request.persons[1].PrimerApellido = QStringLiteral("P3rez"); },
          "La persona 2 del borrador: Solo se pueden insertar letras"},
         {"an organisation not in the catalog",
-         [](RequestDraft& d) { d.organisation = QStringLiteral("NADIE"); },
+         [](RequestDraft& d) { d.request.organisation = QStringLiteral("NADIE"); },
          "El borrador: El organismo está incorrecto"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RequestDraft draft = typedDraft();
         c.tamper(draft);
-        EXPECT_EQ(judgeDraft(draft, rules(draft.studyDocuments), kOrgs), c.problem);
+        EXPECT_EQ(judgeDraft(draft, rules(draft.request.studyDocuments), kOrgs), c.problem);
     }
 
     // What is judged sound comes back as the table keeps it: no blanks at either end.
     RequestDraft padded = typedDraft();
-    padded.persons[0].Nombre = QStringLiteral(" Ana ");
-    padded.persons[0].Identificador = QStringLiteral("85010112345 ");
+    padded.request.persons[0].Nombre = QStringLiteral(" Ana ");
+    padded.request.persons[0].Identificador = QStringLiteral("85010112345 ");
     ASSERT_EQ(judgeDraft(padded, rules(), kOrgs), QString());
-    EXPECT_EQ(padded.persons[0].Nombre, QStringLiteral("Ana"));
-    EXPECT_EQ(padded.persons[0].Identificador, QStringLiteral("85010112345"));
+    EXPECT_EQ(padded.request.persons[0].Nombre, QStringLiteral("Ana"));
+    EXPECT_EQ(padded.request.persons[0].Identificador, QStringLiteral("85010112345"));
 }
 
 // A refused draft is kept whole under another name, with the problem as the reason.
@@ -317,7 +318,7 @@ TEST(DraftStore, ARefusedDraftIsSetAsideWithTheProblem)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("FileInitostrevia.borrador"));
     RequestDraft tampered = typedDraft();
-    tampered.persons[0].CantDoc = 99;
+    tampered.request.persons[0].CantDoc = 99;
     const QByteArray bytes = serializeDraft(tampered);
     writeBytes(path, bytes);
     DraftStore store(path);

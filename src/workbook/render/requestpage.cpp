@@ -86,7 +86,7 @@ bool fitsItsRow(const Worksheet& sheet, int row)
 
 Worksheet requestPageSheet(const Worksheet& sheet)
 {
-    const bool olderLayout = readRequestSheet(sheet).olderRemarkLayout;
+    const bool olderLayout = olderRemarkLayout(sheet);
     const std::vector<int> lineRows = remarkLineRows(sheet, olderLayout);
     const bool pastTheBlock = !lineRows.empty() && lineRows.back() > kRequesterRow;
     const bool cutByTheName =

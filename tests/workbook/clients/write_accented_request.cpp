@@ -1,7 +1,9 @@
 // Saves a request of thirty persons with long accented texts exactly as the program saves one,
 // for the checks in real spreadsheet programs: write_accented_request OUT.xls
+#include "request/documentlist.h"
+#include "request/entryvalidation.h"
 #include "workbook/protectionpassword.h"
-#include "workbook/requestform.h"
+#include "workbook/requestcodec.h"
 
 #include <QString>
 #include <cstdio>
@@ -9,23 +11,30 @@
 namespace
 {
 
-workbook::RequestContent accentedRequest()
+request::Request accentedRequest()
 {
-    workbook::RequestContent content;
+    request::Request content;
     content.organisation = QStringLiteral("CONSEJERÍA DE EDUCACIÓN Y CIENCIA");
     content.studyDocuments = true;
     content.packageNumber = 128;
-    content.dateText = QStringLiteral("09 / 11 / 2024");
     for (int k = 1; k <= 30; ++k) {
         const QString two = QStringLiteral("%1").arg(k, 2, 10, QChar('0'));
-        content.personRows.push_back({QString::number(k), "Íñigo Ángel " + two, "Muñoz", "Álvarez-Güell",
-                                      "810000000" + two, QStringLiteral("1ÑA,2ÜB"), QStringLiteral("3")});
+        request::TDatos person;
+        person.Numero = QString::number(k);
+        person.Nombre = "Íñigo Ángel " + two;
+        person.PrimerApellido = "Muñoz";
+        person.SegundoApellido = "Álvarez-Güell";
+        person.Identificador = "810000000" + two;
+        person.TipoIdentif = request::ObtenerTipoIdentif(person.Identificador);
+        person.Documentos = request::splitSummary(QStringLiteral("1ÑA,2ÜB"));
+        person.CantDoc = 3;
         if (k % 3 == 1)
-            content.remarkLines.append(QString::number(k) + "- ¿Trae el título? Sí, compulsado " + two);
+            person.Observaciones = "¿Trae el título? Sí, compulsado " + two;
+        content.persons.push_back(person);
     }
     // One remark longer than a whole record in one-byte characters, one in two-byte characters.
-    content.remarkLines[0] = "1- " + QStringLiteral("Añoranza ¿útil? ").repeated(600);
-    content.remarkLines[1] = "4- " + QStringLiteral("Ő€ ñandú ").repeated(700);
+    content.persons[0].Observaciones = QStringLiteral("Añoranza ¿útil? ").repeated(600);
+    content.persons[3].Observaciones = QStringLiteral("Ő€ ñandú ").repeated(700);
     content.requester = QStringLiteral("Begoña Iñárritu Peñalosa");
     content.processor = QStringLiteral("Ramón Ñúñez Ibáñez");
     return content;
@@ -40,8 +49,8 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        workbook::saveRequest(accentedRequest(), QString::fromLocal8Bit(argv[1]),
-                              workbook::protectionPassword());
+        workbook::saveRequest(accentedRequest(), QStringLiteral("09 / 11 / 2024"),
+                              QString::fromLocal8Bit(argv[1]), workbook::protectionPassword());
     } catch (const workbook::WorkbookError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.message()));
         return 2;

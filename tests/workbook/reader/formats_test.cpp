@@ -2,7 +2,7 @@
 // from the program's own form, from LibreOffice, and from records built by hand.
 #include "xlsbuilder.h"
 
-#include "workbook/requestform.h"
+#include "workbook/requestformcells.h"
 #include "workbook/xlsformat.h"
 
 #include <QFile>

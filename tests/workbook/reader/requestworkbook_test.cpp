@@ -2,6 +2,7 @@
 // its message, or the request with its whole workbook.
 #include "xlsbuilder.h"
 
+#include "support/savedperson.h"
 #include "support/workbookfiles.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/requestcodec.h"
@@ -42,15 +43,17 @@ TEST(RequestWorkbook, ReadsTheRequestWithItsWorkbookOrRefusesAsOpenDoes)
     };
     const QString deployment = workbook::protectionPassword();
 
-    workbook::Request written;
+    request::Request written;
     written.organisation = QStringLiteral("INSTITUTO SUPERIOR DE CERÁMICA");
     written.requester = QStringLiteral("Marta Quintana");
     written.processor = QStringLiteral("Rolando Fuentes");
-    written.persons.push_back({QStringLiteral("1201"), QStringLiteral("Iñaki"), QStringLiteral("Sotolongo"),
-                               QStringLiteral("Peña"), QStringLiteral("85010112345"), QStringLiteral("2TU"),
-                               2, QStringLiteral("Trae el original")});
+    written.packageNumber = 17;
+    written.packageYear = 2024; // the year of its date
+    written.persons.push_back(support::savedPerson(
+        QStringLiteral("1201"), QStringLiteral("Iñaki"), QStringLiteral("Sotolongo"), QStringLiteral("Peña"),
+        QStringLiteral("85010112345"), QStringLiteral("2TU"), 2, QStringLiteral("Trae el original")));
     const QString own =
-        file("propia.xls", workbook::requestBytes(written, 17, QStringLiteral("05 / 03 / 2024"), deployment));
+        file("propia.xls", workbook::requestBytes(written, QStringLiteral("05 / 03 / 2024"), deployment));
 
     // A protected first sheet that reads, and a second sheet whose text cell points past the
     // shared strings: the values "Abrir" reads are there, the workbook the page needs is not.
@@ -164,7 +167,7 @@ TEST(RequestWorkbook, ReadsTheRequestWithItsWorkbookOrRefusesAsOpenDoes)
         } else {
             ASSERT_FALSE(read.refusal) << read.refusal->detail.toStdString();
             ASSERT_FALSE(read.request.persons.empty());
-            EXPECT_EQ(read.request.persons.front().nombre, c.firstName);
+            EXPECT_EQ(read.request.persons.front().Nombre, c.firstName);
             // The request is the one on the workbook's first sheet, which keeps its formats.
             ASSERT_TRUE(read.book);
             const workbook::Worksheet& sheet = read.book->WorkSheets(1);

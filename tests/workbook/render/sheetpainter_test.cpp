@@ -2,6 +2,7 @@
 // paper (drawn into an image at 144 DPI and looked at pixel by pixel).
 #include "workbook/render/sheetpainter.h"
 
+#include "support/savedperson.h"
 #include "workbook/render/requestpage.h"
 #include "workbook/requestcodec.h"
 #include "workbook/requestform.h"
@@ -156,25 +157,27 @@ const QString kProcessorCaption = QStringLiteral("Nombre y Firma del Tramitador"
 std::unique_ptr<Workbook> savedRequest(int persons, const std::function<QString(int)>& remark,
                                        bool olderLayout = false)
 {
-    Request request;
-    request.organisation = QStringLiteral("DIRECCIÓN MUNICIPAL DE EDUCACIÓN");
-    request.requester = QStringLiteral("Marta Solís");
-    request.processor = QStringLiteral("Luis Ñáñez");
+    request::Request saved;
+    saved.organisation = QStringLiteral("DIRECCIÓN MUNICIPAL DE EDUCACIÓN");
+    saved.requester = QStringLiteral("Marta Solís");
+    saved.processor = QStringLiteral("Luis Ñáñez");
     QStringList lines;
     for (int k = 1; k <= persons; ++k) {
-        request.persons.push_back({QString::number(k), QStringLiteral("Nombre%1").arg(k),
-                                   QStringLiteral("Pérez"), QStringLiteral("Gil"),
-                                   QStringLiteral("X%1").arg(k), QStringLiteral("1AB"), 1, remark(k)});
+        saved.persons.push_back(support::savedPerson(
+            QString::number(k), QStringLiteral("Nombre%1").arg(k), QStringLiteral("Pérez"),
+            QStringLiteral("Gil"), QStringLiteral("X%1").arg(k), QStringLiteral("1AB"), 1, remark(k)));
         if (!remark(k).isEmpty())
             lines << remarkLine(QString::number(k), remark(k));
     }
-    RequestContent content = requestContent(request, 7, QStringLiteral("02 / 03 / 2026"));
+    saved.packageNumber = 7;
+    // The older layout's lines go in by hand below: the request is written without its remarks.
     if (olderLayout)
-        content.remarkLines.clear();
+        for (request::TDatos& person : saved.persons)
+            person.Observaciones.clear();
     Application app;
     Workbook& book = app.WorkBooks().Add(1);
     Plantilla(app);
-    fillRequest(book.WorkSheets(1), content);
+    fillRequest(book.WorkSheets(1), saved, QStringLiteral("02 / 03 / 2026"));
     if (olderLayout) {
         for (qsizetype n = 1; n <= lines.size(); ++n)
             book.WorkSheets(1).Cells(39 + static_cast<int>(n), 1).setValue(lines[n - 1]);

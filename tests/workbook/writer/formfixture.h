@@ -1,7 +1,7 @@
 // A request form as the save builds it, for the writer tests.
 #pragma once
 
-#include "workbook/requestform.h"
+#include "workbook/requestformcells.h"
 
 #include <QStringList>
 

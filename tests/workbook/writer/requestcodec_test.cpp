@@ -2,6 +2,8 @@
 // make; files that are not requests refused with the clerk's message.
 #include "formfixture.h"
 
+#include "request/documentlist.h"
+#include "request/entryvalidation.h"
 #include "support/workbookfiles.h"
 #include "workbook/requestcodec.h"
 #include "workbook/xlsformat.h"
@@ -12,8 +14,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <random>
+#include <variant>
 
 using namespace workbook;
+using request::Request;
+using request::TDatos;
 
 namespace
 {
@@ -35,9 +40,20 @@ QString someText(std::mt19937& random, int maxLength, const QString& alphabet)
 const QString kLetters = QStringLiteral("abcdeñáéíóúüABCDEÑÁÉ ,.;:'\"()/Ωω李0123456789");
 const QString kCatalogLetters = QStringLiteral("ABCDEFGHIJKLMNÑOPQRSTUVWXYZÁÉÍÓÚ 0123456789.,");
 
-// A request as the window makes one: distinct folios or relation words (a remark line names its
-// person by them), a non-empty name, counts that are whole numbers, remarks on some persons, the
-// organisation a catalog line in capitals, names without the hyphen that opens a remark.
+// A document list whose summary reads back as the same list: one entry or more, without commas.
+QStringList someDocuments(std::mt19937& random)
+{
+    QStringList documents;
+    const int entries = std::uniform_int_distribution<int>(1, 4)(random);
+    for (int e = 0; e < entries; ++e)
+        documents << someText(random, 15, QStringLiteral("0123456789TUCNAB "));
+    return documents;
+}
+
+// A request as the window makes one, as its workbook keeps it: distinct folios or relation words
+// (a remark line names its person by them), a non-empty name, counts that are whole numbers,
+// remarks on some persons, the organisation a catalog line in capitals, names without the hyphen
+// that opens a remark, the type of identifier the identifier gives and nobody attending.
 Request generatedRequest(std::mt19937& random)
 {
     static const QStringList relations = {QStringLiteral("Menor"), QStringLiteral("Fam"),
@@ -50,23 +66,24 @@ Request generatedRequest(std::mt19937& random)
     const int persons = std::uniform_int_distribution<int>(0, layout::kPersonRows)(random);
     QStringList numeros;
     for (int k = 0; k < persons; ++k) {
-        RequestPerson person;
+        TDatos person;
         const int kind = std::uniform_int_distribution<int>(0, 9)(random);
         if (kind == 0 && !numeros.contains(QString()))
-            person.numero = QString();
+            person.Numero = QString();
         else if (kind == 1 && !numeros.contains(relations[k % 3]))
-            person.numero = relations[k % 3];
+            person.Numero = relations[k % 3];
         else
-            person.numero = QString::number(1000 + 7 * k);
-        numeros << person.numero;
-        person.nombre = QStringLiteral("N") + someText(random, 30, kLetters);
-        person.primerApellido = someText(random, 30, kLetters);
-        person.segundoApellido = someText(random, 30, kLetters);
-        person.identificador = someText(random, 11, QStringLiteral("ABCX0123456789"));
-        person.documentos = someText(random, 60, QStringLiteral("0123456789TUCNAB, "));
-        person.count = std::uniform_int_distribution<std::int32_t>(0, 500)(random);
+            person.Numero = QString::number(1000 + 7 * k);
+        numeros << person.Numero;
+        person.Nombre = QStringLiteral("N") + someText(random, 30, kLetters);
+        person.PrimerApellido = someText(random, 30, kLetters);
+        person.SegundoApellido = someText(random, 30, kLetters);
+        person.Identificador = someText(random, 11, QStringLiteral("ABCX0123456789"));
+        person.TipoIdentif = request::ObtenerTipoIdentif(person.Identificador);
+        person.Documentos = someDocuments(random);
+        person.CantDoc = std::uniform_int_distribution<std::int32_t>(0, 500)(random);
         if (random() % 2 == 0)
-            person.remark = someText(random, 200, kLetters + QStringLiteral("-"));
+            person.Observaciones = someText(random, 200, kLetters + QStringLiteral("-"));
         request.persons.push_back(person);
     }
     return request;
@@ -76,9 +93,20 @@ QString describe(const Request& request)
 {
     QString text = request.organisation + QStringLiteral(" | ") + request.requester + QStringLiteral(" | ") +
                    request.processor;
-    for (const RequestPerson& p : request.persons)
-        text += QStringLiteral("\n%1 %2 %3 [%4]").arg(p.numero, p.nombre).arg(p.count).arg(p.remark);
+    for (const TDatos& p : request.persons)
+        text += QStringLiteral("\n%1 %2 %3 %4 [%5]")
+                    .arg(p.Numero, p.Nombre, request::documentSummary(p.Documentos))
+                    .arg(p.CantDoc)
+                    .arg(p.Observaciones);
     return text;
+}
+
+// A request with no person, under package number 1.
+Request packageOne()
+{
+    Request request;
+    request.packageNumber = 1;
+    return request;
 }
 
 } // namespace
@@ -87,12 +115,15 @@ TEST(RequestCodec, EveryGeneratedRequestReadsBackAsWritten)
 {
     std::mt19937 random(20240305);
     for (int round = 0; round < 300; ++round) {
-        const Request written = generatedRequest(random);
-        const QByteArray bytes =
-            requestBytes(written, 1 + round, QStringLiteral("05 / 03 / 2024"), kPassword);
+        Request written = generatedRequest(random);
+        written.packageNumber = 1 + round;
+        written.packageYear = 2024;
+        const QByteArray bytes = requestBytes(written, QStringLiteral("05 / 03 / 2024"), kPassword);
         const RequestReading read = readRequestBytes(bytes, kPassword);
         ASSERT_FALSE(read.refusal) << read.refusal->detail.toStdString();
         ASSERT_EQ(readRequestSheet(readXls(bytes)->WorkSheets(1)), read.request) << "round " << round;
+        ASSERT_EQ(read.savedOn, QDate(2024, 3, 5)) << "round " << round;
+        ASSERT_TRUE(sameOnForm(read.request, written)) << "round " << round;
         ASSERT_EQ(read.request, written) << "round " << round << "\nwritten:\n"
                                          << describe(written).toStdString() << "\nread:\n"
                                          << describe(read.request).toStdString();
@@ -113,15 +144,55 @@ TEST(RequestCodec, TheOlderRemarkLayoutIsToldAndItsProcessorCellIsNoName)
     for (qsizetype n = 1; n <= lines.size(); ++n)
         book.WorkSheets(1).Cells(layout::olderRemarkRow(static_cast<int>(n)), 1).setValue(lines[n - 1]);
 
-    const RequestReading read = readRequestBytes(writeXls(book), kPassword);
+    const QByteArray bytes = writeXls(book);
+    const RequestReading read = readRequestBytes(bytes, kPassword);
     ASSERT_FALSE(read.refusal);
-    EXPECT_TRUE(read.request.olderRemarkLayout);
+    EXPECT_TRUE(read.olderRemarkLayout);
+    EXPECT_TRUE(olderRemarkLayout(readXls(bytes)->WorkSheets(1)));
     EXPECT_EQ(read.request.processor, QString());
     EXPECT_EQ(read.request.requester, content.requester);
     ASSERT_EQ(read.request.persons.size(), 14U);
     for (int k = 1; k <= 14; ++k)
-        EXPECT_EQ(read.request.persons[static_cast<std::size_t>(k - 1)].remark,
+        EXPECT_EQ(read.request.persons[static_cast<std::size_t>(k - 1)].Observaciones,
                   QStringLiteral("nota %1").arg(k));
+}
+
+// The package number and the save date are read in the one reading of the request, from C3 and F3
+// as any writer left them; what does not read as a number or a date gives 0 and no date.
+TEST(RequestCodec, TheNumberAndTheDateAreReadWithTheRequest)
+{
+    struct Case {
+        std::variant<int, QString> c3; // a number cell or a text cell
+        QString f3;
+        int number;
+        QDate date;
+    };
+    const std::vector<Case> cases = {
+        {45, QStringLiteral("05 / 03 / 2024"), 45, QDate(2024, 3, 5)},
+        {QStringLiteral(" 12 "), QStringLiteral("5-3-2024"), 12, QDate(2024, 3, 5)},
+        {QStringLiteral("12"), QStringLiteral(" 31.12.2025 "), 12, QDate(2025, 12, 31)},
+        {QStringLiteral("doce"), QStringLiteral("31 / 02 / 2024"), 0, QDate()},
+        {-3, QStringLiteral("2024-03-05"), 0, QDate()},
+        {QString(), QString(), 0, QDate()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.f3.toStdString());
+        Application app;
+        Workbook& book = writertest::buildForm(app, writertest::sampleContent(2), kPassword);
+        Cell c3 = book.WorkSheets(1).Cells(layout::kPackageNumber.row, layout::kPackageNumber.column);
+        std::visit([&c3](const auto& value) { c3.setValue(value); }, c.c3);
+        book.WorkSheets(1).Cells(layout::kDate.row, layout::kDate.column).setValue(c.f3);
+        const QByteArray bytes = writeXls(book);
+        const RequestReading read = readRequestBytes(bytes, kPassword);
+        ASSERT_FALSE(read.refusal);
+        EXPECT_EQ(read.request.packageNumber, c.number);
+        EXPECT_EQ(read.savedOn, c.date);
+        EXPECT_EQ(read.request.packageYear, c.date.isValid() ? c.date.year() : 0);
+        EXPECT_EQ(read.request.persons.size(), 2U);
+        const Request sheet = readRequestSheet(readXls(bytes)->WorkSheets(1));
+        EXPECT_EQ(sheet.packageNumber, c.number);
+        EXPECT_EQ(sheet.packageYear, read.request.packageYear);
+    }
 }
 
 TEST(RequestCodec, WhatIsNotARequestIsRefusedWithTheClerksMessage)
@@ -134,7 +205,7 @@ TEST(RequestCodec, WhatIsNotARequestIsRefusedWithTheClerksMessage)
     Application app;
     Workbook& unprotected = app.WorkBooks().Add(1);
     unprotected.WorkSheets(1).Cells(7, 2).setValue(QStringLiteral("Ana"));
-    const QByteArray request = requestBytes(Request{}, 1, QString(), kPassword);
+    const QByteArray request = requestBytes(packageOne(), QString(), kPassword);
 
     struct Case {
         QString path;
@@ -152,7 +223,7 @@ TEST(RequestCodec, WhatIsNotARequestIsRefusedWithTheClerksMessage)
         {file("texto.xls", "Nombre;Apellido\n"), NotARequest::NotAWorkbook, kFormato},
         {file("corto.xls", request.left(600)), NotARequest::NotAWorkbook, kFormato},
         {file("libre.xls", writeXls(unprotected)), NotARequest::NotProtected, kFormato},
-        {file("otra.xls", requestBytes(Request{}, 1, QString(), QStringLiteral("87654321"))),
+        {file("otra.xls", requestBytes(packageOne(), QString(), QStringLiteral("87654321"))),
          NotARequest::OtherPassword, kFormato},
     };
     for (const Case& c : cases) {
