@@ -173,8 +173,9 @@ ImportPreview::ImportPreview(import::ListReading reading, const QString& source,
     setTabOrder(m_sheetBox, m_headerRowBox);
     QWidget* previous = m_headerRowBox;
     for (const Field field : kChosenFields) {
-        setTabOrder(previous, columnBox(field));
-        previous = columnBox(field);
+        QComboBox* box = m_columnBoxes[static_cast<std::size_t>(field)];
+        setTabOrder(previous, box);
+        previous = box;
     }
     for (QWidget* next : {static_cast<QWidget*>(m_table), static_cast<QWidget*>(m_addButton),
                           static_cast<QWidget*>(m_saveButton), static_cast<QWidget*>(m_cancelButton)}) {
@@ -201,11 +202,6 @@ ImportPreview::ImportPreview(import::ListReading reading, const QString& source,
     resize(registerview::fittedSize(this, QSize(960, 640)));
     showSheet(m_reading.sheets.empty() ? 0 : m_reading.defaultSheet);
     m_table->setFocus();
-}
-
-QString ImportPreview::cell(int row, int column) const
-{
-    return m_model->cell(row, column);
 }
 
 void ImportPreview::showSheet(int index)
@@ -245,7 +241,7 @@ void ImportPreview::fillColumnBoxes()
     });
     const QStringList first = titled ? header->cells : (sample != rows.end() ? sample->cells : QStringList());
     for (const Field field : kChosenFields) {
-        QComboBox* box = columnBox(field);
+        QComboBox* box = m_columnBoxes[static_cast<std::size_t>(field)];
         const QSignalBlocker blocker(box);
         box->clear();
         box->addItem(kNoColumn);

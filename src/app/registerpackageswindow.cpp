@@ -104,6 +104,11 @@ void PackagesWindow::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+void PackagesWindow::readyForYear()
+{
+    m_year->setFocus(Qt::ShortcutFocusReason);
+}
+
 void PackagesWindow::refresh()
 {
     showYear(m_year->value());

@@ -107,14 +107,6 @@ PersonSearchWindow::PersonSearchWindow(registry::RequestRegister& reg, Prompts& 
     m_field->setFocus();
 }
 
-QStringList PersonSearchWindow::files() const
-{
-    QStringList list;
-    for (const registry::PersonHit& hit : m_hits)
-        list << hit.file;
-    return list;
-}
-
 void PersonSearchWindow::refresh()
 {
     search(m_field->text());
