@@ -11,6 +11,7 @@ class TForm3 : public QDialog
   public:
     explicit TForm3(QWidget* parent = nullptr);
 
+  private:
     QLabel* Image1;
     QLabel* Label1;
     QLabel* Label2;

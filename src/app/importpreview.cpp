@@ -82,6 +82,7 @@ ImportPreview::ImportPreview(import::ListReading reading, const QString& source,
     m_summary->setWordWrap(true);
 
     m_sheetCaption = new QLabel(QStringLiteral("&Hoja:"), this);
+    m_sheetCaption->setObjectName(QStringLiteral("EtiquetaHoja"));
     m_sheetBox = new QComboBox(this);
     m_sheetBox->setObjectName(QStringLiteral("Hoja"));
     m_sheetCaption->setBuddy(m_sheetBox);
@@ -92,6 +93,7 @@ ImportPreview::ImportPreview(import::ListReading reading, const QString& source,
 
     // The row that names the columns, by its number in the sheet (the table's "Fila").
     auto* headerCaption = new QLabel(QStringLiteral("Fila de &títulos:"), this);
+    headerCaption->setObjectName(QStringLiteral("EtiquetaFilaDeTitulos"));
     m_headerRowBox = new QSpinBox(this);
     m_headerRowBox->setObjectName(QStringLiteral("FilaDeTitulos"));
     m_headerRowBox->setAccessibleName(QStringLiteral("Fila de títulos"));
@@ -108,6 +110,7 @@ ImportPreview::ImportPreview(import::ListReading reading, const QString& source,
         const Field field = kChosenFields[k];
         const QString title = import::fieldTitle(field);
         auto* caption = new QLabel(title + QLatin1Char(':'), columns);
+        caption->setObjectName(QStringLiteral("EtiquetaColumna") + QString::number(static_cast<int>(field)));
         auto* box = new QComboBox(columns);
         box->setObjectName(QStringLiteral("Columna") + QString::number(static_cast<int>(field)));
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -125,6 +128,7 @@ ImportPreview::ImportPreview(import::ListReading reading, const QString& source,
     }
 
     auto* tableCaption = new QLabel(QStringLiteral("&Filas leídas:"), this);
+    tableCaption->setObjectName(QStringLiteral("EtiquetaFilas"));
     m_model = new registerview::RowsModel(columnTitles(), this);
     m_table = registerview::makeRowsTable(this, QStringLiteral("Filas leídas"));
     m_table->setObjectName(QStringLiteral("Filas"));
@@ -173,8 +177,9 @@ ImportPreview::ImportPreview(import::ListReading reading, const QString& source,
     setTabOrder(m_sheetBox, m_headerRowBox);
     QWidget* previous = m_headerRowBox;
     for (const Field field : kChosenFields) {
-        setTabOrder(previous, columnBox(field));
-        previous = columnBox(field);
+        QComboBox* box = m_columnBoxes[static_cast<std::size_t>(field)];
+        setTabOrder(previous, box);
+        previous = box;
     }
     for (QWidget* next : {static_cast<QWidget*>(m_table), static_cast<QWidget*>(m_addButton),
                           static_cast<QWidget*>(m_saveButton), static_cast<QWidget*>(m_cancelButton)}) {
@@ -201,11 +206,6 @@ ImportPreview::ImportPreview(import::ListReading reading, const QString& source,
     resize(registerview::fittedSize(this, QSize(960, 640)));
     showSheet(m_reading.sheets.empty() ? 0 : m_reading.defaultSheet);
     m_table->setFocus();
-}
-
-QString ImportPreview::cell(int row, int column) const
-{
-    return m_model->cell(row, column);
 }
 
 void ImportPreview::showSheet(int index)
@@ -245,7 +245,7 @@ void ImportPreview::fillColumnBoxes()
     });
     const QStringList first = titled ? header->cells : (sample != rows.end() ? sample->cells : QStringList());
     for (const Field field : kChosenFields) {
-        QComboBox* box = columnBox(field);
+        QComboBox* box = m_columnBoxes[static_cast<std::size_t>(field)];
         const QSignalBlocker blocker(box);
         box->clear();
         box->addItem(kNoColumn);

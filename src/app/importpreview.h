@@ -39,23 +39,9 @@ class ImportPreview : public QDialog
     ImportPreview(import::ListReading reading, const QString& source, Prompts& prompts, Hooks hooks,
                   QWidget* parent = nullptr);
 
-    const import::ImportPlan& plan() const { return m_plan; }
-    const import::ColumnMapping& mapping() const { return m_mapping; }
-    QComboBox* sheetBox() const { return m_sheetBox; }
-    // "Fila de títulos": the number of the row that names the columns, 0 ("ninguna") for none.
-    QSpinBox* headerRowBox() const { return m_headerRowBox; }
-    QComboBox* columnBox(import::Field field) const { return m_columnBoxes[static_cast<std::size_t>(field)]; }
-    QTableView* rowsTable() const { return m_table; }
-    QLabel* summary() const { return m_summary; }
-    QPushButton* addButton() const { return m_addButton; }
-    QPushButton* saveButton() const { return m_saveButton; }
-    QPushButton* cancelButton() const { return m_cancelButton; }
-    // The text of the table's cell, in the order of its columns ("Fila", the fields, "Resultado",
-    // "Aviso").
-    QString cell(int row, int column) const;
-    static QStringList columnTitles();
-
   private:
+    // The table's column titles: "Fila", the fields, "Resultado", "Aviso".
+    static QStringList columnTitles();
     void showSheet(int index);
     void fillColumnBoxes();
     void judge();

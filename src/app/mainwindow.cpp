@@ -4,7 +4,6 @@
 #include "aboutwindow.h"
 #include "choicename.h"
 #include "decorations.h"
-#include "packagenumberdialog.h"
 #include "prompts.h"
 #include "reference/atomicfile.h"
 #include "reference/catalog.h"
@@ -559,13 +558,6 @@ TForm2& TForm1::waitNotice()
     if (!Form2)
         Form2 = new TForm2(this);
     return *Form2;
-}
-
-TForm4& TForm1::packageNumberDialog()
-{
-    if (!Form4)
-        Form4 = new TForm4(this);
-    return *Form4;
 }
 
 void TForm1::Sobre1Click()

@@ -34,7 +34,6 @@ class Prompts;
 class RegisterCommands;
 class TForm2;
 class TForm3;
-class TForm4;
 namespace reference
 {
 class PackageNumbers;
@@ -112,9 +111,7 @@ class TForm1 : public QMainWindow
     // The auxiliary windows, each made when first needed: the start does not wait for them.
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
-    TForm4* Form4 = nullptr;
     TForm2& waitNotice();
-    TForm4& packageNumberDialog();
 
     // Controls.
     QLabel* Label1;
@@ -330,12 +327,16 @@ class TForm1 : public QMainWindow
     // The number to propose from the settings' next number `next`: the first at or above it that
     // the register does not hold for this year (`next` itself when the register is closed).
     int unregisteredPackageNumber(int next);
-    // Shows the package-number dialog (unless `show` is false: the number shown is taken as
-    // accepted) until the clerk accepts a number that no other copy has noted since it was
+    // Asks for the package number, proposing `number` (unless `show` is false: `number` is taken
+    // as accepted), until the clerk accepts a number that no other copy has noted since it was
     // proposed, or `ownNumber`, the number of the request opened; each number taken is named to
-    // the clerk and the next free one shown. Nothing when a number is accepted; how the save ends
-    // when the clerk cancels or the settings cannot be read (the clerk has been told).
-    std::optional<SaveOutcome> acceptPackageNumber(TForm4& dialog, int ownNumber, bool show);
+    // the clerk and the next free one proposed. Nothing when a number is accepted (left in
+    // `number`); how the save ends when the clerk cancels or the settings cannot be read (the
+    // clerk has been told).
+    std::optional<SaveOutcome> acceptPackageNumber(int& number, int ownNumber, bool show);
+    // Asks the clerk for the package number, proposing `proposed` within the numbers a package may
+    // carry; nothing when the clerk cancels.
+    std::optional<int> askPackageNumber(int proposed);
     // The latest sending of the person `datos` the register knows of within the time worth a
     // question; nothing for an invoice, an identifier kept as `previousIdentifier`, or a register
     // that is closed or cannot answer.

@@ -2,7 +2,6 @@
 // a saved one for correction and printing a saved one.
 #include "mainwindow.h"
 
-#include "packagenumberdialog.h"
 #include "printcommand.h"
 #include "prompts.h"
 #include "reference/atomicfile.h"
@@ -22,6 +21,7 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 
 namespace
 {
@@ -78,9 +78,8 @@ TForm1::SaveOutcome TForm1::saveRequest()
         return SaveOutcome::CheckFailed;
     }
     const int ownNumber = m_openedNumber;
-    TForm4& dialog = packageNumberDialog();
-    dialog.SpinEdit1->setValue(ownNumber > 0 ? ownNumber : unregisteredPackageNumber(*next));
-    if (const std::optional<SaveOutcome> ended = acceptPackageNumber(dialog, ownNumber, true))
+    int number = ownNumber > 0 ? ownNumber : unregisteredPackageNumber(*next);
+    if (const std::optional<SaveOutcome> ended = acceptPackageNumber(number, ownNumber, true))
         return *ended;
     const QString chosen = m_prompts.saveFileName(qtFilter(kSaveDialogFilter), m_openedFile);
     if (chosen.isEmpty())
@@ -96,9 +95,9 @@ TForm1::SaveOutcome TForm1::saveRequest()
     for (;;) {
         // Another copy that took the number meanwhile is named before the register is asked about
         // it: the register holds that copy's save too.
-        if (const std::optional<SaveOutcome> ended = acceptPackageNumber(dialog, ownNumber, false))
+        if (const std::optional<SaveOutcome> ended = acceptPackageNumber(number, ownNumber, false))
             return *ended;
-        const int confirmed = dialog.SpinEdit1->value();
+        const int confirmed = number;
         const bool ownNumberKept = confirmed == ownNumber;
         // A number the register holds for this year in another file is saved again only when the
         // clerk says so.
@@ -129,9 +128,10 @@ TForm1::SaveOutcome TForm1::saveRequest()
             break;
         if (reservation == reference::Reservation::TakenByAnotherCopy) {
             m_prompts.inform(kMsgNumeroEnOtraCopia.arg(confirmed));
-            dialog.SpinEdit1->setValue(unregisteredPackageNumber(numbers.next()));
-            if (!m_prompts.execPackageNumber(dialog))
+            const std::optional<int> answer = askPackageNumber(unregisteredPackageNumber(numbers.next()));
+            if (!answer)
                 return SaveOutcome::Cancelled;
+            number = *answer;
             continue;
         }
         throw std::runtime_error(QStringLiteral("No se pudo guardar la solicitud en %1: no se pudo anotar el "
@@ -156,13 +156,16 @@ TForm1::SaveOutcome TForm1::saveRequest()
     return SaveOutcome::Saved;
 }
 
-std::optional<TForm1::SaveOutcome> TForm1::acceptPackageNumber(TForm4& dialog, int ownNumber, bool show)
+std::optional<TForm1::SaveOutcome> TForm1::acceptPackageNumber(int& number, int ownNumber, bool show)
 {
     reference::PackageNumbers& numbers = packageNumbers();
     for (;; show = true) {
-        if (show && !m_prompts.execPackageNumber(dialog))
-            return SaveOutcome::Cancelled;
-        const int number = dialog.SpinEdit1->value();
+        if (show) {
+            const std::optional<int> answer = askPackageNumber(number);
+            if (!answer)
+                return SaveOutcome::Cancelled;
+            number = *answer;
+        }
         if (number == ownNumber)
             return std::nullopt;
         switch (numbers.check(number)) {
@@ -173,10 +176,16 @@ std::optional<TForm1::SaveOutcome> TForm1::acceptPackageNumber(TForm4& dialog, i
             return SaveOutcome::CheckFailed;
         case reference::NumberCheck::TakenByAnotherCopy:
             m_prompts.inform(kMsgNumeroEnOtraCopia.arg(number));
-            dialog.SpinEdit1->setValue(unregisteredPackageNumber(numbers.next()));
+            number = unregisteredPackageNumber(numbers.next());
             break;
         }
     }
+}
+
+std::optional<int> TForm1::askPackageNumber(int proposed)
+{
+    return m_prompts.askPackageNumber(
+        std::clamp(proposed, reference::PackageNumbers::kFirst, reference::PackageNumbers::kLast));
 }
 
 bool TForm1::remarksMayGoBelowTheForm()

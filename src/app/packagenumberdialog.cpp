@@ -2,6 +2,7 @@
 // "Cancelar".
 #include "packagenumberdialog.h"
 
+#include "reference/packagenumbers.h"
 #include "toolkit.h"
 
 #include <QFontMetrics>
@@ -30,7 +31,8 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent)
     Label1->setFont(labelFont);
     Label1->adjustSize();
 
-    SpinEdit1 = new toolkit::SpinEdit(1, 10000, this);
+    SpinEdit1 =
+        new toolkit::SpinEdit(reference::PackageNumbers::kFirst, reference::PackageNumbers::kLast, this);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     SpinEdit1->setGeometry(152, 23, 81, 22);
     // The number is typed or stepped with the arrows.
@@ -53,6 +55,14 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent)
     connect(Agregar1, &QPushButton::clicked, this, &TForm4::Agregar1Click);
     connect(Modificar1, &QPushButton::clicked, this, &TForm4::Modificar1Click);
     SpinEdit1->setFocus();
+}
+
+std::optional<int> TForm4::ask(int proposed)
+{
+    SpinEdit1->setValue(proposed);
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return SpinEdit1->value();
 }
 
 void TForm4::Agregar1Click()

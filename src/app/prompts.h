@@ -4,10 +4,10 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QPageLayout;
 class QPagedPaintDevice;
-class TForm4;
 
 class Prompts
 {
@@ -54,8 +54,9 @@ class Prompts
         (void)startFolder;
         return QString();
     }
-    // Shows the package-number dialog modally; true when it ends with "Aceptar".
-    virtual bool execPackageNumber(TForm4& dialog) = 0;
+    // The package-number dialog, modal, proposing `proposed`: the number the clerk accepts with
+    // "Aceptar", nothing when the dialog ends otherwise.
+    virtual std::optional<int> askPackageNumber(int proposed) = 0;
     // Print preview, modal: the pages `paint` draws on a device set to `layout`, from which the
     // clerk prints on a printer of the system or, through the print dialog, to a PDF file, which
     // the dialog proposes as `pdfFile`.

@@ -14,8 +14,8 @@
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPointer>
@@ -202,9 +202,32 @@ class PromptOwner
     QPointer<QWidget> m_window;
 };
 
-// The save dialog: the name typed gets ".xls" unless it already ends in it, before the dialog asks
-// about replacing an existing file, so that the question is about the file really written. Qt's
-// own default suffix is added only to names without any dot ("paquete 15.03.2026" kept none).
+// Makes `file` the one `dialog` accepts, as if the clerk had typed its name: the name in the name
+// field, no other file picked in the list. The dialog leaves alone a name field that has the
+// keyboard, so the keyboard leaves the field for that moment.
+void retype(QFileDialog& dialog, const QString& file)
+{
+    QWidget* typing = dialog.focusWidget();
+    if (typing)
+        typing->clearFocus();
+    dialog.selectFile(file);
+    if (typing)
+        typing->setFocus(Qt::OtherFocusReason);
+}
+
+// The one file a save dialog would accept now (a file, not a folder); the empty text when none.
+QString fileToAccept(const QFileDialog& dialog)
+{
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.size() != 1 || chosen.constFirst().isEmpty() || QFileInfo(chosen.constFirst()).isDir())
+        return QString();
+    return chosen.constFirst();
+}
+
+// The save dialog: the name chosen gets ".xls" unless it already ends in it, before the dialog asks
+// about replacing an existing file, so that the question is about the file really written. The
+// dialog's default suffix serves names without any dot; a name with dots in it ("paquete
+// 15.03.2026", "y.") gets it here.
 class WorkbookSaveDialog : public QFileDialog
 {
   public:
@@ -212,24 +235,31 @@ class WorkbookSaveDialog : public QFileDialog
 
     void accept() override
     {
-        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        const QString typed = name ? name->text() : QString();
-        if (!typed.isEmpty() && !QFileInfo(directory().filePath(typed)).isDir()) {
-            const QString wanted = workbook::xlsFileName(typed);
-            if (wanted != typed) {
-                // The name typed, not a row picked in the list, is the one accepted.
-                if (auto* list = findChild<QListView*>(QStringLiteral("listView")))
-                    list->clearSelection();
-                name->setText(wanted);
-            }
+        const QString file = fileToAccept(*this);
+        if (!file.isEmpty()) {
+            const QString wanted = workbook::xlsFileName(file);
+            if (wanted != file)
+                retype(*this, wanted);
         }
         QFileDialog::accept();
     }
 };
 
+// The name field of a file dialog: the field its caption "Nombre de archivo:" names.
+QLineEdit* nameField(const QFileDialog& dialog)
+{
+    const QString caption = dialog.labelText(QFileDialog::FileName);
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->text() == caption)
+            return qobject_cast<QLineEdit*>(label->buddy());
+    }
+    return nullptr;
+}
+
 // The CSV save dialog: the name typed is the one accepted, even while the file proposed is still
-// picked in the list, and a name without any extension gets ".csv" before the dialog asks about
-// replacing an existing file.
+// picked in the list, and a name without any extension gets ".csv" (the dialog's default suffix
+// for the names it completes itself) before the dialog asks about replacing an existing file; no
+// other extension is added.
 class CsvSaveDialog : public QFileDialog
 {
   public:
@@ -237,13 +267,13 @@ class CsvSaveDialog : public QFileDialog
 
     void accept() override
     {
-        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QLineEdit* name = nameField(*this);
         const QString typed = name ? name->text() : QString();
         if (!typed.isEmpty() && !QFileInfo(directory().filePath(typed)).isDir()) {
-            if (auto* list = findChild<QListView*>(QStringLiteral("listView")))
-                list->clearSelection();
-            if (!QFileInfo(typed).fileName().contains(QLatin1Char('.')))
-                name->setText(typed + QStringLiteral(".csv"));
+            const QString file = directory().filePath(typed);
+            retype(*this, QFileInfo(file).fileName().contains(QLatin1Char('.'))
+                              ? file
+                              : file + QStringLiteral(".csv"));
         }
         QFileDialog::accept();
     }
@@ -377,6 +407,7 @@ QString QtPrompts::saveFileName(const QString& filter, const QString& startFile)
     WorkbookSaveDialog dialog(owner.window());
     setUpFileDialog(dialog, QStringLiteral("SaveDialog1"), QFileDialog::AcceptSave, QFileDialog::AnyFile,
                     {shownFilter(filter)});
+    dialog.setDefaultSuffix(QStringLiteral("xls"));
     startAt(dialog, startFile);
     return chosenFile(dialog);
 }
@@ -388,6 +419,7 @@ QString QtPrompts::saveCsvFileName(const QString& proposedFile)
     setUpFileDialog(dialog, QStringLiteral("SaveCsvDialog"), QFileDialog::AcceptSave, QFileDialog::AnyFile,
                     {QStringLiteral("Texto separado por punto y coma (*.csv)"),
                      QStringLiteral("Todos los archivos (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
     startAt(dialog, proposedFile);
     return chosenFile(dialog);
 }
@@ -420,9 +452,18 @@ QString QtPrompts::folderName(const QString& startFolder)
     return chosenFile(dialog);
 }
 
-bool QtPrompts::execPackageNumber(TForm4& dialog)
+QtPrompts::~QtPrompts()
 {
-    return dialog.exec() == QDialog::Accepted;
+    // A dialog made without a main window is nobody else's to delete.
+    if (m_packageDialog && !m_packageDialog->parent())
+        delete m_packageDialog.data();
+}
+
+std::optional<int> QtPrompts::askPackageNumber(int proposed)
+{
+    if (!m_packageDialog)
+        m_packageDialog = new TForm4(m_parent);
+    return m_packageDialog->ask(proposed);
 }
 
 void QtPrompts::printPreview(const QPageLayout& layout, const std::function<void(QPagedPaintDevice&)>& paint,

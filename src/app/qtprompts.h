@@ -5,13 +5,19 @@
 
 #include "prompts.h"
 
+#include <QPointer>
+
 class QWidget;
+class TForm4;
 
 class QtPrompts : public Prompts
 {
   public:
     // `parent`: the main window, for prompts shown while no window of the program is active.
     explicit QtPrompts(QWidget* parent = nullptr) : m_parent(parent) {}
+    ~QtPrompts() override;
+    QtPrompts(const QtPrompts&) = delete;
+    QtPrompts& operator=(const QtPrompts&) = delete;
     void setParent(QWidget* parent) { m_parent = parent; }
 
     void inform(const QString& text) override;
@@ -24,10 +30,12 @@ class QtPrompts : public Prompts
     QString saveCsvFileName(const QString& proposedFile) override;
     QString listFileName(const QString& startFile) override;
     QString folderName(const QString& startFolder) override;
-    bool execPackageNumber(TForm4& dialog) override;
+    std::optional<int> askPackageNumber(int proposed) override;
     void printPreview(const QPageLayout& layout, const std::function<void(QPagedPaintDevice&)>& paint,
                       const QString& pdfFile) override;
 
   private:
     QWidget* m_parent;
+    // The package-number dialog, made at its first use and kept, a window of the main window.
+    QPointer<TForm4> m_packageDialog;
 };

@@ -7,8 +7,6 @@
 #include "registerpackageswindow.h"
 
 #include <QDir>
-#include <QLineEdit>
-#include <QSpinBox>
 #include <QTimer>
 
 namespace
@@ -87,7 +85,7 @@ void RegisterCommands::packagesOfYear()
     else
         m_packages->refresh();
     bringForward(m_packages);
-    m_packages->yearBox()->setFocus(Qt::ShortcutFocusReason);
+    m_packages->readyForYear();
 }
 
 void RegisterCommands::importFolder()

@@ -30,11 +30,6 @@ class RegisterCommands : public QObject
     RegisterCommands(registry::RequestRegister& reg, Prompts& prompts, OpenWorkbook open,
                      QWidget* window = nullptr);
 
-    // Each window once it has been opened; null before, and the summary after it is closed.
-    PersonSearchWindow* searchWindow() const { return m_search; }
-    PackagesWindow* packagesWindow() const { return m_packages; }
-    ImportSummaryDialog* importSummary() const { return m_summary; }
-
     // The register has changed (a request recorded): the windows on screen show it.
     void registerChanged();
 

@@ -70,6 +70,7 @@ QListWidget* makeList(QWidget* parent, const QString& name)
 QLabel* listCaption(QWidget* parent, const QString& caption, int count, QListWidget* list)
 {
     auto* label = new QLabel(QStringLiteral("%1 (%2):").arg(caption).arg(count), parent);
+    label->setObjectName(QStringLiteral("Etiqueta ") + list->objectName());
     label->setBuddy(list);
     return label;
 }

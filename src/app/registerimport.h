@@ -30,11 +30,6 @@ class ImportSummaryDialog : public QDialog
     ImportSummaryDialog(const QString& folder, const registry::ImportSummary& summary,
                         QWidget* parent = nullptr);
 
-    QLabel* heading() const { return m_heading; }
-    QListWidget* addedList() const { return m_added; }
-    QListWidget* alreadyThereList() const { return m_alreadyThere; }
-    QListWidget* notRequestsList() const { return m_notRequests; }
-
   private:
     QLabel* m_heading;
     QListWidget* m_added;

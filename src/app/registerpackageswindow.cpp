@@ -37,6 +37,7 @@ PackagesWindow::PackagesWindow(registry::RequestRegister& reg, Prompts& prompts,
     setModal(false);
 
     auto* caption = new QLabel(QStringLiteral("&Año:"), this);
+    caption->setObjectName(QStringLiteral("EtiquetaAnio"));
     m_year = new QSpinBox(this);
     m_year->setObjectName(QStringLiteral("Anio"));
     m_year->setAccessibleName(QStringLiteral("Año"));
@@ -48,6 +49,7 @@ PackagesWindow::PackagesWindow(registry::RequestRegister& reg, Prompts& prompts,
     m_status->setObjectName(QStringLiteral("Estado"));
 
     auto* tableCaption = new QLabel(QStringLiteral("&Paquetes:"), this);
+    tableCaption->setObjectName(QStringLiteral("EtiquetaPaquetes"));
     m_model = new registerview::RowsModel(registry::packageColumns(), this);
     m_table = registerview::makeRowsTable(this, QStringLiteral("Paquetes"));
     m_table->setObjectName(QStringLiteral("Paquetes"));
@@ -102,6 +104,11 @@ void PackagesWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void PackagesWindow::readyForYear()
+{
+    m_year->setFocus(Qt::ShortcutFocusReason);
 }
 
 void PackagesWindow::refresh()

@@ -28,12 +28,8 @@ class PackagesWindow : public QDialog
   public:
     PackagesWindow(registry::RequestRegister& reg, Prompts& prompts, QWidget* parent = nullptr);
 
-    QSpinBox* yearBox() const { return m_year; }
-    QTableView* table() const { return m_table; }
-    QLabel* status() const { return m_status; }
-    QPushButton* exportButton() const { return m_exportButton; }
-    QPushButton* removeButton() const { return m_removeButton; }
-
+    // Puts the keyboard on the year.
+    void readyForYear();
     // Reads the packages of the year shown again (the register may have changed).
     void refresh();
     // "Exportar…": asks for the file and writes the list shown as CSV.

@@ -42,6 +42,7 @@ PersonSearchWindow::PersonSearchWindow(registry::RequestRegister& reg, Prompts& 
     setModal(false);
 
     auto* caption = new QLabel(QStringLiteral("&Buscar:"), this);
+    caption->setObjectName(QStringLiteral("EtiquetaBuscar"));
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("Buscar"));
     m_field->setAccessibleName(QStringLiteral("Buscar"));
@@ -56,6 +57,7 @@ PersonSearchWindow::PersonSearchWindow(registry::RequestRegister& reg, Prompts& 
     m_status->setObjectName(QStringLiteral("Estado"));
 
     auto* tableCaption = new QLabel(QStringLiteral("&Resultados:"), this);
+    tableCaption->setObjectName(QStringLiteral("EtiquetaResultados"));
     m_model = new registerview::RowsModel(registry::personHitColumns(), this);
     m_table = registerview::makeRowsTable(this, QStringLiteral("Resultados"));
     m_table->setObjectName(QStringLiteral("Resultados"));
@@ -105,14 +107,6 @@ PersonSearchWindow::PersonSearchWindow(registry::RequestRegister& reg, Prompts& 
     resize(registerview::fittedSize(this, QSize(1000, 520)));
     search(QString());
     m_field->setFocus();
-}
-
-QStringList PersonSearchWindow::files() const
-{
-    QStringList list;
-    for (const registry::PersonHit& hit : m_hits)
-        list << hit.file;
-    return list;
 }
 
 void PersonSearchWindow::refresh()

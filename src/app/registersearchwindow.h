@@ -38,14 +38,6 @@ class PersonSearchWindow : public QDialog
     // could not record before, and follows a register replaced on disk.
     void setBeforeSearch(std::function<void()> beforeSearch) { m_beforeSearch = std::move(beforeSearch); }
 
-    QLineEdit* searchField() const { return m_field; }
-    QTableView* results() const { return m_table; }
-    QLabel* status() const { return m_status; }
-    QPushButton* openButton() const { return m_openButton; }
-    QPushButton* removeButton() const { return m_removeButton; }
-    // The file of each row shown, top to bottom.
-    QStringList files() const;
-
     // Searches again for what the field holds (the register may have changed).
     void refresh();
     // Puts the keyboard in the field with its text selected, so that typing replaces the last

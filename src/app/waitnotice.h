@@ -11,9 +11,10 @@ class TForm2 : public QWidget
   public:
     explicit TForm2(QWidget* parent = nullptr);
 
-    QLabel* Label1;
-    QLabel* Image1;
-
     // Shows the notice with `text`, painted at once, before the caller's long work starts.
     void showNotice(const QString& text);
+
+  private:
+    QLabel* Label1;
+    QLabel* Image1;
 };

@@ -8,6 +8,7 @@
 #include "workbook/requestcodec.h"
 
 #include "app/packagenumberdialog.h"
+#include "windowcontrols.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -546,10 +547,12 @@ TEST_F(ClerkInputTest, EscapeOutOfAMenuGivesTheFocusBack)
 namespace
 {
 
-// Shows the package-number dialog for real and presses `keys` on it once it is on screen;
-// returns whether it ended accepted, and tells through `stillOpen` whether it was still open
-// after the keys (it is then cancelled with its close box).
-bool drivePackageDialog(TForm4& dialog, const std::function<void()>& keys, bool* stillOpen)
+// Shows the package-number dialog for real, proposing `proposed`, and presses `keys` on it once it
+// is on screen; returns the number it answered (nothing when it did not end accepted), and tells
+// through `stillOpen` whether it was still open after the keys (it is then cancelled with its close
+// box).
+std::optional<int> drivePackageDialog(TForm4& dialog, int proposed, const std::function<void()>& keys,
+                                      bool* stillOpen)
 {
     *stillOpen = false;
     QTimer::singleShot(0, &dialog, [&] {
@@ -566,7 +569,7 @@ bool drivePackageDialog(TForm4& dialog, const std::function<void()>& keys, bool*
         if (*stillOpen)
             dialog.close();
     });
-    return dialog.exec() == QDialog::Accepted;
+    return dialog.ask(proposed);
 }
 
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
@@ -583,10 +586,11 @@ void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
 
 TEST_F(ClerkInputTest, PackageNumberButtonsTakeTheFocusButEnterAndEscapeCloseNothing)
 {
-    // The dialog as the window makes it at the first save.
+    // The dialog as the prompts make it at the first save, over the main window.
     TForm4 dialog(ui.window);
-    EXPECT_EQ(dialog.Agregar1->text(), "&Aceptar");
-    EXPECT_EQ(dialog.Modificar1->text(), "&Cancelar");
+    const PackageDialogControls controls(dialog);
+    EXPECT_EQ(controls.Agregar1->text(), "&Aceptar");
+    EXPECT_EQ(controls.Modificar1->text(), "&Cancelar");
     struct Case {
         const char* name;
         std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
@@ -656,21 +660,21 @@ TEST_F(ClerkInputTest, PackageNumberButtonsTakeTheFocusButEnterAndEscapeCloseNot
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        dialog.SpinEdit1->setValue(5);
         bool stillOpen = false;
-        const bool accepted = drivePackageDialog(
-            dialog,
+        const std::optional<int> answer = drivePackageDialog(
+            dialog, 5,
             [&] {
-                EXPECT_TRUE(dialog.SpinEdit1->hasFocus()) << "each showing starts on the number";
+                EXPECT_TRUE(controls.SpinEdit1->hasFocus()) << "each showing starts on the number";
                 for (const auto& [k, modifiers] : c.keys)
                     press(k, modifiers);
             },
             &stillOpen);
         EXPECT_EQ(stillOpen, c.stillOpen);
-        EXPECT_EQ(accepted, c.accepted);
-        EXPECT_EQ(dialog.SpinEdit1->value(), c.number);
+        EXPECT_EQ(answer.has_value(), c.accepted);
+        EXPECT_EQ(controls.SpinEdit1->value(), c.number);
+        EXPECT_EQ(answer.value_or(c.number), c.number);
     }
-    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(dialog.SpinEdit1);
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(controls.SpinEdit1);
     ASSERT_NE(access, nullptr);
     EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("Número de paquete"));
 }
@@ -755,9 +759,9 @@ TEST_F(ClerkInputTest, ARequestIsTypedCorrectedDeletedAndSavedWithTheKeyboardAlo
     const QString file = path(QStringLiteral("teclado.xls"));
     prompts.saveNames.push_back(file);
     bool dialogStillOpen = true;
-    prompts.packageDialog = [&](TForm4& dialog) {
+    prompts.packageDialog = [&](TForm4& dialog, int proposed) {
         return drivePackageDialog(
-            dialog,
+            dialog, proposed,
             [] {
                 press(Qt::Key_Up);
                 press(Qt::Key_Return); // closes nothing

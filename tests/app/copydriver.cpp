@@ -15,7 +15,6 @@
 // Started as "copydriver FOLDER register", the copy keeps the register of saved requests in the
 // folder; otherwise the copies share and check the package number alone.
 #include "app/mainwindow.h"
-#include "app/packagenumberdialog.h"
 #include "app/prompts.h"
 #include "app/spanishtoolkit.h"
 #include "app/toolkit.h"
@@ -60,26 +59,22 @@ class ScriptedPrompts : public Prompts
     void showError(const QString& text) override { say(QStringLiteral("error ") + text.simplified()); }
     QString openFileName(const QString&, const QString&) override { return QString(); }
     QString saveFileName(const QString&, const QString&) override { return saveName; }
-    bool execPackageNumber(TForm4& dialog) override
+    std::optional<int> askPackageNumber(int proposed) override
     {
-        say(QStringLiteral("proposed %1").arg(dialog.SpinEdit1->value()));
+        say(QStringLiteral("proposed %1").arg(proposed));
         if (answerFromInput) {
             // The dialog stays open, as on a clerk's screen, until the test says what to press.
             std::string line;
             if (!std::getline(std::cin, line))
-                return false;
+                return std::nullopt;
             const QStringList words = QString::fromStdString(line).split(u' ', Qt::SkipEmptyParts);
             if (words.isEmpty() || words[0] != QStringLiteral("accept"))
-                return false;
-            if (words.size() > 1)
-                dialog.SpinEdit1->setValue(words[1].toInt());
-            return true;
+                return std::nullopt;
+            return words.size() > 1 ? words[1].toInt() : proposed;
         }
         if (!packageAnswer)
-            return false;
-        if (*packageAnswer != 0)
-            dialog.SpinEdit1->setValue(*packageAnswer);
-        return true;
+            return std::nullopt;
+        return *packageAnswer != 0 ? *packageAnswer : proposed;
     }
     void printPreview(const QPageLayout&, const std::function<void(QPagedPaintDevice&)>&,
                       const QString&) override

@@ -6,14 +6,17 @@
 #include "app/packagenumberdialog.h"
 #include "app/prompts.h"
 #include "app/toolkit.h"
+#include "reference/packagenumbers.h"
 
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QStringList>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 
 class FakePrompts : public Prompts
@@ -37,9 +40,10 @@ class FakePrompts : public Prompts
     // Package-number dialog: nothing = "Cancelar"; a number = set it, then "Aceptar"; 0 = accept
     // what the dialog proposes.
     std::deque<std::optional<int>> packageAnswers;
-    // When set, the package-number dialog is shown for real and this drives it (with keys); it
-    // returns whether the dialog ended accepted.
-    std::function<bool(TForm4&)> packageDialog;
+    // When set, the package-number dialog is shown for real (one TForm4, made at the first question
+    // and kept) and this drives it (with keys) while it asks for the number proposed; it returns
+    // what the dialog answered.
+    std::function<std::optional<int>(TForm4& dialog, int proposed)> packageDialog;
     QList<int> proposedNumbers;
     QStringList openStarts; // the start file of each open dialog
     QStringList saveStarts; // the start file of each save dialog
@@ -94,18 +98,22 @@ class FakePrompts : public Prompts
         folderStarts << startFolder;
         return pop(folderNames, QString(), QStringLiteral("folder (%1)").arg(startFolder));
     }
-    bool execPackageNumber(TForm4& dialog) override
+    std::optional<int> askPackageNumber(int proposed) override
     {
-        proposedNumbers << dialog.SpinEdit1->value();
-        if (packageDialog)
-            return packageDialog(dialog);
+        proposedNumbers << proposed;
+        if (packageDialog) {
+            if (!m_packageDialog)
+                m_packageDialog = std::make_unique<TForm4>();
+            return packageDialog(*m_packageDialog, proposed);
+        }
         const std::optional<int> answer =
             pop(packageAnswers, std::optional<int>(), QStringLiteral("package number"));
         if (!answer)
-            return false;
-        if (*answer != 0)
-            dialog.SpinEdit1->setValue(*answer);
-        return true;
+            return std::nullopt;
+        if (*answer == 0)
+            return proposed;
+        // The dialog takes no number outside those a package may carry.
+        return std::clamp(*answer, reference::PackageNumbers::kFirst, reference::PackageNumbers::kLast);
     }
 
     QStringList previewPdfFiles; // the PDF file each preview's print dialog proposes
@@ -149,6 +157,8 @@ class FakePrompts : public Prompts
     }
 
   private:
+    std::unique_ptr<TForm4> m_packageDialog;
+
     template <class T> static T pop(std::deque<T>& queue, T fallback, const QString& question)
     {
         if (queue.empty()) {

@@ -1,6 +1,7 @@
 // Lists of persons from the main window: rows pasted on the grid or read from a file, looked at in
 // the preview, the correct ones added as one change; the rows left out saved as a list; a list
 // that cannot be read changes nothing.
+#include "windowcontrols.h"
 #include "windowfixture.h"
 
 #include "app/importpreview.h"
@@ -94,16 +95,17 @@ class ImportWindowTest : public WindowFixture
     }
     QStringList results(const ImportPreview& preview, int column = kResultColumn) const
     {
+        const ImportPreviewControls controls(preview);
         QStringList texts;
-        for (int row = 0; row < preview.rowsTable()->model()->rowCount(); ++row)
-            texts << preview.cell(row, column);
+        for (int row = 0; row < controls.rowsTable->model()->rowCount(); ++row)
+            texts << controls.cell(row, column);
         return texts;
     }
     // "Agregar" pressed in the preview, which closes.
     void add(ImportPreview* preview)
     {
         QPointer<ImportPreview> watched(preview);
-        QTest::mouseClick(preview->addButton(), Qt::LeftButton);
+        QTest::mouseClick(ImportPreviewControls(*preview).addButton, Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }));
     }
     void chooseOrganisationAndNames()
@@ -208,7 +210,7 @@ TEST_F(ImportWindowTest, PasteFromTheGridsMenuAndCancel)
     EXPECT_EQ(results(*preview), QStringList{"Correcta"});
 
     QPointer<ImportPreview> watched(preview);
-    QTest::mouseClick(preview->cancelButton(), Qt::LeftButton);
+    QTest::mouseClick(ImportPreviewControls(*preview).cancelButton, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }));
     EXPECT_EQ(personCount(), 0);
     EXPECT_TRUE(prompts.informed.isEmpty());
@@ -235,12 +237,12 @@ TEST_F(ImportWindowTest, RowsBeyondThirtyAreLeftOutAndSavedAsAList)
     EXPECT_EQ(shown.count("Correcta"), 28);
     EXPECT_EQ(shown[4], request::kMsgIdentificadorRepetido);
     EXPECT_EQ(shown.mid(29), (QStringList{"No cabe en esta solicitud", "No cabe en esta solicitud"}));
-    EXPECT_TRUE(preview->summary()->text().contains(QStringLiteral("2 que no caben")))
-        << preview->summary()->text().toStdString();
+    EXPECT_TRUE(ImportPreviewControls(*preview).summary->text().contains(QStringLiteral("2 que no caben")))
+        << ImportPreviewControls(*preview).summary->text().toStdString();
 
     const QString remaining = path(QStringLiteral("restantes.csv"));
     prompts.csvNames.push_back(remaining);
-    QTest::mouseClick(preview->saveButton(), Qt::LeftButton);
+    QTest::mouseClick(ImportPreviewControls(*preview).saveButton, Qt::LeftButton);
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
     EXPECT_TRUE(preview->isVisible());
     EXPECT_EQ(prompts.informed, QStringList{QStringLiteral("Se guardaron 3 filas en %1.").arg(remaining)});
@@ -346,24 +348,24 @@ TEST_F(ImportWindowTest, ThePreviewIsWorkedWithTheKeyboardAndNamed)
     ASSERT_NE(preview, nullptr) << prompts.errors.join('|').toStdString();
     EXPECT_EQ(preview->windowTitle(), QStringLiteral("Importar personas - personas.ods"));
     // The first sheet with data is shown: its one line is no person.
-    EXPECT_EQ(preview->sheetBox()->currentText(), QStringLiteral("Portada"));
+    EXPECT_EQ(ImportPreviewControls(*preview).sheetBox->currentText(), QStringLiteral("Portada"));
     EXPECT_EQ(results(*preview).size(), 1);
-    EXPECT_FALSE(preview->addButton()->isEnabled());
+    EXPECT_FALSE(ImportPreviewControls(*preview).addButton->isEnabled());
 
     // The other sheet chosen with the arrow keys; "Carnet" names no field, so the identifier is
     // missing and no row is correct yet.
     preview->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
-    preview->sheetBox()->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(preview->sheetBox(), Qt::Key_Down);
-    EXPECT_EQ(preview->sheetBox()->currentText(), QStringLiteral("Personas"));
-    EXPECT_EQ(preview->headerRowBox()->value(), 1);
+    ImportPreviewControls(*preview).sheetBox->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(ImportPreviewControls(*preview).sheetBox, Qt::Key_Down);
+    EXPECT_EQ(ImportPreviewControls(*preview).sheetBox->currentText(), QStringLiteral("Personas"));
+    EXPECT_EQ(ImportPreviewControls(*preview).headerRowBox->value(), 1);
     EXPECT_EQ(results(*preview).size(), 2);
     EXPECT_EQ(results(*preview).count("Correcta"), 0);
-    EXPECT_FALSE(preview->addButton()->isEnabled());
+    EXPECT_FALSE(ImportPreviewControls(*preview).addButton->isEnabled());
 
     // The identifier's column chosen with the arrow keys: the rows are judged again.
-    QComboBox* identifier = preview->columnBox(import::Field::Identificador);
+    QComboBox* identifier = ImportPreviewControls(*preview).columnBox(import::Field::Identificador);
     EXPECT_EQ(identifier->currentText(), QStringLiteral("(ninguna)"));
     identifier->setFocus(Qt::TabFocusReason);
     for (int k = 0; k < 4; ++k)
@@ -371,16 +373,16 @@ TEST_F(ImportWindowTest, ThePreviewIsWorkedWithTheKeyboardAndNamed)
     EXPECT_EQ(identifier->currentText(), QStringLiteral("Columna 4: Carnet"));
     EXPECT_EQ(results(*preview), (QStringList{"Correcta", "Correcta"}));
     EXPECT_EQ(results(*preview, 6), (QStringList{QStringLiteral("Carné de identidad"), "Pasaporte cubano"}));
-    EXPECT_TRUE(preview->addButton()->isEnabled());
+    EXPECT_TRUE(ImportPreviewControls(*preview).addButton->isEnabled());
     // Every row goes in: there is nothing left to save.
-    EXPECT_FALSE(preview->saveButton()->isEnabled());
+    EXPECT_FALSE(ImportPreviewControls(*preview).saveButton->isEnabled());
 
     // The Tab chain, all round: every stop named, a drop-down list by the label it is labelled by
     // (its own name is the column chosen).
-    preview->sheetBox()->setFocus(Qt::TabFocusReason);
+    ImportPreviewControls(*preview).sheetBox->setFocus(Qt::TabFocusReason);
     QStringList names;
     QWidget* start = QApplication::focusWidget();
-    ASSERT_EQ(start, preview->sheetBox());
+    ASSERT_EQ(start, ImportPreviewControls(*preview).sheetBox);
     for (int k = 0; k < 40; ++k) {
         QWidget* at = QApplication::focusWidget();
         QAccessibleInterface* access = QAccessible::queryAccessibleInterface(at);
@@ -582,14 +584,14 @@ TEST_F(ImportWindowTest, TheTitleRowIsFoundAndChosenWithTheKeys)
     QTest::keyClick(window.get(), Qt::Key_P, Qt::AltModifier);
     ImportPreview* preview = openPreview();
     ASSERT_NE(preview, nullptr) << prompts.errors.join('|').toStdString();
-    QSpinBox* titles = preview->headerRowBox();
+    QSpinBox* titles = ImportPreviewControls(*preview).headerRowBox;
     EXPECT_EQ(titles->value(), 3);
     const QStringList found = {QStringLiteral("Correcta (se añadió el cero inicial del CI)"), "Correcta",
                                "Correcta", "Revise los apellidos"};
     EXPECT_EQ(results(*preview), found);
     EXPECT_EQ(results(*preview, 0), (QStringList{"4", "5", "6", "7"}));
     EXPECT_EQ(results(*preview, kCompareceColumn), (QStringList{"No", "No", "No", "No"}));
-    EXPECT_EQ(preview->columnBox(import::Field::Apellidos)->currentText(),
+    EXPECT_EQ(ImportPreviewControls(*preview).columnBox(import::Field::Apellidos)->currentText(),
               QStringLiteral("Columna 2: Apellidos"));
 
     // Alt+T reaches the box; Down takes the empty row 2 (the columns stay), then none at all.
@@ -600,14 +602,15 @@ TEST_F(ImportWindowTest, TheTitleRowIsFoundAndChosenWithTheKeys)
     QTest::keyClick(titles, Qt::Key_Down);
     EXPECT_EQ(titles->value(), 2);
     EXPECT_EQ(results(*preview, 0), (QStringList{"3", "4", "5", "6", "7"}));
-    EXPECT_EQ(preview->columnBox(import::Field::Apellidos)->currentText(),
+    EXPECT_EQ(ImportPreviewControls(*preview).columnBox(import::Field::Apellidos)->currentText(),
               QStringLiteral("Columna 2 (Apellidos)"));
     QTest::keyClick(titles, Qt::Key_Down);
     QTest::keyClick(titles, Qt::Key_Down);
     EXPECT_EQ(titles->value(), 0);
     EXPECT_EQ(titles->text(), QStringLiteral("ninguna"));
     EXPECT_EQ(results(*preview, 0), (QStringList{"1", "3", "4", "5", "6", "7"}));
-    EXPECT_EQ(preview->summary()->text(), QStringLiteral("6 filas leídas: 2 correctas, 4 con problemas."));
+    EXPECT_EQ(ImportPreviewControls(*preview).summary->text(),
+              QStringLiteral("6 filas leídas: 2 correctas, 4 con problemas."));
     // Back to row 3 with Up.
     for (int k = 0; k < 3; ++k)
         QTest::keyClick(titles, Qt::Key_Up);

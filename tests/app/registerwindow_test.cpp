@@ -1,6 +1,7 @@
 // The register seen from the main window: every request saved or opened is found again with
 // Ctrl+F, a person or a package number about to go out twice is asked about, and a register that
 // cannot be written never costs a saved workbook.
+#include "windowcontrols.h"
 #include "windowfixture.h"
 
 #include "app/registersearchwindow.h"
@@ -335,7 +336,7 @@ TEST_F(RegisterWindowTest, APendingSaveIsRecordedAtTheNextSaveOrSearchOnceTheLoc
     ASSERT_NE(search, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == search; }));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("L4444"));
-    EXPECT_EQ(search->files(), QStringList{path("cuatro.xls")});
+    EXPECT_EQ(PersonSearchControls(*search).files(), QStringList{path("cuatro.xls")});
     EXPECT_FALSE(QFile::exists(path("Registro.pendiente")));
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
 }

@@ -6,6 +6,7 @@
 #include "app/registerpackageswindow.h"
 #include "app/registersearchwindow.h"
 #include "fakeprompts.h"
+#include "windowcontrols.h"
 
 #include "register/requestregister.h"
 #include "request/request.h"
@@ -153,7 +154,7 @@ class RegisterWindowsTest : public ::testing::Test
     PersonSearchWindow* openSearch()
     {
         commands().searchPerson();
-        PersonSearchWindow* window = commands().searchWindow();
+        PersonSearchWindow* window = windowOf<PersonSearchWindow>(mainWindow);
         EXPECT_NE(window, nullptr);
         if (window) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }));
@@ -186,30 +187,32 @@ TEST_F(RegisterWindowsTest, SearchByKeyboardAloneOpensTheChosenRequest)
     PersonSearchWindow* window = openSearch();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Buscar persona"));
-    EXPECT_EQ(QApplication::focusWidget(), window->searchField()) << "the field is ready for typing";
-    EXPECT_EQ(headers(window->results()),
+    EXPECT_EQ(QApplication::focusWidget(), PersonSearchControls(*window).searchField)
+        << "the field is ready for typing";
+    EXPECT_EQ(headers(PersonSearchControls(*window).results),
               (QStringList{"Paquete", "Año", "Fecha", "Organismo", "Folio", "Nombre", "Primer Apellido",
                            "Segundo Apellido", "Identificador", "Documentos", "Archivo", "Aviso"}));
 
     // Accents and case ignored, newest first.
     type(QStringLiteral("perez"));
-    EXPECT_EQ(column(window->results(), 5), (QStringList{"Josefa", "José"}));
-    EXPECT_EQ(window->files(), (QStringList{newer, older}));
-    EXPECT_EQ(column(window->results(), 0), (QStringList{"1", "3"}));
-    EXPECT_EQ(column(window->results(), 1), (QStringList{"2026", "2025"}));
-    EXPECT_EQ(column(window->results(), 2), (QStringList{"08/01/2026 11:30", "05/03/2025 09:00"}));
-    EXPECT_EQ(column(window->results(), 10),
+    EXPECT_EQ(column(PersonSearchControls(*window).results, 5), (QStringList{"Josefa", "José"}));
+    EXPECT_EQ(PersonSearchControls(*window).files(), (QStringList{newer, older}));
+    EXPECT_EQ(column(PersonSearchControls(*window).results, 0), (QStringList{"1", "3"}));
+    EXPECT_EQ(column(PersonSearchControls(*window).results, 1), (QStringList{"2026", "2025"}));
+    EXPECT_EQ(column(PersonSearchControls(*window).results, 2),
+              (QStringList{"08/01/2026 11:30", "05/03/2025 09:00"}));
+    EXPECT_EQ(column(PersonSearchControls(*window).results, 10),
               (QStringList{QDir::toNativeSeparators(newer), QDir::toNativeSeparators(older)}));
-    EXPECT_EQ(window->status()->text(), QStringLiteral("2 personas encontradas."));
+    EXPECT_EQ(PersonSearchControls(*window).status->text(), QStringLiteral("2 personas encontradas."));
 
     // Enter in the field opens nothing; Down goes into the results, Down again to the second row.
     press(Qt::Key_Return);
     EXPECT_TRUE(opened.isEmpty());
     press(Qt::Key_Down);
-    EXPECT_EQ(QApplication::focusWidget(), window->results());
-    EXPECT_EQ(window->results()->selectionModel()->selectedRows().value(0).row(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), PersonSearchControls(*window).results);
+    EXPECT_EQ(PersonSearchControls(*window).results->selectionModel()->selectedRows().value(0).row(), 0);
     press(Qt::Key_Down);
-    EXPECT_EQ(window->results()->currentIndex().row(), 1);
+    EXPECT_EQ(PersonSearchControls(*window).results->currentIndex().row(), 1);
 
     // The main window declines (the clerk kept the request on screen): the search stays.
     opens = false;
@@ -220,10 +223,10 @@ TEST_F(RegisterWindowsTest, SearchByKeyboardAloneOpensTheChosenRequest)
     // Up from the first row goes back to the field; an identifier's beginning finds its person.
     press(Qt::Key_Up);
     press(Qt::Key_Up);
-    EXPECT_EQ(QApplication::focusWidget(), window->searchField());
-    window->searchField()->selectAll();
+    EXPECT_EQ(QApplication::focusWidget(), PersonSearchControls(*window).searchField);
+    PersonSearchControls(*window).searchField->selectAll();
     type(QStringLiteral("b1234"));
-    EXPECT_EQ(window->files(), QStringList{older});
+    EXPECT_EQ(PersonSearchControls(*window).files(), QStringList{older});
     press(Qt::Key_Down);
     opens = true;
     press(Qt::Key_Enter);
@@ -234,11 +237,11 @@ TEST_F(RegisterWindowsTest, SearchByKeyboardAloneOpensTheChosenRequest)
     // Opened again: the field holds the last search, selected, so that typing replaces it.
     PersonSearchWindow* again = openSearch();
     EXPECT_EQ(again, window);
-    EXPECT_EQ(window->searchField()->selectedText(), QStringLiteral("b1234"));
+    EXPECT_EQ(PersonSearchControls(*window).searchField->selectedText(), QStringLiteral("b1234"));
     type(QStringLiteral("zzz"));
-    EXPECT_EQ(window->results()->model()->rowCount(), 0);
-    EXPECT_EQ(window->status()->text(), QStringLiteral("Ninguna persona encontrada."));
-    EXPECT_FALSE(window->openButton()->isEnabled());
+    EXPECT_EQ(PersonSearchControls(*window).results->model()->rowCount(), 0);
+    EXPECT_EQ(PersonSearchControls(*window).status->text(), QStringLiteral("Ninguna persona encontrada."));
+    EXPECT_FALSE(PersonSearchControls(*window).openButton->isEnabled());
     press(Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible()) << "Esc closes the window";
 }
@@ -253,9 +256,9 @@ TEST_F(RegisterWindowsTest, SearchOpensByDoubleClickAndByTheButton)
     PersonSearchWindow* window = openSearch();
     ASSERT_NE(window, nullptr);
     type(QStringLiteral("luis"));
-    ASSERT_EQ(window->files(), (QStringList{second, first}));
+    ASSERT_EQ(PersonSearchControls(*window).files(), (QStringList{second, first}));
 
-    QTableView* table = window->results();
+    QTableView* table = PersonSearchControls(*window).results;
     const QRect row1 = table->visualRect(table->model()->index(1, 5));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, row1.center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, row1.center());
@@ -275,7 +278,7 @@ TEST_F(RegisterWindowsTest, AFileThatHasGoneIsNamedAndNotOpened)
     PersonSearchWindow* window = openSearch();
     ASSERT_NE(window, nullptr);
     type(QStringLiteral("rosa marti"));
-    ASSERT_EQ(window->files(), QStringList{gone});
+    ASSERT_EQ(PersonSearchControls(*window).files(), QStringList{gone});
     press(Qt::Key_Down);
     press(Qt::Key_Return);
     EXPECT_TRUE(opened.isEmpty());
@@ -304,12 +307,14 @@ TEST_F(RegisterWindowsTest, EveryWindowIsWalkedWithTabNamedAndFitsASmallScreen)
         QStringList names; // of the controls Tab reaches, in its order, round to the first
     };
     const Case cases[] = {
-        {search, search->searchField(), {"Buscar", "Resultados", "Abrir", "Quitar del registro", "Cerrar"}},
-        {commands().packagesWindow(),
-         commands().packagesWindow()->yearBox(),
+        {search,
+         PersonSearchControls(*search).searchField,
+         {"Buscar", "Resultados", "Abrir", "Quitar del registro", "Cerrar"}},
+        {windowOf<PackagesWindow>(mainWindow),
+         PackagesControls(*windowOf<PackagesWindow>(mainWindow)).yearBox,
          {"Año", "Paquetes", "Exportar…", "Quitar del registro", "Cerrar"}},
-        {commands().importSummary(),
-         commands().importSummary()->addedList(),
+        {windowOf<ImportSummaryDialog>(mainWindow),
+         ImportSummaryControls(*windowOf<ImportSummaryDialog>(mainWindow)).addedList,
          {"Agregadas", "Ya estaban en el registro", "No son solicitudes", "Cerrar"}},
     };
     for (const Case& c : cases) {
@@ -354,15 +359,16 @@ TEST_F(RegisterWindowsTest, EveryWindowIsWalkedWithTabNamedAndFitsASmallScreen)
     }
 
     // The results' columns carry their titles; Alt and a caption's letter move the keyboard.
-    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(search->results());
+    QAccessibleInterface* table =
+        QAccessible::queryAccessibleInterface(PersonSearchControls(*search).results);
     ASSERT_NE(table->tableInterface(), nullptr);
     EXPECT_EQ(table->tableInterface()->columnDescription(0), QStringLiteral("Paquete"));
     EXPECT_EQ(table->tableInterface()->columnDescription(10), QStringLiteral("Archivo"));
     ASSERT_EQ(openSearch(), search);
     press(Qt::Key_R, Qt::AltModifier);
-    EXPECT_EQ(QApplication::focusWidget(), search->results());
+    EXPECT_EQ(QApplication::focusWidget(), PersonSearchControls(*search).results);
     press(Qt::Key_B, Qt::AltModifier);
-    EXPECT_EQ(QApplication::focusWidget(), search->searchField());
+    EXPECT_EQ(QApplication::focusWidget(), PersonSearchControls(*search).searchField);
 }
 
 TEST_F(RegisterWindowsTest, PackagesOfAYearWarnAndExportAsCsv)
@@ -389,26 +395,28 @@ TEST_F(RegisterWindowsTest, PackagesOfAYearWarnAndExportAsCsv)
     rec("d.xls", 5, 3, 1);
 
     commands().packagesOfYear();
-    PackagesWindow* window = commands().packagesWindow();
+    PackagesWindow* window = windowOf<PackagesWindow>(mainWindow);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }));
-    EXPECT_EQ(QApplication::focusWidget(), window->yearBox());
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(window->yearBox())->text(QAccessible::Name),
-              QStringLiteral("Año"));
-    EXPECT_EQ(headers(window->table()),
+    EXPECT_EQ(QApplication::focusWidget(), PackagesControls(*window).yearBox);
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(PackagesControls(*window).yearBox)->text(QAccessible::Name),
+        QStringLiteral("Año"));
+    EXPECT_EQ(headers(PackagesControls(*window).table),
               (QStringList{"Paquete", "Fecha", "Organismo", "Personas", "Documentos", "Archivo", "Aviso"}));
 
     // The year typed in "Año".
-    window->yearBox()->selectAll();
+    PackagesControls(*window).yearBox->selectAll();
     type(QStringLiteral("2025"));
     press(Qt::Key_Return); // takes the year, exports nothing
-    ASSERT_EQ(window->yearBox()->value(), 2025);
-    EXPECT_EQ(column(window->table(), 0), (QStringList{"1", "2", "2", "5"}));
-    EXPECT_EQ(column(window->table(), 3), (QStringList{"2", "2", "2", "2"}));
-    EXPECT_EQ(column(window->table(), 4), (QStringList{"5", "5", "5", "5"}));
-    EXPECT_EQ(column(window->table(), 6),
+    ASSERT_EQ(PackagesControls(*window).yearBox->value(), 2025);
+    EXPECT_EQ(column(PackagesControls(*window).table, 0), (QStringList{"1", "2", "2", "5"}));
+    EXPECT_EQ(column(PackagesControls(*window).table, 3), (QStringList{"2", "2", "2", "2"}));
+    EXPECT_EQ(column(PackagesControls(*window).table, 4), (QStringList{"5", "5", "5", "5"}));
+    EXPECT_EQ(column(PackagesControls(*window).table, 6),
               (QStringList{"", "Número repetido", "Número repetido", "Faltan los paquetes 3 a 4"}));
-    EXPECT_EQ(window->status()->text(), QStringLiteral("4 paquetes registrados en 2025; 3 con aviso."));
+    EXPECT_EQ(PackagesControls(*window).status->text(),
+              QStringLiteral("4 paquetes registrados en 2025; 3 con aviso."));
 
     // "Exportar…" with Alt+E: the file asked for, written whole, read back as a spreadsheet would.
     const QString csv = dir.filePath(QStringLiteral("lista.csv"));
@@ -430,16 +438,16 @@ TEST_F(RegisterWindowsTest, PackagesOfAYearWarnAndExportAsCsv)
                              "Faltan los paquetes 3 a 4")
                   .arg(inFolder("d.xls")));
     EXPECT_TRUE(prompts.errors.isEmpty());
-    EXPECT_TRUE(window->status()->text().contains(QDir::toNativeSeparators(csv)));
+    EXPECT_TRUE(PackagesControls(*window).status->text().contains(QDir::toNativeSeparators(csv)));
 
     // A year without packages, then an export to a folder that does not exist: the clerk is told,
     // nothing is written.
     press(Qt::Key_Up);
-    EXPECT_EQ(window->table()->model()->rowCount(), 0);
-    EXPECT_EQ(window->status()->text(), QStringLiteral("Ningún paquete registrado en 2026."));
+    EXPECT_EQ(PackagesControls(*window).table->model()->rowCount(), 0);
+    EXPECT_EQ(PackagesControls(*window).status->text(), QStringLiteral("Ningún paquete registrado en 2026."));
     const QString nowhere = dir.filePath(QStringLiteral("no-existe/lista.csv"));
     prompts.csvNames.push_back(nowhere);
-    window->exportButton()->click();
+    PackagesControls(*window).exportButton->click();
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(prompts.errors[0].startsWith(
         QStringLiteral("No se pudo guardar la lista en %1.\n").arg(QDir::toNativeSeparators(nowhere))))
@@ -488,23 +496,24 @@ TEST_F(RegisterWindowsTest, PromptsBelongToTheRegisterWindowThatAskedAndGiveItTh
     };
 
     shownCommands.searchPerson();
-    PersonSearchWindow* search = shownCommands.searchWindow();
+    PersonSearchWindow* search = windowOf<PersonSearchWindow>(mainWindow);
     ASSERT_NE(search, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return search->isActiveWindow(); }));
     type(QStringLiteral("luisa"));
     press(Qt::Key_Down);
-    ASSERT_EQ(QApplication::focusWidget(), search->results());
+    ASSERT_EQ(QApplication::focusWidget(), PersonSearchControls(*search).results);
     answerNext("QMessageBox", Qt::Key_Escape);
     press(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }));
     EXPECT_EQ(opened.size(), 1);
     EXPECT_EQ(owner, search) << "the question belongs to the main window";
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == search; }));
-    EXPECT_EQ(QApplication::focusWidget(), search->results()) << "the keyboard is back on the results";
+    EXPECT_EQ(QApplication::focusWidget(), PersonSearchControls(*search).results)
+        << "the keyboard is back on the results";
     EXPECT_TRUE(search->isVisible());
 
     shownCommands.packagesOfYear();
-    PackagesWindow* packages = shownCommands.packagesWindow();
+    PackagesWindow* packages = windowOf<PackagesWindow>(mainWindow);
     ASSERT_NE(packages, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return packages->isActiveWindow(); }));
     answerNext("QFileDialog", Qt::Key_Escape);
@@ -533,25 +542,27 @@ TEST_F(RegisterWindowsTest, AMissingFileIsMarkedAndItsEntryRemovedByKeyboard)
     type(QStringLiteral("perez"));
     const int aviso = static_cast<int>(registry::personHitColumns().indexOf(QStringLiteral("Aviso")));
     ASSERT_GT(aviso, 0);
-    EXPECT_EQ(headers(search->results()).value(aviso), QStringLiteral("Aviso"));
-    EXPECT_EQ(column(search->results(), 5), (QStringList{"Luis", "Rosa", "Ana"}));
-    EXPECT_EQ(column(search->results(), aviso), (QStringList{"", "Archivo no encontrado", ""}));
+    EXPECT_EQ(headers(PersonSearchControls(*search).results).value(aviso), QStringLiteral("Aviso"));
+    EXPECT_EQ(column(PersonSearchControls(*search).results, 5), (QStringList{"Luis", "Rosa", "Ana"}));
+    EXPECT_EQ(column(PersonSearchControls(*search).results, aviso),
+              (QStringList{"", "Archivo no encontrado", ""}));
     press(Qt::Key_Escape);
 
     commands().packagesOfYear();
-    PackagesWindow* window = commands().packagesWindow();
+    PackagesWindow* window = windowOf<PackagesWindow>(mainWindow);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }));
-    window->yearBox()->setValue(2026);
-    EXPECT_EQ(column(window->table(), 6), (QStringList{"", "Archivo no encontrado", ""}));
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(window->removeButton())->text(QAccessible::Name),
+    PackagesControls(*window).yearBox->setValue(2026);
+    EXPECT_EQ(column(PackagesControls(*window).table, 6), (QStringList{"", "Archivo no encontrado", ""}));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(PackagesControls(*window).removeButton)
+                  ->text(QAccessible::Name),
               QStringLiteral("Quitar del registro"));
 
     // Alt+Q on the row of package 2, "No" (the default): nothing changes.
     press(Qt::Key_P, Qt::AltModifier);
-    ASSERT_EQ(QApplication::focusWidget(), window->table());
+    ASSERT_EQ(QApplication::focusWidget(), PackagesControls(*window).table);
     press(Qt::Key_Down);
-    ASSERT_EQ(window->table()->currentIndex().row(), 1);
+    ASSERT_EQ(PackagesControls(*window).table->currentIndex().row(), 1);
     const QString question =
         QStringLiteral("¿Desea quitar del registro el paquete 2 de 2026 guardado en %1? El "
                        "archivo no se borra; se puede incorporar de nuevo con "
@@ -561,18 +572,18 @@ TEST_F(RegisterWindowsTest, AMissingFileIsMarkedAndItsEntryRemovedByKeyboard)
     press(Qt::Key_Q, Qt::AltModifier); // a button's letter presses it once it has been seen down
     EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.defaultNoQuestions.isEmpty(); }));
     EXPECT_EQ(prompts.defaultNoQuestions, QStringList{question});
-    EXPECT_EQ(column(window->table(), 0), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(column(PackagesControls(*window).table, 0), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(reg.requestCount().value, 3);
 
     // Supr on the table, "Sí": the entry goes, the file of package 3 stays where it is.
     prompts.defaultNoQuestions.clear();
     prompts.yesNo.push_back(true);
-    window->table()->setFocus(Qt::OtherFocusReason);
+    PackagesControls(*window).table->setFocus(Qt::OtherFocusReason);
     press(Qt::Key_Delete);
     EXPECT_EQ(prompts.defaultNoQuestions, QStringList{question});
-    EXPECT_EQ(column(window->table(), 0), (QStringList{"1", "3"}));
-    EXPECT_EQ(column(window->table(), 6), (QStringList{"", "Falta el paquete 2"}));
-    EXPECT_EQ(QApplication::focusWidget(), window->table());
+    EXPECT_EQ(column(PackagesControls(*window).table, 0), (QStringList{"1", "3"}));
+    EXPECT_EQ(column(PackagesControls(*window).table, 6), (QStringList{"", "Falta el paquete 2"}));
+    EXPECT_EQ(QApplication::focusWidget(), PackagesControls(*window).table);
     EXPECT_EQ(reg.requestCount().value, 2);
     EXPECT_TRUE(reg.search(QStringLiteral("B222222")).value.empty());
     EXPECT_TRUE(QFile::exists(inFolder("p3.xls")));
@@ -581,9 +592,9 @@ TEST_F(RegisterWindowsTest, AMissingFileIsMarkedAndItsEntryRemovedByKeyboard)
 
     // From the search's results too.
     ASSERT_EQ(openSearch(), search);
-    EXPECT_EQ(column(search->results(), 5), (QStringList{"Luis", "Ana"}));
+    EXPECT_EQ(column(PersonSearchControls(*search).results, 5), (QStringList{"Luis", "Ana"}));
     press(Qt::Key_Down);
-    ASSERT_EQ(QApplication::focusWidget(), search->results());
+    ASSERT_EQ(QApplication::focusWidget(), PersonSearchControls(*search).results);
     prompts.clear();
     prompts.defaultNoQuestions.clear();
     prompts.yesNo.push_back(true);
@@ -591,7 +602,7 @@ TEST_F(RegisterWindowsTest, AMissingFileIsMarkedAndItsEntryRemovedByKeyboard)
     ASSERT_EQ(prompts.defaultNoQuestions.size(), 1);
     EXPECT_TRUE(prompts.defaultNoQuestions[0].startsWith(
         QStringLiteral("¿Desea quitar del registro el paquete 3 de 2026 guardado en ")));
-    EXPECT_EQ(column(search->results(), 5), QStringList{"Ana"});
+    EXPECT_EQ(column(PersonSearchControls(*search).results, 5), QStringList{"Ana"});
     EXPECT_EQ(reg.requestCount().value, 1);
 }
 
@@ -620,24 +631,27 @@ TEST_F(RegisterWindowsTest, ImportingAFolderEndsWithASummaryNamingEveryFile)
     const QString folder = dir.filePath(QStringLiteral("solicitudes"));
     prompts.folderNames.push_back(folder);
     commands().importFolder();
-    ImportSummaryDialog* summary = commands().importSummary();
+    ImportSummaryDialog* summary = windowOf<ImportSummaryDialog>(mainWindow);
     ASSERT_NE(summary, nullptr);
     EXPECT_TRUE(summary->isVisible());
-    EXPECT_EQ(items(summary->addedList()),
+    EXPECT_EQ(items(ImportSummaryControls(*summary).addedList),
               (QStringList{QDir::toNativeSeparators(p2), QDir::toNativeSeparators(p1)}));
-    EXPECT_EQ(summary->alreadyThereList()->count(), 0);
+    EXPECT_EQ(ImportSummaryControls(*summary).alreadyThereList->count(), 0);
     // Each with its reason: rubbish, and a workbook that is no request.
     EXPECT_EQ(
-        items(summary->notRequestsList()),
+        items(ImportSummaryControls(*summary).notRequestsList),
         (QStringList{QDir::toNativeSeparators(garbage) +
                          QStringLiteral(" — No es un libro de Excel 97-2003 que el programa pueda leer "
                                         "(otro formato, dañado o cifrado)"),
                      QDir::toNativeSeparators(foreign) +
                          QStringLiteral(" — Es un libro de Excel, pero no una solicitud: su primera hoja "
                                         "no está protegida")}));
-    EXPECT_TRUE(summary->heading()->text().contains(QStringLiteral(": 4 libros de Excel (.xls).")))
-        << summary->heading()->text().toStdString();
-    for (QListWidget* list : {summary->addedList(), summary->alreadyThereList(), summary->notRequestsList()})
+    EXPECT_TRUE(ImportSummaryControls(*summary).heading->text().contains(
+        QStringLiteral(": 4 libros de Excel (.xls).")))
+        << ImportSummaryControls(*summary).heading->text().toStdString();
+    for (QListWidget* list :
+         {ImportSummaryControls(*summary).addedList, ImportSummaryControls(*summary).alreadyThereList,
+          ImportSummaryControls(*summary).notRequestsList})
         EXPECT_FALSE(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name).isEmpty());
     EXPECT_EQ(reg.requestCount().value, 2);
 
@@ -645,12 +659,12 @@ TEST_F(RegisterWindowsTest, ImportingAFolderEndsWithASummaryNamingEveryFile)
     prompts.folderNames.push_back(folder);
     commands().importFolder();
     EXPECT_EQ(prompts.folderStarts.value(1), folder);
-    summary = commands().importSummary();
+    summary = windowOf<ImportSummaryDialog>(mainWindow);
     ASSERT_NE(summary, nullptr);
-    EXPECT_EQ(summary->addedList()->count(), 0);
-    EXPECT_EQ(items(summary->alreadyThereList()),
+    EXPECT_EQ(ImportSummaryControls(*summary).addedList->count(), 0);
+    EXPECT_EQ(items(ImportSummaryControls(*summary).alreadyThereList),
               (QStringList{QDir::toNativeSeparators(p2), QDir::toNativeSeparators(p1)}));
-    EXPECT_EQ(summary->notRequestsList()->count(), 2);
+    EXPECT_EQ(ImportSummaryControls(*summary).notRequestsList->count(), 2);
 }
 
 // The folder of saved requests moved, and a backup copy made of it: incorporating either adds
@@ -668,11 +682,11 @@ TEST_F(RegisterWindowsTest, AMovedOrCopiedFolderIsNotAddedTwice)
 
     prompts.folderNames.push_back(moved);
     commands().importFolder();
-    ImportSummaryDialog* summary = commands().importSummary();
+    ImportSummaryDialog* summary = windowOf<ImportSummaryDialog>(mainWindow);
     ASSERT_NE(summary, nullptr);
-    EXPECT_EQ(summary->addedList()->count(), 0);
+    EXPECT_EQ(ImportSummaryControls(*summary).addedList->count(), 0);
     EXPECT_EQ(
-        items(summary->alreadyThereList()),
+        items(ImportSummaryControls(*summary).alreadyThereList),
         (QStringList{QDir::toNativeSeparators(moved + "/p1.xls") + QStringLiteral(" — trasladada desde ") +
                          QDir::toNativeSeparators(inFolder("p1.xls")),
                      QDir::toNativeSeparators(moved + "/p2.xls") + QStringLiteral(" — trasladada desde ") +
@@ -680,23 +694,24 @@ TEST_F(RegisterWindowsTest, AMovedOrCopiedFolderIsNotAddedTwice)
 
     prompts.folderNames.push_back(copy);
     commands().importFolder();
-    summary = commands().importSummary();
+    summary = windowOf<ImportSummaryDialog>(mainWindow);
     ASSERT_NE(summary, nullptr);
-    EXPECT_EQ(summary->addedList()->count(), 0);
-    EXPECT_EQ(items(summary->alreadyThereList()),
+    EXPECT_EQ(ImportSummaryControls(*summary).addedList->count(), 0);
+    EXPECT_EQ(items(ImportSummaryControls(*summary).alreadyThereList),
               QStringList{QDir::toNativeSeparators(copy + "/p1.xls") + QStringLiteral(" — copia de ") +
                           QDir::toNativeSeparators(moved + "/p1.xls") +
                           QStringLiteral(", que es la registrada")});
     summary->close();
 
     commands().packagesOfYear();
-    PackagesWindow* window = commands().packagesWindow();
+    PackagesWindow* window = windowOf<PackagesWindow>(mainWindow);
     ASSERT_NE(window, nullptr);
-    window->yearBox()->setValue(2025);
-    EXPECT_EQ(column(window->table(), 0), (QStringList{"1", "2"}));
-    EXPECT_EQ(column(window->table(), 5), (QStringList{QDir::toNativeSeparators(moved + "/p1.xls"),
-                                                       QDir::toNativeSeparators(moved + "/p2.xls")}));
-    EXPECT_EQ(column(window->table(), 6), (QStringList{"", ""}));
+    PackagesControls(*window).yearBox->setValue(2025);
+    EXPECT_EQ(column(PackagesControls(*window).table, 0), (QStringList{"1", "2"}));
+    EXPECT_EQ(column(PackagesControls(*window).table, 5),
+              (QStringList{QDir::toNativeSeparators(moved + "/p1.xls"),
+                           QDir::toNativeSeparators(moved + "/p2.xls")}));
+    EXPECT_EQ(column(PackagesControls(*window).table, 6), (QStringList{"", ""}));
 }
 
 TEST_F(RegisterWindowsTest, CancellingTheImportKeepsWhatWasAddedAndSaysSo)
@@ -731,10 +746,11 @@ TEST_F(RegisterWindowsTest, CancellingTheImportKeepsWhatWasAddedAndSaysSo)
     ASSERT_FALSE(shown.isEmpty()) << "no progress dialog showed";
     EXPECT_EQ(shown.back(), QStringLiteral("Leídos 1 de 3 archivos.")) << shown.join('|').toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Leídos 0 de 3 archivos."))) << shown.join('|').toStdString();
-    ImportSummaryDialog* summary = commands().importSummary();
+    ImportSummaryDialog* summary = windowOf<ImportSummaryDialog>(mainWindow);
     ASSERT_NE(summary, nullptr);
-    EXPECT_TRUE(summary->heading()->text().contains(QStringLiteral("Se canceló")));
-    EXPECT_EQ(items(summary->addedList()), QStringList{QDir::toNativeSeparators(inFolder("p1.xls"))});
+    EXPECT_TRUE(ImportSummaryControls(*summary).heading->text().contains(QStringLiteral("Se canceló")));
+    EXPECT_EQ(items(ImportSummaryControls(*summary).addedList),
+              QStringList{QDir::toNativeSeparators(inFolder("p1.xls"))});
     EXPECT_EQ(reg.requestCount().value, 1);
 }
 
@@ -745,8 +761,8 @@ TEST_F(RegisterWindowsTest, ARegisterThatIsNotOpenIsReportedForEveryCommand)
     commands().packagesOfYear();
     commands().importFolder();
     EXPECT_EQ(prompts.errors.size(), 3);
-    EXPECT_EQ(commands().searchWindow(), nullptr);
-    EXPECT_EQ(commands().packagesWindow(), nullptr);
+    EXPECT_EQ(windowOf<PersonSearchWindow>(mainWindow), nullptr);
+    EXPECT_EQ(windowOf<PackagesWindow>(mainWindow), nullptr);
     EXPECT_TRUE(prompts.folderStarts.isEmpty());
 }
 
