@@ -40,9 +40,8 @@ class PackageNumbers;
 }
 namespace workbook
 {
-struct Request;
 struct RequestReading;
-} // namespace workbook
+}
 namespace registry
 {
 class RequestRegister;
