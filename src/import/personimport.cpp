@@ -320,7 +320,7 @@ Judged judgeRow(RowCells& read, const ColumnMapping& mapping, const ImportContex
         return judged;
     }
     judged.problem = result.message;
-    if (result.message == request::kMsgDebeHaberDocumento && !documents.unknown.isEmpty())
+    if (result.refusal == request::Refusal::NoDocuments && !documents.unknown.isEmpty())
         judged.problem = kMsgDocumentoDesconocido.arg(documents.unknown);
     return judged;
 }

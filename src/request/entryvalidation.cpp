@@ -39,9 +39,9 @@ FieldResult fail(const QString& message)
     return {QString(), message};
 }
 
-ObtenerDatosResult refuse(const QString& message)
+ObtenerDatosResult refuse(const QString& message, Refusal kind = Refusal::Other)
 {
-    return {std::nullopt, message};
+    return {std::nullopt, message, kind};
 }
 
 bool isDigit(QChar c)
@@ -233,11 +233,11 @@ ObtenerDatosResult ObtenerDatos(const PersonEditors& editors, const QStringList&
         return refuse(problem);
     const std::optional<TCantDoc> documentos = collectDocuments(editors.documentItems);
     if (!documentos)
-        return refuse(kMsgDebeHaberDocumento);
+        return refuse(kMsgDebeHaberDocumento, Refusal::NoDocuments);
     datos.Documentos = documentos->Lista;
     datos.CantDoc = documentos->Cantidad;
     datos.Observaciones = editors.observaciones;
-    return {datos, QString()};
+    return {datos, QString(), Refusal::None};
 }
 
 ObtenerDatosResult judgeRecord(const TDatos& stored, const RecordRules& rules)
@@ -254,8 +254,8 @@ ObtenerDatosResult judgeRecord(const TDatos& stored, const RecordRules& rules)
     if (const QString problem = judgeNamesAndIdentifier(datos, rules.listaIdentif); !problem.isEmpty())
         return refuse(problem);
     if (const QString problem = documentsProblem(datos, rules); !problem.isEmpty())
-        return refuse(problem);
-    return {datos, QString()};
+        return refuse(problem, datos.Documentos.isEmpty() ? Refusal::NoDocuments : Refusal::Other);
+    return {datos, QString(), Refusal::None};
 }
 
 QString folioKeyRefusal(QChar c, bool relationLocked)

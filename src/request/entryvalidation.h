@@ -58,10 +58,18 @@ struct PersonEditors {
     QString observaciones;     // Edit1
 };
 
-// ObtenerDatos: the record, or the first failing step's message.
+// Which refusal a result is, where a caller must tell one apart from the others.
+enum class Refusal {
+    None,        // the record was accepted
+    NoDocuments, // "Debe haber algún documento": the person holds no document
+    Other,       // any other step's refusal
+};
+
+// ObtenerDatos: the record, or the first failing step's message and its kind.
 struct ObtenerDatosResult {
     std::optional<TDatos> record;
     QString message;
+    Refusal refusal = Refusal::None;
 };
 ObtenerDatosResult ObtenerDatos(const PersonEditors& editors, const QStringList& listaIdentif);
 

@@ -1,6 +1,7 @@
 // Entry validation: the folio and identifier rules, the order of ObtenerDatos's messages, the
 // record it delivers, the key filters and the identifier type of a person read from a workbook.
 #include "reference/identifiertypes.h"
+#include "request/documentlist.h"
 #include "request/entryvalidation.h"
 
 #include <gtest/gtest.h>
@@ -285,6 +286,10 @@ TEST(EntryValidation, ObtenerDatosReportsTheFirstFailingField)
         const ObtenerDatosResult result = ObtenerDatos(editors, reference::identifierTypes());
         EXPECT_EQ(result.message, c.message);
         EXPECT_EQ(result.record.has_value(), c.message.isEmpty());
+        // The kind a caller branches on, never the message's wording.
+        EXPECT_EQ(result.refusal, c.message.isEmpty()                   ? Refusal::None
+                                  : c.message == kMsgDebeHaberDocumento ? Refusal::NoDocuments
+                                                                        : Refusal::Other);
     }
 }
 
