@@ -35,8 +35,8 @@ menu=$((height - 586))
 # The form's background fills the area below the menu bar to the window's bottom and right
 # edges (its left column holds no control), and the menu bar's last row is not part of it.
 # The window is fitted to the screen once the window manager has framed it: on a busy machine
-# the first picture may come before that, so it is taken again for a few seconds.
-for ((n = 0; n < 25; n++)); do
+# the first picture may come before that, so it is taken again for up to ten seconds.
+for ((n = 0; n < 50; n++)); do
   xs_shot "$win" "$XS_TMP/empty.png"
   form="$(xs_pixel "$XS_TMP/empty.png" 2 "$menu")"
   missing=""
