@@ -1,0 +1,8 @@
+#include "desk/questions.h"
+
+namespace desk
+{
+
+Questions::~Questions() = default;
+
+} // namespace desk
