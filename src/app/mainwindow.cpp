@@ -8,12 +8,12 @@
 #include "reference/atomicfile.h"
 #include "reference/catalog.h"
 #include "reference/filelock.h"
-#include "reference/identifiertypes.h"
 #include "reference/packagenumbers.h"
 #include "register/requestregister.h"
 #include "screenfit.h"
 #include "toolkit.h"
 #include "waitnotice.h"
+#include "workbook/render/requestpage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -97,11 +97,20 @@ QSize TForm1::sizeHint() const
 }
 
 TForm1::TForm1(Prompts& prompts, WindowEnvironment environment, QWidget* parent)
-    : QMainWindow(parent), m_prompts(prompts), m_environment(std::move(environment))
+    : QMainWindow(parent), m_prompts(prompts), m_environment(std::move(environment)),
+      m_draft(prompts,
+              desk::Clock{[today = m_environment.today] { return QDateTime(today(), QTime::currentTime()); }})
 {
     toolkit::nameListsByCaption();
     toolkit::keepModifiedKeysFromTyping();
     createWidgets();
+    desk::RequestEntry::Hooks entryHooks;
+    entryHooks.maySendAgain = [this](const request::TDatos& datos, const QString& previousIdentifier,
+                                     registry::SendingCommand command) {
+        return personMaySendAgain(datos, previousIdentifier, command);
+    };
+    entryHooks.remarkFits = workbook::render::remarkLineFits;
+    m_entry = std::make_unique<desk::RequestEntry>(*Solicitud, m_prompts, m_catalogs, std::move(entryHooks));
     createMenus();
     guarded([this] { FormCreate(); });
     connectSignals();
@@ -387,29 +396,14 @@ void TForm1::FormCreate()
 
 void TForm1::LLenarComboBox()
 {
-    ListaIdentif = reference::identifierTypes();
-    for (const QString& type : ListaIdentif)
-        toolkit::addSortedItem(ComboBox2, type);
-    ComboBox2->setCurrentIndex(-1);
     // A catalog that cannot be read leaves its list empty; start-up goes on so that the window
     // stays usable, and the error is shown.
-    QString error;
-    ListaDocs.clear();
-    if (auto lines = reference::readCatalogFile(QStringLiteral("TiposDocs.txt"), &error))
-        ListaDocs = *lines;
-    else
-        showStartupError(error);
-    // A code on several lines: the first line of each category stands for it.
-    if (const QString repeated = reference::repeatedCodesMessage(ListaDocs, QStringLiteral("TiposDocs.txt"));
-        !repeated.isEmpty())
-        showStartupError(repeated);
-    ListaOrgs.clear();
-    if (auto lines = reference::readCatalogFile(QStringLiteral("TiposOrgs.txt"), &error))
-        ListaOrgs = *lines;
-    else
-        showStartupError(error);
+    m_catalogs = desk::Catalogs::load(m_prompts);
+    for (const QString& type : m_catalogs.identifierTypes)
+        toolkit::addSortedItem(ComboBox2, type);
+    ComboBox2->setCurrentIndex(-1);
     const QSignalBlocker blocker(ComboBox3);
-    for (const QString& organisation : ListaOrgs)
+    for (const QString& organisation : m_catalogs.organisations)
         toolkit::addSortedItem(ComboBox3, organisation);
     ComboBox3->setCurrentIndex(-1);
 }
@@ -418,7 +412,8 @@ void TForm1::LLenarComboDocumentos()
 {
     const QSignalBlocker blocker(ComboBox1);
     ComboBox1->clear();
-    for (const QString& line : reference::documentTypesForCategory(ListaDocs, cbtipopaquete->isChecked()))
+    for (const QString& line :
+         reference::documentTypesForCategory(m_catalogs.documents, cbtipopaquete->isChecked()))
         toolkit::addSortedItem(ComboBox1, line);
     // The clerk chooses "no documents" for a person who attends without any.
     toolkit::addSortedItem(ComboBox1, request::kSinDocumentos);
@@ -434,7 +429,8 @@ void TForm1::removeLeftovers()
 {
     if (m_settingsDir.isEmpty())
         return;
-    reference::removeLeftovers(m_settingsDir, {ArchivoIni, kDraftFileName, kPendingRegisterFileName});
+    reference::removeLeftovers(m_settingsDir,
+                               {ArchivoIni, desk::DraftKeeper::kFileName, kPendingRegisterFileName});
     // A lock file that no running copy holds is a crash's leftover; taking it removes it.
     reference::FileLock lock(reference::settingsLockPath(settingsPath()));
     if (QFile::exists(lock.path()) && lock.tryLock(0))
@@ -451,22 +447,19 @@ reference::PackageNumbers& TForm1::packageNumbers()
 void TForm1::FormClose()
 {
     // The draft is as the clerk leaves it; the next start may take it.
-    if (m_draftStore) {
-        m_draftStore->release();
-        m_draftDisabled = true;
-    }
+    m_draft.release();
     if (!packageNumbers().saveAtClose())
         throw std::runtime_error(m_numbers->errorString().toStdString());
 }
 
 void TForm1::settleRequest()
 {
-    m_settled = request();
+    m_draft.settle(request());
 }
 
 bool TForm1::requestChanged() const
 {
-    return m_settled != request();
+    return m_draft.changed(request());
 }
 
 bool TForm1::mayReplaceRequest()

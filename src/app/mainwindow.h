@@ -2,12 +2,14 @@
 // events.
 #pragma once
 
+#include "desk/catalogs.h"
+#include "desk/draftkeeper.h"
+#include "desk/requestentry.h"
 #include "reference/settings.h"
 #include "request/documentlist.h"
 #include "request/entryvalidation.h"
 #include "request/personrecord.h"
 #include "request/request.h"
-#include "request/requestdraft.h"
 #include "request/requestmodel.h"
 
 #include <QDate>
@@ -102,10 +104,10 @@ class TForm1 : public QMainWindow
 
     // The request on screen, which the grid shows.
     request::RequestModel* Solicitud = nullptr;
-    // The reference lists.
-    QStringList ListaIdentif;
-    QStringList ListaDocs;
-    QStringList ListaOrgs;
+    // The reference lists, read at start.
+    desk::Catalogs m_catalogs;
+    // "Agregar", "Modificar", "Eliminar" and the imported rows on the request on screen.
+    std::unique_ptr<desk::RequestEntry> m_entry;
 
     // The auxiliary windows, each made when first needed: the start does not wait for them.
     TForm2* Form2 = nullptr;
@@ -198,7 +200,6 @@ class TForm1 : public QMainWindow
     void LLenarComboDocumentos();
     void Limpiar();
     int Pertenece(const request::TDatos& datos, bool modifying);
-    bool ObtenerDatos(request::TDatos* datos);
     // Writes the workbook of `request` under its package number; `beforeCommit` as
     // workbook::saveRequest runs it. False when it stopped the write.
     bool GuardarDatos(const request::Request& request, const QString& fileName,
@@ -210,9 +211,6 @@ class TForm1 : public QMainWindow
     // names and each person into the table (a repeated identifier refused, at most 30 persons).
     void setRequest(const request::Request& request);
 
-    // The draft of the request on screen, kept next to the settings file.
-    static const QString kDraftFileName; // "FileInitostrevia.borrador"
-    QString draftPath() const;
     enum class SaveOutcome { Saved, Cancelled, CheckFailed };
     // "Salvar" as a step of its own, telling its caller how it ended.
     SaveOutcome saveRequest();
@@ -229,15 +227,8 @@ class TForm1 : public QMainWindow
     // The grid's current row, -1 when no person is current.
     int currentRow() const;
     QStringList documentItems() const; // the texts of ListBox1, in order
-    // Whether `datos` may go into the request when another person (not the one of row `ownRow`)
-    // holds its folio number: the clerk is asked.
-    bool folioMayRepeat(const request::TDatos& datos, int ownRow);
     // After a person went into the request: the focus to "Número de folio".
     void readyForNextPerson();
-    // Whether `datos` may go into the request when its remark line is wider than its line of the
-    // printed form: the clerk is asked ("No" the default), unless the line is `earlierLine`, the
-    // one the person already had.
-    bool remarkMayShrink(const request::TDatos& datos, const QString& earlierLine, bool modifying);
     // Whether the request may be saved when more persons have remarks than the form has lines:
     // the clerk is asked, with the persons named ("No" the default, which returns to the form).
     bool remarksMayGoBelowTheForm();
@@ -250,9 +241,9 @@ class TForm1 : public QMainWindow
     // of the settings and the draft, and a settings lock nobody holds.
     void removeLeftovers();
     void showStartupError(const QString& message);
+    // The draft of the request on screen, kept next to the settings file, and the pause while a
+    // name is typed before it is written.
     void setUpDraft();
-    // The lock of the draft, taken again after a failure; false while this copy keeps no draft.
-    bool retakeDraftLock();
     // The draft marked with the workbook about to be written, so that the next start knows the
     // request was saved should the program die before the draft is removed.
     void markDraftSaving(const QString& fileName, int packageNumber, const QByteArray& workbookBytes);
@@ -260,12 +251,7 @@ class TForm1 : public QMainWindow
     void keepDraft();
     // Removes the draft of a request the clerk chose to drop.
     void dropDraft();
-    // This copy of the program owns the draft file and is free to write it.
-    bool keepsDraft() const;
-    request::RequestDraft currentDraft() const;
-    // The request as it was last saved, opened or set up at start; a recovered draft does not
-    // count, since it holds work that no file keeps.
-    request::Request m_settled;
+    // The request as it was last saved, opened or set up at start.
     void settleRequest();
     // The request on screen differs from the one last saved or opened.
     bool requestChanged() const;
@@ -273,18 +259,11 @@ class TForm1 : public QMainWindow
     // when it changed ("Sí" saves it first). False when the clerk cancels or the save does not end
     // in a saved workbook.
     bool mayReplaceRequest();
-    void informOnce(bool* shown, const QString& text);
 
     Prompts& m_prompts;
     WindowEnvironment m_environment;
     QWidget* m_central = nullptr;
-    std::unique_ptr<request::DraftStore> m_draftStore;
-    std::optional<request::RequestDraft> m_lastDraft; // what the draft file holds now
-    bool m_draftPending = false;  // a draft of an earlier run waits for the clerk's answer
-    bool m_draftDisabled = false; // a draft that could be neither read nor set aside is left alone
-    bool m_draftProblemShown = false;
-    bool m_otherCopyShown = false;
-    bool m_draftLockProblemShown = false;
+    desk::DraftKeeper m_draft;
     QTimer* m_draftTimer = nullptr;
     QString m_lastFile;     // the last request saved, opened or printed: where "Imprimir" starts
     QString m_openedFile;   // the workbook the request on screen was opened from, if any

@@ -3,12 +3,7 @@
 #include "mainwindow.h"
 
 #include "prompts.h"
-#include "register/registerrows.h"
-#include "request/remarkwarnings.h"
-#include "request/tableediting.h"
 #include "toolkit.h"
-#include "workbook/render/requestpage.h"
-#include "workbook/requestform.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -18,8 +13,9 @@ using request::TDatos;
 
 void TForm1::Ok1Click()
 {
-    const request::DocumentAddition added = request::addDocument(
-        documentItems(), ComboBox1->currentText(), SpinEdit1->value(), CheckBox1->isChecked(), ListaDocs);
+    const request::DocumentAddition added =
+        request::addDocument(documentItems(), ComboBox1->currentText(), SpinEdit1->value(),
+                             CheckBox1->isChecked(), m_catalogs.documents);
     if (!added.message.isEmpty()) {
         m_prompts.inform(added.message);
         return;
@@ -39,7 +35,7 @@ void TForm1::Eliminar2Click()
         selected << ListBox1->item(i)->isSelected();
     }
     const request::DocumentEditors editors = request::documentEditorsAfterRemoval(
-        request::removeSelectedItems(items, selected), ListaDocs, cbtipopaquete->isChecked());
+        request::removeSelectedItems(items, selected), m_catalogs.documents, cbtipopaquete->isChecked());
     ListBox1->clear();
     ListBox1->addItems(editors.items);
     SpinEdit1->setValue(editors.spinValue);
@@ -111,23 +107,9 @@ request::PersonEditors TForm1::readEditors() const
     return editors;
 }
 
-bool TForm1::ObtenerDatos(TDatos* datos)
-{
-    const request::ObtenerDatosResult result = request::ObtenerDatos(readEditors(), ListaIdentif);
-    if (!result.record) {
-        m_prompts.inform(result.message);
-        return false;
-    }
-    *datos = *result.record;
-    return true;
-}
-
 int TForm1::Pertenece(const TDatos& datos, bool modifying)
 {
-    const int row = request::Pertenece(Solicitud->TablaDatos(), datos, modifying, currentRow());
-    if (!modifying && row != -1)
-        m_prompts.inform(request::kMsgIdentificadorRepetido);
-    return row;
+    return m_entry->identifierRow(datos, modifying, currentRow());
 }
 
 void TForm1::readyForNextPerson()
@@ -136,40 +118,10 @@ void TForm1::readyForNextPerson()
     LabeledEdit1->setFocus(Qt::OtherFocusReason);
 }
 
-bool TForm1::folioMayRepeat(const TDatos& datos, int ownRow)
-{
-    const int row = request::folioRow(Solicitud->TablaDatos(), datos, ownRow);
-    // "Sí" gives two persons one folio number: Enter keeps them apart.
-    return row == -1 || m_prompts.askYesNoDefaultNo(request::folioRepeatedQuestion(datos.Numero, row));
-}
-
-bool TForm1::remarkMayShrink(const TDatos& datos, const QString& earlierLine, bool modifying)
-{
-    if (datos.Observaciones.isEmpty())
-        return true;
-    const QString line = workbook::remarkLine(datos.Numero, datos.Observaciones);
-    return line == earlierLine || workbook::render::remarkLineFits(line) ||
-           m_prompts.askYesNoDefaultNo(request::remarkTooLongQuestion(modifying));
-}
-
 void TForm1::Agregar1Click()
 {
-    if (Solicitud->full()) {
-        m_prompts.inform(request::kMsgTablaCompleta);
+    if (!m_entry->add(readEditors()))
         return;
-    }
-    TDatos datos;
-    if (!ObtenerDatos(&datos))
-        return;
-    if (Pertenece(datos, false) != -1)
-        return;
-    if (!remarkMayShrink(datos, QString(), false))
-        return;
-    if (!folioMayRepeat(datos, -1))
-        return;
-    if (!personMaySendAgain(datos, QString(), registry::SendingCommand::Add))
-        return;
-    Solicitud->append(datos);
     Limpiar();
     // The new row is shown, though the grid has room for only a few rows.
     StringGrid1->showRow(Solicitud->CantFilas() - 1);
@@ -181,29 +133,11 @@ void TForm1::Agregar1Click()
 void TForm1::Modificar1Click()
 {
     const int row = currentRow();
-    if (row < 0)
+    if (!m_entry->replace(row, readEditors()))
         return;
-    TDatos datos;
-    if (!ObtenerDatos(&datos))
-        return;
-    const int found = Pertenece(datos, true);
-    if (found == -1 || found == row) {
-        const TDatos& earlier = Solicitud->person(row);
-        if (!remarkMayShrink(datos, workbook::remarkLine(earlier.Numero, earlier.Observaciones), true))
-            return;
-        if (!folioMayRepeat(datos, row))
-            return;
-        // The person of this row already had this identifier: only a new one is asked about.
-        if (!personMaySendAgain(datos, Solicitud->person(row).Identificador,
-                                registry::SendingCommand::Modify))
-            return;
-        Solicitud->replace(row, datos);
-        Limpiar();
-        StringGrid1->showRow(row);
-        readyForNextPerson();
-    } else {
-        m_prompts.inform(request::kMsgModificarRepetido);
-    }
+    Limpiar();
+    StringGrid1->showRow(row);
+    readyForNextPerson();
 }
 
 void TForm1::Eliminar1Click()
@@ -212,15 +146,12 @@ void TForm1::Eliminar1Click()
     int bottom = 0;
     StringGrid1->selectionRows(&top, &bottom);
     const int current = currentRow();
-    const request::DeletionPlan plan = request::planDeletion(Solicitud->rowCount(), top, bottom, current);
-    if (!plan.message.isEmpty()) {
-        m_prompts.inform(plan.message);
+    const std::optional<int> removed = m_entry->remove(top, bottom, current);
+    if (!removed)
         return;
-    }
-    Solicitud->remove(plan.first, plan.count);
     // The current row and the selection stay where they were, as far as rows are left: the
     // persons below the removed ones have moved up into them.
-    if (plan.count > 0 && current >= 0 && Solicitud->CantFilas() > 0)
+    if (*removed > 0 && current >= 0 && Solicitud->CantFilas() > 0)
         StringGrid1->selectRows(std::min(top, Solicitud->CantFilas() - 1),
                                 std::min(bottom, Solicitud->CantFilas() - 1),
                                 std::min(current, Solicitud->CantFilas() - 1));
@@ -257,7 +188,7 @@ void TForm1::StringGrid1SelectCell(int /*column*/, int row)
     Edit1->setText(datos.Observaciones);
 
     const request::DocumentEditors editors =
-        request::documentEditorsForRecord(datos.Documentos, ListaDocs, cbtipopaquete->isChecked());
+        request::documentEditorsForRecord(datos.Documentos, m_catalogs.documents, cbtipopaquete->isChecked());
     SpinEdit1->setValue(editors.spinValue);
     ListBox1->clear();
     ListBox1->addItems(editors.items);

@@ -15,32 +15,6 @@
 #include <QMenu>
 #include <QMenuBar>
 
-namespace
-{
-
-QString countText(int count, const char* one, const char* many)
-{
-    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? one : many));
-}
-
-// "Se agregaron 3 personas a la solicitud; 2 filas quedaron fuera."
-QString addedMessage(int added, int leftOut)
-{
-    QString text =
-        added == 1
-            ? QStringLiteral("Se agregó 1 persona a la solicitud")
-            : QStringLiteral("Se agregaron %1 a la solicitud").arg(countText(added, "persona", "personas"));
-    if (leftOut == 0)
-        text += QStringLiteral("; no quedó fuera ninguna fila.");
-    else
-        text += leftOut == 1
-                    ? QStringLiteral("; 1 fila quedó fuera.")
-                    : QStringLiteral("; %1 quedaron fuera.").arg(countText(leftOut, "fila", "filas"));
-    return text;
-}
-
-} // namespace
-
 void TForm1::createImportCommands()
 {
     // "Im&portar personas…": P is no other entry's letter nor a button's. It comes last, so that
@@ -90,7 +64,7 @@ void TForm1::previewList(import::ListReading reading, const QString& source)
     ImportPreview::Hooks hooks;
     hooks.context = [this] {
         import::ImportContext context;
-        context.rules = {ListaIdentif, ListaDocs, cbtipopaquete->isChecked()};
+        context.rules = m_catalogs.rules(cbtipopaquete->isChecked());
         context.onScreen = Solicitud->TablaDatos();
         return context;
     };
@@ -114,15 +88,14 @@ void TForm1::previewList(import::ListReading reading, const QString& source)
 
 void TForm1::addImportedRows(const import::ImportPlan& plan)
 {
-    const int before = Solicitud->CantFilas();
+    desk::RequestEntry::Imported imported;
     guarded([&] {
         // The persons go in as one change of the request: one grid update, one draft. The editors
         // keep whatever the clerk was typing.
-        Solicitud->appendAll(plan.persons());
+        imported = m_entry->addImported(plan);
         Agregar1->setEnabled(!Solicitud->full());
     });
     keepDraft();
-    const int added = Solicitud->CantFilas() - before;
-    m_prompts.inform(addedMessage(added, static_cast<int>(plan.rows.size()) - added));
+    m_prompts.inform(imported.message());
     StringGrid1->setFocus();
 }

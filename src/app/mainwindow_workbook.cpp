@@ -57,7 +57,8 @@ class ShownNotice
 
 TForm1::SaveOutcome TForm1::saveRequest()
 {
-    if (const QString problem = request::checkForSave(request(), ListaOrgs); !problem.isEmpty()) {
+    if (const QString problem = request::checkForSave(request(), m_catalogs.organisations);
+        !problem.isEmpty()) {
         m_prompts.inform(problem);
         return SaveOutcome::CheckFailed;
     }
@@ -275,7 +276,7 @@ void TForm1::setRequest(const request::Request& shown)
     }
     LLenarComboDocumentos();
     // A workbook holds the organisation in its own case: the catalog's line is chosen.
-    toolkit::setComboText(ComboBox3, reference::lineNamed(ListaOrgs, shown.organisation));
+    toolkit::setComboText(ComboBox3, reference::lineNamed(m_catalogs.organisations, shown.organisation));
     LabeledEdit6->setText(shown.requester);
     LabeledEdit7->setText(shown.processor);
     for (const request::TDatos& datos : shown.persons) {

@@ -1,0 +1,148 @@
+#include "desk/requestentry.h"
+
+#include "desk/catalogs.h"
+#include "desk/questions.h"
+#include "import/personimport.h"
+#include "request/remarkwarnings.h"
+#include "request/requestmodel.h"
+#include "request/tableediting.h"
+#include "workbook/requestform.h"
+
+namespace desk
+{
+
+namespace
+{
+
+QString countText(int count, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? one : many));
+}
+
+} // namespace
+
+RequestEntry::RequestEntry(request::RequestModel& request, Questions& questions, const Catalogs& catalogs,
+                           Hooks hooks)
+    : m_request(request), m_questions(questions), m_catalogs(catalogs), m_hooks(std::move(hooks))
+{
+}
+
+bool RequestEntry::read(const request::PersonEditors& editors, request::TDatos* datos)
+{
+    const request::ObtenerDatosResult result = request::ObtenerDatos(editors, m_catalogs.identifierTypes);
+    if (!result.record) {
+        m_questions.inform(result.message);
+        return false;
+    }
+    *datos = *result.record;
+    return true;
+}
+
+int RequestEntry::identifierRow(const request::TDatos& datos, bool modifying, int currentRow)
+{
+    const int row = request::Pertenece(m_request.TablaDatos(), datos, modifying, currentRow);
+    if (!modifying && row != -1)
+        m_questions.inform(request::kMsgIdentificadorRepetido);
+    return row;
+}
+
+bool RequestEntry::remarkMayShrink(const request::TDatos& datos, const QString& earlierLine, bool modifying)
+{
+    if (datos.Observaciones.isEmpty())
+        return true;
+    const QString line = workbook::remarkLine(datos.Numero, datos.Observaciones);
+    return line == earlierLine || !m_hooks.remarkFits || m_hooks.remarkFits(line) ||
+           m_questions.askYesNoDefaultNo(request::remarkTooLongQuestion(modifying));
+}
+
+bool RequestEntry::folioMayRepeat(const request::TDatos& datos, int ownRow)
+{
+    const int row = request::folioRow(m_request.TablaDatos(), datos, ownRow);
+    // "Sí" gives two persons one folio number: Enter keeps them apart.
+    return row == -1 || m_questions.askYesNoDefaultNo(request::folioRepeatedQuestion(datos.Numero, row));
+}
+
+bool RequestEntry::maySendAgain(const request::TDatos& datos, const QString& previousIdentifier,
+                                registry::SendingCommand command)
+{
+    return !m_hooks.maySendAgain || m_hooks.maySendAgain(datos, previousIdentifier, command);
+}
+
+bool RequestEntry::add(const request::PersonEditors& editors)
+{
+    if (m_request.full()) {
+        m_questions.inform(request::kMsgTablaCompleta);
+        return false;
+    }
+    request::TDatos datos;
+    if (!read(editors, &datos))
+        return false;
+    if (identifierRow(datos, false, -1) != -1)
+        return false;
+    if (!remarkMayShrink(datos, QString(), false))
+        return false;
+    if (!folioMayRepeat(datos, -1))
+        return false;
+    if (!maySendAgain(datos, QString(), registry::SendingCommand::Add))
+        return false;
+    return m_request.append(datos);
+}
+
+bool RequestEntry::replace(int row, const request::PersonEditors& editors)
+{
+    if (row < 0 || row >= m_request.CantFilas())
+        return false;
+    request::TDatos datos;
+    if (!read(editors, &datos))
+        return false;
+    const int found = identifierRow(datos, true, row);
+    if (found != -1 && found != row) {
+        m_questions.inform(request::kMsgModificarRepetido);
+        return false;
+    }
+    const request::TDatos& earlier = m_request.person(row);
+    if (!remarkMayShrink(datos, workbook::remarkLine(earlier.Numero, earlier.Observaciones), true))
+        return false;
+    if (!folioMayRepeat(datos, row))
+        return false;
+    // The person of this row already had this identifier: only a new one is asked about.
+    if (!maySendAgain(datos, m_request.person(row).Identificador, registry::SendingCommand::Modify))
+        return false;
+    m_request.replace(row, datos);
+    return true;
+}
+
+std::optional<int> RequestEntry::remove(int top, int bottom, int currentRow)
+{
+    const request::DeletionPlan plan = request::planDeletion(m_request.rowCount(), top, bottom, currentRow);
+    if (!plan.message.isEmpty()) {
+        m_questions.inform(plan.message);
+        return std::nullopt;
+    }
+    m_request.remove(plan.first, plan.count);
+    return plan.count;
+}
+
+RequestEntry::Imported RequestEntry::addImported(const import::ImportPlan& plan)
+{
+    // The persons go in as one change of the request: one grid update, one draft.
+    const int added = m_request.appendAll(plan.persons());
+    return Imported{added, static_cast<int>(plan.rows.size()) - added};
+}
+
+QString RequestEntry::Imported::message() const
+{
+    QString text =
+        added == 1
+            ? QStringLiteral("Se agregó 1 persona a la solicitud")
+            : QStringLiteral("Se agregaron %1 a la solicitud").arg(countText(added, "persona", "personas"));
+    if (leftOut == 0)
+        text += QStringLiteral("; no quedó fuera ninguna fila.");
+    else
+        text += leftOut == 1
+                    ? QStringLiteral("; 1 fila quedó fuera.")
+                    : QStringLiteral("; %1 quedaron fuera.").arg(countText(leftOut, "fila", "filas"));
+    return text;
+}
+
+} // namespace desk
