@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QUrl>
 
 const QString TForm1::kOpenDialogFilter = QStringLiteral("'Libro de Microsoft Office Excel '|*.xls");
@@ -446,8 +447,6 @@ reference::PackageNumbers& TForm1::packageNumbers()
 
 void TForm1::FormClose()
 {
-    // The draft is as the clerk leaves it; the next start may take it.
-    m_draft.release();
     if (!packageNumbers().saveAtClose())
         throw std::runtime_error(m_numbers->errorString().toStdString());
 }
@@ -492,10 +491,9 @@ void TForm1::closeEvent(QCloseEvent* event)
         return;
     }
     // Names typed just before closing reach the draft too; a dropped request leaves none.
-    if (unsaved && Solicitud->CantFilas() > 0)
-        dropDraft();
-    else
-        keepDraft();
+    if (m_draftTimer)
+        m_draftTimer->stop();
+    m_draft.close(request(), unsaved && Solicitud->CantFilas() > 0);
     // The settings that cannot be written are reported, and the window closes all the same: a
     // window that can never be closed would be worse than a lost package number.
     guarded([this] { FormClose(); });

@@ -249,8 +249,6 @@ class TForm1 : public QMainWindow
     void markDraftSaving(const QString& fileName, int packageNumber, const QByteArray& workbookBytes);
     // Writes the draft when the request changed, removes it when the grid holds no person.
     void keepDraft();
-    // Removes the draft of a request the clerk chose to drop.
-    void dropDraft();
     // The request as it was last saved, opened or set up at start.
     void settleRequest();
     // The request on screen differs from the one last saved or opened.

@@ -42,13 +42,6 @@ void TForm1::keepDraft()
     m_draft.keep(request());
 }
 
-void TForm1::dropDraft()
-{
-    if (m_draftTimer)
-        m_draftTimer->stop();
-    m_draft.drop();
-}
-
 void TForm1::offerDraft()
 {
     m_draft.offer(m_catalogs, request(), [this](const request::Request& recovered) {

@@ -110,8 +110,12 @@ void DraftKeeper::drop()
     m_last.reset();
 }
 
-void DraftKeeper::release()
+void DraftKeeper::close(const request::Request& onScreen, bool dropped)
 {
+    if (dropped)
+        drop();
+    else
+        keep(onScreen);
     if (!m_store)
         return;
     m_store->release();

@@ -64,9 +64,10 @@ class DraftKeeper
     // next start knows the request was saved should the program die before the draft is removed.
     void markSaving(const request::Request& onScreen, const QString& file, int packageNumber,
                     const QByteArray& workbookBytes);
-    // At close: the draft stays as the clerk leaves it and its lock is given back, for the next
-    // start to take; nothing is written any more.
-    void release();
+    // At close: the draft of `onScreen` is kept, or removed when the clerk `dropped` the request;
+    // then the draft stays as the clerk leaves it and its lock is given back, for the next start
+    // to take. Nothing is written any more.
+    void close(const request::Request& onScreen, bool dropped);
 
   private:
     // The lock taken again after a failure; false while this copy keeps no draft.

@@ -244,12 +244,18 @@ TEST_F(DraftKeeperTest, KeepWritesOnlyAChangedRequestAndRemovesAnEmptyOrSettledO
     keeper.drop();
     EXPECT_FALSE(QFile::exists(draftFile()));
 
-    // At close the draft stays for the next start, and nothing is written any more.
-    keeper.keep(twoPersons());
-    keeper.release();
+    // At close the request is kept for the next start, and nothing is written any more.
+    keeper.close(twoPersons(), false);
     keeper.keep(onScreen);
     EXPECT_TRUE(QFile::exists(draftFile()));
     EXPECT_EQ(draftOnDisk()->request.persons.size(), 2u);
+    // The lock was given back: the next start takes it and offers the draft; a request the clerk
+    // drops at close leaves none.
+    desk::DraftKeeper next(questions, clock);
+    questions.yesNo.push_back(true);
+    ASSERT_TRUE(offerAtStart(next));
+    next.close(twoPersons(), true);
+    EXPECT_FALSE(QFile::exists(draftFile()));
     EXPECT_TRUE(questions.informed.isEmpty()) << questions.informed.join('|').toStdString();
 }
 
@@ -280,7 +286,7 @@ TEST_F(DraftKeeperTest, ASecondCopyIsToldOnceThatItKeepsNoDraftAndWritesNone)
     EXPECT_EQ(draftOnDisk()->request.persons.size(), 2u) << "the first copy's draft is untouched";
 
     // The first copy closes, leaving its draft for the next start: the second does not take it over.
-    first.release();
+    first.close(twoPersons(), false);
     second.keep(other);
     EXPECT_FALSE(second.keeps());
     EXPECT_EQ(draftOnDisk()->request.persons.size(), 2u);
