@@ -1,7 +1,7 @@
 // The preview of a list of persons: the sheet, the columns, the rows judged, and the three buttons.
 #include "importpreview.h"
 
-#include "choicename.h"
+#include "app/widgets/choicename.h"
 #include "prompts.h"
 #include "reference/atomicfile.h"
 #include "registertable.h"
@@ -268,8 +268,6 @@ void ImportPreview::judge()
     const import::ListSheet& sheet = m_sheet < static_cast<int>(m_reading.sheets.size())
                                          ? m_reading.sheets[static_cast<std::size_t>(m_sheet)]
                                          : empty;
-    // An identifier column titled as an identity card gives the type of its values.
-    m_mapping.identifierIsCarne = import::identifierTitledAsCard(sheet, m_mapping);
     m_plan = import::judgeList(sheet, m_mapping, context);
 
     std::vector<QStringList> shown;

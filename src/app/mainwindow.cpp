@@ -2,7 +2,18 @@
 #include "mainwindow.h"
 
 #include "aboutwindow.h"
-#include "choicename.h"
+#include "app/widgets/choicename.h"
+#include "app/widgets/clientarea.h"
+#include "app/widgets/confirmedcheckbox.h"
+#include "app/widgets/droplists.h"
+#include "app/widgets/filteredlineedit.h"
+#include "app/widgets/firstpaint.h"
+#include "app/widgets/formbutton.h"
+#include "app/widgets/formfont.h"
+#include "app/widgets/keyboard.h"
+#include "app/widgets/screenfit.h"
+#include "app/widgets/spinedit.h"
+#include "app/widgets/stringgrid.h"
 #include "decorations.h"
 #include "prompts.h"
 #include "reference/atomicfile.h"
@@ -11,8 +22,6 @@
 #include "reference/identifiertypes.h"
 #include "reference/packagenumbers.h"
 #include "register/requestregister.h"
-#include "screenfit.h"
-#include "toolkit.h"
 #include "waitnotice.h"
 
 #include <QApplication>

@@ -2,8 +2,10 @@
 // removed when the request is saved or emptied, and offered back at the next start after a crash.
 #include "mainwindow.h"
 
+#include "app/widgets/filteredlineedit.h"
+#include "app/widgets/spinedit.h"
+#include "app/widgets/stringgrid.h"
 #include "prompts.h"
-#include "toolkit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,11 +2,14 @@
 // commands that add, correct, load and delete rows of the request.
 #include "mainwindow.h"
 
+#include "app/widgets/droplists.h"
+#include "app/widgets/filteredlineedit.h"
+#include "app/widgets/spinedit.h"
+#include "app/widgets/stringgrid.h"
 #include "prompts.h"
 #include "register/registerrows.h"
 #include "request/remarkwarnings.h"
 #include "request/tableediting.h"
-#include "toolkit.h"
 #include "workbook/render/requestpage.h"
 #include "workbook/requestform.h"
 

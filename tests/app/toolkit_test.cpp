@@ -1,5 +1,8 @@
 // The form controls behave as the handlers expect.
-#include "app/toolkit.h"
+#include "app/widgets/droplists.h"
+#include "app/widgets/firstpaint.h"
+#include "app/widgets/spinedit.h"
+#include "app/widgets/stringgrid.h"
 #include "qtprint.h"
 #include "request/requestmodel.h"
 
