@@ -345,8 +345,9 @@ TEST(JudgeList, IdentityCardNumbersGetTheirLeadingZero)
 // when the clerk points it elsewhere after the header was recognised.
 TEST(JudgeList, IdentityCardTypeFollowsTheIdentifierColumnChosen)
 {
-    const ListSheet sheet = sheetOf({{"Folio", "Nombre", "Apellidos", "Documentos", "Pasaporte", "CI"},
-                                     {"1", "Ana", QStringLiteral("Pérez"), "NACIM", "1010112345", "1010112345"}});
+    const ListSheet sheet =
+        sheetOf({{"Folio", "Nombre", "Apellidos", "Documentos", "Pasaporte", "CI"},
+                 {"1", "Ana", QStringLiteral("Pérez"), "NACIM", "1010112345", "1010112345"}});
     ColumnMapping mapping = detectMapping(sheet);
     ASSERT_EQ(mapping[Field::Identificador], 4); // the first column naming the field
     const QString unknownType =
