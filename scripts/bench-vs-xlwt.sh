@@ -5,7 +5,7 @@ set -euo pipefail
 n="${1:-200}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/release-bench"
-tool="$build/src/app/ostrevia-xls"
+tool="$build/src/cli/ostrevia-xls"
 
 if [ ! -x "$tool" ]; then
   echo "Building ostrevia-xls (Release) in $build"

@@ -24,8 +24,8 @@ to_png() {
   echo "wrote $2"
 }
 
-"$build/src/app/ostrevia-xls" sample "$tmp/solicitud.xls" --persons "$persons"
-"$build/src/app/ostrevia-xls" pdf "$tmp/solicitud.xls" "$tmp/ostrevia.pdf"
+"$build/src/cli/ostrevia-xls" sample "$tmp/solicitud.xls" --persons "$persons"
+"$build/src/cli/ostrevia-xls" pdf "$tmp/solicitud.xls" "$tmp/ostrevia.pdf"
 to_png "$tmp/ostrevia.pdf" "$output"
 
 if [ -n "$lo_output" ]; then

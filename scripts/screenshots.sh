@@ -103,7 +103,7 @@ xs_wait_no_window '^Validar n' "$pid" 10
 xs_activate "$win"
 
 # "Imprimir" with a sample request: the print preview.
-"$build/src/app/ostrevia-xls" sample "$XS_TMP/muestra.xls" --persons 6
+"$build/src/cli/ostrevia-xls" sample "$XS_TMP/muestra.xls" --persons 6
 xs_menu_click "$win" 3
 open_dialog="$(xs_wait_window '^(Open|Abrir)$' "$pid" 15)"
 xs_activate "$open_dialog"

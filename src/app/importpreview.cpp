@@ -1,7 +1,9 @@
 // The preview of a list of persons: the sheet, the columns, the rows judged, and the three buttons.
 #include "importpreview.h"
 
-#include "choicename.h"
+#include "app/widgets/captionedtable.h"
+#include "app/widgets/choicename.h"
+#include "app/widgets/rowsmodel.h"
 #include "prompts.h"
 #include "reference/atomicfile.h"
 #include "registertable.h"
@@ -127,13 +129,10 @@ ImportPreview::ImportPreview(import::ListReading reading, const QString& source,
         });
     }
 
-    auto* tableCaption = new QLabel(QStringLiteral("&Filas leídas:"), this);
-    tableCaption->setObjectName(QStringLiteral("EtiquetaFilas"));
-    m_model = new registerview::RowsModel(columnTitles(), this);
-    m_table = registerview::makeRowsTable(this, QStringLiteral("Filas leídas"));
-    m_table->setObjectName(QStringLiteral("Filas"));
-    m_table->setModel(m_model);
-    tableCaption->setBuddy(m_table);
+    auto* rows = new toolkit::CaptionedTable(QStringLiteral("&Filas leídas:"), QStringLiteral("Filas"),
+                                             columnTitles(), this);
+    m_model = rows->model();
+    m_table = rows->table();
 
     m_addButton = new QPushButton(QStringLiteral("&Agregar"), this);
     m_addButton->setObjectName(QStringLiteral("Agregar"));
@@ -170,8 +169,7 @@ ImportPreview::ImportPreview(import::ListReading reading, const QString& source,
     layout->addWidget(m_summary);
     layout->addLayout(sheetLine);
     layout->addWidget(columns);
-    layout->addWidget(tableCaption);
-    layout->addWidget(m_table, 1);
+    layout->addWidget(rows, 1);
     layout->addLayout(buttons);
 
     setTabOrder(m_sheetBox, m_headerRowBox);
@@ -268,8 +266,6 @@ void ImportPreview::judge()
     const import::ListSheet& sheet = m_sheet < static_cast<int>(m_reading.sheets.size())
                                          ? m_reading.sheets[static_cast<std::size_t>(m_sheet)]
                                          : empty;
-    // An identifier column titled as an identity card gives the type of its values.
-    m_mapping.identifierIsCarne = import::identifierTitledAsCard(sheet, m_mapping);
     m_plan = import::judgeList(sheet, m_mapping, context);
 
     std::vector<QStringList> shown;
@@ -285,7 +281,7 @@ void ImportPreview::judge()
         shown.push_back(std::move(cells));
     }
     m_model->setRows(std::move(shown));
-    registerview::fitColumns(m_table);
+    toolkit::fitColumns(m_table);
     if (m_model->rowCount() > 0 && !m_table->currentIndex().isValid())
         m_table->selectRow(0);
 

@@ -16,7 +16,7 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class QTableView;
-namespace registerview
+namespace toolkit
 {
 class RowsModel;
 }
@@ -60,7 +60,7 @@ class ImportPreview : public QDialog
     QComboBox* m_sheetBox;
     QSpinBox* m_headerRowBox;
     std::array<QComboBox*, import::kFieldCount> m_columnBoxes{};
-    registerview::RowsModel* m_model;
+    toolkit::RowsModel* m_model;
     QTableView* m_table;
     QPushButton* m_addButton;
     QPushButton* m_saveButton;

@@ -2,7 +2,7 @@
 // window gives it the request on screen after each change, and after a pause while a name is typed.
 #include "mainwindow.h"
 
-#include "toolkit.h"
+#include "app/widgets/filteredlineedit.h"
 
 #include <QTimer>
 

@@ -2,8 +2,11 @@
 // commands that add, correct, load and delete rows of the request.
 #include "mainwindow.h"
 
+#include "app/widgets/droplists.h"
+#include "app/widgets/filteredlineedit.h"
+#include "app/widgets/spinedit.h"
+#include "app/widgets/stringgrid.h"
 #include "prompts.h"
-#include "toolkit.h"
 
 #include <QCheckBox>
 #include <QListWidget>

@@ -2,18 +2,22 @@
 // (Ctrl+V) on the grid, the preview of the rows, and the correct rows added as one change.
 #include "mainwindow.h"
 
+#include "app/widgets/filteredlineedit.h"
+#include "app/widgets/spinedit.h"
+#include "app/widgets/stringgrid.h"
 #include "import/delimitedtext.h"
 #include "import/listfile.h"
 #include "import/personimport.h"
 #include "importpreview.h"
 #include "prompts.h"
 #include "register/registerrows.h"
-#include "toolkit.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 
 void TForm1::createImportCommands()
 {

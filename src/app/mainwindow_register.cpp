@@ -2,6 +2,10 @@
 // opened recorded, and the two warnings (a person already sent, a package number already used).
 #include "mainwindow.h"
 
+#include "app/widgets/filteredlineedit.h"
+#include "app/widgets/firstpaint.h"
+#include "app/widgets/spinedit.h"
+#include "app/widgets/stringgrid.h"
 #include "prompts.h"
 #include "reference/atomicfile.h"
 #include "reference/filelock.h"
@@ -13,7 +17,6 @@
 #include "registercommands.h"
 #include "registerimport.h"
 #include "registerpackageswindow.h"
-#include "toolkit.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/requestcodec.h"
 

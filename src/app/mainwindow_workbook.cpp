@@ -2,6 +2,10 @@
 // a saved one for correction and printing a saved one.
 #include "mainwindow.h"
 
+#include "app/widgets/droplists.h"
+#include "app/widgets/filteredlineedit.h"
+#include "app/widgets/spinedit.h"
+#include "app/widgets/stringgrid.h"
 #include "printcommand.h"
 #include "prompts.h"
 #include "reference/atomicfile.h"
@@ -12,7 +16,6 @@
 #include "request/documentlist.h"
 #include "request/entryvalidation.h"
 #include "request/remarkwarnings.h"
-#include "toolkit.h"
 #include "waitnotice.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/requestcodec.h"

@@ -2,8 +2,10 @@
 // "Cancelar".
 #include "packagenumberdialog.h"
 
+#include "app/widgets/flatbutton.h"
+#include "app/widgets/formfont.h"
+#include "app/widgets/spinedit.h"
 #include "reference/packagenumbers.h"
-#include "toolkit.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>

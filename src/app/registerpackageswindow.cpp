@@ -1,6 +1,8 @@
 // The packages window: the year, the table, "Exportar…" and "Cerrar".
 #include "registerpackageswindow.h"
 
+#include "app/widgets/captionedtable.h"
+#include "app/widgets/rowsmodel.h"
 #include "prompts.h"
 #include "reference/atomicfile.h"
 #include "register/packagescsv.h"
@@ -48,13 +50,10 @@ PackagesWindow::PackagesWindow(registry::RequestRegister& reg, Prompts& prompts,
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("Estado"));
 
-    auto* tableCaption = new QLabel(QStringLiteral("&Paquetes:"), this);
-    tableCaption->setObjectName(QStringLiteral("EtiquetaPaquetes"));
-    m_model = new registerview::RowsModel(registry::packageColumns(), this);
-    m_table = registerview::makeRowsTable(this, QStringLiteral("Paquetes"));
-    m_table->setObjectName(QStringLiteral("Paquetes"));
-    m_table->setModel(m_model);
-    tableCaption->setBuddy(m_table);
+    auto* rows = new toolkit::CaptionedTable(QStringLiteral("&Paquetes:"), QStringLiteral("Paquetes"),
+                                             registry::packageColumns(), this);
+    m_model = rows->model();
+    m_table = rows->table();
 
     m_exportButton = new QPushButton(QStringLiteral("&Exportar…"), this);
     m_exportButton->setObjectName(QStringLiteral("Exportar"));
@@ -77,8 +76,7 @@ PackagesWindow::PackagesWindow(registry::RequestRegister& reg, Prompts& prompts,
     buttons->addWidget(m_closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(yearRow);
-    layout->addWidget(tableCaption);
-    layout->addWidget(m_table, 1);
+    layout->addWidget(rows, 1);
     layout->addLayout(buttons);
 
     setTabOrder(m_year, m_table);
@@ -132,7 +130,7 @@ void PackagesWindow::showYear(int year)
     }
     m_model->setRows(std::move(rows));
     if (!m_rows.empty()) {
-        registerview::fitColumns(m_table);
+        toolkit::fitColumns(m_table);
         m_table->setCurrentIndex(m_model->index(0, 0));
     }
     const int count = static_cast<int>(m_rows.size());

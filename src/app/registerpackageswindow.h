@@ -17,7 +17,7 @@ namespace registry
 {
 class RequestRegister;
 }
-namespace registerview
+namespace toolkit
 {
 class RowsModel;
 }
@@ -51,7 +51,7 @@ class PackagesWindow : public QDialog
     std::vector<registry::PackageRow> m_rows;
     bool m_read = false; // the rows shown are the year's, read without error
     QString m_exportFolder;
-    registerview::RowsModel* m_model;
+    toolkit::RowsModel* m_model;
     QSpinBox* m_year;
     QLabel* m_status;
     QTableView* m_table;

@@ -1,6 +1,8 @@
 // The search window: a field, the count found, the table of persons, "Abrir" and "Cerrar".
 #include "registersearchwindow.h"
 
+#include "app/widgets/captionedtable.h"
+#include "app/widgets/rowsmodel.h"
 #include "prompts.h"
 #include "register/requestregister.h"
 #include "registertable.h"
@@ -56,13 +58,10 @@ PersonSearchWindow::PersonSearchWindow(registry::RequestRegister& reg, Prompts& 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("Estado"));
 
-    auto* tableCaption = new QLabel(QStringLiteral("&Resultados:"), this);
-    tableCaption->setObjectName(QStringLiteral("EtiquetaResultados"));
-    m_model = new registerview::RowsModel(registry::personHitColumns(), this);
-    m_table = registerview::makeRowsTable(this, QStringLiteral("Resultados"));
-    m_table->setObjectName(QStringLiteral("Resultados"));
-    m_table->setModel(m_model);
-    tableCaption->setBuddy(m_table);
+    auto* rows = new toolkit::CaptionedTable(QStringLiteral("&Resultados:"), QStringLiteral("Resultados"),
+                                             registry::personHitColumns(), this);
+    m_model = rows->model();
+    m_table = rows->table();
 
     m_openButton = new QPushButton(QStringLiteral("&Abrir"), this);
     m_openButton->setObjectName(QStringLiteral("Abrir"));
@@ -86,8 +85,7 @@ PersonSearchWindow::PersonSearchWindow(registry::RequestRegister& reg, Prompts& 
     buttons->addWidget(m_closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fieldRow);
-    layout->addWidget(tableCaption);
-    layout->addWidget(m_table, 1);
+    layout->addWidget(rows, 1);
     layout->addLayout(buttons);
 
     setTabOrder(m_field, m_table);
@@ -180,7 +178,7 @@ void PersonSearchWindow::search(const QString& text)
     m_openButton->setEnabled(!m_hits.empty());
     m_removeButton->setEnabled(!m_hits.empty());
     if (!m_hits.empty()) {
-        registerview::fitColumns(m_table);
+        toolkit::fitColumns(m_table);
         m_table->setCurrentIndex(m_model->index(0, 0));
         m_table->clearSelection();
     }

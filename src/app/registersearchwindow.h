@@ -18,7 +18,7 @@ namespace registry
 {
 class RequestRegister;
 }
-namespace registerview
+namespace toolkit
 {
 class RowsModel;
 }
@@ -66,7 +66,7 @@ class PersonSearchWindow : public QDialog
     std::function<void()> m_beforeSearch;
     bool m_selectOnActivation = false;
     std::vector<registry::PersonHit> m_hits;
-    registerview::RowsModel* m_model;
+    toolkit::RowsModel* m_model;
     QLineEdit* m_field;
     QLabel* m_status;
     QTableView* m_table;

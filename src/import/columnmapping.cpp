@@ -162,7 +162,6 @@ ColumnMapping detectMapping(const ListSheet& sheet)
         best = mapping;
         bestNamed = named;
     }
-    best.identifierIsCarne = identifierTitledAsCard(sheet, best);
     return best;
 }
 
@@ -176,7 +175,6 @@ ColumnMapping mappingWithHeaderRow(const ListSheet& sheet, int rowNumber, const 
             mapping = named;
     }
     mapping.headerRow = std::max(rowNumber, 0);
-    mapping.identifierIsCarne = identifierTitledAsCard(sheet, mapping);
     return mapping;
 }
 

@@ -45,7 +45,6 @@ struct ColumnMapping {
     // The number in the sheet of the row that names the columns, 0 when none does. It and the
     // rows above it are no persons.
     int headerRow = 0;
-    bool identifierIsCarne = false; // the identifier's column is titled as an identity card
 
     ColumnMapping() { columns.fill(kNone); }
     int& operator[](Field field) { return columns[static_cast<std::size_t>(field)]; }
@@ -68,7 +67,8 @@ ColumnMapping detectMapping(const ListSheet& sheet);
 // the columns of `current`.
 ColumnMapping mappingWithHeaderRow(const ListSheet& sheet, int rowNumber, const ColumnMapping& current);
 
-// Whether the identifier's column of `mapping` is titled, in its header row, as an identity card.
+// Whether the identifier's column of `mapping` is titled, in its header row, as an identity card
+// (namesIdentityCard): its values are then identity cards unless a "Tipo" column says otherwise.
 bool identifierTitledAsCard(const ListSheet& sheet, const ColumnMapping& mapping);
 
 } // namespace import

@@ -220,8 +220,7 @@ QString earlierProblem(const request::TDatos& datos, const ImportContext& contex
     return earlier.record ? QString() : earlier.message;
 }
 
-Judged judgeRow(RowCells& read, const ColumnMapping& mapping, const ImportContext& context,
-                const QStringList& offered)
+Judged judgeRow(RowCells& read, bool titledAsCard, const ImportContext& context, const QStringList& offered)
 {
     std::array<QString, kFieldCount>& cells = read.cells;
     auto at = [&cells](Field field) -> QString& { return cells[static_cast<std::size_t>(field)]; };
@@ -276,7 +275,7 @@ Judged judgeRow(RowCells& read, const ColumnMapping& mapping, const ImportContex
     }
     if (!at(Field::Tipo).isEmpty())
         datos.TipoIdentif = typeOf(at(Field::Tipo), context.rules.listaIdentif);
-    else if (mapping.identifierIsCarne)
+    else if (titledAsCard)
         datos.TipoIdentif = reference::kCarneIdentidad;
     else
         datos.TipoIdentif = typeOfShape(datos.Identificador);
@@ -379,6 +378,7 @@ ImportPlan judgeList(const ListSheet& sheet, const ColumnMapping& mapping, const
     const int onScreen = static_cast<int>(context.onScreen.size());
     const int free = std::max(0, request::kMaxPersons - onScreen);
     int accepted = 0;
+    const bool titledAsCard = identifierTitledAsCard(sheet, mapping);
     // The correct persons so far, and where each identifier first appears among them.
     std::vector<request::TDatos> taken;
     QHash<QString, std::size_t> takenAt;
@@ -388,7 +388,7 @@ ImportPlan judgeList(const ListSheet& sheet, const ColumnMapping& mapping, const
         ImportedRow row;
         row.rowNumber = listRow.number;
         RowCells read = cellsOf(listRow, mapping);
-        Judged judged = judgeRow(read, mapping, context, offered);
+        Judged judged = judgeRow(read, titledAsCard, context, offered);
         row.cells = std::move(read.cells);
         row.attends = judged.attends;
         if (judged.problem.isEmpty()) {

@@ -1,8 +1,8 @@
 // The document catalog at start (a file that cannot be read, a code on several lines) and what
 // the request does with a person's documents when a code stands on more than one line.
+#include "app/widgets/droplists.h"
 #include "windowfixture.h"
 
-#include "app/toolkit.h"
 #include "request/requestdraft.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/requestcodec.h"

@@ -1,9 +1,10 @@
 // Drop-down lists as a screen reader reads them: named by the item chosen, whoever chose it and
 // however, and captioned by the label beside them. (That each new name reaches the accessibility
 // bus is checked over the bus itself, in tests/desktop: the toolkit sends nothing headless.)
-#include "app/choicename.h"
-#include "app/toolkit.h"
+#include "app/widgets/choicename.h"
+#include "app/widgets/droplists.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,9 @@
 // The main window under a clerk's keyboard and mouse: the Tab chain, the grid's keys and
 // clicks, and the questions that keep a request from being lost by one click.
+#include "app/widgets/droplists.h"
+#include "app/widgets/stringgrid.h"
 #include "windowfixture.h"
 
-#include "app/toolkit.h"
 #include "support/savedperson.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/requestcodec.h"

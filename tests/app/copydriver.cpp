@@ -17,7 +17,7 @@
 #include "app/mainwindow.h"
 #include "app/prompts.h"
 #include "app/spanishtoolkit.h"
-#include "app/toolkit.h"
+#include "app/widgets/droplists.h"
 
 #include <QAbstractItemView>
 #include <QAction>

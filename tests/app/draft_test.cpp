@@ -1,8 +1,8 @@
 // The draft of the request on screen: which changes write it, which remove it, and what the next
 // start offers back.
+#include "app/widgets/droplists.h"
 #include "windowfixture.h"
 
-#include "app/toolkit.h"
 #include "request/requestdraft.h"
 
 #include <QCheckBox>

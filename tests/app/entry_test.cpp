@@ -1,8 +1,8 @@
 // Entering a request through the main window: the document list, adding, loading, correcting
 // and deleting persons, switching the document category.
+#include "app/widgets/droplists.h"
+#include "app/widgets/stringgrid.h"
 #include "windowfixture.h"
-
-#include "app/toolkit.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

@@ -4,7 +4,6 @@
 
 #include "app/packagenumberdialog.h"
 #include "app/prompts.h"
-#include "app/toolkit.h"
 #include "support/scriptedquestions.h"
 
 #include <QBuffer>

@@ -4,8 +4,10 @@
 
 #include "app/aboutwindow.h"
 #include "app/packagenumberdialog.h"
-#include "app/toolkit.h"
 #include "app/waitnotice.h"
+#include "app/widgets/filteredlineedit.h"
+#include "app/widgets/spinedit.h"
+#include "app/widgets/stringgrid.h"
 
 #include <QAction>
 #include <QCheckBox>

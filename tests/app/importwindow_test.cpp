@@ -1,12 +1,12 @@
 // Lists of persons from the main window: rows pasted on the grid or read from a file, looked at in
 // the preview, the correct ones added as one change; the rows left out saved as a list; a list
 // that cannot be read changes nothing.
+#include "app/widgets/droplists.h"
 #include "windowcontrols.h"
 #include "windowfixture.h"
 
 #include "app/importpreview.h"
 #include "app/qtprompts.h"
-#include "app/toolkit.h"
 #include "import/listfile.h"
 #include "import/listmessages.h"
 #include "import/ziptestfiles.h"

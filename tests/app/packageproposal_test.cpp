@@ -2,9 +2,9 @@
 // person: a request opened is proposed its own number and file, any other the first number the
 // register does not hold for the year; "No" is every such question's default; the warning about a
 // person sent before names who was sent.
+#include "app/widgets/droplists.h"
 #include "windowfixture.h"
 
-#include "app/toolkit.h"
 #include "reference/settings.h"
 #include "register/folderimport.h"
 #include "request/request.h"

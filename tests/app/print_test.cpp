@@ -1,9 +1,9 @@
 // "Imprimir": a saved request chosen, checked and shown in the print preview, through the main
 // window; the print dialog's PDF file written whole.
+#include "app/widgets/droplists.h"
 #include "windowfixture.h"
 
 #include "app/printcommand.h"
-#include "app/toolkit.h"
 #include "support/workbookfiles.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/render/requestpage.h"

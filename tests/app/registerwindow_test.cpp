@@ -1,11 +1,11 @@
 // The register seen from the main window: every request saved or opened is found again with
 // Ctrl+F, a person or a package number about to go out twice is asked about, and a register that
 // cannot be written never costs a saved workbook.
+#include "app/widgets/droplists.h"
 #include "windowcontrols.h"
 #include "windowfixture.h"
 
 #include "app/registersearchwindow.h"
-#include "app/toolkit.h"
 #include "register/requestregister.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Requests of the older remark layout (line n in A(39 + n), over the processor's name and its
 // caption from the twelfth line on) opened through the main window, beside those written now.
+#include "app/widgets/droplists.h"
 #include "windowfixture.h"
 
-#include "app/toolkit.h"
 #include "support/savedperson.h"
 #include "support/workbookfiles.h"
 #include "workbook/protectionpassword.h"

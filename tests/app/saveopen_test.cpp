@@ -1,7 +1,7 @@
 // Saving a request as a protected workbook and opening it again, through the main window.
+#include "app/widgets/droplists.h"
 #include "windowfixture.h"
 
-#include "app/toolkit.h"
 #include "app/waitnotice.h"
 #include "support/fullfilesystem.h"
 #include "support/readonlyfolder.h"

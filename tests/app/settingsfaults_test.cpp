@@ -3,7 +3,6 @@
 // offered back, and a draft lock that cannot be made is reported once and tried again.
 #include "windowfixture.h"
 
-#include "app/toolkit.h"
 #include "reference/inifile.h"
 #include "reference/settings.h"
 #include "request/requestdraft.h"

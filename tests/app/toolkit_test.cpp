@@ -1,11 +1,21 @@
 // The form controls behave as the handlers expect.
-#include "app/toolkit.h"
+#include "app/widgets/captionedtable.h"
+#include "app/widgets/droplists.h"
+#include "app/widgets/firstpaint.h"
+#include "app/widgets/rowsmodel.h"
+#include "app/widgets/spinedit.h"
+#include "app/widgets/stringgrid.h"
 #include "qtprint.h"
 #include "request/requestmodel.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 TEST(ComboText, SelectsOnlyAnExactlyEqualItemAndRaisesNoClerkEvent)
@@ -113,4 +123,41 @@ TEST(AfterFirstPaint, RunsItsStepsOnceInOrderAfterTheFirstPicture)
     toolkit::afterFirstPaint(&widget, [&] { ran << QStringLiteral("tres"); });
     widget.update();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 3; }));
+}
+
+// A list window's table under its caption: the caption's Alt letter takes the keyboard to it, a
+// screen reader names it by its caption, typed letters leave the current row alone and Tab leaves
+// the table for the next control.
+TEST(CaptionedTable, ReachedByItsCaptionNamedByItAndMovedOnlyByArrows)
+{
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    auto* rows = new toolkit::CaptionedTable(QStringLiteral("&Filas leídas:"), QStringLiteral("Filas"),
+                                             {QStringLiteral("Fila"), QStringLiteral("Nombre")}, &window);
+    auto* after = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(field);
+    layout->addWidget(rows);
+    layout->addWidget(after);
+    rows->model()->setRows({{"1", "Ana"}, {"2", "Berta"}, {"3", "Bruno"}});
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    EXPECT_EQ(window.findChild<QTableView*>(QStringLiteral("Filas")), rows->table());
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("EtiquetaFilas")), rows->caption());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(rows->table())->text(QAccessible::Name),
+              QStringLiteral("Filas leídas"));
+
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_F, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), rows->table());
+    QTest::keyClick(rows->table(), Qt::Key_Down);
+    const int current = rows->table()->currentIndex().row();
+    QTest::keyClicks(rows->table(), QStringLiteral("3"));
+    EXPECT_EQ(rows->table()->currentIndex().row(), current);
+    QTest::keyClick(rows->table(), Qt::Key_Down);
+    EXPECT_EQ(rows->table()->currentIndex().row(), current + 1);
+    QTest::keyClick(rows->table(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
 }

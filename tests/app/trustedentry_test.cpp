@@ -2,7 +2,6 @@
 // number noted in the settings file the moment a save uses it.
 #include "windowfixture.h"
 
-#include "app/toolkit.h"
 #include "reference/inifile.h"
 #include "reference/settings.h"
 #include "request/requestdraft.h"

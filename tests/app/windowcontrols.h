@@ -3,7 +3,7 @@
 // main window's.
 #pragma once
 
-#include "app/toolkit.h"
+#include "app/widgets/spinedit.h"
 #include "import/columnmapping.h"
 
 #include <QComboBox>

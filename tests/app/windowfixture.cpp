@@ -1,7 +1,8 @@
 // A main window in a temporary folder holding small catalogs, with scripted prompts.
 #include "windowfixture.h"
+#include "app/widgets/droplists.h"
+#include "app/widgets/stringgrid.h"
 
-#include "app/toolkit.h"
 #include "reference/inifile.h"
 #include "reference/settings.h"
 #include "request/requestmodel.h"

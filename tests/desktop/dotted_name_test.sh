@@ -2,25 +2,15 @@
 # Drives the real save dialog under Xvfb with names that hold dots: "paquete 15.03.2026" is saved
 # as "paquete 15.03.2026.xls", and "y." over an existing "y..xls" brings the question about
 # replacing that file before it is written.
-# Usage: dotted_name_test.sh APP_BUILD_DIR SOURCE_DIR ARTIFACT_DIR
+# Usage: dotted_name_test.sh APP_BUILD_DIR SOURCE_DIR ARTIFACT_DIR [CLI_BUILD_DIR]
 set -euo pipefail
-app_dir="$1"
-source_dir="$2"
-artifacts="$3"
-XS_ARTIFACTS="$artifacts"
-# shellcheck source=../../scripts/xsession.sh
-source "$source_dir/scripts/xsession.sh"
+# shellcheck source=realwindow.sh
+source "$(dirname "$0")/realwindow.sh" "$@"
 
-xs_start
-mkdir -p "$artifacts"
-xs_copy_program "$app_dir" "$source_dir"
+rw_begin
 : >"$XS_TMP/out/y..xls"
 
-xs_run_program
-pid=$XS_PID
-win=$XS_WIN
-xs_activate "$win"
-sleep 0.5
+rw_start_program
 
 # An empty request with its organisation and two names, then "Salvar", the package-number dialog
 # accepted and NAME typed in the file dialog followed by Enter.
@@ -50,7 +40,7 @@ save_as "$XS_TMP/out/paquete 15.03.2026"
 xs_wait_file "$XS_TMP/out/paquete 15.03.2026.xls" 30
 xs_wait_no_window '^Guardar como$' "$pid" 15
 [ -e "$XS_TMP/out/paquete 15.03.2026" ] && xs_fail "a file without extension was written"
-"$app_dir/ostrevia-xls" dump "$XS_TMP/out/paquete 15.03.2026.xls" | grep -qxF $'F50\tMarta Quintana' ||
+"$xls" dump "$XS_TMP/out/paquete 15.03.2026.xls" | grep -qxF $'F50\tMarta Quintana' ||
   xs_fail "the dotted name's workbook does not hold the request"
 
 # "y." names the existing "y..xls": the dialog asks before anything is written; Yes replaces it.

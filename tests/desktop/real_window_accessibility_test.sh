@@ -5,26 +5,15 @@
 # their titles. Then each drop-down list, reached with Tab and chosen twice from the keyboard, is
 # named by the item chosen once the list is closed, the reader is told so, and its caption comes
 # from its label. The search window of the register names its field and its results.
-# Usage: real_window_accessibility_test.sh APP_BUILD_DIR SOURCE_DIR ARTIFACT_DIR
+# Usage: real_window_accessibility_test.sh APP_BUILD_DIR SOURCE_DIR ARTIFACT_DIR [CLI_BUILD_DIR]
 set -euo pipefail
-if [ -z "${OQ_OWN_SESSION_BUS:-}" ]; then
-  OQ_OWN_SESSION_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
-app_dir="$1"
-source_dir="$2"
-artifacts="$3"
-XS_ARTIFACTS="$artifacts"
-# shellcheck source=../../scripts/xsession.sh
-source "$source_dir/scripts/xsession.sh"
+# shellcheck source=realwindow.sh
+source "$(dirname "$0")/realwindow.sh" "$@"
+rw_own_session_bus
 
-xs_start
+rw_begin
 xs_start_accessibility
-mkdir -p "$artifacts"
-xs_copy_program "$app_dir" "$source_dir"
-xs_run_program
-win=$XS_WIN
-xs_activate "$win"
-sleep 0.5
+rw_start_program
 
 # The choices, from the keyboard: "Organismo" has the focus at start.
 xs_type "REG"            # "REGISTRO CIVIL MUNICIPAL"

@@ -3,26 +3,14 @@
 # through the real window under Xvfb, the program killed with SIGKILL, started again, "Sí" to the
 # recovery question, then "Salvar": the saved workbook holds the request, and the next start
 # offers nothing.
-# Usage: real_window_draft_test.sh APP_BUILD_DIR SOURCE_DIR ARTIFACT_DIR
+# Usage: real_window_draft_test.sh APP_BUILD_DIR SOURCE_DIR ARTIFACT_DIR [CLI_BUILD_DIR]
 set -euo pipefail
-app_dir="$1"
-source_dir="$2"
-artifacts="$3"
-XS_ARTIFACTS="$artifacts"
-# shellcheck source=../../scripts/xsession.sh
-source "$source_dir/scripts/xsession.sh"
+# shellcheck source=realwindow.sh
+source "$(dirname "$0")/realwindow.sh" "$@"
 
-xs_start
-mkdir -p "$artifacts"
-xs_copy_program "$app_dir" "$source_dir"
+rw_begin
 draft="$XS_TMP/bin/FileInitostrevia.borrador"
 saved="$XS_TMP/out/recuperada.xls"
-
-start_program() {
-  xs_run_program
-  pid=$XS_PID
-  win=$XS_WIN
-}
 
 # Prints the id of a visible window of the program other than the main window, waiting for it.
 other_window() {
@@ -60,9 +48,7 @@ enter_person() {
   xs_form_click "$win" 605 564
 }
 
-start_program
-xs_activate "$win"
-sleep 0.5
+rw_start_program
 xs_open_list "$win" "$pid" 200 50
 xs_type "REG"
 xs_key Return
@@ -85,7 +71,7 @@ xs_shot "$win" "$artifacts/draft-before-kill.png"
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null || true
 
-start_program
+rw_run_program
 question="$(other_window)"
 xs_shot "$question" "$artifacts/draft-question.png"
 xs_activate "$question"
@@ -109,7 +95,7 @@ xs_key Return
 xs_wait_file "$saved" 30
 sleep 1
 
-"$app_dir/ostrevia-xls" dump "$saved" >"$XS_TMP/dump.txt" || xs_fail "ostrevia-xls cannot read the saved file"
+"$xls" dump "$saved" >"$XS_TMP/dump.txt" || xs_fail "ostrevia-xls cannot read the saved file"
 cp "$XS_TMP/dump.txt" "$artifacts/draft-dump.txt"
 for line in $'C2\tRegistro civil municipal' $'A7\t1234' $'B7\tErnesto' $'E7\t85010112345' $'F7\t1NACIM' \
   $'A8\t1235' $'B8\tRosa' $'E8\t85010112346' $'F50\tMarta Quintana' $'A51\tRolando Fuentes'; do
@@ -122,7 +108,7 @@ xs_key alt+F4
 xs_expect_clean_exit "$pid" "$XS_TMP/program.log"
 
 # The next start offers nothing.
-start_program
+rw_run_program
 sleep 3
 [ "$(xs_window_count "$pid")" -eq 1 ] || xs_fail "a question appeared after the request was saved"
 xs_activate "$win"

@@ -7,26 +7,16 @@
 # workbook shows that Tab reached it, and that crossing the grid loaded nothing over the person
 # being typed. Then the close question: "Cancelar" keeps the window, "Sí" saves and closes, the
 # package number confirmed from the keyboard (Enter there closes nothing).
-# Usage: real_window_keyboard_test.sh APP_BUILD_DIR SOURCE_DIR ARTIFACT_DIR
+# Usage: real_window_keyboard_test.sh APP_BUILD_DIR SOURCE_DIR ARTIFACT_DIR [CLI_BUILD_DIR]
 set -euo pipefail
-app_dir="$1"
-source_dir="$2"
-artifacts="$3"
-XS_ARTIFACTS="$artifacts"
-# shellcheck source=../../scripts/xsession.sh
-source "$source_dir/scripts/xsession.sh"
+# shellcheck source=realwindow.sh
+source "$(dirname "$0")/realwindow.sh" "$@"
 
-xs_start
-mkdir -p "$artifacts"
-xs_copy_program "$app_dir" "$source_dir"
+rw_begin
 ini="$XS_TMP/bin/FileInitostrevia.ini"
 saved="$XS_TMP/out/teclado.xls"
 
-xs_run_program
-pid=$XS_PID
-win=$XS_WIN
-xs_activate "$win"
-sleep 0.5
+rw_start_program
 
 tab() { xs_key "${@:-Tab}"; }
 # Number of windows titled with the program's name: the main window, and a message box on it.
@@ -191,7 +181,7 @@ xs_key Return
 xs_expect_clean_exit "$pid" "$XS_TMP/program.log"
 [ -s "$saved" ] || xs_fail "closing with Sí saved nothing"
 
-"$app_dir/ostrevia-xls" dump "$saved" >"$XS_TMP/dump.txt" || xs_fail "ostrevia-xls cannot read the saved file"
+"$xls" dump "$saved" >"$XS_TMP/dump.txt" || xs_fail "ostrevia-xls cannot read the saved file"
 cp "$XS_TMP/dump.txt" "$artifacts/keyboard-dump.txt"
 expect_line() {
   grep -qxF -- "$1" "$XS_TMP/dump.txt" || xs_fail "saved workbook lacks '$1' (dump in $artifacts/keyboard-dump.txt)"

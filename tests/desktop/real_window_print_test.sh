@@ -3,30 +3,18 @@
 # file dialog with a saved request, the print preview showing its page, then the preview's print
 # button and the print dialog's "print to file", which must leave one Letter PDF page written
 # by the program.
-# Usage: real_window_print_test.sh APP_BUILD_DIR SOURCE_DIR ARTIFACT_DIR
+# Usage: real_window_print_test.sh APP_BUILD_DIR SOURCE_DIR ARTIFACT_DIR [CLI_BUILD_DIR]
 set -euo pipefail
-app_dir="$1"
-source_dir="$2"
-artifacts="$3"
-XS_ARTIFACTS="$artifacts"
-# shellcheck source=../../scripts/xsession.sh
-source "$source_dir/scripts/xsession.sh"
+# shellcheck source=realwindow.sh
+source "$(dirname "$0")/realwindow.sh" "$@"
 
-for tool in pdfinfo pdftotext; do
-  command -v "$tool" >/dev/null || xs_fail "$tool is not installed (scripts/deps.sh test)"
-done
-xs_start
-mkdir -p "$artifacts"
-xs_copy_program "$app_dir" "$source_dir"
+rw_require pdfinfo pdftotext
+rw_begin
 request="$XS_TMP/out/solicitud.xls"
 printed="$XS_TMP/out/solicitud.pdf" # the name the print dialog proposes, beside the workbook
-"$app_dir/ostrevia-xls" sample "$request" --persons 3 || xs_fail "ostrevia-xls sample failed"
+"$xls" sample "$request" --persons 3 || xs_fail "ostrevia-xls sample failed"
 
-xs_run_program
-pid=$XS_PID
-win=$XS_WIN
-xs_activate "$win"
-sleep 0.5
+rw_start_program
 [ "$(xs_menu_centres "$win" | wc -l)" -eq "$XS_MENU_ENTRIES" ] ||
   xs_fail "menu bar does not show its $XS_MENU_ENTRIES entries"
 # "Imprimir" (third menu entry), then the request in the open dialog.

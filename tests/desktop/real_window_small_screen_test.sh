@@ -4,23 +4,15 @@
 # the part of the form the window shows (read through the accessibility bus). Then, at a scale
 # factor of 1, maximising the window gives the grid and its "Tipos de documentos" column the
 # extra room.
-# Usage: real_window_small_screen_test.sh APP_BUILD_DIR SOURCE_DIR ARTIFACT_DIR
+# Usage: real_window_small_screen_test.sh APP_BUILD_DIR SOURCE_DIR ARTIFACT_DIR [CLI_BUILD_DIR]
 set -euo pipefail
-if [ -z "${OQ_OWN_SESSION_BUS:-}" ]; then
-  OQ_OWN_SESSION_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
-app_dir="$1"
-source_dir="$2"
-artifacts="$3"
-XS_ARTIFACTS="$artifacts"
-# shellcheck source=../../scripts/xsession.sh
-source "$source_dir/scripts/xsession.sh"
+# shellcheck source=realwindow.sh
+source "$(dirname "$0")/realwindow.sh" "$@"
+rw_own_session_bus
 tree="/usr/bin/python3 $source_dir/tests/desktop/accessible_tree.py"
 
-xs_start 1280x1024x24
+rw_begin 1280x1024x24
 xs_start_accessibility
-mkdir -p "$artifacts"
-xs_copy_program "$app_dir" "$source_dir"
 
 # Prints "X Y WIDTH HEIGHT" of the window's frame on the screen.
 frame_geometry() {
@@ -30,10 +22,7 @@ frame_geometry() {
 }
 
 export QT_SCALE_FACTOR=2
-xs_run_program
-win=$XS_WIN
-xs_activate "$win"
-sleep 1
+rw_start_program 1
 read -r fx fy fw fh <<<"$(frame_geometry "$win")"
 xs_shot "$win" "$artifacts/small-screen.png"
 ((fx >= 0 && fy >= 0 && fx + fw <= 1280 && fy + fh <= 1024)) ||
@@ -54,10 +43,7 @@ xs_expect_clean_exit "$XS_PID" "$XS_TMP/program.log"
 
 # At a scale factor of 1 the screen is larger than the form: maximising grows the grid.
 export QT_SCALE_FACTOR=1
-xs_run_program
-win=$XS_WIN
-xs_activate "$win"
-sleep 1
+rw_start_program 1
 read -r gw gh cw <<<"$($tree grid)"
 read -r fx fy fw fh <<<"$(frame_geometry "$win")"
 # A double click on the title bar maximises the window.

@@ -2,27 +2,16 @@
 # Drives the real main window under Xvfb as a clerk would: one person with a document, the two
 # names, "Salvar", the package-number dialog and the file dialog; then checks the saved workbook,
 # the window's size and the settings file written at close.
-# Usage: real_window_test.sh APP_BUILD_DIR SOURCE_DIR ARTIFACT_DIR
+# Usage: real_window_test.sh APP_BUILD_DIR SOURCE_DIR ARTIFACT_DIR [CLI_BUILD_DIR]
 set -euo pipefail
-app_dir="$1"
-source_dir="$2"
-artifacts="$3"
-XS_ARTIFACTS="$artifacts"
-# shellcheck source=../../scripts/xsession.sh
-source "$source_dir/scripts/xsession.sh"
+# shellcheck source=realwindow.sh
+source "$(dirname "$0")/realwindow.sh" "$@"
 
-xs_start
-mkdir -p "$artifacts"
-# A copy of the program in a folder of its own, so that its settings file is written there.
-xs_copy_program "$app_dir" "$source_dir"
+rw_begin
 ini="$XS_TMP/bin/FileInitostrevia.ini"
 saved="$XS_TMP/out/solicitud.xls"
 
-xs_run_program
-pid=$XS_PID
-win=$XS_WIN
-xs_activate "$win"
-sleep 0.5
+rw_start_program
 
 # The client area X reports is the menu bar on top of the 832 x 586 form.
 read -r width height <<<"$(xs_size "$win")"
@@ -107,7 +96,7 @@ xs_wait_file "$saved" 30
 xs_wait_no_window '^Guardar como$' "$pid" 15
 sleep 1
 
-"$app_dir/ostrevia-xls" dump "$saved" >"$XS_TMP/dump.txt" || xs_fail "ostrevia-xls cannot read the saved file"
+"$xls" dump "$saved" >"$XS_TMP/dump.txt" || xs_fail "ostrevia-xls cannot read the saved file"
 cp "$XS_TMP/dump.txt" "$artifacts/real-window-dump.txt"
 expect_line() {
   grep -qxF -- "$1" "$XS_TMP/dump.txt" || xs_fail "saved workbook lacks '$1' (dump in $artifacts/real-window-dump.txt)"

@@ -4,36 +4,24 @@
 # Enter and by Ctrl+P, the print dialog printing to a PDF file; then "Importar personas…" with a
 # list, "Guardar las restantes…" with its save dialog and its message, after which the import
 # window has the keyboard again and Alt+A presses its "Agregar".
-# Usage: real_window_windows_test.sh APP_BUILD_DIR SOURCE_DIR ARTIFACT_DIR
+# Usage: real_window_windows_test.sh APP_BUILD_DIR SOURCE_DIR ARTIFACT_DIR [CLI_BUILD_DIR]
 set -euo pipefail
-app_dir="$1"
-source_dir="$2"
-artifacts="$3"
-XS_ARTIFACTS="$artifacts"
-# shellcheck source=../../scripts/xsession.sh
-source "$source_dir/scripts/xsession.sh"
+# shellcheck source=realwindow.sh
+source "$(dirname "$0")/realwindow.sh" "$@"
 
-for tool in pdfinfo pdftotext; do
-  command -v "$tool" >/dev/null || xs_fail "$tool is not installed (scripts/deps.sh test)"
-done
-xs_start
-mkdir -p "$artifacts"
-xs_copy_program "$app_dir" "$source_dir"
+rw_require pdfinfo pdftotext
+rw_begin
 request="$XS_TMP/out/solicitud.xls"
 printed="$XS_TMP/out/solicitud.pdf" # the name the print dialog proposes, beside the workbook
 list="$XS_TMP/out/personas.csv"
 remaining="$XS_TMP/out/personas-restantes.csv" # the name "Guardar las restantes…" proposes
 draft="$XS_TMP/bin/FileInitostrevia.borrador"
-"$app_dir/ostrevia-xls" sample "$request" --persons 3 || xs_fail "ostrevia-xls sample failed"
+"$xls" sample "$request" --persons 3 || xs_fail "ostrevia-xls sample failed"
 # One correct person and one whose identity card is wrong.
 printf 'Folio;Nombre;Primer apellido;Segundo apellido;CI;Documentos\r\n%s\r\n%s\r\n' \
   '1;Leonor;Casals;Vidal;85010112345;NACIM' '2;Luis;Soto;Vera;12345;NACIM' >"$list"
 
-xs_run_program
-pid=$XS_PID
-win=$XS_WIN
-xs_activate "$win"
-sleep 0.5
+rw_start_program
 
 # The window that has the keyboard, as the window manager gave it.
 active_window() {

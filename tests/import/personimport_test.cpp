@@ -58,7 +58,7 @@ TEST(ColumnMapping, HeaderRowRecognisedWithAccentsCaseAndBlanksIgnored)
           "Observaciones", QStringLiteral("relación"), "Comparece", "Tipo de identificador", "Nombre"}});
     const ColumnMapping mapping = detectMapping(sheet);
     EXPECT_TRUE(mapping.headerRow);
-    EXPECT_TRUE(mapping.identifierIsCarne);
+    EXPECT_TRUE(identifierTitledAsCard(sheet, mapping));
     const std::pair<Field, int> expected[] = {
         {Field::Folio, 0},           {Field::Nombre, 2},        {Field::PrimerApellido, 3},
         {Field::SegundoApellido, 4}, {Field::Identificador, 5}, {Field::Documentos, 6},
@@ -68,7 +68,8 @@ TEST(ColumnMapping, HeaderRowRecognisedWithAccentsCaseAndBlanksIgnored)
         EXPECT_EQ(mapping[field], column) << fieldTitle(field).toStdString();
 
     // "Identificador" or "Pasaporte" give no type; a row naming one field only is data.
-    EXPECT_FALSE(detectMapping(sheetOf({{"Nombre", "Pasaporte"}})).identifierIsCarne);
+    const ListSheet passports = sheetOf({{"Nombre", "Pasaporte"}});
+    EXPECT_FALSE(identifierTitledAsCard(passports, detectMapping(passports)));
     EXPECT_EQ(detectMapping(sheetOf({{"Nombre", "Ana"}})), gridOrderMapping());
     EXPECT_EQ(detectMapping(sheetOf({{"12", "Ana", QStringLiteral("Pérez")}})), gridOrderMapping());
 }
@@ -340,6 +341,29 @@ TEST(JudgeList, IdentityCardNumbersGetTheirLeadingZero)
     }
 }
 
+// Whether the values are identity cards follows the column the identifier is read from now, also
+// when the clerk points it elsewhere after the header was recognised.
+TEST(JudgeList, IdentityCardTypeFollowsTheIdentifierColumnChosen)
+{
+    const ListSheet sheet =
+        sheetOf({{"Folio", "Nombre", "Apellidos", "Documentos", "Pasaporte", "CI"},
+                 {"1", "Ana", QStringLiteral("Pérez"), "NACIM", "1010112345", "1010112345"}});
+    ColumnMapping mapping = detectMapping(sheet);
+    ASSERT_EQ(mapping[Field::Identificador], 4); // the first column naming the field
+    const QString unknownType =
+        QStringLiteral("No se sabe el tipo del identificador «1010112345»: indíquelo en una columna «Tipo»");
+    EXPECT_EQ(judgeList(sheet, mapping, context()).rows.at(0).result, unknownType);
+
+    mapping[Field::Identificador] = 5; // the clerk chooses the "CI" column
+    const ImportPlan card = judgeList(sheet, mapping, context());
+    EXPECT_EQ(card.rows.at(0).result, kResultZeroAdded);
+    EXPECT_EQ(card.rows.at(0).person.TipoIdentif, reference::kCarneIdentidad);
+    EXPECT_EQ(card.rows.at(0).person.Identificador, QStringLiteral("01010112345"));
+
+    mapping[Field::Identificador] = 4; // and back
+    EXPECT_EQ(judgeList(sheet, mapping, context()).rows.at(0).result, unknownType);
+}
+
 // The header row is the row of the first ten that names most fields; rows above it are no persons.
 TEST(ColumnMapping, HeaderRowFoundBelowTitlesAndChosenByTheClerk)
 {
@@ -352,7 +376,7 @@ TEST(ColumnMapping, HeaderRowFoundBelowTitlesAndChosenByTheClerk)
     ColumnMapping mapping = detectMapping(sheet);
     EXPECT_EQ(mapping.headerRow, 6); // names five fields, row 4 four
     EXPECT_EQ(mapping[Field::Identificador], 3);
-    EXPECT_TRUE(mapping.identifierIsCarne);
+    EXPECT_TRUE(identifierTitledAsCard(sheet, mapping));
     EXPECT_TRUE(judgeList(sheet, mapping, context()).rows.empty());
 
     // The clerk chooses row 4: its columns, and the rows below it.
@@ -360,7 +384,7 @@ TEST(ColumnMapping, HeaderRowFoundBelowTitlesAndChosenByTheClerk)
     EXPECT_EQ(mapping.headerRow, 4);
     EXPECT_EQ(mapping[Field::Identificador], 2);
     EXPECT_EQ(mapping[Field::Tipo], ColumnMapping::kNone);
-    EXPECT_TRUE(mapping.identifierIsCarne);
+    EXPECT_TRUE(identifierTitledAsCard(sheet, mapping));
     const ImportPlan plan = judgeList(sheet, mapping, context());
     ASSERT_EQ(plan.rows.size(), 2u);
     EXPECT_EQ(plan.rows[0].rowNumber, 5);
@@ -372,7 +396,7 @@ TEST(ColumnMapping, HeaderRowFoundBelowTitlesAndChosenByTheClerk)
     const ColumnMapping none = mappingWithHeaderRow(sheet, 0, mapping);
     EXPECT_EQ(none.headerRow, 0);
     EXPECT_EQ(none.columns, mapping.columns);
-    EXPECT_FALSE(none.identifierIsCarne);
+    EXPECT_FALSE(identifierTitledAsCard(sheet, none));
     EXPECT_EQ(judgeList(sheet, none, context()).rows.size(), 5u);
 
     // Beyond the first ten rows with data no header is looked for.

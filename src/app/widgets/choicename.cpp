@@ -2,7 +2,9 @@
 #include "choicename.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
@@ -118,6 +120,82 @@ void nameListsByChoice(QWidget* form)
     for (QLabel* caption : form->findChildren<QLabel*>())
         if (auto* list = qobject_cast<QComboBox*>(caption->buddy()))
             nameByChoice(list);
+}
+
+namespace
+{
+
+class AccessibleComboBox : public QAccessibleWidget
+{
+  public:
+    explicit AccessibleComboBox(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString value = combo()->isEditable() && combo()->lineEdit() ? combo()->lineEdit()->text()
+                                                                     : combo()->currentText();
+        switch (t) {
+        case QAccessible::Name:
+            if (isNamedByChoice(combo()) || combo()->accessibleName().isEmpty())
+                return value;
+            return combo()->accessibleName();
+        case QAccessible::Value:
+            return value;
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(combo()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && child->object() == combo()->view() ? 0 : -1;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = combo()->view()->isVisible();
+        s.editable = combo()->isEditable();
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == showMenuAction() || action == pressAction())
+            combo()->showPopup();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* comboBoxFactory(const QString& /*className*/, QObject* object)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(object))
+        return new AccessibleComboBox(combo);
+    return nullptr;
+}
+
+} // namespace
+
+void nameListsByCaption()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(comboBoxFactory);
+        return true;
+    }();
+    (void)installed;
 }
 
 } // namespace toolkit

@@ -1,8 +1,7 @@
-// A form's place on the screen: a client area that gives the room beyond its design size to a
-// grid and keeps anchored controls at their edges, and a window kept within its screen's free area.
+// A form's client area: the room beyond its design size goes to a grid, and anchored controls keep
+// their place at its edges.
 #pragma once
 
-#include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -40,22 +39,4 @@ class ClientArea : public QWidget
     QRect m_gridPlace;
     int m_growingColumn = 0;
     int m_columnWidth = 0;
-};
-
-// Keeps a window within the available area of its screen: when it is first shown, at most the
-// area's size and centred in it; once the window manager has put its frame around it (title
-// bar and borders), once more with the frame's real size.
-class ScreenFit : public QObject
-{
-  public:
-    explicit ScreenFit(QWidget* window);
-
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
-    void fit();
-
-    QWidget* m_window;
-    bool m_shown = false;
-    bool m_framed = false;
 };

@@ -27,4 +27,11 @@ bool isNamedByChoice(const QComboBox* list);
 // whose buddy it is). Lists without a caption label keep the name they were given.
 void nameListsByChoice(QWidget* form);
 
+// Drop-down lists tell a screen reader their accessible name as their name (the item chosen when
+// they have none) and the item chosen as their value. A list without a caption label keeps a
+// caption as its accessible name; one with a caption label is named by the item chosen
+// (nameByChoice), the label giving its caption. Installed once; every window that shows
+// drop-down lists calls it before they are first asked about.
+void nameListsByCaption();
+
 } // namespace toolkit
