@@ -31,7 +31,7 @@ TEST(PastedText, SpreadsheetCellsWithQuotedLineBreaksAndQuotes)
                                         "\r\n"
                                         "\"Luis \"\"Lucho\"\"\"\tGómez; Díaz\t\r\n");
     const ListReading reading = readPastedText(text);
-    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    ASSERT_TRUE(reading.ok()) << reading.message().toStdString();
     const std::vector<QStringList> expected = {
         {"Nombre", "Apellidos", "Documentos"},
         {QStringLiteral("Ana\nMaría"), QStringLiteral("Pérez"), "2NACIM,1ANTPEN"},
@@ -53,7 +53,7 @@ TEST(PastedText, CsvTextWithoutTabs)
 TEST(PastedText, EmptyOrBlankIsRefused)
 {
     for (const QString& text : {QString(), QStringLiteral(" \t \r\n\n  ")})
-        EXPECT_EQ(readPastedText(text).error, msgEmptyList(kPastedSubject));
+        EXPECT_EQ(readPastedText(text).message(), msgEmptyList(kPastedSubject));
 }
 
 TEST(CsvFile, SeparatorsAndEncodingsDetected)
@@ -81,7 +81,7 @@ TEST(CsvFile, SeparatorsAndEncodingsDetected)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ListReading reading = readListBytes(c.bytes, QStringLiteral("/tmp/lista.csv"));
-        ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+        ASSERT_TRUE(reading.ok()) << reading.message().toStdString();
         EXPECT_EQ(cellsOf(reading),
                   (std::vector<QStringList>{{"Nombre", "Apellidos", "Observaciones"},
                                             {QStringLiteral("José"), QStringLiteral("Núñez"), "a; b, c"}}));
@@ -98,8 +98,8 @@ TEST(CsvFile, RowLimitCountsRowsUpToTheLastWithData)
     EXPECT_EQ(full.sheets.front().rows.size(), static_cast<std::size_t>(kMaxRows));
 
     const ListReading over = readListBytes(atLimit + "\nLuis;Gómez\n", QStringLiteral("lista.txt"));
-    EXPECT_EQ(over.error, msgTooManyRows(fileSubject(QStringLiteral("lista.txt"))));
-    EXPECT_EQ(over.error.toStdString(),
+    EXPECT_EQ(over.message(), msgTooManyRows(fileSubject(QStringLiteral("lista.txt"))));
+    EXPECT_EQ(over.message().toStdString(),
               "El archivo «lista.txt» tiene más de 10000 filas: divida la lista en partes más pequeñas.");
 }
 
@@ -136,7 +136,7 @@ TEST(ListFile, RefusedByKindWithTheFileNamed)
         SCOPED_TRACE(c.name);
         const ListReading reading = readListBytes(c.bytes, QString::fromUtf8(c.name));
         EXPECT_FALSE(reading.ok());
-        EXPECT_EQ(reading.error, c.expected);
+        EXPECT_EQ(reading.message(), c.expected);
     }
     EXPECT_EQ(msgNotWhatNamed(QStringLiteral("lista.xlsx"), QStringLiteral(".xlsx")).toStdString(),
               "El archivo «lista.xlsx» no es un libro .xlsx: su contenido no corresponde con su nombre.");
@@ -171,8 +171,8 @@ TEST(ListFile, RenamedFilesAreReadByTheirContent)
         const QByteArray bytes = dataFile(c.file);
         const ListReading named = readListBytes(bytes, QString::fromUtf8(c.file));
         const ListReading renamed = readListBytes(bytes, QString::fromUtf8(c.renamed));
-        ASSERT_TRUE(named.ok()) << named.error.toStdString();
-        ASSERT_TRUE(renamed.ok()) << renamed.error.toStdString();
+        ASSERT_TRUE(named.ok()) << named.message().toStdString();
+        ASSERT_TRUE(renamed.ok()) << renamed.message().toStdString();
         EXPECT_EQ(cellsOf(renamed), cellsOf(named));
         EXPECT_FALSE(cellsOf(renamed).empty());
     }
@@ -209,7 +209,7 @@ TEST(ListFile, OnlyEncryptedFilesAreCalledEncrypted)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(readListBytes(c.bytes, c.name).error, c.expected);
+        EXPECT_EQ(readListBytes(c.bytes, c.name).message(), c.expected);
     }
 }
 
@@ -217,13 +217,13 @@ TEST(ListFile, DamagedOrEncryptedXlsIsRefused)
 {
     QByteArray compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     compound += QByteArray(600, '\x01');
-    EXPECT_EQ(readListBytes(compound, QStringLiteral("viejo.xls")).error.toStdString(),
+    EXPECT_EQ(readListBytes(compound, QStringLiteral("viejo.xls")).message().toStdString(),
               "El archivo «viejo.xls» está dañado y no se puede leer (no es un libro de Excel 97-2003 que se "
               "pueda leer).");
     // Encrypted by Apache POI with a password to open it.
     const QString encrypted =
         QStringLiteral(OSTREVIA_TEST_DATA "/workbook/data/foreign/poi_realpassword.xls");
-    EXPECT_EQ(readListFile(encrypted).error, msgEncrypted(encrypted));
+    EXPECT_EQ(readListFile(encrypted).message(), msgEncrypted(encrypted));
 }
 
 TEST(ListFile, ProtectedXlsReadAsItShows)
@@ -231,7 +231,7 @@ TEST(ListFile, ProtectedXlsReadAsItShows)
     // A saved request: its sheet is protected, its values are read all the same.
     const ListReading reading =
         readListFile(QStringLiteral(OSTREVIA_TEST_DATA "/workbook/data/foreign/lo_request3_protected.xls"));
-    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    ASSERT_TRUE(reading.ok()) << reading.message().toStdString();
     const ListSheet& sheet = reading.sheets.at(static_cast<std::size_t>(reading.defaultSheet));
     const auto marisela = std::find_if(sheet.rows.begin(), sheet.rows.end(), [](const ListRow& row) {
         return row.cells.value(1) == QStringLiteral("Marisela");
@@ -244,8 +244,8 @@ TEST(ListFile, ProtectedXlsReadAsItShows)
 TEST(ListFile, MissingFileGivesTheSystemsReason)
 {
     const ListReading reading = readListFile(QStringLiteral("/nonexistent/lista.csv"));
-    EXPECT_TRUE(reading.error.startsWith(QStringLiteral("No se pudo leer el archivo «lista.csv»: ")))
-        << reading.error.toStdString();
+    EXPECT_TRUE(reading.message().startsWith(QStringLiteral("No se pudo leer el archivo «lista.csv»: ")))
+        << reading.message().toStdString();
 }
 
 } // namespace

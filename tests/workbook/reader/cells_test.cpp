@@ -102,7 +102,7 @@ TEST(CellRecords, EachKindReadsAsItsValueAndText)
     // A cell beyond column IV cannot be shown: it is dropped, the rest of the sheet still read.
     records += record(RecordId::Number, cell(0, 300) + f64(1));
     const auto book = workbook::readXls(
-        compoundFile(workbookStream({{"Hoja1", records}}, sst({"Nombre", "Organización"}))));
+        compoundFile(workbookStream({{"Hoja1", records}}, sst({"Nombre", "Organización"})))).value;
     const workbook::Worksheet& sheet = book->WorkSheets(1);
     for (const CellCase& c : cellCases()) {
         SCOPED_TRACE(c.what);
