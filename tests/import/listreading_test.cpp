@@ -6,7 +6,10 @@
 #include "workbook/ole/compoundwriter.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace import
@@ -193,23 +196,28 @@ TEST(ListFile, OnlyEncryptedFilesAreCalledEncrypted)
         QString name;
         QByteArray bytes;
         QString expected;
+        reference::FailureKind kind;
     };
+    using reference::FailureKind;
     const Case cases[] = {
         {"an .ods saved with a password", QStringLiteral("lista-cifrada.ods"), dataFile("lista-cifrada.ods"),
-         msgEncrypted(QStringLiteral("lista-cifrada.ods"))},
+         msgEncrypted(QStringLiteral("lista-cifrada.ods")), FailureKind::Encrypted},
         {"an encrypted .xlsx", QStringLiteral("lista.xlsx"), encryptedXlsx,
-         msgEncrypted(QStringLiteral("lista.xlsx"))},
+         msgEncrypted(QStringLiteral("lista.xlsx")), FailureKind::Encrypted},
         {"an encrypted .xlsx named .xls", QStringLiteral("lista.xls"), encryptedXlsx,
-         msgEncrypted(QStringLiteral("lista.xls"))},
+         msgEncrypted(QStringLiteral("lista.xls")), FailureKind::Encrypted},
         {"a Word document named .xls", QStringLiteral("lista.xls"), wordDocument,
-         msgNotWhatNamed(QStringLiteral("lista.xls"), QStringLiteral(".xls"))},
+         msgNotWhatNamed(QStringLiteral("lista.xls"), QStringLiteral(".xls")), FailureKind::NotAWorkbook},
         {"a damaged compound file named .xlsx", QStringLiteral("lista.xlsx"), damagedCompound,
          msgDamaged(QStringLiteral("lista.xlsx"),
-                    QStringLiteral("no es un libro de Excel 97-2003 que se pueda leer"))},
+                    QStringLiteral("no es un libro de Excel 97-2003 que se pueda leer")),
+         FailureKind::NotAWorkbook},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(readListBytes(c.bytes, c.name).message(), c.expected);
+        const ListReading reading = readListBytes(c.bytes, c.name);
+        EXPECT_EQ(reading.message(), c.expected);
+        EXPECT_EQ(reading.kind(), c.kind);
     }
 }
 
@@ -224,6 +232,69 @@ TEST(ListFile, DamagedOrEncryptedXlsIsRefused)
     const QString encrypted =
         QStringLiteral(OSTREVIA_TEST_DATA "/workbook/data/foreign/poi_realpassword.xls");
     EXPECT_EQ(readListFile(encrypted).message(), msgEncrypted(encrypted));
+}
+
+// A file refused as a whole carries a kind besides its message: too large, unreadable (with the
+// system's error number), encrypted, damaged, of another kind, without any data.
+TEST(ListFile, RefusedFilesCarryTheirKind)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto file = [&dir](const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return path;
+    };
+    const QString huge = file("enorme.csv", "Ana;Pérez\n");
+    ASSERT_TRUE(QFile(huge).resize(kMaxUnpackedBytes + 1)); // sparse: nothing of it is read
+    const QString unreadable = file("cerrada.csv", "Ana;Pérez\n");
+    ASSERT_TRUE(QFile(unreadable).setPermissions(QFileDevice::Permissions()));
+    QByteArray damaged("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    damaged += QByteArray(600, '\x01');
+    QByteArray tooManyRows;
+    for (int row = 0; row <= kMaxRows; ++row)
+        tooManyRows += "Ana;Pérez\n";
+    using reference::FailureKind;
+    const struct {
+        const char* what;
+        QString path;
+        FailureKind kind;
+        int systemError;
+        QString message;
+    } cases[] = {
+        {"beyond the size limit", huge, FailureKind::TooLarge, 0, msgTooBig(fileSubject(huge))},
+        {"beyond the row limit", file("larga.csv", tooManyRows), FailureKind::TooLarge, 0,
+         msgTooManyRows(fileSubject(QStringLiteral("larga.csv")))},
+        {"missing", dir.filePath(QStringLiteral("no está.csv")), FailureKind::Io, ENOENT,
+         QStringLiteral("No se pudo leer el archivo «no está.csv»: el archivo o la carpeta no existe.")},
+        {"a folder", dir.path(), FailureKind::Io, EISDIR,
+         msgUnreadable(dir.path(), QStringLiteral("es una carpeta, no un archivo"))},
+        {"encrypted .xls", QStringLiteral(OSTREVIA_TEST_DATA "/workbook/data/foreign/poi_realpassword.xls"),
+         FailureKind::Encrypted, 0, msgEncrypted(QStringLiteral("poi_realpassword.xls"))},
+        {"damaged .xls", file("viejo.xls", damaged), FailureKind::NotAWorkbook, 0,
+         msgDamaged(QStringLiteral("viejo.xls"), QStringLiteral("no es un libro de Excel 97-2003 que se pueda leer"))},
+        {"no list at all", file("foto.csv", QByteArray("\x89PNG\r\n\x1A\n\0\0", 10)), FailureKind::NotAWorkbook,
+         0, msgNotText(QStringLiteral("foto.csv"))},
+        {"empty", file("vacía.csv", QByteArray()), FailureKind::Other, 0,
+         msgEmptyList(fileSubject(QStringLiteral("vacía.csv")))},
+    };
+    const bool superuser = ::geteuid() == 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ListReading reading = readListFile(c.path);
+        EXPECT_EQ(reading.kind(), c.kind);
+        EXPECT_EQ(reading.failed.systemError, c.systemError);
+        EXPECT_EQ(reading.message(), c.message);
+    }
+    // A file the system will not open: the superuser reads it all the same.
+    if (!superuser) {
+        const ListReading reading = readListFile(unreadable);
+        EXPECT_EQ(reading.kind(), FailureKind::Io);
+        EXPECT_EQ(reading.failed.systemError, EACCES);
+        EXPECT_EQ(reading.message(), msgUnreadable(unreadable, QStringLiteral("permiso denegado")));
+    }
 }
 
 TEST(ListFile, ProtectedXlsReadAsItShows)
