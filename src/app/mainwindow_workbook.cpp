@@ -195,8 +195,9 @@ void TForm1::Salvar1Click()
 bool TForm1::GuardarDatos(const request::Request& request, const QString& fileName,
                           const std::function<bool(const QByteArray&)>& beforeCommit)
 {
-    const reference::Result<> written = workbook::saveRequest(
-        request, workbook::formatSaveDate(m_environment.today()), fileName, workbook::protectionPassword(), beforeCommit);
+    const reference::Result<> written =
+        workbook::saveRequest(request, workbook::formatSaveDate(m_environment.today()), fileName,
+                              workbook::protectionPassword(), beforeCommit);
     if (written.kind() == reference::FailureKind::Stopped)
         return false;
     // The file on disk is untouched; the request stays on screen for another try.

@@ -64,7 +64,6 @@ int countOutsideQuotes(QStringView line, QChar separator)
     return count;
 }
 
-
 ListReading readText(QStringView text, QChar separator, const QString& subject)
 {
     if (text.size() > kMaxUnpackedBytes)

@@ -99,7 +99,6 @@ using reference::FailureKind;
 const QByteArray kZipMagic("PK\x03\x04", 4);
 const QByteArray kEmptyZipMagic("PK\x05\x06", 4);
 
-
 // The text an .xls cell shows in a list: a number in a date format as a date.
 QString xlsCellText(const workbook::ListCell& cell, const workbook::ListWorkbook& book)
 {
@@ -129,8 +128,9 @@ ListReading readXlsList(const QByteArray& bytes, const QString& fileName)
         return refusedList(FailureKind::NotAWorkbook, msgNotAList(fileName));
     default:
         // The reader's own words are for the command line; the clerk is told in Spanish.
-        return refusedList(FailureKind::NotAWorkbook,
-                           msgDamaged(fileName, QStringLiteral("no es un libro de Excel 97-2003 que se pueda leer")));
+        return refusedList(
+            FailureKind::NotAWorkbook,
+            msgDamaged(fileName, QStringLiteral("no es un libro de Excel 97-2003 que se pueda leer")));
     }
     const workbook::ListWorkbook& book = read.value;
     ListReading reading;

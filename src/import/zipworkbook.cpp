@@ -39,7 +39,8 @@ class ZipParts
     {
         m_buffer.setData(bytes);
         if (!m_zip.open(QuaZip::mdUnzip))
-            throw Refusal{FailureKind::NotAWorkbook, msgDamaged(m_fileName, QStringLiteral("el archivo zip no se puede abrir"))};
+            throw Refusal{FailureKind::NotAWorkbook,
+                          msgDamaged(m_fileName, QStringLiteral("el archivo zip no se puede abrir"))};
     }
 
     bool has(const QString& name) { return m_zip.setCurrentFile(name, QuaZip::csInsensitive); }
@@ -51,12 +52,14 @@ class ZipParts
             return std::nullopt;
         QuaZipFileInfo64 info;
         if (!m_zip.getCurrentFileInfo(&info))
-            throw Refusal{FailureKind::NotAWorkbook, msgDamaged(m_fileName, QStringLiteral("el índice del archivo zip está dañado"))};
+            throw Refusal{FailureKind::NotAWorkbook,
+                          msgDamaged(m_fileName, QStringLiteral("el índice del archivo zip está dañado"))};
         if (info.isEncrypted())
             throw Refusal{FailureKind::Encrypted, msgEncrypted(m_fileName)};
         QuaZipFile part(&m_zip);
         if (!part.open(QIODevice::ReadOnly))
-            throw Refusal{FailureKind::NotAWorkbook,
+            throw Refusal{
+                FailureKind::NotAWorkbook,
                 msgDamaged(m_fileName, QStringLiteral("la parte «%1» no se puede abrir").arg(name))};
         QByteArray bytes;
         for (;;) {
@@ -72,7 +75,8 @@ class ZipParts
         const bool readFailed = part.getZipError() != UNZ_OK;
         part.close();
         if (readFailed || part.getZipError() != UNZ_OK)
-            throw Refusal{FailureKind::NotAWorkbook, msgDamaged(m_fileName, QStringLiteral("la parte «%1» está dañada").arg(name))};
+            throw Refusal{FailureKind::NotAWorkbook,
+                          msgDamaged(m_fileName, QStringLiteral("la parte «%1» está dañada").arg(name))};
         return bytes;
     }
 
@@ -101,7 +105,8 @@ class PartReader
         while (!m_xml.atEnd()) {
             const QXmlStreamReader::TokenType token = m_xml.readNext();
             if (token == QXmlStreamReader::DTD)
-                throw Refusal{FailureKind::NotAWorkbook, msgDamaged(m_fileName, QStringLiteral("la parte «%1» declara entidades, "
+                throw Refusal{FailureKind::NotAWorkbook,
+                              msgDamaged(m_fileName, QStringLiteral("la parte «%1» declara entidades, "
                                                                     "que una hoja de cálculo no lleva")
                                                          .arg(m_part))};
             if (token == QXmlStreamReader::StartElement)
@@ -119,7 +124,8 @@ class PartReader
             return false;
         }
         if (m_xml.readNext() == QXmlStreamReader::DTD)
-            throw Refusal{FailureKind::NotAWorkbook, msgDamaged(m_fileName, QStringLiteral("la parte «%1» declara entidades, "
+            throw Refusal{FailureKind::NotAWorkbook,
+                          msgDamaged(m_fileName, QStringLiteral("la parte «%1» declara entidades, "
                                                                 "que una hoja de cálculo no lleva")
                                                      .arg(m_part))};
         if (m_xml.hasError())
@@ -130,7 +136,8 @@ class PartReader
     void check() const
     {
         if (m_xml.hasError())
-            throw Refusal{FailureKind::NotAWorkbook, msgDamaged(m_fileName, QStringLiteral("el XML de la parte «%1» está mal formado "
+            throw Refusal{FailureKind::NotAWorkbook,
+                          msgDamaged(m_fileName, QStringLiteral("el XML de la parte «%1» está mal formado "
                                                                 "en la línea %2")
                                                      .arg(m_part)
                                                      .arg(m_xml.lineNumber()))};
@@ -435,7 +442,8 @@ ListReading readXlsx(ZipParts& zip, const QString& workbookName)
             continue; // a chart sheet or a dialog sheet: no cells
         const std::optional<QByteArray> bytes = zip.read(part);
         if (!bytes)
-            throw Refusal{FailureKind::NotAWorkbook, msgDamaged(fileName, QStringLiteral("falta la hoja «%1»").arg(name))};
+            throw Refusal{FailureKind::NotAWorkbook,
+                          msgDamaged(fileName, QStringLiteral("falta la hoja «%1»").arg(name))};
         reading.sheets.push_back(xlsxSheet(*bytes, part, name, strings, styles, fileName));
     }
     return reading;

@@ -220,7 +220,8 @@ RequestReading readRequestBytes(const QByteArray& bytes, const QString& password
         reading.refusal = emptyFile(fileName);
         return reading;
     }
-    const reference::Result<std::optional<SheetValues>> read = readFirstSheetValues(bytes, layout::kPersonColumns);
+    const reference::Result<std::optional<SheetValues>> read =
+        readFirstSheetValues(bytes, layout::kPersonColumns);
     if (!read.ok()) {
         reading.refusal = notAWorkbook(fileName, read.message());
         return reading;
@@ -294,8 +295,8 @@ QByteArray requestBytes(const request::Request& request, const QString& dateText
     return requestWorkbookBytes(requestContent(request, dateText), password);
 }
 
-reference::Result<> saveRequest(const request::Request& request, const QString& dateText, const QString& fileName,
-                                const QString& password,
+reference::Result<> saveRequest(const request::Request& request, const QString& dateText,
+                                const QString& fileName, const QString& password,
                                 const std::function<bool(const QByteArray&)>& beforeCommit)
 {
     return saveRequest(requestContent(request, dateText), fileName, password, beforeCommit);

@@ -120,8 +120,8 @@ QByteArray requestBytes(const request::Request& request, const QString& dateText
 // is replaced and the save fails with kind Stopped and no message. Fails with kind Io (the
 // system's reason as a sentence, and its error number) when the file cannot be written, and with
 // kind Other for more persons than the form has rows.
-reference::Result<> saveRequest(const request::Request& request, const QString& dateText, const QString& fileName,
-                                const QString& password,
+reference::Result<> saveRequest(const request::Request& request, const QString& dateText,
+                                const QString& fileName, const QString& password,
                                 const std::function<bool(const QByteArray&)>& beforeCommit = {});
 
 } // namespace workbook

@@ -250,7 +250,8 @@ QByteArray requestWorkbookBytes(const RequestContent& content, const QString& pa
     return writeXls(book);
 }
 
-reference::Result<> saveRequest(const RequestContent& content, const QString& fileName, const QString& password,
+reference::Result<> saveRequest(const RequestContent& content, const QString& fileName,
+                                const QString& password,
                                 const std::function<bool(const QByteArray&)>& beforeCommit)
 {
     QByteArray bytes;

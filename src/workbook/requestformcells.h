@@ -49,7 +49,8 @@ QByteArray requestWorkbookBytes(const RequestContent& content, const QString& pa
 // with kind Io and the system's reason as a sentence when the file cannot be written, and with
 // kind Other when the content does not fit the form (a document count that is no whole number,
 // more persons than rows).
-reference::Result<> saveRequest(const RequestContent& content, const QString& fileName, const QString& password,
+reference::Result<> saveRequest(const RequestContent& content, const QString& fileName,
+                                const QString& password,
                                 const std::function<bool(const QByteArray&)>& beforeCommit = {});
 
 } // namespace workbook

@@ -17,7 +17,8 @@ namespace workbook
 class WorkbookError : public std::runtime_error
 {
   public:
-    explicit WorkbookError(const QString& message, reference::FailureKind kind = reference::FailureKind::NotAWorkbook)
+    explicit WorkbookError(const QString& message,
+                           reference::FailureKind kind = reference::FailureKind::NotAWorkbook)
         : std::runtime_error(message.toStdString()), m_message(message), m_kind(kind)
     {
     }
@@ -56,7 +57,8 @@ class EncryptedWorkbookError : public WorkbookError
 {
   public:
     EncryptedWorkbookError()
-        : WorkbookError(QStringLiteral("The workbook is encrypted with a password"), reference::FailureKind::Encrypted)
+        : WorkbookError(QStringLiteral("The workbook is encrypted with a password"),
+                        reference::FailureKind::Encrypted)
     {
     }
 };

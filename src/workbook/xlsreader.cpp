@@ -28,9 +28,9 @@ QByteArray workbookStream(const QByteArray& bytes, Holder holder)
         throw WorkbookError(QStringLiteral("The file is an Excel 5.0/95 workbook, which cannot be read"));
     if (holder == Holder::List && streams.contains(QStringLiteral("EncryptedPackage"), Qt::CaseInsensitive))
         throw EncryptedWorkbookError(); // an .xlsx protected with a password to open it
-    throw WorkbookError(QStringLiteral("The file holds no Workbook stream: it is not an Excel 97-2003 workbook"),
-                        holder == Holder::List ? reference::FailureKind::NotFound
-                                               : reference::FailureKind::NotAWorkbook);
+    throw WorkbookError(
+        QStringLiteral("The file holds no Workbook stream: it is not an Excel 97-2003 workbook"),
+        holder == Holder::List ? reference::FailureKind::NotFound : reference::FailureKind::NotAWorkbook);
 }
 
 // Stream ranges of the sheets read so far. Each sheet is read once and no two may overlap, so a

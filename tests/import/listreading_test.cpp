@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace import
 {
@@ -274,9 +274,10 @@ TEST(ListFile, RefusedFilesCarryTheirKind)
         {"encrypted .xls", QStringLiteral(OSTREVIA_TEST_DATA "/workbook/data/foreign/poi_realpassword.xls"),
          FailureKind::Encrypted, 0, msgEncrypted(QStringLiteral("poi_realpassword.xls"))},
         {"damaged .xls", file("viejo.xls", damaged), FailureKind::NotAWorkbook, 0,
-         msgDamaged(QStringLiteral("viejo.xls"), QStringLiteral("no es un libro de Excel 97-2003 que se pueda leer"))},
-        {"no list at all", file("foto.csv", QByteArray("\x89PNG\r\n\x1A\n\0\0", 10)), FailureKind::NotAWorkbook,
-         0, msgNotText(QStringLiteral("foto.csv"))},
+         msgDamaged(QStringLiteral("viejo.xls"),
+                    QStringLiteral("no es un libro de Excel 97-2003 que se pueda leer"))},
+        {"no list at all", file("foto.csv", QByteArray("\x89PNG\r\n\x1A\n\0\0", 10)),
+         FailureKind::NotAWorkbook, 0, msgNotText(QStringLiteral("foto.csv"))},
         {"empty", file("vacía.csv", QByteArray()), FailureKind::Other, 0,
          msgEmptyList(fileSubject(QStringLiteral("vacía.csv")))},
     };

@@ -80,6 +80,7 @@ void paintSheetPage(QPainter& painter, const Worksheet& sheet);
 
 // The sheet as a one-page PDF document on `pageLayout`, the request's page unless a printer asks
 // for another. Fails (kind Other) when the document cannot be made.
-reference::Result<QByteArray> sheetPdf(const Worksheet& sheet, const QPageLayout& pageLayout = requestPageLayout());
+reference::Result<QByteArray> sheetPdf(const Worksheet& sheet,
+                                       const QPageLayout& pageLayout = requestPageLayout());
 
 } // namespace workbook::render

@@ -48,9 +48,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: write_accented_request OUT.xls\n");
         return 2;
     }
-    const reference::Result<> saved = workbook::saveRequest(accentedRequest(), QStringLiteral("09 / 11 / 2024"),
-                                                            QString::fromLocal8Bit(argv[1]),
-                                                            workbook::protectionPassword());
+    const reference::Result<> saved =
+        workbook::saveRequest(accentedRequest(), QStringLiteral("09 / 11 / 2024"),
+                              QString::fromLocal8Bit(argv[1]), workbook::protectionPassword());
     if (!saved.ok()) {
         std::fprintf(stderr, "%s\n", qPrintable(saved.message()));
         return 2;

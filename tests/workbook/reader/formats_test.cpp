@@ -126,7 +126,8 @@ TEST(ReadFormats, RecordsOfFormatsWidthsAndHeights)
         record(RecordId::Label, u16(0) + u16(0) + u16(16) + compressedString("Título")) +
         record(RecordId::MulBlank, u16(5) + u16(1) + u16(16) + u16(15) + u16(16) + u16(3)) +
         record(RecordId::Blank, u16(6) + u16(0) + u16(15));
-    const auto read = workbook::readXls(compoundFile(workbookStream({{"Hoja1", sheetRecords}}, {}, globals))).value;
+    const auto read =
+        workbook::readXls(compoundFile(workbookStream({{"Hoja1", sheetRecords}}, {}, globals))).value;
     const workbook::Worksheet& sheet = read->WorkSheets(1);
 
     CellFormat expected;

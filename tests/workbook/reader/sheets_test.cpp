@@ -40,8 +40,10 @@ TEST(Sheets, EmbeddedChartBlocksAreSkipped)
     // and its EOF does not end the sheet.
     const QByteArray chart =
         bof(0x0020) + number(0, 0, 99) + bof(0x0020) + record(RecordId::Eof) + record(RecordId::Eof);
-    const auto book = workbook::readXls(
-        compoundFile(workbookStream({{"Hoja1", number(0, 1, 1) + chart + number(0, 2, 2)}}))).value;
+    const auto book =
+        workbook::readXls(
+            compoundFile(workbookStream({{"Hoja1", number(0, 1, 1) + chart + number(0, 2, 2)}})))
+            .value;
     const workbook::Worksheet& sheet = book->WorkSheets(1);
     EXPECT_EQ(sheet.text(1, 1), QString());
     EXPECT_EQ(sheet.text(1, 2), "1");

@@ -11,9 +11,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <cerrno>
 #include <functional>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 using namespace workbook;
@@ -77,25 +77,47 @@ TEST(SaveAs, SaveRequestFailuresCarryTheirKindAndKeepTheFile)
         int systemError;
         QString message;
     } cases[] = {
-        {"missing folder", writertest::sampleContent(1), dir.filePath(QStringLiteral("no/existe/x.xls")), {},
-         reference::FailureKind::Io, ENOENT, QStringLiteral("El archivo o la carpeta no existe.")},
-        {"name of a folder", writertest::sampleContent(1), dir.filePath(QStringLiteral("carpeta.xls")), {},
-         reference::FailureKind::Io, EISDIR, QStringLiteral("Es una carpeta, no un archivo.")},
-        {"the caller's step says no", writertest::sampleContent(1), kept, refuse, reference::FailureKind::Stopped,
-         0, QString()},
-        {"more persons than rows", writertest::sampleContent(31), kept, {}, reference::FailureKind::Other, 0,
+        {"missing folder",
+         writertest::sampleContent(1),
+         dir.filePath(QStringLiteral("no/existe/x.xls")),
+         {},
+         reference::FailureKind::Io,
+         ENOENT,
+         QStringLiteral("El archivo o la carpeta no existe.")},
+        {"name of a folder",
+         writertest::sampleContent(1),
+         dir.filePath(QStringLiteral("carpeta.xls")),
+         {},
+         reference::FailureKind::Io,
+         EISDIR,
+         QStringLiteral("Es una carpeta, no un archivo.")},
+        {"the caller's step says no", writertest::sampleContent(1), kept, refuse,
+         reference::FailureKind::Stopped, 0, QString()},
+        {"more persons than rows",
+         writertest::sampleContent(31),
+         kept,
+         {},
+         reference::FailureKind::Other,
+         0,
          QStringLiteral("Una solicitud tiene como máximo 30 personas, no 31")},
-        {"a count in words", wordCount, kept, {}, reference::FailureKind::Other, 0,
+        {"a count in words",
+         wordCount,
+         kept,
+         {},
+         reference::FailureKind::Other,
+         0,
          QStringLiteral("'dos' no es un número entero válido")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const reference::Result<> saved = saveRequest(c.content, c.file, protectionPassword(), c.beforeCommit);
+        const reference::Result<> saved =
+            saveRequest(c.content, c.file, protectionPassword(), c.beforeCommit);
         EXPECT_EQ(saved.kind(), c.kind);
         EXPECT_EQ(saved.failed.systemError, c.systemError);
         EXPECT_EQ(saved.message(), c.message);
         EXPECT_EQ(readAll(kept), "previous request");
-        EXPECT_EQ(entries(dir.path()), (QStringList{QStringLiteral("carpeta.xls"), QStringLiteral("solicitud.xls")}));
+        EXPECT_EQ(entries(dir.path()),
+                  (QStringList{QStringLiteral("carpeta.xls"), QStringLiteral("solicitud.xls")}));
     }
 }
 
