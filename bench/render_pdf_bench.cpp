@@ -16,11 +16,11 @@ void BM_DrawFullRequestPdf(benchmark::State& state)
 {
     const QByteArray bytes =
         workbook::requestBytes(bench::fullRequest(), bench::kSaveDate, workbook::protectionPassword());
-    const auto book = workbook::readXls(bytes);
+    const auto book = workbook::readXls(bytes).value;
     const workbook::Worksheet& sheet = book->WorkSheets(1);
     qsizetype pdfBytes = 0;
     for (auto _ : state) {
-        const QByteArray pdf = workbook::render::sheetPdf(sheet);
+        const QByteArray pdf = workbook::render::sheetPdf(sheet).value;
         pdfBytes = pdf.size();
         benchmark::DoNotOptimize(pdf.data());
     }

@@ -34,7 +34,7 @@ void BM_ReadFullRequest(benchmark::State& state)
     const QByteArray bytes =
         workbook::requestBytes(bench::fullRequest(), bench::kSaveDate, workbook::protectionPassword());
     for (auto _ : state) {
-        const auto book = workbook::readXls(bytes);
+        const auto book = workbook::readXls(bytes).value;
         const workbook::Worksheet& sheet = book->WorkSheets(1);
         qsizetype characters = 0;
         for (int row = 1; row <= 52; ++row)
@@ -52,7 +52,7 @@ void BM_ReadXlsOnly(benchmark::State& state)
     const QByteArray bytes =
         workbook::requestBytes(bench::fullRequest(), bench::kSaveDate, workbook::protectionPassword());
     for (auto _ : state) {
-        auto book = workbook::readXls(bytes);
+        auto book = workbook::readXls(bytes).value;
         benchmark::DoNotOptimize(book.get());
     }
 }
@@ -92,7 +92,7 @@ void BM_PrintReadTwoSteps(benchmark::State& state)
         const workbook::RequestReading reading = workbook::readRequest(file, workbook::protectionPassword());
         if (reading.refusal)
             state.SkipWithError("the request was refused");
-        const auto book = workbook::readXls(reading.fileBytes);
+        const auto book = workbook::readXls(reading.fileBytes).value;
         benchmark::DoNotOptimize(book.get());
     }
 }

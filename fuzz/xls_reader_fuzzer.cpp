@@ -18,25 +18,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const request::TDatos& person : reading.request.persons)
         persons += static_cast<std::size_t>(person.Observaciones.size());
     (void)persons;
-    try {
-        const std::unique_ptr<workbook::Workbook> book = workbook::readXls(bytes);
-        std::size_t characters = book->ProtectStructure() ? book->passwordVerifier() : 0;
-        for (int index = 1; index <= book->sheetCount(); ++index) {
-            workbook::Worksheet& sheet = book->WorkSheets(index);
-            for (const auto& [address, cell] : sheet.cells())
-                characters += static_cast<std::size_t>(workbook::displayText(cell.value).size());
-            for (int row = 1; row <= 52; ++row)
-                for (int column = 1; column <= 7; ++column)
-                    characters += static_cast<std::size_t>(sheet.text(row, column).size());
-            if (sheet.ProtectContents()) {
-                try {
-                    sheet.Unprotect(QStringLiteral(OSTREVIA_PROTECTION_PASSWORD));
-                } catch (const workbook::WorkbookError&) {
-                }
+    const reference::Result<std::unique_ptr<workbook::Workbook>> read = workbook::readXls(bytes);
+    if (!read.ok())
+        return 0;
+    const std::unique_ptr<workbook::Workbook>& book = read.value;
+    std::size_t characters = book->ProtectStructure() ? book->passwordVerifier() : 0;
+    for (int index = 1; index <= book->sheetCount(); ++index) {
+        workbook::Worksheet& sheet = book->WorkSheets(index);
+        for (const auto& [address, cell] : sheet.cells())
+            characters += static_cast<std::size_t>(workbook::displayText(cell.value).size());
+        for (int row = 1; row <= 52; ++row)
+            for (int column = 1; column <= 7; ++column)
+                characters += static_cast<std::size_t>(sheet.text(row, column).size());
+        if (sheet.ProtectContents()) {
+            try {
+                sheet.Unprotect(QStringLiteral(OSTREVIA_PROTECTION_PASSWORD));
+            } catch (const workbook::WorkbookError&) {
+                // Another password: the sheet stays protected.
             }
         }
-        (void)characters;
-    } catch (const workbook::WorkbookError&) {
     }
+    (void)characters;
     return 0;
 }

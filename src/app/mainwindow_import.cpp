@@ -62,7 +62,7 @@ void TForm1::previewList(import::ListReading reading, const QString& source)
 {
     // A list that cannot be read changes nothing: the clerk is told why.
     if (!reading.ok()) {
-        m_prompts.showError(reading.error);
+        m_prompts.showError(reading.message());
         return;
     }
     ImportPreview::Hooks hooks;

@@ -115,18 +115,11 @@ TForm1::SaveOutcome TForm1::saveRequest()
                 numbers.confirm(confirmed);
             saved.packageNumber = confirmed;
             saved.packageYear = m_environment.today().year();
-            try {
-                written = GuardarDatos(saved, fileName, [&](const QByteArray& bytes) {
-                    markDraftSaving(fileName, confirmed, bytes);
-                    reservation = ownNumberKept ? reference::Reservation::Noted : numbers.noteUsed(confirmed);
-                    return reservation == reference::Reservation::Noted;
-                });
-            } catch (const workbook::WorkbookError& error) {
-                // The file on disk is untouched; the request stays on screen for another try.
-                throw std::runtime_error(QStringLiteral("No se pudo guardar la solicitud en %1.\n%2")
-                                             .arg(fileName, error.message())
-                                             .toStdString());
-            }
+            written = GuardarDatos(saved, fileName, [&](const QByteArray& bytes) {
+                markDraftSaving(fileName, confirmed, bytes);
+                reservation = ownNumberKept ? reference::Reservation::Noted : numbers.noteUsed(confirmed);
+                return reservation == reference::Reservation::Noted;
+            });
         }
         if (written)
             break;
@@ -206,8 +199,17 @@ void TForm1::Salvar1Click()
 bool TForm1::GuardarDatos(const request::Request& request, const QString& fileName,
                           const std::function<bool(const QByteArray&)>& beforeCommit)
 {
-    return workbook::saveRequest(request, workbook::formatSaveDate(m_environment.today()), fileName,
-                                 workbook::protectionPassword(), beforeCommit);
+    const reference::Result<> written =
+        workbook::saveRequest(request, workbook::formatSaveDate(m_environment.today()), fileName,
+                              workbook::protectionPassword(), beforeCommit);
+    if (written.kind() == reference::FailureKind::Stopped)
+        return false;
+    // The file on disk is untouched; the request stays on screen for another try.
+    if (!written.ok())
+        throw std::runtime_error(QStringLiteral("No se pudo guardar la solicitud en %1.\n%2")
+                                     .arg(fileName, written.message())
+                                     .toStdString());
+    return true;
 }
 
 void TForm1::Abrir1Click()

@@ -62,14 +62,12 @@ void printSheet(QPagedPaintDevice& device, const workbook::Worksheet& sheet, Pro
         return;
     }
     const QString kMsgNoSePudoGuardar = QStringLiteral("No se pudo guardar el PDF en %1.\n%2");
-    QByteArray pdf;
-    try {
-        pdf = workbook::render::sheetPdf(page, device.pageLayout());
-    } catch (const workbook::WorkbookError& error) {
-        prompts.showError(kMsgNoSePudoGuardar.arg(pdfFile, error.message()));
+    const reference::Result<QByteArray> pdf = workbook::render::sheetPdf(page, device.pageLayout());
+    if (!pdf.ok()) {
+        prompts.showError(kMsgNoSePudoGuardar.arg(pdfFile, pdf.message()));
         return;
     }
-    const reference::WriteOutcome outcome = reference::writeFileAtomically(pdfFile, pdf);
+    const reference::WriteOutcome outcome = reference::writeFileAtomically(pdfFile, pdf.value);
     if (!outcome.ok)
         prompts.showError(kMsgNoSePudoGuardar.arg(pdfFile, reference::reasonSentence(outcome.reason)));
 }

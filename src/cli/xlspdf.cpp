@@ -21,14 +21,13 @@ int pdf(const QString& input, const QString& output)
         workbook::readRequestWorkbook(input, workbook::protectionPassword());
     if (reading.refusal)
         return xlstool::refusal(input, *reading.refusal);
-    QByteArray bytes;
-    try {
-        bytes = workbook::render::sheetPdf(workbook::render::requestPageSheet(reading.book->WorkSheets(1)));
-    } catch (const workbook::WorkbookError& error) {
-        xlstool::err() << "ostrevia-xls: " << output << ": " << error.message() << Qt::endl;
+    const reference::Result<QByteArray> pdf =
+        workbook::render::sheetPdf(workbook::render::requestPageSheet(reading.book->WorkSheets(1)));
+    if (!pdf.ok()) {
+        xlstool::err() << "ostrevia-xls: " << output << ": " << pdf.message() << Qt::endl;
         return 2;
     }
-    const reference::WriteOutcome outcome = reference::writeFileAtomically(output, bytes);
+    const reference::WriteOutcome outcome = reference::writeFileAtomically(output, pdf.value);
     if (!outcome.ok) {
         xlstool::err() << "ostrevia-xls: cannot write " << output << ": " << outcome.reason << Qt::endl;
         return 2;

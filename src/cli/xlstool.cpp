@@ -68,16 +68,13 @@ QString escaped(const QString& text)
 }
 
 // Does the protection password lift the sheet's protection? "none" when there is nothing to lift.
-QString passwordState(workbook::Worksheet& sheet)
+QString passwordState(const workbook::Worksheet& sheet)
 {
     if (!sheet.ProtectContents() || sheet.passwordVerifier() == 0)
         return QStringLiteral("none");
-    try {
-        sheet.Unprotect(workbook::protectionPassword());
-        return QStringLiteral("ok");
-    } catch (const workbook::WorkbookError&) {
-        return QStringLiteral("wrong");
-    }
+    return workbook::passwordVerifier(workbook::protectionPassword()) == sheet.passwordVerifier()
+               ? QStringLiteral("ok")
+               : QStringLiteral("wrong");
 }
 
 // Every workbook is listed, a request or not; a file that is no readable workbook is refused as
@@ -88,7 +85,7 @@ int dump(const QString& fileName)
         workbook::readRequestWorkbook(fileName, workbook::protectionPassword());
     if (!reading.book)
         return refusal(fileName, *reading.refusal);
-    workbook::Worksheet& sheet = reading.book->WorkSheets(1);
+    const workbook::Worksheet& sheet = reading.book->WorkSheets(1);
     out() << "protected: " << (sheet.ProtectContents() ? "yes" : "no") << '\n';
     out() << "password: " << passwordState(sheet) << '\n';
     for (const auto& [address, data] : sheet.cells()) {
@@ -228,12 +225,13 @@ int sample(const QStringList& args)
     request::Request content = sampleRequest(persons);
     content.packageNumber = 17;
     const QString dateText = workbook::formatSaveDate(QDate::currentDate());
-    try {
-        for (int r = 0; r < repeat; ++r)
+    for (int r = 0; r < repeat; ++r) {
+        const reference::Result<> saved =
             workbook::saveRequest(content, dateText, args[2], workbook::protectionPassword());
-    } catch (const workbook::WorkbookError& error) {
-        err() << "ostrevia-xls: cannot write " << args[2] << ": " << error.message() << Qt::endl;
-        return 2;
+        if (!saved.ok()) {
+            err() << "ostrevia-xls: cannot write " << args[2] << ": " << saved.message() << Qt::endl;
+            return 2;
+        }
     }
     return 0;
 }

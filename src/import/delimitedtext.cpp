@@ -12,6 +12,8 @@ namespace import
 namespace
 {
 
+using reference::FailureKind;
+
 constexpr char16_t kQuote = u'"';
 
 bool isLineEnd(QChar c)
@@ -62,22 +64,15 @@ int countOutsideQuotes(QStringView line, QChar separator)
     return count;
 }
 
-ListReading refused(const QString& message)
-{
-    ListReading reading;
-    reading.error = message;
-    return reading;
-}
-
 ListReading readText(QStringView text, QChar separator, const QString& subject)
 {
     if (text.size() > kMaxUnpackedBytes)
-        return refused(msgTooBig(subject));
+        return refusedList(FailureKind::TooLarge, msgTooBig(subject));
     ListSheet sheet;
     if (!splitDelimited(text, separator, sheet.rows))
-        return refused(msgTooManyRows(subject));
+        return refusedList(FailureKind::TooLarge, msgTooManyRows(subject));
     if (!sheet.hasData())
-        return refused(msgEmptyList(subject));
+        return refusedList(FailureKind::Other, msgEmptyList(subject));
     ListReading reading;
     reading.sheets.push_back(std::move(sheet));
     return reading;
@@ -187,10 +182,10 @@ ListReading readPastedText(const QString& text)
 ListReading readDelimitedBytes(const QByteArray& bytes, const QString& fileName)
 {
     if (bytes.size() > kMaxUnpackedBytes)
-        return refused(msgTooBig(fileSubject(fileName)));
+        return refusedList(FailureKind::TooLarge, msgTooBig(fileSubject(fileName)));
     const std::optional<QString> text = decodeListText(bytes);
     if (!text)
-        return refused(msgNotText(fileName));
+        return refusedList(FailureKind::NotAWorkbook, msgNotText(fileName));
     return readText(*text, detectSeparator(*text), fileSubject(fileName));
 }
 

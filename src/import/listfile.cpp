@@ -84,18 +84,20 @@ QString msgUnreadable(const QString& fileName, const QString& reason)
     return QStringLiteral("No se pudo leer el archivo «%1»: %2.").arg(QFileInfo(fileName).fileName(), reason);
 }
 
+ListReading refusedList(reference::FailureKind kind, const QString& message, int systemError)
+{
+    ListReading reading;
+    reading.failed = reference::failure(kind, message, systemError);
+    return reading;
+}
+
 namespace
 {
 
+using reference::FailureKind;
+
 const QByteArray kZipMagic("PK\x03\x04", 4);
 const QByteArray kEmptyZipMagic("PK\x05\x06", 4);
-
-ListReading refused(const QString& message)
-{
-    ListReading reading;
-    reading.error = message;
-    return reading;
-}
 
 // The text an .xls cell shows in a list: a number in a date format as a date.
 QString xlsCellText(const workbook::ListCell& cell, const workbook::ListWorkbook& book)
@@ -116,30 +118,28 @@ QString xlsCellText(const workbook::ListCell& cell, const workbook::ListWorkbook
 // with a password, is refused as encrypted; one that holds no workbook as no list.
 ListReading readXlsList(const QByteArray& bytes, const QString& fileName)
 {
-    workbook::ListWorkbook book;
-    try {
-        const workbook::ole::CompoundReader container(bytes);
-        const QStringList streams = container.streamNames();
-        if (streams.contains(QStringLiteral("EncryptedPackage"), Qt::CaseInsensitive))
-            return refused(msgEncrypted(fileName)); // an .xlsx protected with a password to open it
-        if (!streams.contains(QStringLiteral("Workbook"), Qt::CaseInsensitive) &&
-            !streams.contains(QStringLiteral("Book"), Qt::CaseInsensitive))
-            return refused(msgNotAList(fileName));
-        book = workbook::readXlsCells(bytes);
-    } catch (const workbook::EncryptedWorkbookError&) {
-        return refused(msgEncrypted(fileName));
-    } catch (const workbook::WorkbookError&) {
+    const reference::Result<workbook::ListWorkbook> read = workbook::readXlsCells(bytes);
+    switch (read.kind()) {
+    case FailureKind::None:
+        break;
+    case FailureKind::Encrypted:
+        return refusedList(FailureKind::Encrypted, msgEncrypted(fileName));
+    case FailureKind::NotFound: // a compound file of another kind of document
+        return refusedList(FailureKind::NotAWorkbook, msgNotAList(fileName));
+    default:
         // The reader's own words are for the command line; the clerk is told in Spanish.
-        return refused(
+        return refusedList(
+            FailureKind::NotAWorkbook,
             msgDamaged(fileName, QStringLiteral("no es un libro de Excel 97-2003 que se pueda leer")));
     }
+    const workbook::ListWorkbook& book = read.value;
     ListReading reading;
     for (const workbook::ListWorksheet& worksheet : book.sheets) {
         SheetBuilder builder;
         for (const auto& [address, cell] : worksheet.cells) {
             const auto [row, column] = address;
             if (!builder.put(row, column, xlsCellText(cell, book)))
-                return refused(msgTooManyRows(fileSubject(fileName)));
+                return refusedList(FailureKind::TooLarge, msgTooManyRows(fileSubject(fileName)));
         }
         for (const workbook::CellRange& range : worksheet.merged)
             builder.merge(range.firstRow, range.firstColumn, range.lastRow, range.lastColumn);
@@ -153,7 +153,7 @@ ListReading readXlsList(const QByteArray& bytes, const QString& fileName)
 ListReading readListBytes(const QByteArray& bytes, const QString& fileName)
 {
     if (bytes.size() > kMaxUnpackedBytes)
-        return refused(msgTooBig(fileSubject(fileName)));
+        return refusedList(FailureKind::TooLarge, msgTooBig(fileSubject(fileName)));
     // The kind is told from the bytes, whatever the name says: a compound file is an .xls, a zip
     // an .xlsx or an .ods, anything that reads as text a list of delimited cells.
     ListReading reading;
@@ -163,11 +163,11 @@ ListReading readListBytes(const QByteArray& bytes, const QString& fileName)
         reading = readZipWorkbook(bytes, fileName);
     } else {
         if (bytes.isEmpty())
-            return refused(msgEmptyList(fileSubject(fileName)));
+            return refusedList(FailureKind::Other, msgEmptyList(fileSubject(fileName)));
         // No text holds a NUL byte, except UTF-16 after its byte-order mark.
         const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
         if (!utf16 && bytes.contains('\0'))
-            return refused(msgNotAList(fileName));
+            return refusedList(FailureKind::NotAWorkbook, msgNotAList(fileName));
         return readDelimitedBytes(bytes, fileName);
     }
     if (!reading.ok())
@@ -178,17 +178,17 @@ ListReading readListBytes(const QByteArray& bytes, const QString& fileName)
             return reading;
         }
     }
-    return refused(msgEmptyList(fileSubject(fileName)));
+    return refusedList(FailureKind::Other, msgEmptyList(fileSubject(fileName)));
 }
 ListReading readListFile(const QString& path)
 {
     // A file far beyond the limit is refused before any of it is read.
     const QFileInfo info(path);
     if (info.isFile() && info.size() > kMaxUnpackedBytes)
-        return refused(msgTooBig(fileSubject(path)));
+        return refusedList(FailureKind::TooLarge, msgTooBig(fileSubject(path)));
     const reference::ReadOutcome read = reference::readWholeFile(path);
     if (!read.ok)
-        return refused(msgUnreadable(path, read.reason));
+        return refusedList(FailureKind::Io, msgUnreadable(path, read.reason), read.systemError);
     return readListBytes(read.bytes, path);
 }
 

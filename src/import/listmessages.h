@@ -2,6 +2,9 @@
 // is wrong with it.
 #pragma once
 
+#include "import/listsheet.h"
+#include "reference/result.h"
+
 #include <QString>
 
 namespace import
@@ -23,5 +26,9 @@ QString msgUnknownType(const QString& fileName);
 // .txt, not the workbook its extension names, or of no type that can be imported.
 QString msgNotAList(const QString& fileName);
 QString msgUnreadable(const QString& fileName, const QString& reason);
+
+// The reading of a list refused as a whole: `message` with its kind, and the system's error
+// number for a file the system cannot read.
+ListReading refusedList(reference::FailureKind kind, const QString& message, int systemError = 0);
 
 } // namespace import

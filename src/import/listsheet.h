@@ -2,6 +2,8 @@
 // cell texts, and the limits every reader keeps.
 #pragma once
 
+#include "reference/result.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -32,12 +34,17 @@ struct ListSheet {
     bool operator==(const ListSheet&) const = default;
 };
 
-// A list read whole, or the message telling the clerk why it cannot be read.
+// A list read whole, or why it cannot be read: the message telling the clerk, naming the file and
+// what is wrong, and its kind (TooLarge for a list beyond the limits, Encrypted for a workbook
+// closed with a password, NotAWorkbook for a file of no kind the program reads or a damaged one,
+// Io for a file the system cannot read, Other for a list without any data).
 struct ListReading {
-    QString error; // not empty: the message, naming the file and what is wrong
+    reference::Failure failed;
     std::vector<ListSheet> sheets;
     int defaultSheet = 0; // the first sheet with data
-    bool ok() const { return error.isEmpty(); }
+    bool ok() const { return !failed; }
+    reference::FailureKind kind() const { return failed.kind; }
+    const QString& message() const { return failed.message; }
 };
 
 } // namespace import

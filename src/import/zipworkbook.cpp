@@ -21,10 +21,13 @@ namespace import
 namespace
 {
 
-// Raised inside the reader with the message that refuses the file.
+// Raised inside the reader with the message that refuses the file, and its kind.
 struct Refusal {
+    reference::FailureKind kind;
     QString message;
 };
+
+using reference::FailureKind;
 
 constexpr qint64 kChunk = qint64{64} * 1024;
 
@@ -36,7 +39,8 @@ class ZipParts
     {
         m_buffer.setData(bytes);
         if (!m_zip.open(QuaZip::mdUnzip))
-            throw Refusal{msgDamaged(m_fileName, QStringLiteral("el archivo zip no se puede abrir"))};
+            throw Refusal{FailureKind::NotAWorkbook,
+                          msgDamaged(m_fileName, QStringLiteral("el archivo zip no se puede abrir"))};
     }
 
     bool has(const QString& name) { return m_zip.setCurrentFile(name, QuaZip::csInsensitive); }
@@ -48,12 +52,14 @@ class ZipParts
             return std::nullopt;
         QuaZipFileInfo64 info;
         if (!m_zip.getCurrentFileInfo(&info))
-            throw Refusal{msgDamaged(m_fileName, QStringLiteral("el índice del archivo zip está dañado"))};
+            throw Refusal{FailureKind::NotAWorkbook,
+                          msgDamaged(m_fileName, QStringLiteral("el índice del archivo zip está dañado"))};
         if (info.isEncrypted())
-            throw Refusal{msgEncrypted(m_fileName)};
+            throw Refusal{FailureKind::Encrypted, msgEncrypted(m_fileName)};
         QuaZipFile part(&m_zip);
         if (!part.open(QIODevice::ReadOnly))
             throw Refusal{
+                FailureKind::NotAWorkbook,
                 msgDamaged(m_fileName, QStringLiteral("la parte «%1» no se puede abrir").arg(name))};
         QByteArray bytes;
         for (;;) {
@@ -63,13 +69,14 @@ class ZipParts
                 break;
             m_unpacked += chunk.size();
             if (m_unpacked > kMaxUnpackedBytes)
-                throw Refusal{msgTooBig(fileSubject(m_fileName))};
+                throw Refusal{FailureKind::TooLarge, msgTooBig(fileSubject(m_fileName))};
             bytes += chunk;
         }
         const bool readFailed = part.getZipError() != UNZ_OK;
         part.close();
         if (readFailed || part.getZipError() != UNZ_OK)
-            throw Refusal{msgDamaged(m_fileName, QStringLiteral("la parte «%1» está dañada").arg(name))};
+            throw Refusal{FailureKind::NotAWorkbook,
+                          msgDamaged(m_fileName, QStringLiteral("la parte «%1» está dañada").arg(name))};
         return bytes;
     }
 
@@ -98,7 +105,8 @@ class PartReader
         while (!m_xml.atEnd()) {
             const QXmlStreamReader::TokenType token = m_xml.readNext();
             if (token == QXmlStreamReader::DTD)
-                throw Refusal{msgDamaged(m_fileName, QStringLiteral("la parte «%1» declara entidades, "
+                throw Refusal{FailureKind::NotAWorkbook,
+                              msgDamaged(m_fileName, QStringLiteral("la parte «%1» declara entidades, "
                                                                     "que una hoja de cálculo no lleva")
                                                          .arg(m_part))};
             if (token == QXmlStreamReader::StartElement)
@@ -116,7 +124,8 @@ class PartReader
             return false;
         }
         if (m_xml.readNext() == QXmlStreamReader::DTD)
-            throw Refusal{msgDamaged(m_fileName, QStringLiteral("la parte «%1» declara entidades, "
+            throw Refusal{FailureKind::NotAWorkbook,
+                          msgDamaged(m_fileName, QStringLiteral("la parte «%1» declara entidades, "
                                                                 "que una hoja de cálculo no lleva")
                                                      .arg(m_part))};
         if (m_xml.hasError())
@@ -127,7 +136,8 @@ class PartReader
     void check() const
     {
         if (m_xml.hasError())
-            throw Refusal{msgDamaged(m_fileName, QStringLiteral("el XML de la parte «%1» está mal formado "
+            throw Refusal{FailureKind::NotAWorkbook,
+                          msgDamaged(m_fileName, QStringLiteral("el XML de la parte «%1» está mal formado "
                                                                 "en la línea %2")
                                                      .arg(m_part)
                                                      .arg(m_xml.lineNumber()))};
@@ -179,7 +189,7 @@ QString numberText(const QString& stored, bool date = false, bool dates1904 = fa
 void put(SheetBuilder& builder, qint64 row, qint64 column, const QString& text, const QString& fileName)
 {
     if (!builder.put(row, column, text))
-        throw Refusal{msgTooManyRows(fileSubject(fileName))};
+        throw Refusal{FailureKind::TooLarge, msgTooManyRows(fileSubject(fileName))};
 }
 
 // ---- Office Open XML ----
@@ -366,7 +376,7 @@ ListReading readXlsx(ZipParts& zip, const QString& workbookName)
     const QString& fileName = zip.fileName();
     const std::optional<QByteArray> workbookPart = zip.read(workbookName);
     if (!workbookPart)
-        throw Refusal{msgNotAList(fileName)};
+        throw Refusal{FailureKind::NotAWorkbook, msgNotAList(fileName)};
     const qsizetype slash = workbookName.lastIndexOf(u'/');
     const QString folder = workbookName.left(slash + 1);
     const QString relsName =
@@ -432,7 +442,8 @@ ListReading readXlsx(ZipParts& zip, const QString& workbookName)
             continue; // a chart sheet or a dialog sheet: no cells
         const std::optional<QByteArray> bytes = zip.read(part);
         if (!bytes)
-            throw Refusal{msgDamaged(fileName, QStringLiteral("falta la hoja «%1»").arg(name))};
+            throw Refusal{FailureKind::NotAWorkbook,
+                          msgDamaged(fileName, QStringLiteral("falta la hoja «%1»").arg(name))};
         reading.sheets.push_back(xlsxSheet(*bytes, part, name, strings, styles, fileName));
     }
     return reading;
@@ -522,11 +533,11 @@ ListReading readOds(ZipParts& zip)
     const QString& fileName = zip.fileName();
     if (const auto manifest = zip.read(QStringLiteral("META-INF/manifest.xml")))
         if (manifest->contains("encryption-data"))
-            throw Refusal{msgEncrypted(fileName)};
+            throw Refusal{FailureKind::Encrypted, msgEncrypted(fileName)};
     const QString contentPart = QStringLiteral("content.xml");
     const std::optional<QByteArray> content = zip.has(contentPart) ? zip.read(contentPart) : std::nullopt;
     if (!content)
-        throw Refusal{msgNotAList(fileName)};
+        throw Refusal{FailureKind::NotAWorkbook, msgNotAList(fileName)};
 
     ListReading reading;
     PartReader reader(*content, contentPart, fileName);
@@ -599,7 +610,7 @@ ListReading readOds(ZipParts& zip)
                     // Repeated rows with data are each a row; beyond the limit the file is refused.
                     for (qint64 copy = 0; copy < rows; ++copy) {
                         if (row + copy > kMaxRows)
-                            throw Refusal{msgTooManyRows(fileSubject(fileName))};
+                            throw Refusal{FailureKind::TooLarge, msgTooManyRows(fileSubject(fileName))};
                         for (std::size_t k = 0; k < cells.size(); ++k)
                             for (qint64 c = cells[k].first;
                                  c < cells[k].first + repeats[k] && c <= kMaxColumns; ++c)
@@ -627,18 +638,16 @@ ListReading readZipWorkbook(const QByteArray& bytes, const QString& fileName)
             if (mimetype == kOdsType || mimetype == kOdsTemplateType)
                 return readOds(zip);
             if (mimetype.startsWith("application/vnd.oasis.opendocument."))
-                throw Refusal{msgNotAList(fileName)};
+                throw Refusal{FailureKind::NotAWorkbook, msgNotAList(fileName)};
         }
         // An Office Open XML file names its main part in its content types.
         if (const std::optional<QString> main = xlsxWorkbookPart(zip))
             return readXlsx(zip, *main);
         if (zip.has(QStringLiteral("content.xml")))
             return readOds(zip);
-        throw Refusal{msgNotAList(fileName)};
+        throw Refusal{FailureKind::NotAWorkbook, msgNotAList(fileName)};
     } catch (const Refusal& refusal) {
-        ListReading reading;
-        reading.error = refusal.message;
-        return reading;
+        return refusedList(refusal.kind, refusal.message);
     }
 }
 

@@ -220,13 +220,13 @@ RequestReading readRequestBytes(const QByteArray& bytes, const QString& password
         reading.refusal = emptyFile(fileName);
         return reading;
     }
-    std::optional<SheetValues> sheet;
-    try {
-        sheet = readFirstSheetValues(bytes, layout::kPersonColumns);
-    } catch (const WorkbookError& error) {
-        reading.refusal = notAWorkbook(fileName, error.message());
+    const reference::Result<std::optional<SheetValues>> read =
+        readFirstSheetValues(bytes, layout::kPersonColumns);
+    if (!read.ok()) {
+        reading.refusal = notAWorkbook(fileName, read.message());
         return reading;
     }
+    const std::optional<SheetValues>& sheet = read.value;
     reading.refusal = refusalOfFirstSheet(sheet ? &*sheet : nullptr, password, fileName);
     if (reading.refusal)
         return reading;
@@ -295,8 +295,9 @@ QByteArray requestBytes(const request::Request& request, const QString& dateText
     return requestWorkbookBytes(requestContent(request, dateText), password);
 }
 
-bool saveRequest(const request::Request& request, const QString& dateText, const QString& fileName,
-                 const QString& password, const std::function<bool(const QByteArray&)>& beforeCommit)
+reference::Result<> saveRequest(const request::Request& request, const QString& dateText,
+                                const QString& fileName, const QString& password,
+                                const std::function<bool(const QByteArray&)>& beforeCommit)
 {
     return saveRequest(requestContent(request, dateText), fileName, password, beforeCommit);
 }

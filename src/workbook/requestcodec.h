@@ -3,6 +3,7 @@
 // shown.
 #pragma once
 
+#include "reference/result.h"
 #include "request/request.h"
 #include "workbook/requestform.h"
 
@@ -116,8 +117,11 @@ QByteArray requestBytes(const request::Request& request, const QString& dateText
 // The whole save of `request` on `dateText`, sheet and workbook protected with `password`, written
 // to `fileName` (replaced only by a complete file). `beforeCommit`, given the workbook's bytes,
 // runs once they are on the disk and before they replace the file; when it returns false nothing
-// is replaced and saveRequest returns false. Raises WorkbookError when the file cannot be written.
-bool saveRequest(const request::Request& request, const QString& dateText, const QString& fileName,
-                 const QString& password, const std::function<bool(const QByteArray&)>& beforeCommit = {});
+// is replaced and the save fails with kind Stopped and no message. Fails with kind Io (the
+// system's reason as a sentence, and its error number) when the file cannot be written, and with
+// kind Other for more persons than the form has rows.
+reference::Result<> saveRequest(const request::Request& request, const QString& dateText,
+                                const QString& fileName, const QString& password,
+                                const std::function<bool(const QByteArray&)>& beforeCommit = {});
 
 } // namespace workbook

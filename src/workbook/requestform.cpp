@@ -250,19 +250,26 @@ QByteArray requestWorkbookBytes(const RequestContent& content, const QString& pa
     return writeXls(book);
 }
 
-bool saveRequest(const RequestContent& content, const QString& fileName, const QString& password,
-                 const std::function<bool(const QByteArray&)>& beforeCommit)
+reference::Result<> saveRequest(const RequestContent& content, const QString& fileName,
+                                const QString& password,
+                                const std::function<bool(const QByteArray&)>& beforeCommit)
 {
-    const QByteArray bytes = requestWorkbookBytes(content, password);
+    QByteArray bytes;
+    try {
+        bytes = requestWorkbookBytes(content, password);
+    } catch (const WorkbookError& error) {
+        return reference::failure(reference::FailureKind::Other, error.message());
+    }
     reference::BeforeCommit hook;
     if (beforeCommit)
         hook = [&] { return beforeCommit(bytes); };
     const reference::WriteOutcome outcome = reference::writeFileAtomically(fileName, bytes, hook);
     if (outcome.stopped)
-        return false;
+        return reference::failure(reference::FailureKind::Stopped, QString());
     if (!outcome.ok)
-        throw WorkbookError(reference::reasonSentence(outcome.reason));
-    return true;
+        return reference::failure(reference::FailureKind::Io, reference::reasonSentence(outcome.reason),
+                                  outcome.systemError);
+    return {};
 }
 
 } // namespace workbook

@@ -3,6 +3,7 @@
 // other reader and writer of a request goes through requestcodec.h with a request::Request.
 #pragma once
 
+#include "reference/result.h"
 #include "workbook/requestform.h"
 #include "workbook/requestlayout.h"
 #include "workbook/spreadsheet.h"
@@ -44,9 +45,12 @@ QByteArray requestWorkbookBytes(const RequestContent& content, const QString& pa
 // The whole save: a new workbook, the form, the request, sheet and workbook protected with
 // `password`, written to `fileName` (replaced only by a complete file). `beforeCommit`, given the
 // workbook's bytes, runs once they are on the disk and before they replace the file; when it
-// returns false nothing is replaced and saveRequest returns false. Raises WorkbookError when the
-// file cannot be written.
-bool saveRequest(const RequestContent& content, const QString& fileName, const QString& password,
-                 const std::function<bool(const QByteArray&)>& beforeCommit = {});
+// returns false nothing is replaced and the save fails with kind Stopped and no message. Fails
+// with kind Io and the system's reason as a sentence when the file cannot be written, and with
+// kind Other when the content does not fit the form (a document count that is no whole number,
+// more persons than rows).
+reference::Result<> saveRequest(const RequestContent& content, const QString& fileName,
+                                const QString& password,
+                                const std::function<bool(const QByteArray&)>& beforeCommit = {});
 
 } // namespace workbook

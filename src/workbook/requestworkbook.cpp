@@ -17,12 +17,12 @@ RequestWorkbook readRequestWorkbookBytes(const QByteArray& bytes, const QString&
         reading.refusal = emptyFile(fileName);
         return reading;
     }
-    try {
-        reading.book = readXls(bytes);
-    } catch (const WorkbookError& error) {
-        reading.refusal = notAWorkbook(fileName, error.message());
+    reference::Result<std::unique_ptr<Workbook>> read = readXls(bytes);
+    if (!read.ok()) {
+        reading.refusal = notAWorkbook(fileName, read.message());
         return reading;
     }
+    reading.book = std::move(read.value);
     const Worksheet* first = reading.book->sheetCount() > 0 ? &reading.book->WorkSheets(1) : nullptr;
     reading.refusal = firstSheetRefusal(first, password, fileName);
     if (!first)

@@ -14,15 +14,23 @@ namespace workbook
 namespace
 {
 
-QByteArray workbookStream(const QByteArray& bytes)
+// Who reads the workbook stream: a reader of lists tells a compound file that holds no workbook
+// (an Office document encrypted with a password, another kind of document) from a damaged one.
+enum class Holder { Workbook, List };
+
+QByteArray workbookStream(const QByteArray& bytes, Holder holder)
 {
     const ole::CompoundReader container(bytes);
     if (std::optional<QByteArray> stream = container.readStream(QStringLiteral("Workbook")))
         return *std::move(stream);
-    if (container.streamNames().contains(QStringLiteral("Book"), Qt::CaseInsensitive))
+    const QStringList streams = container.streamNames();
+    if (streams.contains(QStringLiteral("Book"), Qt::CaseInsensitive))
         throw WorkbookError(QStringLiteral("The file is an Excel 5.0/95 workbook, which cannot be read"));
+    if (holder == Holder::List && streams.contains(QStringLiteral("EncryptedPackage"), Qt::CaseInsensitive))
+        throw EncryptedWorkbookError(); // an .xlsx protected with a password to open it
     throw WorkbookError(
-        QStringLiteral("The file holds no Workbook stream: it is not an Excel 97-2003 workbook"));
+        QStringLiteral("The file holds no Workbook stream: it is not an Excel 97-2003 workbook"),
+        holder == Holder::List ? reference::FailureKind::NotFound : reference::FailureKind::NotAWorkbook);
 }
 
 // Stream ranges of the sheets read so far. Each sheet is read once and no two may overlap, so a
@@ -58,16 +66,14 @@ class SheetRanges
 };
 
 // The workbook stream, decrypted when it is encrypted with the built-in default password.
-QByteArray plainWorkbookStream(const QByteArray& bytes)
+QByteArray plainWorkbookStream(const QByteArray& bytes, Holder holder = Holder::Workbook)
 {
-    QByteArray stream = workbookStream(bytes);
+    QByteArray stream = workbookStream(bytes, holder);
     crypto::decryptWorkbookStream(stream, QString::fromLatin1(crypto::kDefaultPassword));
     return stream;
 }
 
-} // namespace
-
-std::unique_ptr<Workbook> readXls(const QByteArray& bytes)
+std::unique_ptr<Workbook> readWholeWorkbook(const QByteArray& bytes)
 {
     const QByteArray stream = plainWorkbookStream(bytes);
     const biff::GlobalsContent globals = biff::readGlobals(stream);
@@ -84,9 +90,9 @@ std::unique_ptr<Workbook> readXls(const QByteArray& bytes)
     return book;
 }
 
-ListWorkbook readXlsCells(const QByteArray& bytes)
+ListWorkbook readListCells(const QByteArray& bytes)
 {
-    const QByteArray stream = plainWorkbookStream(bytes);
+    const QByteArray stream = plainWorkbookStream(bytes, Holder::List);
     const biff::GlobalsContent globals = biff::readGlobals(stream);
     ListWorkbook book;
     book.formatCodes = globals.formatCodes;
@@ -103,7 +109,7 @@ ListWorkbook readXlsCells(const QByteArray& bytes)
     return book;
 }
 
-std::optional<SheetValues> readFirstSheetValues(const QByteArray& bytes, int columns)
+std::optional<SheetValues> readFirstValues(const QByteArray& bytes, int columns)
 {
     const QByteArray stream = plainWorkbookStream(bytes);
     const biff::GlobalsContent globals = biff::readGlobals(stream, false);
@@ -116,6 +122,37 @@ std::optional<SheetValues> readFirstSheetValues(const QByteArray& bytes, int col
         return values;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+// The readers' exceptions end here: each public reader returns what they say as a failure.
+
+reference::Result<std::unique_ptr<Workbook>> readXls(const QByteArray& bytes)
+{
+    try {
+        return readWholeWorkbook(bytes);
+    } catch (const WorkbookError& error) {
+        return error.failure();
+    }
+}
+
+reference::Result<ListWorkbook> readXlsCells(const QByteArray& bytes)
+{
+    try {
+        return readListCells(bytes);
+    } catch (const WorkbookError& error) {
+        return error.failure();
+    }
+}
+
+reference::Result<std::optional<SheetValues>> readFirstSheetValues(const QByteArray& bytes, int columns)
+{
+    try {
+        return readFirstValues(bytes, columns);
+    } catch (const WorkbookError& error) {
+        return error.failure();
+    }
 }
 
 } // namespace workbook

@@ -229,7 +229,7 @@ TEST_F(ClerkInputTest, FolioLimitIsForTypingAndALongerStoredFolioStaysWhole)
     stored.packageNumber = 1;
     stored.persons.push_back(support::savedPerson("123456", "Ana", "Gil", "", "X123456", "1AB", 1));
     const QString file = path(QStringLiteral("ajeno.xls"));
-    workbook::saveRequest(stored, QString(), file, workbook::protectionPassword());
+    ASSERT_TRUE(workbook::saveRequest(stored, QString(), file, workbook::protectionPassword()).ok());
     prompts.openNames.push_back(file);
     w.Abrir1->trigger();
     ASSERT_EQ(w.personCount(), 1);

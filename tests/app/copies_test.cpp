@@ -194,7 +194,7 @@ int packageOf(const QString& file)
         workbook::readRequestBytes(in.readAll(), workbook::protectionPassword(), file);
     if (reading.refusal)
         return -1;
-    const std::unique_ptr<workbook::Workbook> book = workbook::readXls(reading.fileBytes);
+    const std::unique_ptr<workbook::Workbook> book = workbook::readXls(reading.fileBytes).value;
     return book ? std::as_const(*book).WorkSheets(1).text(3, 3).toInt() : -1;
 }
 

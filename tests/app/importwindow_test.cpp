@@ -250,7 +250,7 @@ TEST_F(ImportWindowTest, RowsBeyondThirtyAreLeftOutAndSavedAsAList)
 
     // The list read back as the program reads any list: a header, then the three rows with why.
     const import::ListReading back = import::readListFile(remaining);
-    ASSERT_TRUE(back.ok()) << back.error.toStdString();
+    ASSERT_TRUE(back.ok()) << back.message().toStdString();
     const auto& rows = back.sheets.at(0).rows;
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].cells.last(), "Resultado");
@@ -299,7 +299,7 @@ TEST_F(ImportWindowTest, AListThatCannotBeReadLeavesTheRequestUntouched)
         prompts.clear();
         QString expected;
         if (!c.file.isEmpty()) {
-            expected = import::readListFile(c.file).error;
+            expected = import::readListFile(c.file).message();
             prompts.listNames.push_back(c.file);
             // Alt+P opens "Importar personas…" from the menu bar.
             QTest::keyClick(window.get(), Qt::Key_P, Qt::AltModifier);

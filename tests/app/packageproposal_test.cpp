@@ -148,7 +148,8 @@ TEST_F(PackageProposalTest, AfterAFolderIsIncorporatedTheProposalFollowsIt)
         saved.packageNumber = number;
         ASSERT_TRUE(workbook::saveRequest(saved, QStringLiteral("10 / 11 / 2026"),
                                           folder + QStringLiteral("/paquete %1.xls").arg(number),
-                                          workbook::protectionPassword()));
+                                          workbook::protectionPassword())
+                        .ok());
     }
     EXPECT_EQ(proposedNumber(*window), 1);
     prompts.folderNames.push_back(folder);

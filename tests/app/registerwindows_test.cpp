@@ -59,7 +59,7 @@ request::TDatos person(const QString& nombre, const QString& primer, const QStri
 void saveNumbered(request::Request saved, int number, const QString& dateText, const QString& file)
 {
     saved.packageNumber = number;
-    workbook::saveRequest(saved, dateText, file, workbook::protectionPassword());
+    ASSERT_TRUE(workbook::saveRequest(saved, dateText, file, workbook::protectionPassword()).ok());
 }
 
 QStringList column(const QTableView* table, int column)

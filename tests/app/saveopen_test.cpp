@@ -482,7 +482,7 @@ TEST_F(SaveOpenTest, OpeningEmptiesTheTypedDocumentListOnlyWhenTheStudyBoxChange
         saved.persons.push_back(
             {.Numero = "1", .Identificador = "X123456", .Nombre = "Ana", .Documentos = {}, .CantDoc = 1});
         const QString file = path(QStringLiteral("estudio%1.xls").arg(study));
-        workbook::saveRequest(saved, QString(), file, workbook::protectionPassword());
+        ASSERT_TRUE(workbook::saveRequest(saved, QString(), file, workbook::protectionPassword()).ok());
 
         createWindow();
         fillPerson({.folio = "9", .documents = {{kAB, 2}}});

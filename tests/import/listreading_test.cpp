@@ -6,8 +6,11 @@
 #include "workbook/ole/compoundwriter.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace import
 {
@@ -31,7 +34,7 @@ TEST(PastedText, SpreadsheetCellsWithQuotedLineBreaksAndQuotes)
                                         "\r\n"
                                         "\"Luis \"\"Lucho\"\"\"\tGómez; Díaz\t\r\n");
     const ListReading reading = readPastedText(text);
-    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    ASSERT_TRUE(reading.ok()) << reading.message().toStdString();
     const std::vector<QStringList> expected = {
         {"Nombre", "Apellidos", "Documentos"},
         {QStringLiteral("Ana\nMaría"), QStringLiteral("Pérez"), "2NACIM,1ANTPEN"},
@@ -53,7 +56,7 @@ TEST(PastedText, CsvTextWithoutTabs)
 TEST(PastedText, EmptyOrBlankIsRefused)
 {
     for (const QString& text : {QString(), QStringLiteral(" \t \r\n\n  ")})
-        EXPECT_EQ(readPastedText(text).error, msgEmptyList(kPastedSubject));
+        EXPECT_EQ(readPastedText(text).message(), msgEmptyList(kPastedSubject));
 }
 
 TEST(CsvFile, SeparatorsAndEncodingsDetected)
@@ -81,7 +84,7 @@ TEST(CsvFile, SeparatorsAndEncodingsDetected)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ListReading reading = readListBytes(c.bytes, QStringLiteral("/tmp/lista.csv"));
-        ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+        ASSERT_TRUE(reading.ok()) << reading.message().toStdString();
         EXPECT_EQ(cellsOf(reading),
                   (std::vector<QStringList>{{"Nombre", "Apellidos", "Observaciones"},
                                             {QStringLiteral("José"), QStringLiteral("Núñez"), "a; b, c"}}));
@@ -98,8 +101,8 @@ TEST(CsvFile, RowLimitCountsRowsUpToTheLastWithData)
     EXPECT_EQ(full.sheets.front().rows.size(), static_cast<std::size_t>(kMaxRows));
 
     const ListReading over = readListBytes(atLimit + "\nLuis;Gómez\n", QStringLiteral("lista.txt"));
-    EXPECT_EQ(over.error, msgTooManyRows(fileSubject(QStringLiteral("lista.txt"))));
-    EXPECT_EQ(over.error.toStdString(),
+    EXPECT_EQ(over.message(), msgTooManyRows(fileSubject(QStringLiteral("lista.txt"))));
+    EXPECT_EQ(over.message().toStdString(),
               "El archivo «lista.txt» tiene más de 10000 filas: divida la lista en partes más pequeñas.");
 }
 
@@ -136,7 +139,7 @@ TEST(ListFile, RefusedByKindWithTheFileNamed)
         SCOPED_TRACE(c.name);
         const ListReading reading = readListBytes(c.bytes, QString::fromUtf8(c.name));
         EXPECT_FALSE(reading.ok());
-        EXPECT_EQ(reading.error, c.expected);
+        EXPECT_EQ(reading.message(), c.expected);
     }
     EXPECT_EQ(msgNotWhatNamed(QStringLiteral("lista.xlsx"), QStringLiteral(".xlsx")).toStdString(),
               "El archivo «lista.xlsx» no es un libro .xlsx: su contenido no corresponde con su nombre.");
@@ -171,8 +174,8 @@ TEST(ListFile, RenamedFilesAreReadByTheirContent)
         const QByteArray bytes = dataFile(c.file);
         const ListReading named = readListBytes(bytes, QString::fromUtf8(c.file));
         const ListReading renamed = readListBytes(bytes, QString::fromUtf8(c.renamed));
-        ASSERT_TRUE(named.ok()) << named.error.toStdString();
-        ASSERT_TRUE(renamed.ok()) << renamed.error.toStdString();
+        ASSERT_TRUE(named.ok()) << named.message().toStdString();
+        ASSERT_TRUE(renamed.ok()) << renamed.message().toStdString();
         EXPECT_EQ(cellsOf(renamed), cellsOf(named));
         EXPECT_FALSE(cellsOf(renamed).empty());
     }
@@ -193,23 +196,28 @@ TEST(ListFile, OnlyEncryptedFilesAreCalledEncrypted)
         QString name;
         QByteArray bytes;
         QString expected;
+        reference::FailureKind kind;
     };
+    using reference::FailureKind;
     const Case cases[] = {
         {"an .ods saved with a password", QStringLiteral("lista-cifrada.ods"), dataFile("lista-cifrada.ods"),
-         msgEncrypted(QStringLiteral("lista-cifrada.ods"))},
+         msgEncrypted(QStringLiteral("lista-cifrada.ods")), FailureKind::Encrypted},
         {"an encrypted .xlsx", QStringLiteral("lista.xlsx"), encryptedXlsx,
-         msgEncrypted(QStringLiteral("lista.xlsx"))},
+         msgEncrypted(QStringLiteral("lista.xlsx")), FailureKind::Encrypted},
         {"an encrypted .xlsx named .xls", QStringLiteral("lista.xls"), encryptedXlsx,
-         msgEncrypted(QStringLiteral("lista.xls"))},
+         msgEncrypted(QStringLiteral("lista.xls")), FailureKind::Encrypted},
         {"a Word document named .xls", QStringLiteral("lista.xls"), wordDocument,
-         msgNotWhatNamed(QStringLiteral("lista.xls"), QStringLiteral(".xls"))},
+         msgNotWhatNamed(QStringLiteral("lista.xls"), QStringLiteral(".xls")), FailureKind::NotAWorkbook},
         {"a damaged compound file named .xlsx", QStringLiteral("lista.xlsx"), damagedCompound,
          msgDamaged(QStringLiteral("lista.xlsx"),
-                    QStringLiteral("no es un libro de Excel 97-2003 que se pueda leer"))},
+                    QStringLiteral("no es un libro de Excel 97-2003 que se pueda leer")),
+         FailureKind::NotAWorkbook},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(readListBytes(c.bytes, c.name).error, c.expected);
+        const ListReading reading = readListBytes(c.bytes, c.name);
+        EXPECT_EQ(reading.message(), c.expected);
+        EXPECT_EQ(reading.kind(), c.kind);
     }
 }
 
@@ -217,13 +225,77 @@ TEST(ListFile, DamagedOrEncryptedXlsIsRefused)
 {
     QByteArray compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     compound += QByteArray(600, '\x01');
-    EXPECT_EQ(readListBytes(compound, QStringLiteral("viejo.xls")).error.toStdString(),
+    EXPECT_EQ(readListBytes(compound, QStringLiteral("viejo.xls")).message().toStdString(),
               "El archivo «viejo.xls» está dañado y no se puede leer (no es un libro de Excel 97-2003 que se "
               "pueda leer).");
     // Encrypted by Apache POI with a password to open it.
     const QString encrypted =
         QStringLiteral(OSTREVIA_TEST_DATA "/workbook/data/foreign/poi_realpassword.xls");
-    EXPECT_EQ(readListFile(encrypted).error, msgEncrypted(encrypted));
+    EXPECT_EQ(readListFile(encrypted).message(), msgEncrypted(encrypted));
+}
+
+// A file refused as a whole carries a kind besides its message: too large, unreadable (with the
+// system's error number), encrypted, damaged, of another kind, without any data.
+TEST(ListFile, RefusedFilesCarryTheirKind)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto file = [&dir](const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return path;
+    };
+    const QString huge = file("enorme.csv", "Ana;Pérez\n");
+    ASSERT_TRUE(QFile(huge).resize(kMaxUnpackedBytes + 1)); // sparse: nothing of it is read
+    const QString unreadable = file("cerrada.csv", "Ana;Pérez\n");
+    ASSERT_TRUE(QFile(unreadable).setPermissions(QFileDevice::Permissions()));
+    QByteArray damaged("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    damaged += QByteArray(600, '\x01');
+    QByteArray tooManyRows;
+    for (int row = 0; row <= kMaxRows; ++row)
+        tooManyRows += "Ana;Pérez\n";
+    using reference::FailureKind;
+    const struct {
+        const char* what;
+        QString path;
+        FailureKind kind;
+        int systemError;
+        QString message;
+    } cases[] = {
+        {"beyond the size limit", huge, FailureKind::TooLarge, 0, msgTooBig(fileSubject(huge))},
+        {"beyond the row limit", file("larga.csv", tooManyRows), FailureKind::TooLarge, 0,
+         msgTooManyRows(fileSubject(QStringLiteral("larga.csv")))},
+        {"missing", dir.filePath(QStringLiteral("no está.csv")), FailureKind::Io, ENOENT,
+         QStringLiteral("No se pudo leer el archivo «no está.csv»: el archivo o la carpeta no existe.")},
+        {"a folder", dir.path(), FailureKind::Io, EISDIR,
+         msgUnreadable(dir.path(), QStringLiteral("es una carpeta, no un archivo"))},
+        {"encrypted .xls", QStringLiteral(OSTREVIA_TEST_DATA "/workbook/data/foreign/poi_realpassword.xls"),
+         FailureKind::Encrypted, 0, msgEncrypted(QStringLiteral("poi_realpassword.xls"))},
+        {"damaged .xls", file("viejo.xls", damaged), FailureKind::NotAWorkbook, 0,
+         msgDamaged(QStringLiteral("viejo.xls"),
+                    QStringLiteral("no es un libro de Excel 97-2003 que se pueda leer"))},
+        {"no list at all", file("foto.csv", QByteArray("\x89PNG\r\n\x1A\n\0\0", 10)),
+         FailureKind::NotAWorkbook, 0, msgNotText(QStringLiteral("foto.csv"))},
+        {"empty", file("vacía.csv", QByteArray()), FailureKind::Other, 0,
+         msgEmptyList(fileSubject(QStringLiteral("vacía.csv")))},
+    };
+    const bool superuser = ::geteuid() == 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ListReading reading = readListFile(c.path);
+        EXPECT_EQ(reading.kind(), c.kind);
+        EXPECT_EQ(reading.failed.systemError, c.systemError);
+        EXPECT_EQ(reading.message(), c.message);
+    }
+    // A file the system will not open: the superuser reads it all the same.
+    if (!superuser) {
+        const ListReading reading = readListFile(unreadable);
+        EXPECT_EQ(reading.kind(), FailureKind::Io);
+        EXPECT_EQ(reading.failed.systemError, EACCES);
+        EXPECT_EQ(reading.message(), msgUnreadable(unreadable, QStringLiteral("permiso denegado")));
+    }
 }
 
 TEST(ListFile, ProtectedXlsReadAsItShows)
@@ -231,7 +303,7 @@ TEST(ListFile, ProtectedXlsReadAsItShows)
     // A saved request: its sheet is protected, its values are read all the same.
     const ListReading reading =
         readListFile(QStringLiteral(OSTREVIA_TEST_DATA "/workbook/data/foreign/lo_request3_protected.xls"));
-    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    ASSERT_TRUE(reading.ok()) << reading.message().toStdString();
     const ListSheet& sheet = reading.sheets.at(static_cast<std::size_t>(reading.defaultSheet));
     const auto marisela = std::find_if(sheet.rows.begin(), sheet.rows.end(), [](const ListRow& row) {
         return row.cells.value(1) == QStringLiteral("Marisela");
@@ -244,8 +316,8 @@ TEST(ListFile, ProtectedXlsReadAsItShows)
 TEST(ListFile, MissingFileGivesTheSystemsReason)
 {
     const ListReading reading = readListFile(QStringLiteral("/nonexistent/lista.csv"));
-    EXPECT_TRUE(reading.error.startsWith(QStringLiteral("No se pudo leer el archivo «lista.csv»: ")))
-        << reading.error.toStdString();
+    EXPECT_TRUE(reading.message().startsWith(QStringLiteral("No se pudo leer el archivo «lista.csv»: ")))
+        << reading.message().toStdString();
 }
 
 } // namespace

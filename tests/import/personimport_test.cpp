@@ -534,7 +534,7 @@ TEST(LibreOfficeLists, EveryKindReadsTheSamePersons)
     for (const auto& [name, expected] : files) {
         SCOPED_TRACE(name);
         const ListReading reading = readListFile(QStringLiteral(OSTREVIA_TEST_DATA "/import/data/") + name);
-        ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+        ASSERT_TRUE(reading.ok()) << reading.message().toStdString();
         const ListSheet& sheet = reading.sheets.at(static_cast<std::size_t>(reading.defaultSheet));
         const ImportPlan plan = judgeList(sheet, detectMapping(sheet), context());
         ASSERT_EQ(plan.rows.size(), expected->size());
@@ -563,7 +563,7 @@ TEST(LibreOfficeLists, AColleaguesListReadsAsTheClerkWouldTypeIt)
     for (const char* name : {"colega.xlsx", "colega.ods", "colega.xls"}) {
         SCOPED_TRACE(name);
         const ListReading reading = readListFile(QStringLiteral(OSTREVIA_TEST_DATA "/import/data/") + name);
-        ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+        ASSERT_TRUE(reading.ok()) << reading.message().toStdString();
         const ListSheet& sheet = reading.sheets.at(static_cast<std::size_t>(reading.defaultSheet));
         const ColumnMapping mapping = detectMapping(sheet);
         EXPECT_EQ(mapping.headerRow, 3);

@@ -39,7 +39,7 @@ TEST(XlsxList, SharedInlineNumberAndEmptyCellsOnTheFirstSheetWithData)
     const QByteArray bytes =
         xlsxOf({{QStringLiteral("Portada"), ""}, {QStringLiteral("Personas"), personas}}, strings);
     const ListReading reading = readListBytes(bytes, QStringLiteral("lista.xlsx"));
-    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    ASSERT_TRUE(reading.ok()) << reading.message().toStdString();
     ASSERT_EQ(reading.sheets.size(), 2u);
     EXPECT_EQ(reading.sheets[0].name, QStringLiteral("Portada"));
     EXPECT_FALSE(reading.sheets[0].hasData());
@@ -78,7 +78,7 @@ TEST(OdsList, RepeatedCellsAndRowsAndStoredNumbers)
         "<table:table-row table:number-rows-repeated=\"1048570\"><table:table-cell "
         "table:number-columns-repeated=\"16384\"/></table:table-row></table:table>";
     const ListReading reading = readListBytes(odsOf(tables), QStringLiteral("lista.ods"));
-    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    ASSERT_TRUE(reading.ok()) << reading.message().toStdString();
     ASSERT_EQ(reading.sheets.size(), 2u);
     EXPECT_EQ(reading.defaultSheet, 1);
     EXPECT_EQ(reading.sheets[1].name, QStringLiteral("Lista"));
@@ -118,7 +118,7 @@ TEST(ZipList, KindToldByTheContentNotTheName)
                                       std::pair{moved, "lista.xlsx"}, std::pair{ods, "lista.zip"}}) {
         SCOPED_TRACE(name);
         const ListReading reading = readListBytes(bytes, QString::fromUtf8(name));
-        ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+        ASSERT_TRUE(reading.ok()) << reading.message().toStdString();
         EXPECT_EQ(cellsOf(reading.sheets.at(static_cast<std::size_t>(reading.defaultSheet))),
                   (std::vector<QStringList>{{"Ana"}}));
     }
@@ -162,7 +162,7 @@ TEST(XlsxList, MergedCellsAndDates)
                   "<mergeCell ref=\"G4:G9\"/></mergeCells></worksheet>"}});
     };
     const ListReading reading = readListBytes(book(false), QStringLiteral("lista.xlsx"));
-    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    ASSERT_TRUE(reading.ok()) << reading.message().toStdString();
     const QString title = QStringLiteral("Lista de marzo");
     EXPECT_EQ(cellsOf(reading.sheets.at(0)),
               (std::vector<QStringList>{
@@ -171,7 +171,7 @@ TEST(XlsxList, MergedCellsAndDates)
                   {"Luis", "", "", "", "", "NACIM"},
                   {"Eva", "", "", "", "", "NACIM"}}));
     const ListReading in1904 = readListBytes(book(true), QStringLiteral("lista.xlsx"));
-    ASSERT_TRUE(in1904.ok()) << in1904.error.toStdString();
+    ASSERT_TRUE(in1904.ok()) << in1904.message().toStdString();
     EXPECT_EQ(in1904.sheets.at(0).rows.at(1).cells.value(1), QStringLiteral("01/03/1999"));
 }
 
@@ -193,7 +193,7 @@ TEST(OdsList, MergedCellsAndDates)
         "office:value-type=\"string\"><text:p>Luis</text:p></table:table-cell>"
         "<table:table-cell/><table:covered-table-cell/></table:table-row></table:table>";
     const ListReading reading = readListBytes(odsOf(tables), QStringLiteral("lista.ods"));
-    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    ASSERT_TRUE(reading.ok()) << reading.message().toStdString();
     EXPECT_EQ(cellsOf(reading.sheets.at(0)), (std::vector<QStringList>{{"Personas", "Personas", "Personas"},
                                                                        {"Ana", "28/02/1995", "NACIM"},
                                                                        {"Luis", "", "NACIM"}}));
@@ -315,9 +315,9 @@ TEST(ZipList, BadFilesRefusedWithTheirReason)
         const ListReading reading = readListBytes(c.bytes, QString::fromUtf8(c.name));
         ASSERT_FALSE(reading.ok());
         if (c.expected.endsWith(u'('))
-            EXPECT_TRUE(reading.error.startsWith(c.expected)) << reading.error.toStdString();
+            EXPECT_TRUE(reading.message().startsWith(c.expected)) << reading.message().toStdString();
         else
-            EXPECT_EQ(reading.error, c.expected);
+            EXPECT_EQ(reading.message(), c.expected);
     }
 }
 

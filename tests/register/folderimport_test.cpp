@@ -50,7 +50,8 @@ class FolderImportTest : public registertest::RegisterFixture
     void save(const QString& name, request::Request request, int number, const QString& date)
     {
         request.packageNumber = number;
-        workbook::saveRequest(request, date, inFolder(name), workbook::protectionPassword());
+        ASSERT_TRUE(
+            workbook::saveRequest(request, date, inFolder(name), workbook::protectionPassword()).ok());
     }
 
     void write(const QString& name, const QByteArray& bytes)

@@ -34,7 +34,7 @@ TEST(RequestValue, TheWorkbookAndTheDraftKeepTheSameRequest)
     numbered.packageYear = 2026;
     const QString password = workbook::protectionPassword();
     const QByteArray bytes = workbook::requestBytes(numbered, QStringLiteral("16 / 12 / 2026"), password);
-    const std::unique_ptr<workbook::Workbook> book = workbook::readXls(bytes);
+    const std::unique_ptr<workbook::Workbook> book = workbook::readXls(bytes).value;
     EXPECT_EQ(book->WorkSheets(1).text(7, 6), QStringLiteral("2NACIM,1ANTPEN"));
     EXPECT_EQ(book->WorkSheets(1).text(40, 1), QStringLiteral("12- Trae el original"));
     const workbook::RequestReading reading = workbook::readRequestBytes(bytes, password);

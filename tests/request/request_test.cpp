@@ -54,7 +54,7 @@ TEST(Request, TheWorkbookKeepsEveryPersonAsTheGridShowsIt)
     const Request request = savedRequest();
     const QString password = workbook::protectionPassword();
     const std::unique_ptr<workbook::Workbook> book =
-        workbook::readXls(workbook::requestBytes(request, QStringLiteral("16 / 12 / 2026"), password));
+        workbook::readXls(workbook::requestBytes(request, QStringLiteral("16 / 12 / 2026"), password)).value;
     const workbook::Worksheet& sheet = book->WorkSheets(1);
     EXPECT_EQ(sheet.text(2, 3), QStringLiteral("Dirección provincial de cultura"));
     EXPECT_EQ(sheet.text(50, 6), QStringLiteral("Marta Solís"));
@@ -103,7 +103,7 @@ TEST(Request, AWorkbookKeepsNeitherAttendanceNorTheChosenType)
     written.persons.push_back(datos);
     const QString password = workbook::protectionPassword();
     const QByteArray bytes = workbook::requestBytes(written, QString(), password);
-    EXPECT_EQ(workbook::readXls(bytes)->WorkSheets(1).text(7, 6), QStringLiteral("2AB, 1A  B "));
+    EXPECT_EQ(workbook::readXls(bytes).value->WorkSheets(1).text(7, 6), QStringLiteral("2AB, 1A  B "));
     const workbook::RequestReading reading = workbook::readRequestBytes(bytes, password);
     ASSERT_FALSE(reading.refusal);
     const Request& request = reading.request;

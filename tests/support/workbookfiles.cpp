@@ -24,7 +24,10 @@ std::unique_ptr<Workbook> readWorkbookFile(const QString& fileName)
     const reference::ReadOutcome file = reference::readWholeFile(fileName);
     if (!file.ok)
         throw FileAccessError(reference::reasonSentence(file.reason), file.systemError);
-    return readXls(file.bytes);
+    reference::Result<std::unique_ptr<Workbook>> read = readXls(file.bytes);
+    if (!read.ok())
+        throw WorkbookError(read.message(), read.kind());
+    return std::move(read.value);
 }
 
 QString fileIn(const QTemporaryDir& dir, const char* name, const QByteArray& bytes)

@@ -500,7 +500,7 @@ void paintSheetPage(QPainter& painter, const Worksheet& sheet)
     painter.restore();
 }
 
-QByteArray sheetPdf(const Worksheet& sheet, const QPageLayout& pageLayout)
+reference::Result<QByteArray> sheetPdf(const Worksheet& sheet, const QPageLayout& pageLayout)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -511,10 +511,12 @@ QByteArray sheetPdf(const Worksheet& sheet, const QPageLayout& pageLayout)
         writer.setTitle(QStringLiteral("Modelo de Solicitud de Legalización"));
         QPainter painter;
         if (!painter.begin(&writer))
-            throw WorkbookError(QStringLiteral("No se pudo empezar el documento PDF."));
+            return reference::failure(reference::FailureKind::Other,
+                                      QStringLiteral("No se pudo empezar el documento PDF."));
         paintSheetPage(painter, sheet);
         if (!painter.end())
-            throw WorkbookError(QStringLiteral("No se pudo terminar el documento PDF."));
+            return reference::failure(reference::FailureKind::Other,
+                                      QStringLiteral("No se pudo terminar el documento PDF."));
     }
     return buffer.data();
 }

@@ -3,6 +3,7 @@
 // shrunk to fit the page and centred across it.
 #pragma once
 
+#include "reference/result.h"
 #include "workbook/spreadsheet.h"
 
 #include <QByteArray>
@@ -78,7 +79,8 @@ QPageLayout requestPageLayout();
 void paintSheetPage(QPainter& painter, const Worksheet& sheet);
 
 // The sheet as a one-page PDF document on `pageLayout`, the request's page unless a printer asks
-// for another. Raises WorkbookError when the document cannot be made.
-QByteArray sheetPdf(const Worksheet& sheet, const QPageLayout& pageLayout = requestPageLayout());
+// for another. Fails (kind Other) when the document cannot be made.
+reference::Result<QByteArray> sheetPdf(const Worksheet& sheet,
+                                       const QPageLayout& pageLayout = requestPageLayout());
 
 } // namespace workbook::render

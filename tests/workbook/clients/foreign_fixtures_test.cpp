@@ -288,15 +288,12 @@ class RefusedFile : public testing::TestWithParam<RefusedCase>
 {
 };
 
-TEST_P(RefusedFile, RaisesWorkbookErrorWithAMessage)
+TEST_P(RefusedFile, FailsWithAMessage)
 {
     ASSERT_FALSE(GetParam().bytes.isEmpty());
-    try {
-        readXls(GetParam().bytes);
-        FAIL() << "read without error";
-    } catch (const WorkbookError& error) {
-        EXPECT_FALSE(error.message().isEmpty());
-    }
+    const auto read = readXls(GetParam().bytes);
+    ASSERT_FALSE(read.ok()) << "read without error";
+    EXPECT_FALSE(read.message().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RefusedFile,

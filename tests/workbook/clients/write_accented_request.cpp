@@ -48,11 +48,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: write_accented_request OUT.xls\n");
         return 2;
     }
-    try {
+    const reference::Result<> saved =
         workbook::saveRequest(accentedRequest(), QStringLiteral("09 / 11 / 2024"),
                               QString::fromLocal8Bit(argv[1]), workbook::protectionPassword());
-    } catch (const workbook::WorkbookError& error) {
-        std::fprintf(stderr, "%s\n", qPrintable(error.message()));
+    if (!saved.ok()) {
+        std::fprintf(stderr, "%s\n", qPrintable(saved.message()));
         return 2;
     }
     return 0;

@@ -156,17 +156,14 @@ TEST(BadInput, EachDamageGivesAClearError)
     for (const BadFile& bad : badFiles()) {
         SCOPED_TRACE(bad.what);
         const QByteArray bytes = bad.bytes();
-        try {
-            workbook::readXls(bytes);
-            ADD_FAILURE() << "read without error";
-        } catch (const workbook::WorkbookError& error) {
-            EXPECT_TRUE(error.message().contains(QLatin1String(bad.message)))
-                << error.message().toStdString();
-        }
+        const auto read = workbook::readXls(bytes);
+        EXPECT_EQ(read.kind(), reference::FailureKind::NotAWorkbook);
+        EXPECT_TRUE(read.message().contains(QLatin1String(bad.message))) << read.message().toStdString();
     }
 }
 
-// Truncating a valid file anywhere, or flipping any byte of it, gives a workbook or a WorkbookError.
+// Truncating a valid file anywhere, or flipping any byte of it, gives a workbook or a failure that
+// says why.
 TEST(BadInput, EveryTruncationAndByteFlipIsHandled)
 {
     const QByteArray file = compoundFile(workbookStream(
@@ -175,18 +172,13 @@ TEST(BadInput, EveryTruncationAndByteFlipIsHandled)
               record(RecordId::MulRk, cell(1, 0).left(4) + u16(15) + u32(6) + u16(15) + u32(10) + u16(1))}},
         sst({"uno", "dos"})));
     for (qsizetype cut = 0; cut < file.size(); cut += 7) {
-        try {
-            workbook::readXls(file.left(cut));
-        } catch (const workbook::WorkbookError&) {
-        }
+        const auto read = workbook::readXls(file.left(cut));
+        EXPECT_TRUE(read.ok() ? read.value != nullptr : !read.message().isEmpty()) << cut;
     }
     for (qsizetype at = 0; at < file.size(); ++at) {
         QByteArray flipped = file;
         flipped[at] = static_cast<char>(flipped[at] ^ 0xA5);
-        try {
-            workbook::readXls(flipped);
-        } catch (const workbook::WorkbookError&) {
-        }
+        const auto read = workbook::readXls(flipped);
+        EXPECT_TRUE(read.ok() ? read.value != nullptr : !read.message().isEmpty()) << at;
     }
-    SUCCEED();
 }

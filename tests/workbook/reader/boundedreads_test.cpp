@@ -81,7 +81,7 @@ TEST(BoundedReads, FuzzFindingsEndInAnError)
         QFile file(findings.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = exactCopy(file.readAll());
-        EXPECT_THROW(workbook::readXls(bytes), WorkbookError);
+        EXPECT_EQ(workbook::readXls(bytes).kind(), reference::FailureKind::NotAWorkbook);
         EXPECT_THROW(CompoundReader{bytes}, WorkbookError);
         const workbook::RequestReading reading =
             workbook::readRequestBytes(bytes, QStringLiteral("12345678"));

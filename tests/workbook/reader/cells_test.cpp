@@ -101,8 +101,9 @@ TEST(CellRecords, EachKindReadsAsItsValueAndText)
         records += c.records;
     // A cell beyond column IV cannot be shown: it is dropped, the rest of the sheet still read.
     records += record(RecordId::Number, cell(0, 300) + f64(1));
-    const auto book = workbook::readXls(
-        compoundFile(workbookStream({{"Hoja1", records}}, sst({"Nombre", "Organización"}))));
+    const auto book =
+        workbook::readXls(compoundFile(workbookStream({{"Hoja1", records}}, sst({"Nombre", "Organización"}))))
+            .value;
     const workbook::Worksheet& sheet = book->WorkSheets(1);
     for (const CellCase& c : cellCases()) {
         SCOPED_TRACE(c.what);

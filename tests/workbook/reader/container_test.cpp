@@ -44,16 +44,19 @@ TEST(CompoundFile, StreamNamesCompareWithoutCase)
 {
     const QByteArray stream =
         workbookStream({{"Hoja1", record(RecordId::Label, cell(0, 0) + compressedString("sí"))}});
-    const auto book = workbook::readXls(compoundFile(
-        {{QStringLiteral("\x05SummaryInformation"), patterned(200)}, {QStringLiteral("WORKBOOK"), stream}}));
+    const auto book =
+        workbook::readXls(compoundFile({{QStringLiteral("\x05SummaryInformation"), patterned(200)},
+                                        {QStringLiteral("WORKBOOK"), stream}}))
+            .value;
     EXPECT_EQ(book->WorkSheets(1).text(1, 1), QStringLiteral("sí"));
 }
 
 TEST(CompoundFile, WorkbookIsPreferredOverBook)
 {
     const QByteArray stream = workbookStream({{"Hoja1", {}}});
-    const auto book = workbook::readXls(
-        compoundFile({{QStringLiteral("Book"), QByteArray(100, 'x')}, {QStringLiteral("Workbook"), stream}}));
+    const auto book = workbook::readXls(compoundFile({{QStringLiteral("Book"), QByteArray(100, 'x')},
+                                                      {QStringLiteral("Workbook"), stream}}))
+                          .value;
     EXPECT_EQ(book->sheetCount(), 1);
 }
 
@@ -65,5 +68,5 @@ TEST(CompoundFile, DeepDirectoryTreeIsWalkedWithoutRecursion)
     const RawCompound raw = rawCompoundFile(stream, 50'000);
     const CompoundReader reader(raw.bytes);
     EXPECT_EQ(reader.streamNames().size(), 50'001);
-    EXPECT_EQ(workbook::readXls(raw.bytes)->WorkSheets(1).text(1, 1), "1");
+    EXPECT_EQ(workbook::readXls(raw.bytes).value->WorkSheets(1).text(1, 1), "1");
 }

@@ -150,7 +150,7 @@ TEST(EncryptedWorkbook, DefaultPasswordOpensEveryRc4Form)
 {
     for (const Scheme scheme : {Scheme::Standard, Scheme::CryptoApi40, Scheme::CryptoApi128}) {
         SCOPED_TRACE(static_cast<int>(scheme));
-        const auto book = workbook::readXls(encryptedWorkbook(scheme, kVelvet));
+        const auto book = workbook::readXls(encryptedWorkbook(scheme, kVelvet)).value;
         ASSERT_EQ(book->sheetCount(), 2);
         EXPECT_EQ(book->WorkSheets(2).name(), QStringLiteral("Oculta")); // names stay readable
         EXPECT_TRUE(book->ProtectStructure());
@@ -179,11 +179,8 @@ TEST(EncryptedWorkbook, RefusedWhenTheDefaultPasswordCannotOpenIt)
     };
     for (const auto& [what, file] : files) {
         SCOPED_TRACE(what);
-        try {
-            workbook::readXls(file);
-            ADD_FAILURE() << "read without error";
-        } catch (const workbook::WorkbookError& error) {
-            EXPECT_EQ(error.message(), message);
-        }
+        const auto read = workbook::readXls(file);
+        EXPECT_EQ(read.kind(), reference::FailureKind::Encrypted);
+        EXPECT_EQ(read.message(), message);
     }
 }

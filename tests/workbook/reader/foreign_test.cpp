@@ -80,7 +80,7 @@ TEST_F(ForeignWorkbooks, RequestCellsAndProtectionReadBack)
     };
     for (const ForeignCase& c : cases) {
         SCOPED_TRACE(c.file);
-        const auto book = workbook::readXls(fixture(QLatin1String(c.file)));
+        const auto book = workbook::readXls(fixture(QLatin1String(c.file))).value;
         workbook::Worksheet& sheet = book->WorkSheets(1);
         for (const auto& [row, column, text] : kRequest3)
             EXPECT_EQ(sheet.text(row, column), text) << row << "," << column;
@@ -97,7 +97,7 @@ TEST_F(ForeignWorkbooks, RequestCellsAndProtectionReadBack)
 
 TEST_F(ForeignWorkbooks, NumbersFormulasAndTruthValues)
 {
-    const auto book = workbook::readXls(fixture(QStringLiteral("lo_numbers.xls")));
+    const auto book = workbook::readXls(fixture(QStringLiteral("lo_numbers.xls"))).value;
     const workbook::Worksheet& sheet = book->WorkSheets(1);
     const std::vector<std::tuple<int, int, QString>> cells = {
         {3, 3, "23"},    {7, 5, "85020312345"}, {8, 7, "0"},   {39, 7, "4"},
@@ -112,7 +112,7 @@ TEST_F(ForeignWorkbooks, NumbersFormulasAndTruthValues)
 
 TEST_F(ForeignWorkbooks, LongStringsSplitOverContinueRecords)
 {
-    const auto book = workbook::readXls(fixture(QStringLiteral("lo_long_accented.xls")));
+    const auto book = workbook::readXls(fixture(QStringLiteral("lo_long_accented.xls"))).value;
     const workbook::Worksheet& sheet = book->WorkSheets(1);
     EXPECT_EQ(sheet.text(40, 1), QStringLiteral("1- ") + QStringLiteral("Añoranza ¿útil? ").repeated(600));
     EXPECT_EQ(sheet.text(41, 1), QStringLiteral("2- ") + QStringLiteral("Ő€ ñandú ").repeated(700));
@@ -125,17 +125,21 @@ TEST_F(ForeignWorkbooks, LongStringsSplitOverContinueRecords)
 
 TEST_F(ForeignWorkbooks, UnreadableFilesSayWhy)
 {
-    const std::vector<std::pair<const char*, QString>> cases = {
-        {"poi_realpassword.xls", QStringLiteral("The workbook is encrypted with a password")},
-        {"gnumeric_biff5.xls", QStringLiteral("The file is an Excel 5.0/95 workbook, which cannot be read")},
+    const struct {
+        const char* file;
+        reference::FailureKind kind;
+        QString message;
+    } cases[] = {
+        {"poi_realpassword.xls", reference::FailureKind::Encrypted,
+         QStringLiteral("The workbook is encrypted with a password")},
+        {"gnumeric_biff5.xls", reference::FailureKind::NotAWorkbook,
+         QStringLiteral("The file is an Excel 5.0/95 workbook, which cannot be read")},
     };
-    for (const auto& [file, message] : cases) {
-        SCOPED_TRACE(file);
-        try {
-            workbook::readXls(fixture(QLatin1String(file)));
-            ADD_FAILURE() << "read without error";
-        } catch (const workbook::WorkbookError& error) {
-            EXPECT_EQ(error.message(), message);
-        }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto read = workbook::readXls(fixture(QLatin1String(c.file)));
+        EXPECT_EQ(read.kind(), c.kind);
+        EXPECT_EQ(read.message(), c.message);
+        EXPECT_EQ(read.value, nullptr);
     }
 }

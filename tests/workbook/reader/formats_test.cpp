@@ -45,7 +45,7 @@ TEST(ReadFormats, TheSavedFormReadsBackWithEveryFormatWidthAndHeight)
     workbook::Worksheet& sheet = app.WorkBooks().Add(1).WorkSheets(1);
     workbook::Plantilla(app);
     workbook::fillRequest(sheet, threePersons());
-    const auto read = workbook::readXls(workbook::writeXls(app.WorkBooks()(1)));
+    const auto read = workbook::readXls(workbook::writeXls(app.WorkBooks()(1))).value;
     const workbook::Worksheet& back = read->WorkSheets(1);
 
     for (int row = 1; row <= 53; ++row) {
@@ -73,7 +73,7 @@ TEST(ReadFormats, CellsShareTheFormatOfTheirRecordUntilOneIsChanged)
     workbook::Application app;
     app.WorkBooks().Add(1);
     workbook::Plantilla(app);
-    const auto read = workbook::readXls(workbook::writeXls(app.WorkBooks()(1)));
+    const auto read = workbook::readXls(workbook::writeXls(app.WorkBooks()(1))).value;
     workbook::Worksheet& back = read->WorkSheets(1);
     const auto& cells = back.cells();
     ASSERT_EQ(cells.at({20, 3}).format.get(), cells.at({21, 3}).format.get());
@@ -86,7 +86,7 @@ TEST(ReadFormats, LibreOfficeRequestKeepsItsFontsAndWidths)
 {
     QFile file(QStringLiteral(OSTREVIA_TEST_DATA "/workbook/data/foreign/lo_request3_protected.xls"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const auto read = workbook::readXls(file.readAll());
+    const auto read = workbook::readXls(file.readAll()).value;
     const workbook::Worksheet& sheet = read->WorkSheets(1);
     EXPECT_EQ(sheet.standardFont().name, QStringLiteral("DejaVu Sans"));
     EXPECT_TRUE(formatOf(sheet, 1, 2).font.bold);
@@ -126,7 +126,8 @@ TEST(ReadFormats, RecordsOfFormatsWidthsAndHeights)
         record(RecordId::Label, u16(0) + u16(0) + u16(16) + compressedString("Título")) +
         record(RecordId::MulBlank, u16(5) + u16(1) + u16(16) + u16(15) + u16(16) + u16(3)) +
         record(RecordId::Blank, u16(6) + u16(0) + u16(15));
-    const auto read = workbook::readXls(compoundFile(workbookStream({{"Hoja1", sheetRecords}}, {}, globals)));
+    const auto read =
+        workbook::readXls(compoundFile(workbookStream({{"Hoja1", sheetRecords}}, {}, globals))).value;
     const workbook::Worksheet& sheet = read->WorkSheets(1);
 
     CellFormat expected;

@@ -50,7 +50,7 @@ TEST(ListCells, ValuesWithTheirNumberFormatsAndMergedRanges)
                              record(RecordId::Number, at(0, 1, 2) + f64(1)) +
                              record(RecordId::Number, at(1, 0, 0) + f64(1010112345)) +
                              mergedCells({{0, 0, 2, 4}, {3, 6, 1, 1}}, 2) + mergedCells({{9, 9, 0, 0}}, 1);
-    const workbook::ListWorkbook book = workbook::readXlsCells(workbookWith(sheet));
+    const workbook::ListWorkbook book = workbook::readXlsCells(workbookWith(sheet)).value;
     EXPECT_TRUE(book.dates1904);
     ASSERT_EQ(book.formatCodes.count(164), 1u);
     EXPECT_EQ(book.formatCodes.at(164), QStringLiteral("dd/mm/yyyy"));
@@ -68,5 +68,5 @@ TEST(ListCells, ValuesWithTheirNumberFormatsAndMergedRanges)
 TEST(ListCells, MergedCellsCountingMoreRangesThanTheRecordHoldsAreRefused)
 {
     const QByteArray sheet = mergedCells({{0, 0, 0, 1}}, 3);
-    EXPECT_THROW(workbook::readXlsCells(workbookWith(sheet)), workbook::WorkbookError);
+    EXPECT_EQ(workbook::readXlsCells(workbookWith(sheet)).kind(), reference::FailureKind::NotAWorkbook);
 }

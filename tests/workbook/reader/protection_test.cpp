@@ -20,7 +20,7 @@ struct ProtectionCase {
 
 std::unique_ptr<workbook::Workbook> readSheet(const QByteArray& records, const QByteArray& globals = {})
 {
-    return workbook::readXls(compoundFile(workbookStream({{"Hoja1", records}}, {}, globals)));
+    return workbook::readXls(compoundFile(workbookStream({{"Hoja1", records}}, {}, globals))).value;
 }
 
 } // namespace

@@ -26,7 +26,7 @@ TEST(WriterRoundTrip, ProtectedWorkbookReadsBackEveryValue)
     sheet.Protect(QStringLiteral("58302417"));
     book.Protect(QStringLiteral("58302417"));
 
-    const auto read = workbook::readXls(workbook::writeXls(book));
+    const auto read = workbook::readXls(workbook::writeXls(book)).value;
     ASSERT_EQ(read->sheetCount(), 1);
     const workbook::Worksheet& back = read->WorkSheets(1);
     EXPECT_EQ(back.name(), QStringLiteral("Hoja1"));

@@ -25,7 +25,7 @@ TEST(Sheets, EveryWorksheetInListOrderHiddenIncludedChartsSkipped)
         {"Oculta", number(0, 0, 2), 0, 1}, // hidden
         {"Muy oculta", number(0, 0, 3), 0, 2},
     };
-    const auto book = workbook::readXls(compoundFile(workbookStream(sheets)));
+    const auto book = workbook::readXls(compoundFile(workbookStream(sheets))).value;
     ASSERT_EQ(book->sheetCount(), 3);
     const QStringList expected = {"Primera", "Oculta", "Muy oculta"};
     for (int i = 1; i <= 3; ++i) {
@@ -40,8 +40,10 @@ TEST(Sheets, EmbeddedChartBlocksAreSkipped)
     // and its EOF does not end the sheet.
     const QByteArray chart =
         bof(0x0020) + number(0, 0, 99) + bof(0x0020) + record(RecordId::Eof) + record(RecordId::Eof);
-    const auto book = workbook::readXls(
-        compoundFile(workbookStream({{"Hoja1", number(0, 1, 1) + chart + number(0, 2, 2)}})));
+    const auto book =
+        workbook::readXls(
+            compoundFile(workbookStream({{"Hoja1", number(0, 1, 1) + chart + number(0, 2, 2)}})))
+            .value;
     const workbook::Worksheet& sheet = book->WorkSheets(1);
     EXPECT_EQ(sheet.text(1, 1), QString());
     EXPECT_EQ(sheet.text(1, 2), "1");
@@ -52,13 +54,13 @@ TEST(Sheets, ZeroRecordsAndPaddingAfterTheLastEofAreIgnored)
 {
     QByteArray stream = workbookStream({{"Hoja1", record(0, {}) + number(4, 4, 5)}});
     stream += QByteArray(5000, '\0'); // writers pad the stream to reach regular sectors
-    const auto book = workbook::readXls(compoundFile(stream));
+    const auto book = workbook::readXls(compoundFile(stream)).value;
     EXPECT_EQ(book->WorkSheets(1).text(5, 5), "5");
 }
 
 TEST(Sheets, WorkbookWithoutWorksheetsHasNoSheets)
 {
-    const auto book = workbook::readXls(compoundFile(workbookStream({{"Gráfico", {}, 2}})));
+    const auto book = workbook::readXls(compoundFile(workbookStream({{"Gráfico", {}, 2}}))).value;
     EXPECT_EQ(book->sheetCount(), 0);
     EXPECT_THROW(book->WorkSheets(1), workbook::WorkbookError);
 }

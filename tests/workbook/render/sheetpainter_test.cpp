@@ -182,7 +182,7 @@ std::unique_ptr<Workbook> savedRequest(int persons, const std::function<QString(
         for (qsizetype n = 1; n <= lines.size(); ++n)
             book.WorkSheets(1).Cells(39 + static_cast<int>(n), 1).setValue(lines[n - 1]);
     }
-    return readXls(writeXls(book));
+    return readXls(writeXls(book)).value;
 }
 
 QString note(int k)
@@ -301,7 +301,7 @@ TEST(SheetPainter, TextsRunOverEmptyNeighboursStopAtFilledOnesAndWhiteOnesDoNotS
 TEST(SheetPainter, PdfIsOneLetterPage)
 {
     Form form;
-    const QByteArray pdf = sheetPdf(*form.sheet);
+    const QByteArray pdf = sheetPdf(*form.sheet).value;
     ASSERT_TRUE(pdf.startsWith("%PDF-"));
     EXPECT_EQ(QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))), 1);
     EXPECT_TRUE(QString::fromLatin1(pdf).contains(
@@ -319,7 +319,7 @@ TEST(SheetPainter, ATextTooWideForItsRoomIsDrawnWholeAndSmallerNeverCut)
     // The organisation runs over the hidden flag and marker, which do not show on paper.
     sheet.Cells(2, 3).setValue(QStringLiteral("Instituto superior de cerámica artística del valle"));
     sheet.Cells(2, 5).setValue(1);
-    const QString page = pdfText(sheetPdf(sheet));
+    const QString page = pdfText(sheetPdf(sheet).value);
     EXPECT_TRUE(page.contains(remark.simplified())) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("Paralelepípedo rectangular 7"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("Instituto superior de cerámica artística del valle")))
@@ -418,7 +418,7 @@ TEST(RequestPage, ARemarkLineFitsWhenThePageDrawsItAtTheFormsSize)
     const auto lastWordRight = [&](const QString& line) {
         Form drawn;
         drawn.sheet->Cells(40, 1).setValue(line);
-        const QList<PdfWord> words = pdfWords(sheetPdf(*drawn.sheet));
+        const QList<PdfWord> words = pdfWords(sheetPdf(*drawn.sheet).value);
         double right = 0;
         for (const PdfWord& word : words) {
             if (word.box.top() > map.pointY(map.top(40)) &&

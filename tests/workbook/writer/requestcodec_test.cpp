@@ -121,7 +121,7 @@ TEST(RequestCodec, EveryGeneratedRequestReadsBackAsWritten)
         const QByteArray bytes = requestBytes(written, QStringLiteral("05 / 03 / 2024"), kPassword);
         const RequestReading read = readRequestBytes(bytes, kPassword);
         ASSERT_FALSE(read.refusal) << read.refusal->detail.toStdString();
-        ASSERT_EQ(readRequestSheet(readXls(bytes)->WorkSheets(1)), read.request) << "round " << round;
+        ASSERT_EQ(readRequestSheet(readXls(bytes).value->WorkSheets(1)), read.request) << "round " << round;
         ASSERT_EQ(read.savedOn, QDate(2024, 3, 5)) << "round " << round;
         ASSERT_TRUE(sameOnForm(read.request, written)) << "round " << round;
         ASSERT_EQ(read.request, written) << "round " << round << "\nwritten:\n"
@@ -148,7 +148,7 @@ TEST(RequestCodec, TheOlderRemarkLayoutIsToldAndItsProcessorCellIsNoName)
     const RequestReading read = readRequestBytes(bytes, kPassword);
     ASSERT_FALSE(read.refusal);
     EXPECT_TRUE(read.olderRemarkLayout);
-    EXPECT_TRUE(olderRemarkLayout(readXls(bytes)->WorkSheets(1)));
+    EXPECT_TRUE(olderRemarkLayout(readXls(bytes).value->WorkSheets(1)));
     EXPECT_EQ(read.request.processor, QString());
     EXPECT_EQ(read.request.requester, content.requester);
     ASSERT_EQ(read.request.persons.size(), 14U);
@@ -189,7 +189,7 @@ TEST(RequestCodec, TheNumberAndTheDateAreReadWithTheRequest)
         EXPECT_EQ(read.savedOn, c.date);
         EXPECT_EQ(read.request.packageYear, c.date.isValid() ? c.date.year() : 0);
         EXPECT_EQ(read.request.persons.size(), 2U);
-        const Request sheet = readRequestSheet(readXls(bytes)->WorkSheets(1));
+        const Request sheet = readRequestSheet(readXls(bytes).value->WorkSheets(1));
         EXPECT_EQ(sheet.packageNumber, c.number);
         EXPECT_EQ(sheet.packageYear, read.request.packageYear);
     }

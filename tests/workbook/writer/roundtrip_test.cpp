@@ -31,7 +31,7 @@ TEST(RoundTrip, FullFormReadsBackCellForCell)
     RequestContent content = writertest::sampleContent(30);
     content.personRows[7][1] = QStringLiteral("Ĉiuj 李 Ωmega");
     const Workbook& book = writertest::buildForm(app, content, protectionPassword());
-    const std::unique_ptr<Workbook> read = readXls(writeXls(book));
+    const std::unique_ptr<Workbook> read = readXls(writeXls(book)).value;
 
     ASSERT_EQ(read->sheetCount(), 1);
     Worksheet& sheet = read->WorkSheets(1);
@@ -69,7 +69,7 @@ TEST(RoundTrip, ValuesOfEveryKindAndLongStrings)
         sheet.setCellValue(static_cast<int>(i) + 1, 1, values[i]);
     sheet.Protect(QString());
 
-    const std::unique_ptr<Workbook> read = readXls(writeXls(book));
+    const std::unique_ptr<Workbook> read = readXls(writeXls(book)).value;
     Worksheet& back = read->WorkSheets(1);
     for (std::size_t i = 0; i < values.size(); ++i)
         EXPECT_EQ(back.text(static_cast<int>(i) + 1, 1), displayText(values[i])) << "row " << i + 1;
@@ -83,7 +83,7 @@ TEST(RoundTrip, SeveralSheetsKeepTheirOrder)
     Workbook book;
     book.addSheet(QStringLiteral("Primera")).Cells(1, 1).setValue("uno");
     book.addSheet(QStringLiteral("Segunda")).Cells(2, 2).setValue("dos");
-    const std::unique_ptr<Workbook> read = readXls(writeXls(book));
+    const std::unique_ptr<Workbook> read = readXls(writeXls(book)).value;
     ASSERT_EQ(read->sheetCount(), 2);
     EXPECT_EQ(read->WorkSheets(1).text(1, 1), QStringLiteral("uno"));
     EXPECT_EQ(read->WorkSheets(2).text(2, 2), QStringLiteral("dos"));

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -45,11 +47,78 @@ TEST(SaveAs, SaveRequestWritesAProtectedWorkbookAndReplacesAFile)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("solicitud.xls"));
     writeFile(path, "old contents");
-    saveRequest(writertest::sampleContent(2), path, protectionPassword());
+    ASSERT_TRUE(saveRequest(writertest::sampleContent(2), path, protectionPassword()).ok());
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("solicitud.xls")});
-    const std::unique_ptr<Workbook> read = readXls(readAll(path));
+    const std::unique_ptr<Workbook> read = readXls(readAll(path)).value;
     EXPECT_TRUE(read->WorkSheets(1).ProtectContents());
     EXPECT_EQ(read->WorkSheets(1).text(8, 2), QStringLiteral("Nombre 1"));
+}
+
+// A save that cannot be made says why with a kind the caller acts on, and leaves the file that
+// was there byte for byte: a missing folder and a file name that is a folder are the system's
+// (Io, with its error number), a caller's step that says no stops it (Stopped, nothing to show),
+// a content the form cannot hold is the caller's own mistake (Other).
+TEST(SaveAs, SaveRequestFailuresCarryTheirKindAndKeepTheFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString kept = dir.filePath(QStringLiteral("solicitud.xls"));
+    writeFile(kept, "previous request");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("carpeta.xls")));
+    workbook::RequestContent wordCount = writertest::sampleContent(2);
+    wordCount.personRows[1][6] = QStringLiteral("dos");
+    const auto refuse = [](const QByteArray&) { return false; };
+    const struct {
+        const char* what;
+        workbook::RequestContent content;
+        QString file;
+        std::function<bool(const QByteArray&)> beforeCommit;
+        reference::FailureKind kind;
+        int systemError;
+        QString message;
+    } cases[] = {
+        {"missing folder",
+         writertest::sampleContent(1),
+         dir.filePath(QStringLiteral("no/existe/x.xls")),
+         {},
+         reference::FailureKind::Io,
+         ENOENT,
+         QStringLiteral("El archivo o la carpeta no existe.")},
+        {"name of a folder",
+         writertest::sampleContent(1),
+         dir.filePath(QStringLiteral("carpeta.xls")),
+         {},
+         reference::FailureKind::Io,
+         EISDIR,
+         QStringLiteral("Es una carpeta, no un archivo.")},
+        {"the caller's step says no", writertest::sampleContent(1), kept, refuse,
+         reference::FailureKind::Stopped, 0, QString()},
+        {"more persons than rows",
+         writertest::sampleContent(31),
+         kept,
+         {},
+         reference::FailureKind::Other,
+         0,
+         QStringLiteral("Una solicitud tiene como máximo 30 personas, no 31")},
+        {"a count in words",
+         wordCount,
+         kept,
+         {},
+         reference::FailureKind::Other,
+         0,
+         QStringLiteral("'dos' no es un número entero válido")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const reference::Result<> saved =
+            saveRequest(c.content, c.file, protectionPassword(), c.beforeCommit);
+        EXPECT_EQ(saved.kind(), c.kind);
+        EXPECT_EQ(saved.failed.systemError, c.systemError);
+        EXPECT_EQ(saved.message(), c.message);
+        EXPECT_EQ(readAll(kept), "previous request");
+        EXPECT_EQ(entries(dir.path()),
+                  (QStringList{QStringLiteral("carpeta.xls"), QStringLiteral("solicitud.xls")}));
+    }
 }
 
 TEST(SaveAs, NameThatIsAFolderRaisesAndKeepsIt)
@@ -115,16 +184,14 @@ TEST(SaveAs, FullDiskRaisesAndKeepsTheExistingWorkbook)
         GTEST_SKIP() << "a tmpfs can be mounted only by the superuser; the read-only folder test covers "
                         "failed writes here";
     const QString path = disk.path(QStringLiteral("old.xls"));
-    saveRequest(writertest::sampleContent(1), path, protectionPassword());
+    ASSERT_TRUE(saveRequest(writertest::sampleContent(1), path, protectionPassword()).ok());
     const QByteArray old = readAll(path);
     ASSERT_TRUE(disk.fill(4096));
 
-    try {
-        saveRequest(writertest::sampleContent(30), path, protectionPassword());
-        ADD_FAILURE() << "saving onto a full disk reported success";
-    } catch (const WorkbookError& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("No queda espacio en el disco."));
-    }
+    const reference::Result<> saved = saveRequest(writertest::sampleContent(30), path, protectionPassword());
+    EXPECT_EQ(saved.kind(), reference::FailureKind::Io);
+    EXPECT_EQ(saved.failed.systemError, ENOSPC);
+    EXPECT_EQ(saved.message(), QStringLiteral("No queda espacio en el disco."));
     EXPECT_EQ(readAll(path), old);
     EXPECT_EQ(entries(disk.path()), (QStringList{QStringLiteral(".filler"), QStringLiteral("old.xls")}));
 
