@@ -189,10 +189,12 @@ TEST_F(DraftKeeperTest, ADraftMarkedSavingIsOfferedOnlyWhenItsWorkbookDidNotLand
             onScreen.packageYear = 2026;
             const bool written =
                 workbook::saveRequest(onScreen, workbook::formatSaveDate(now.date()), workbookFile,
-                                      workbook::protectionPassword(), [&](const QByteArray& bytes) {
+                                      workbook::protectionPassword(),
+                                      [&](const QByteArray& bytes) {
                                           keeper.markSaving(onScreen, workbookFile, 7, bytes);
                                           return c.workbookLands;
-                                      });
+                                      })
+                    .ok();
             ASSERT_EQ(written, c.workbookLands);
             const std::optional<request::RequestDraft> marked = draftOnDisk();
             ASSERT_TRUE(marked && marked->saving);
