@@ -102,7 +102,7 @@ void TForm1::keepDraft()
         return;
     request::RequestDraft draft = currentDraft();
     // A request saved or opened and not changed since is kept by its file.
-    if (draft.request.persons.empty() || m_settled == request::fromDraft(draft)) {
+    if (draft.request.persons.empty() || m_files->settled() == request::fromDraft(draft)) {
         m_draftStore->remove();
         m_lastDraft.reset();
         return;
