@@ -378,8 +378,8 @@ void TForm1::FormCreate()
     LLenarComboBox();
     LLenarComboDocumentos();
     removeLeftovers();
-    if (!m_files->numbers().start())
-        showStartupError(m_files->numbers().errorString());
+    if (const reference::Result<> started = m_files->numbers().start(); !started.ok())
+        showStartupError(started.message());
     for (int i = 0; i < ComboBox3->count(); ++i) {
         if (QString::compare(ComboBox3->itemText(i), m_files->numbers().organisation(),
                              Qt::CaseInsensitive) == 0) {
@@ -453,8 +453,8 @@ void TForm1::FormClose()
         m_draftStore->release();
         m_draftDisabled = true;
     }
-    if (!m_files->numbers().saveAtClose())
-        throw std::runtime_error(m_files->numbers().errorString().toStdString());
+    if (const reference::Result<> saved = m_files->numbers().saveAtClose(); !saved.ok())
+        throw std::runtime_error(saved.message().toStdString());
 }
 
 void TForm1::settleRequest()

@@ -19,8 +19,6 @@ namespace
 {
 
 const QString kMsgGuardarCambios = QStringLiteral("¿ Desea guardar los cambios efectuados ?");
-const QString kMsgNumeroEnOtraCopia =
-    QStringLiteral("El número de paquete %1 acaba de usarse en otra copia del programa.");
 
 // "description|pattern" as Qt's file dialogs take it: "description (pattern)".
 QString qtFilter(const QString& filter)
@@ -95,13 +93,13 @@ RequestFiles::SaveOutcome RequestFiles::save(const request::Request& onScreen,
     // opened from a workbook is proposed its own number and file; any other the first number at or
     // above the settings' next one that the register does not hold for this year.
     reference::PackageNumbers& shared = numbers();
-    const std::optional<int> next = shared.proposed();
-    if (!next) {
-        m_questions.showError(shared.errorString());
+    const reference::Result<int> next = shared.proposed();
+    if (!next.ok()) {
+        m_questions.showError(next.message());
         return SaveOutcome::CheckFailed;
     }
     const int ownNumber = m_openedNumber;
-    int number = ownNumber > 0 ? ownNumber : m_keeper.unregisteredPackageNumber(*next);
+    int number = ownNumber > 0 ? ownNumber : m_keeper.unregisteredPackageNumber(next.value);
     switch (acceptPackageNumber(number, ownNumber, true)) {
     case Accepted::Yes:
         break;
@@ -138,7 +136,15 @@ RequestFiles::SaveOutcome RequestFiles::save(const request::Request& onScreen,
         // clerk says so.
         if (!m_keeper.packageNumberMayRepeat(confirmed, registry::registeredPath(fileName)))
             return SaveOutcome::Cancelled;
-        reference::Reservation reservation = reference::Reservation::Failed;
+        // Another copy that noted the number since the check stops the write (the number is then
+        // named), as does a settings file that cannot be written.
+        reference::Result<> reservation;
+        const auto landing = [&](const QByteArray& bytes) {
+            if (hooks.beforeLanding)
+                hooks.beforeLanding(fileName, confirmed, bytes);
+            reservation = ownNumberKept ? reference::Result<>() : shared.noteUsed(confirmed);
+            return reservation.ok();
+        };
         bool written = false;
         QString writeError;
         runBusy(hooks.whileBusy, [&] {
@@ -148,14 +154,7 @@ RequestFiles::SaveOutcome RequestFiles::save(const request::Request& onScreen,
             saved.packageYear = m_clock.year();
             try {
                 written = workbook::saveRequest(saved, workbook::formatSaveDate(m_clock.today()), fileName,
-                                                workbook::protectionPassword(), [&](const QByteArray& bytes) {
-                                                    if (hooks.beforeLanding)
-                                                        hooks.beforeLanding(fileName, confirmed, bytes);
-                                                    reservation = ownNumberKept
-                                                                      ? reference::Reservation::Noted
-                                                                      : shared.noteUsed(confirmed);
-                                                    return reservation == reference::Reservation::Noted;
-                                                });
+                                                workbook::protectionPassword(), landing);
             } catch (const workbook::WorkbookError& error) {
                 writeError = error.message();
             }
@@ -168,8 +167,8 @@ RequestFiles::SaveOutcome RequestFiles::save(const request::Request& onScreen,
         }
         if (written)
             break;
-        if (reservation == reference::Reservation::TakenByAnotherCopy) {
-            m_questions.inform(kMsgNumeroEnOtraCopia.arg(confirmed));
+        if (reservation.kind() == reference::FailureKind::Stopped) {
+            m_questions.inform(reservation.message());
             const std::optional<int> answer =
                 askPackageNumber(m_keeper.unregisteredPackageNumber(shared.next()));
             if (!answer)
@@ -179,7 +178,7 @@ RequestFiles::SaveOutcome RequestFiles::save(const request::Request& onScreen,
         }
         m_questions.showError(QStringLiteral("No se pudo guardar la solicitud en %1: no se pudo anotar el "
                                              "número del paquete en la configuración.\n%2")
-                                  .arg(fileName, shared.errorString()));
+                                  .arg(fileName, reservation.message()));
         return SaveOutcome::Failed;
     }
 
@@ -204,17 +203,15 @@ RequestFiles::Accepted RequestFiles::acceptPackageNumber(int& number, int ownNum
         }
         if (number == ownNumber)
             return Accepted::Yes;
-        switch (shared.check(number)) {
-        case reference::NumberCheck::Free:
+        const reference::Result<> free = shared.check(number);
+        if (free.ok())
             return Accepted::Yes;
-        case reference::NumberCheck::Failed:
-            m_questions.showError(shared.errorString());
+        if (free.kind() != reference::FailureKind::Stopped) {
+            m_questions.showError(free.message());
             return Accepted::CheckFailed;
-        case reference::NumberCheck::TakenByAnotherCopy:
-            m_questions.inform(kMsgNumeroEnOtraCopia.arg(number));
-            number = m_keeper.unregisteredPackageNumber(shared.next());
-            break;
         }
+        m_questions.inform(free.message());
+        number = m_keeper.unregisteredPackageNumber(shared.next());
     }
 }
 

@@ -89,7 +89,8 @@ class RequestFilesTest : public ::testing::Test
         files.reset();
         keeper = std::make_unique<desk::RegisterKeeper>(clerk, clock, folder(), true, registerWaitMs);
         files = std::make_unique<desk::RequestFiles>(clerk, clock, *keeper, settingsPath());
-        ASSERT_TRUE(files->numbers().start()) << files->numbers().errorString().toStdString();
+        const reference::Result<> started = files->numbers().start();
+        ASSERT_TRUE(started.ok()) << started.message().toStdString();
         keeper->open();
     }
 
@@ -112,8 +113,9 @@ class RequestFilesTest : public ::testing::Test
     int nextInSettings() const
     {
         reference::PackageNumbers probe(settingsPath(), [this] { return clock.today(); });
-        EXPECT_TRUE(probe.start());
-        return probe.proposed().value_or(-1);
+        EXPECT_TRUE(probe.start().ok());
+        const reference::Result<int> next = probe.proposed();
+        return next.ok() ? next.value : -1;
     }
 
     // What the register holds, read as another copy of the program would.
@@ -156,8 +158,8 @@ TEST_F(RequestFilesTest, ANumberAnotherCopyTookMeanwhileIsNamedAndTheNextOneConf
         clerk.clear();
         clerk.proposedNumbers.clear();
         reference::PackageNumbers other(settingsPath(), [this] { return clock.today(); });
-        ASSERT_TRUE(other.start());
-        const auto otherCopySaves = [&other] { ASSERT_EQ(other.noteUsed(1), reference::Reservation::Noted); };
+        ASSERT_TRUE(other.start().ok());
+        const auto otherCopySaves = [&other] { ASSERT_TRUE(other.noteUsed(1).ok()); };
         QList<int> landed;
         hooks = {};
         hooks.beforeLanding = [&](const QString&, int number, const QByteArray& bytes) {
