@@ -88,7 +88,7 @@ bool PendingQueue::recordInto(registry::RequestRegister& reg)
         if (reading.refusal)
             continue; // no longer a request
         const registry::RequestRegister::Entry entry = registry::entryOfWorkbook(file, reading, *stamp);
-        if (!reg.record(entry.request, entry.file, entry.savedAt, entry.stamp).isEmpty()) {
+        if (!reg.record(entry.request, entry.file, entry.savedAt, entry.stamp).ok()) {
             left << file;
             blocked = true;
         }

@@ -45,12 +45,12 @@ void RegisterKeeper::open()
         return;
     m_tried = true;
     if (!m_folder.isEmpty() && m_keeps) {
-        const registry::OpenOutcome opened = m_register->open(m_folder);
-        if (!opened.setAside.isEmpty())
-            m_questions.inform(opened.setAsideMessage());
-        else if (!opened.ok)
+        const reference::Result<registry::OpenedRegister> opened = m_register->open(m_folder);
+        if (!opened.ok())
             m_questions.showError(QStringLiteral("No se pudo abrir el registro de solicitudes %1.\n%2")
-                                      .arg(opened.path, opened.error));
+                                      .arg(m_register->path(), opened.message()));
+        else if (!opened.value.setAside.isEmpty())
+            m_questions.inform(opened.value.setAsideMessage());
     }
     recordPending();
 }
@@ -64,7 +64,8 @@ void RegisterKeeper::catchUp()
 {
     if (!m_tried)
         return;
-    m_register->followPath();
+    // A register that cannot be opened at its path is tried again at the next write.
+    static_cast<void>(m_register->followPath());
     if (m_pendingRefused.isValid() && !m_pendingRefused.hasExpired(kPendingRetryPauseMs))
         return;
     if (recordPending())
@@ -78,7 +79,8 @@ void RegisterKeeper::recordSaved(const request::Request& saved, const QString& f
     if (!m_keeps)
         return;
     open();
-    m_register->followPath(); // a register deleted or replaced: the one at its path now
+    // A register deleted or replaced: the one at its path now (the record says when it cannot be).
+    static_cast<void>(m_register->followPath());
     const std::optional<registry::FileStamp> stamp = registry::fileStamp(file);
     QString error;
     if (!m_register->isOpen())
@@ -86,7 +88,7 @@ void RegisterKeeper::recordSaved(const request::Request& saved, const QString& f
     else if (!stamp)
         error = QStringLiteral("El archivo no se encuentra.");
     else
-        error = m_register->record(saved, file, m_clock.now(), *stamp);
+        error = m_register->record(saved, file, m_clock.now(), *stamp).message();
     if (!error.isEmpty()) {
         m_questions.showError(
             QStringLiteral("La solicitud se guardó en %1, pero no se pudo anotar en el registro de "
@@ -115,11 +117,12 @@ void RegisterKeeper::recordOpened(const QString& file, const workbook::RequestRe
     if (known.ok() && known.value && *known.value == *stamp)
         return; // registered as it is
     const registry::RequestRegister::Entry entry = registry::entryOfWorkbook(file, reading, *stamp);
-    const QString error = m_register->record(entry.request, entry.file, entry.savedAt, entry.stamp);
-    if (!error.isEmpty()) {
+    const reference::Result<> recorded =
+        m_register->record(entry.request, entry.file, entry.savedAt, entry.stamp);
+    if (!recorded.ok()) {
         m_questions.showError(
             QStringLiteral("La solicitud de %1 no se pudo anotar en el registro de solicitudes.\n%2")
-                .arg(file, error));
+                .arg(file, recorded.message()));
         return;
     }
     changed();

@@ -122,13 +122,13 @@ class RequestFilesTest : public ::testing::Test
     std::vector<int> registeredNumbers() const
     {
         const std::unique_ptr<registry::RequestRegister> reg = registry::makeSqliteRegister();
-        EXPECT_TRUE(reg->open(folder()).ok);
+        EXPECT_TRUE(reg->open(folder()).ok());
         return reg->packageNumbersOfYear(2026).value;
     }
     bool registered(const QString& file) const
     {
         const std::unique_ptr<registry::RequestRegister> reg = registry::makeSqliteRegister();
-        EXPECT_TRUE(reg->open(folder()).ok);
+        EXPECT_TRUE(reg->open(folder()).ok());
         const auto stamp = reg->stampOf(registry::registeredPath(file));
         return stamp.ok() && stamp.value.has_value();
     }
@@ -186,7 +186,7 @@ TEST_F(RequestFilesTest, ANumberAnotherCopyTookMeanwhileIsNamedAndTheNextOneConf
         EXPECT_EQ(nextInSettings(), 3);
         EXPECT_EQ(registeredNumbers(), std::vector<int>{2});
         EXPECT_EQ(files->lastFile(), workbook(name));
-        keeper->reg().remove(registry::registeredPath(workbook(name)));
+        ASSERT_TRUE(keeper->reg().remove(registry::registeredPath(workbook(name))).ok());
     }
 }
 
