@@ -117,7 +117,8 @@ struct SyntheticRegister {
         // Closed, so that the journal is folded into the file: its size is the register's size.
         reg.close();
         megabytes = QFileInfo(reg.path()).size() / (1024.0 * 1024.0);
-        reg.open(dir.path());
+        if (!reg.open(dir.path()).ok())
+            std::abort();
     }
 };
 
@@ -267,7 +268,10 @@ void BM_ImportFolderAgain(benchmark::State& state)
     QTemporaryDir target;
     const std::unique_ptr<registry::RequestRegister> registerHandle = registry::makeSqliteRegister();
     registry::RequestRegister& reg = *registerHandle;
-    reg.open(target.path());
+    if (!reg.open(target.path()).ok()) {
+        state.SkipWithError("the register could not be opened");
+        return;
+    }
     registry::importFolder(reg, folder.dir.path());
     std::size_t already = 0;
     for (auto _ : state)
