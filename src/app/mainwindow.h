@@ -203,6 +203,9 @@ class TForm1 : public QMainWindow
     QString draftPath() const;
     // "Salvar" as a step of its own: true when the request was saved (the form is emptied then).
     bool saveRequest();
+    // What "Salvar" asks of the window: the names trimmed on screen, the draft marked before the
+    // workbook lands.
+    desk::RequestFiles::SaveHooks saveHooks();
     // The wait notice shown while a step of the desk runs.
     desk::RequestFiles::Busy busy();
     // What "Abrir" asks of the window: the save of "Sí", the request read put on screen.

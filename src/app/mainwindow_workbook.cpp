@@ -32,6 +32,21 @@ void TForm1::Salvar1Click()
 
 bool TForm1::saveRequest()
 {
+    if (m_files->save(request(), ListaOrgs, saveHooks()) != desk::RequestFiles::SaveOutcome::Saved)
+        return false;
+    // The request is in its file: the form is emptied for the next one.
+    toolkit::setComboText(ComboBox3, QString());
+    Limpiar();
+    LabeledEdit6->clear();
+    LabeledEdit7->clear();
+    Solicitud->clear();
+    Agregar1->setEnabled(true);
+    m_files->settle(request());
+    return true;
+}
+
+desk::RequestFiles::SaveHooks TForm1::saveHooks()
+{
     desk::RequestFiles::SaveHooks hooks;
     // The names as the request keeps them, without blanks at either end, also on screen.
     hooks.accepted = [this](const request::Request& saved) {
@@ -42,16 +57,7 @@ bool TForm1::saveRequest()
         markDraftSaving(file, number, bytes);
     };
     hooks.whileBusy = busy();
-    if (m_files->save(request(), ListaOrgs, hooks) != desk::RequestFiles::SaveOutcome::Saved)
-        return false;
-    toolkit::setComboText(ComboBox3, QString());
-    Limpiar();
-    LabeledEdit6->clear();
-    LabeledEdit7->clear();
-    Solicitud->clear();
-    Agregar1->setEnabled(true);
-    m_files->settle(request());
-    return true;
+    return hooks;
 }
 
 desk::RequestFiles::Busy TForm1::busy()
