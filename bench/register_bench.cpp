@@ -92,7 +92,7 @@ struct SyntheticRegister {
         }
         QElapsedTimer timer;
         timer.start();
-        if (!reg.open(dir.path()).ok)
+        if (!reg.open(dir.path()).ok())
             std::abort();
         constexpr int kChunk = 1000;
         for (int first = 0; first < kRequests; first += kChunk) {
@@ -105,19 +105,20 @@ struct SyntheticRegister {
                                    when,
                                    {40000, when.toMSecsSinceEpoch()}});
             }
-            const QString error = reg.recordAll(entries);
+            const QString error = reg.recordAll(entries).message();
             if (!error.isEmpty()) {
                 std::fprintf(stderr, "%s\n", qPrintable(error));
                 std::abort();
             }
         }
-        if (!reg.updateSearchIndex().isEmpty())
+        if (!reg.updateSearchIndex().ok())
             std::abort();
         buildSeconds = timer.elapsed() / 1000.0;
         // Closed, so that the journal is folded into the file: its size is the register's size.
         reg.close();
         megabytes = QFileInfo(reg.path()).size() / (1024.0 * 1024.0);
-        reg.open(dir.path());
+        if (!reg.open(dir.path()).ok())
+            std::abort();
     }
 };
 
@@ -140,7 +141,7 @@ void BM_RecordRequest(benchmark::State& state)
         const QString name = files > 0 ? QStringLiteral("nuevo%1.xls").arg(n++ % files)
                                        : QStringLiteral("otro%1.xls").arg(fresh++);
         const QString error =
-            s.reg.record(request, s.dir.filePath(name), QDateTime::currentDateTime(), {41000, 0});
+            s.reg.record(request, s.dir.filePath(name), QDateTime::currentDateTime(), {41000, 0}).message();
         if (!error.isEmpty())
             state.SkipWithError(qPrintable(error));
     }
@@ -163,9 +164,10 @@ void BM_RecordAndIndex(benchmark::State& state)
     static int fresh = 0;
     for (auto _ : state) {
         const QString name = QStringLiteral("indexado%1.xls").arg(fresh++);
-        QString error = s.reg.record(request, s.dir.filePath(name), QDateTime::currentDateTime(), {41000, 0});
+        QString error =
+            s.reg.record(request, s.dir.filePath(name), QDateTime::currentDateTime(), {41000, 0}).message();
         if (error.isEmpty())
-            error = s.reg.updateSearchIndex();
+            error = s.reg.updateSearchIndex().message();
         if (!error.isEmpty())
             state.SkipWithError(qPrintable(error));
     }
@@ -176,13 +178,13 @@ void BM_Search(benchmark::State& state, const QString& text)
 {
     SyntheticRegister& s = synthetic();
     // The index as the window leaves it after a save: up to date.
-    if (!s.reg.updateSearchIndex().isEmpty())
+    if (!s.reg.updateSearchIndex().ok())
         state.SkipWithError("index");
     std::size_t found = 0;
     for (auto _ : state) {
         const auto result = s.reg.search(text);
         if (!result.ok())
-            state.SkipWithError(qPrintable(result.error));
+            state.SkipWithError(qPrintable(result.message()));
         found = result.value.size();
     }
     state.counters["rows"] = static_cast<double>(found);
@@ -247,7 +249,7 @@ void BM_ImportFolder(benchmark::State& state)
         state.PauseTiming();
         auto target = std::make_unique<QTemporaryDir>();
         auto reg = registry::makeSqliteRegister();
-        if (!reg->open(target->path()).ok)
+        if (!reg->open(target->path()).ok())
             state.SkipWithError("no register");
         state.ResumeTiming();
         const registry::ImportSummary summary = registry::importFolder(*reg, folder.dir.path());
@@ -266,7 +268,10 @@ void BM_ImportFolderAgain(benchmark::State& state)
     QTemporaryDir target;
     const std::unique_ptr<registry::RequestRegister> registerHandle = registry::makeSqliteRegister();
     registry::RequestRegister& reg = *registerHandle;
-    reg.open(target.path());
+    if (!reg.open(target.path()).ok()) {
+        state.SkipWithError("the register could not be opened");
+        return;
+    }
     registry::importFolder(reg, folder.dir.path());
     std::size_t already = 0;
     for (auto _ : state)

@@ -15,6 +15,8 @@
 #include "app/widgets/spinedit.h"
 #include "app/widgets/stringgrid.h"
 #include "decorations.h"
+#include "desk/pendingqueue.h"
+#include "desk/registerkeeper.h"
 #include "prompts.h"
 #include "reference/atomicfile.h"
 #include "reference/catalog.h"
@@ -41,8 +43,6 @@
 #include <QTimer>
 #include <QUrl>
 
-const QString TForm1::kOpenDialogFilter = QStringLiteral("'Libro de Microsoft Office Excel '|*.xls");
-const QString TForm1::kSaveDialogFilter = QStringLiteral("'Libro de Microsoft Office Excel'|*.xls");
 const QString TForm1::kMsgAyudaSinPrograma =
     QStringLiteral("No hay en este equipo un programa que abra la ayuda. Ábrala usted mismo; está en:\n%1\n"
                    "Para abrirla desde el programa, instale un navegador web (por ejemplo, el paquete "
@@ -50,7 +50,6 @@ const QString TForm1::kMsgAyudaSinPrograma =
 const QString TForm1::kMsgAyudaNoEncontrada =
     QStringLiteral("No se encontró la ayuda del programa. Se buscó en:\n%1\n"
                    "Vuelva a instalar el programa (paquete ostrevia-quendar), que trae su manual.");
-const QString TForm1::kMsgGuardarCambios = QStringLiteral("¿ Desea guardar los cambios efectuados ?");
 const QString TForm1::kMsgVaciarSolicitud =
     QStringLiteral("Al cambiar el tipo de documentos se vaciará la solicitud: se quitarán todas las "
                    "personas de la tabla. ¿ Desea continuar ?");
@@ -386,17 +385,24 @@ void TForm1::showStartupError(const QString& message)
 
 void TForm1::FormCreate()
 {
-    StringGrid1->setColumnWidth(request::kDocumentosColumn, kDocumentsColumnWidth);
-    LLenarComboBox();
-    LLenarComboDocumentos();
     RutaApp = m_environment.appDir;
     ArchivoIni = reference::kSettingsFileName;
     m_settingsDir = reference::settingsFolder(RutaApp, m_environment.configDir);
+    // The register and the request's files are the desk's; the window asks them and shows.
+    const desk::Clock clock{
+        [today = m_environment.today] { return QDateTime(today(), QTime::currentTime()); }};
+    m_keeper = std::make_unique<desk::RegisterKeeper>(
+        m_prompts, clock, m_settingsDir, m_environment.keepsRegister, m_environment.registerWaitMs);
+    m_files = std::make_unique<desk::RequestFiles>(m_prompts, clock, *m_keeper, settingsPath());
+    StringGrid1->setColumnWidth(request::kDocumentosColumn, kDocumentsColumnWidth);
+    LLenarComboBox();
+    LLenarComboDocumentos();
     removeLeftovers();
-    if (!packageNumbers().start())
-        showStartupError(m_numbers->errorString());
+    if (const reference::Result<> started = m_files->numbers().start(); !started.ok())
+        showStartupError(started.message());
     for (int i = 0; i < ComboBox3->count(); ++i) {
-        if (QString::compare(ComboBox3->itemText(i), m_numbers->organisation(), Qt::CaseInsensitive) == 0) {
+        if (QString::compare(ComboBox3->itemText(i), m_files->numbers().organisation(),
+                             Qt::CaseInsensitive) == 0) {
             const QSignalBlocker blocker(ComboBox3);
             ComboBox3->setCurrentIndex(i);
             break;
@@ -440,50 +446,32 @@ void TForm1::removeLeftovers()
     if (m_settingsDir.isEmpty())
         return;
     reference::removeLeftovers(m_settingsDir,
-                               {ArchivoIni, desk::DraftKeeper::kFileName, kPendingRegisterFileName});
+                               {ArchivoIni, desk::DraftKeeper::kFileName, desk::PendingQueue::kFileName});
     // A lock file that no running copy holds is a crash's leftover; taking it removes it.
     reference::FileLock lock(reference::settingsLockPath(settingsPath()));
     if (QFile::exists(lock.path()) && lock.tryLock(0))
         lock.unlock();
 }
 
-reference::PackageNumbers& TForm1::packageNumbers()
-{
-    if (!m_numbers)
-        m_numbers = std::make_unique<reference::PackageNumbers>(settingsPath(), m_environment.today);
-    return *m_numbers;
-}
-
 void TForm1::FormClose()
 {
-    if (!packageNumbers().saveAtClose())
-        throw std::runtime_error(m_numbers->errorString().toStdString());
+    if (const reference::Result<> saved = m_files->numbers().saveAtClose(); !saved.ok())
+        throw std::runtime_error(saved.message().toStdString());
 }
 
 void TForm1::settleRequest()
 {
-    m_draft.settle(request());
+    m_files->settle(request());
 }
 
 bool TForm1::requestChanged() const
 {
-    return m_draft.changed(request());
+    return m_files->changed(request());
 }
 
 bool TForm1::mayReplaceRequest()
 {
-    if (Solicitud->CantFilas() == 0 || !requestChanged())
-        return true;
-    switch (m_prompts.askYesNoCancel(kMsgGuardarCambios)) {
-    case Prompts::Answer::Yes:
-        // A save the clerk cancels, or that fails, keeps the request on screen.
-        return saveRequest() == SaveOutcome::Saved;
-    case Prompts::Answer::No:
-        return true;
-    case Prompts::Answer::Cancel:
-        break;
-    }
-    return false;
+    return m_files->mayReplace(request(), [this] { return saveRequest(); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -502,7 +490,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     // Names typed just before closing reach the draft too; a dropped request leaves none.
     if (m_draftTimer)
         m_draftTimer->stop();
-    m_draft.close(request(), unsaved && Solicitud->CantFilas() > 0);
+    m_draft.close(request(), m_files->settled(), unsaved && Solicitud->CantFilas() > 0);
     // The settings that cannot be written are reported, and the window closes all the same: a
     // window that can never be closed would be worse than a lost package number.
     guarded([this] { FormClose(); });
@@ -515,7 +503,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::ComboBox3Change()
 {
-    packageNumbers().setOrganisation(ComboBox3->currentText());
+    m_files->numbers().setOrganisation(ComboBox3->currentText());
 }
 
 void TForm1::Ayuda1Click()

@@ -5,6 +5,7 @@
 #include "desk/catalogs.h"
 #include "desk/draftkeeper.h"
 #include "desk/requestentry.h"
+#include "desk/requestfiles.h"
 #include "reference/settings.h"
 #include "request/documentlist.h"
 #include "request/entryvalidation.h"
@@ -13,7 +14,6 @@
 #include "request/requestmodel.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 #include <QUrl>
@@ -36,17 +36,12 @@ class Prompts;
 class RegisterCommands;
 class TForm2;
 class TForm3;
-namespace reference
+namespace desk
 {
-class PackageNumbers;
-}
-namespace workbook
-{
-struct RequestReading;
+class RegisterKeeper;
 }
 namespace registry
 {
-class RequestRegister;
 struct EarlierSending;
 enum class SendingCommand;
 } // namespace registry
@@ -161,9 +156,6 @@ class TForm1 : public QMainWindow
     QMenu* PopupMenu2;
     QAction* Eliminar2;
 
-    static const QString kOpenDialogFilter;   // "'Libro de Microsoft Office Excel '|*.xls"
-    static const QString kSaveDialogFilter;   // "'Libro de Microsoft Office Excel'|*.xls"
-    static const QString kMsgGuardarCambios;  // "¿ Desea guardar los cambios efectuados ?"
     static const QString kMsgVaciarSolicitud; // asked before switching the document category
 
     // A help file that no program of the desktop opens; %1 is its path.
@@ -200,10 +192,6 @@ class TForm1 : public QMainWindow
     void LLenarComboDocumentos();
     void Limpiar();
     int Pertenece(const request::TDatos& datos, bool modifying);
-    // Writes the workbook of `request` under its package number; `beforeCommit` as
-    // workbook::saveRequest runs it. False when it stopped the write.
-    bool GuardarDatos(const request::Request& request, const QString& fileName,
-                      const std::function<bool(const QByteArray&)>& beforeCommit = {});
 
     // The request on screen: the organisation, the study box, the two names and the persons.
     request::Request request() const;
@@ -211,9 +199,15 @@ class TForm1 : public QMainWindow
     // names and each person into the table (a repeated identifier refused, at most 30 persons).
     void setRequest(const request::Request& request);
 
-    enum class SaveOutcome { Saved, Cancelled, CheckFailed };
-    // "Salvar" as a step of its own, telling its caller how it ended.
-    SaveOutcome saveRequest();
+    // "Salvar" as a step of its own: true when the request was saved (the form is emptied then).
+    bool saveRequest();
+    // What "Salvar" asks of the window: the names trimmed on screen, the draft marked before the
+    // workbook lands.
+    desk::RequestFiles::SaveHooks saveHooks();
+    // The wait notice shown while a step of the desk runs.
+    desk::RequestFiles::Busy busy();
+    // What "Abrir" asks of the window: the save of "Sí", the request read put on screen.
+    desk::RequestFiles::OpenHooks openHooks();
     // The form's controls: their places, what a screen reader calls them, the Tab order, and the
     // focused control scrolled into view on a screen smaller than the form.
     void createWidgets();
@@ -229,14 +223,12 @@ class TForm1 : public QMainWindow
     QStringList documentItems() const; // the texts of ListBox1, in order
     // After a person went into the request: the focus to "Número de folio".
     void readyForNextPerson();
-    // Whether the request may be saved when more persons have remarks than the form has lines:
-    // the clerk is asked, with the persons named ("No" the default, which returns to the form).
-    bool remarksMayGoBelowTheForm();
     QString settingsPath() const;
     QString m_settingsDir;
-    // The package numbers of the settings file, with the organisation chosen last.
-    std::unique_ptr<reference::PackageNumbers> m_numbers;
-    reference::PackageNumbers& packageNumbers();
+    // The register with its pending saves; the request's files with the package numbers (and the
+    // organisation chosen last), the workbook opened and the request as last saved or opened.
+    std::unique_ptr<desk::RegisterKeeper> m_keeper;
+    std::unique_ptr<desk::RequestFiles> m_files;
     // Removes what a crash of this or another copy left in the settings folder: the temporaries
     // of the settings and the draft, and a settings lock nobody holds.
     void removeLeftovers();
@@ -249,7 +241,8 @@ class TForm1 : public QMainWindow
     void markDraftSaving(const QString& fileName, int packageNumber, const QByteArray& workbookBytes);
     // Writes the draft when the request changed, removes it when the grid holds no person.
     void keepDraft();
-    // The request as it was last saved, opened or set up at start.
+    // The request as it was last saved, opened or set up at start; a recovered draft does not
+    // count, since it holds work that no file keeps.
     void settleRequest();
     // The request on screen differs from the one last saved or opened.
     bool requestChanged() const;
@@ -263,59 +256,14 @@ class TForm1 : public QMainWindow
     QWidget* m_central = nullptr;
     desk::DraftKeeper m_draft;
     QTimer* m_draftTimer = nullptr;
-    QString m_lastFile;     // the last request saved, opened or printed: where "Imprimir" starts
-    QString m_openedFile;   // the workbook the request on screen was opened from, if any
-    int m_openedNumber = 0; // the package number that workbook carries (C3); 0 when none
-
-    // Opens `fileName` in place of the request on screen once it has been read; false when it is
-    // refused (the clerk has been told why).
-    bool openRequestFile(const QString& fileName);
-
-    // The register of saved requests, in the settings' folder.
-    std::unique_ptr<registry::RequestRegister> m_register;
+    // The menu "Registro" and its windows, on the register the desk keeps.
     RegisterCommands* m_registerCommands = nullptr;
-    bool m_registerTried = false;
-    // Since when a search found the register refusing the saves waiting for it.
-    QElapsedTimer m_pendingRefused;
     void setUpRegister();
-    // Opens the register and records the files left to record, once: after the window's first
-    // picture, or at the register's first use if that comes sooner.
-    void openRegister();
     void createRegisterMenu();
-    // Records a request saved or opened; on failure the clerk is told, and the file waits in the
-    // list of files to register, tried again at the next start.
-    void registerWorkbook(const QString& fileName, const workbook::RequestReading& reading);
-    void registerSaved(const request::Request& saved, const QString& fileName);
-    void registerFailed(const QString& fileName, const QString& reason);
-    // True when nothing is left waiting.
-    bool registerPendingFiles();
-    // Before the register is read or written: a register deleted or replaced on disk is opened
-    // again at its path (the clerk is told once), and the saves left pending are recorded.
-    void catchUpRegister();
-    // The list of saved workbooks the register could not record yet, beside the register.
-    static const QString kPendingRegisterFileName; // "Registro.pendiente"
-    QString pendingRegisterPath() const;
-    // The warnings of the register, each a question whose default answer is "No": false when the
-    // clerk answers "No". `command` is the one that would send the person again.
+    // The warnings of the register about a person (the register keeper's, with the workbook the
+    // request on screen was opened from): "No" the default, false when the clerk answers "No".
     bool personMaySendAgain(const request::TDatos& datos, const QString& previousIdentifier,
                             registry::SendingCommand command);
-    bool packageNumberMayRepeat(int number, const QString& fileName);
-    // The number to propose from the settings' next number `next`: the first at or above it that
-    // the register does not hold for this year (`next` itself when the register is closed).
-    int unregisteredPackageNumber(int next);
-    // Asks for the package number, proposing `number` (unless `show` is false: `number` is taken
-    // as accepted), until the clerk accepts a number that no other copy has noted since it was
-    // proposed, or `ownNumber`, the number of the request opened; each number taken is named to
-    // the clerk and the next free one proposed. Nothing when a number is accepted (left in
-    // `number`); how the save ends when the clerk cancels or the settings cannot be read (the
-    // clerk has been told).
-    std::optional<SaveOutcome> acceptPackageNumber(int& number, int ownNumber, bool show);
-    // Asks the clerk for the package number, proposing `proposed` within the numbers a package may
-    // carry; nothing when the clerk cancels.
-    std::optional<int> askPackageNumber(int proposed);
-    // The latest sending of the person `datos` the register knows of within the time worth a
-    // question; nothing for an invoice, an identifier kept as `previousIdentifier`, or a register
-    // that is closed or cannot answer.
     std::optional<registry::EarlierSending> earlierSending(const request::TDatos& datos,
                                                            const QString& previousIdentifier);
 

@@ -39,7 +39,7 @@ void TForm1::keepDraft()
 {
     if (m_draftTimer)
         m_draftTimer->stop();
-    m_draft.keep(request());
+    m_draft.keep(request(), m_files->settled());
 }
 
 void TForm1::offerDraft()

@@ -1,6 +1,7 @@
 // "Imprimir": choose, check, preview; the printing itself goes to the sheet painter.
 #include "printcommand.h"
 
+#include "desk/requestfiles.h"
 #include "prompts.h"
 #include "reference/atomicfile.h"
 #include "workbook/protectionpassword.h"
@@ -45,11 +46,7 @@ void paintOn(QPagedPaintDevice& device, const workbook::Worksheet& sheet)
 
 void showRefusal(Prompts& prompts, const workbook::RequestRefusal& refusal)
 {
-    // A file the system cannot read is no judgement of its content: the reason is shown as an error.
-    if (refusal.reason == workbook::NotARequest::Unreadable)
-        prompts.showError(refusal.message);
-    else
-        prompts.inform(refusal.message);
+    desk::showRefusal(prompts, refusal);
 }
 
 void printSheet(QPagedPaintDevice& device, const workbook::Worksheet& sheet, Prompts& prompts)

@@ -51,8 +51,9 @@ void RegisterCommands::registerChanged()
 {
     // The names just recorded go into the search index after the save has finished, not during it.
     QTimer::singleShot(0, this, [this] {
+        // Should it fail, the first search takes the names in, or reads them.
         if (m_register.isOpen())
-            m_register.updateSearchIndex();
+            static_cast<void>(m_register.updateSearchIndex());
     });
     if (m_search && m_search->isVisible())
         m_search->refresh();

@@ -136,7 +136,7 @@ void PackagesWindow::showYear(int year)
     const int count = static_cast<int>(m_rows.size());
     QString status;
     if (!m_read)
-        status = read.error;
+        status = read.message();
     else if (count == 0)
         status = QStringLiteral("Ningún paquete registrado en %1.").arg(year);
     else if (count == 1)
@@ -177,9 +177,8 @@ void PackagesWindow::removeCurrent()
     if (!m_prompts.askYesNoDefaultNo(
             registerview::removalQuestion(chosen.number, m_year->value(), chosen.file)))
         return;
-    const QString error = m_register.remove(chosen.file);
-    if (!error.isEmpty()) {
-        m_prompts.showError(error);
+    if (const reference::Result<> removed = m_register.remove(chosen.file); !removed.ok()) {
+        m_prompts.showError(removed.message());
         return;
     }
     refresh();

@@ -150,7 +150,7 @@ void PersonSearchWindow::search(const QString& text)
             m_beforeSearch();
         auto found = m_register.search(text);
         if (!found.ok()) {
-            status = found.error;
+            status = found.message();
         } else {
             m_hits = std::move(found.value);
             const int count = static_cast<int>(m_hits.size());
@@ -220,9 +220,8 @@ void PersonSearchWindow::removeCurrent()
     const registry::PersonHit hit = m_hits[static_cast<std::size_t>(row)];
     if (!m_prompts.askYesNoDefaultNo(registerview::removalQuestion(hit.packageNumber, hit.year, hit.file)))
         return;
-    const QString error = m_register.remove(hit.file);
-    if (!error.isEmpty()) {
-        m_prompts.showError(error);
+    if (const reference::Result<> removed = m_register.remove(hit.file); !removed.ok()) {
+        m_prompts.showError(removed.message());
         return;
     }
     refresh();

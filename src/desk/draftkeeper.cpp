@@ -74,7 +74,7 @@ void DraftKeeper::markSaving(const request::Request& onScreen, const QString& fi
     m_last.reset();                 // the next change writes the draft again without it
 }
 
-void DraftKeeper::keep(const request::Request& onScreen)
+void DraftKeeper::keep(const request::Request& onScreen, const request::Request& settled)
 {
     if (m_store && !m_disabled && !m_store->owned() && !m_store->heldByAnother())
         retakeLock();
@@ -82,7 +82,7 @@ void DraftKeeper::keep(const request::Request& onScreen)
         return;
     request::RequestDraft draft = request::toDraft(onScreen, QDateTime());
     // A request saved or opened and not changed since is kept by its file.
-    if (draft.request.persons.empty() || m_settled == request::fromDraft(draft)) {
+    if (draft.request.persons.empty() || settled == request::fromDraft(draft)) {
         m_store->remove();
         m_last.reset();
         return;
@@ -110,12 +110,12 @@ void DraftKeeper::drop()
     m_last.reset();
 }
 
-void DraftKeeper::close(const request::Request& onScreen, bool dropped)
+void DraftKeeper::close(const request::Request& onScreen, const request::Request& settled, bool dropped)
 {
     if (dropped)
         drop();
     else
-        keep(onScreen);
+        keep(onScreen, settled);
     if (!m_store)
         return;
     m_store->release();

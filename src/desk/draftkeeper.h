@@ -39,12 +39,6 @@ class DraftKeeper
     // This copy owns the draft file and is free to write it.
     bool keeps() const;
 
-    // The request as it was last saved, opened or set up at start; a recovered draft does not
-    // count, since it holds work that no file keeps.
-    void settle(const request::Request& request) { m_settled = request; }
-    // `onScreen` differs from the request last settled.
-    bool changed(const request::Request& onScreen) const { return m_settled != onScreen; }
-
     // Puts a recovered request on screen in place of the one there; returns the request then on
     // screen (which may hold fewer persons).
     using Show = std::function<request::Request(const request::Request&)>;
@@ -55,19 +49,20 @@ class DraftKeeper
     void offer(const Catalogs& catalogs, const request::Request& onScreen, const Show& show);
 
     // Writes the draft of `onScreen` when it changed since last written; removes it when the
-    // request holds no person or is the one last settled. A draft that cannot be written is told
-    // once, and the work goes on.
-    void keep(const request::Request& onScreen);
+    // request holds no person or is `settled`, the one last saved or opened (a recovered draft
+    // never is: it holds work that no file keeps). A draft that cannot be written is told once,
+    // and the work goes on.
+    void keep(const request::Request& onScreen, const request::Request& settled = {});
     // Removes the draft of a request the clerk chose to drop.
     void drop();
     // Marks the draft of `onScreen` with the workbook about to be written to `file`, so that the
     // next start knows the request was saved should the program die before the draft is removed.
     void markSaving(const request::Request& onScreen, const QString& file, int packageNumber,
                     const QByteArray& workbookBytes);
-    // At close: the draft of `onScreen` is kept, or removed when the clerk `dropped` the request;
-    // then the draft stays as the clerk leaves it and its lock is given back, for the next start
-    // to take. Nothing is written any more.
-    void close(const request::Request& onScreen, bool dropped);
+    // At close: the draft of `onScreen` is kept (as keep() does, against `settled`), or removed
+    // when the clerk `dropped` the request; then the draft stays as the clerk leaves it and its lock is given
+    // back, for the next start to take. Nothing is written any more.
+    void close(const request::Request& onScreen, const request::Request& settled, bool dropped);
 
   private:
     // The lock taken again after a failure; false while this copy keeps no draft.
@@ -79,8 +74,7 @@ class DraftKeeper
     QString m_folder;
     std::unique_ptr<request::DraftStore> m_store;
     std::optional<request::RequestDraft> m_last; // what the draft file holds now
-    request::Request m_settled;
-    bool m_pending = false;  // a draft of an earlier run waits for the clerk's answer
+    bool m_pending = false;                      // a draft of an earlier run waits for the clerk's answer
     bool m_disabled = false; // a draft that could be neither read nor set aside is left alone
     bool m_problemShown = false;
     bool m_otherCopyShown = false;

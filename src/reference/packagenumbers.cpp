@@ -40,30 +40,34 @@ QString PackageNumbers::iniFailure() const
                                : m_ini->errorString();
 }
 
-bool PackageNumbers::start()
+Failure PackageNumbers::takenByAnotherCopy(int number)
+{
+    return failure(
+        FailureKind::Stopped,
+        QStringLiteral("El número de paquete %1 acaba de usarse en otra copia del programa.").arg(number));
+}
+
+Result<> PackageNumbers::start()
 {
     if (QFile::exists(path()))
         return readNow();
     InstallSettings settings;
     PackageCounter counter;
     // Another copy may make the file at the same moment: its file stands and is read instead.
-    if (!createSettings(*m_ini, m_today(), &settings, &counter, m_locale)) {
-        m_error = iniFailure();
-        return false;
-    }
+    if (!createSettings(*m_ini, m_today(), &settings, &counter, m_locale))
+        return failure(FailureKind::Io, iniFailure());
     m_settings = settings;
     m_counter = counter;
     m_read = true;
-    return true;
+    return {};
 }
 
-bool PackageNumbers::readNow()
+Result<> PackageNumbers::readNow()
 {
     const SettingsReading reading = readSettings(*m_ini, m_today(), m_locale);
     if (!reading.ok) {
         // Never a guess: until the file reads, nothing is proposed and nothing is written.
-        m_error = reading.error;
-        return false;
+        return failure(FailureKind::Io, reading.error);
     }
     // An organisation the clerk chose while the file could not be read stays.
     const QString chosen = m_settings.OrganismoActual;
@@ -72,16 +76,17 @@ bool PackageNumbers::readNow()
         m_settings.OrganismoActual = chosen;
     m_counter = reading.counter;
     m_read = true;
-    return true;
+    return {};
 }
 
-std::optional<int> PackageNumbers::proposed()
+Result<int> PackageNumbers::proposed()
 {
     if (!m_read) {
-        if (!readNow())
-            return std::nullopt;
-    } else if (!refreshPackageNumber(*m_ini, m_settings, m_counter, m_today(), &m_error, m_locale)) {
-        return std::nullopt;
+        if (Result<> read = readNow(); !read.ok())
+            return read.failed;
+    } else if (QString error;
+               !refreshPackageNumber(*m_ini, m_settings, m_counter, m_today(), &error, m_locale)) {
+        return failure(FailureKind::Io, error);
     }
     return next();
 }
@@ -96,37 +101,50 @@ void PackageNumbers::confirm(int number)
     m_settings.OrdenPaquete = number;
 }
 
-Reservation PackageNumbers::noteUsed(int number)
+Result<> PackageNumbers::noteUsed(int number)
 {
     InstallSettings settings = m_settings;
     const Reservation reservation =
         reservePackageNumber(*m_ini, number, settings, m_counter, m_today(), m_locale);
-    if (reservation == Reservation::Failed) {
-        m_error = m_ini->errorString() + QLatin1Char('\n') + reasonSentence(m_ini->errorReason());
-        return reservation;
-    }
+    if (reservation == Reservation::Failed)
+        return failure(FailureKind::Io,
+                       m_ini->errorString() + QLatin1Char('\n') + reasonSentence(m_ini->errorReason()));
     m_settings.OrdenPaquete = settings.OrdenPaquete;
-    return reservation;
+    if (reservation == Reservation::TakenByAnotherCopy)
+        return takenByAnotherCopy(number);
+    return {};
 }
 
-NumberCheck PackageNumbers::check(int number)
+Result<> PackageNumbers::check(int number)
 {
-    if (!m_read && !readNow())
-        return NumberCheck::Failed;
-    return checkPackageNumber(*m_ini, number, m_settings, m_counter, m_today(), &m_error, m_locale);
+    if (!m_read) {
+        if (Result<> read = readNow(); !read.ok())
+            return read;
+    }
+    QString error;
+    switch (checkPackageNumber(*m_ini, number, m_settings, m_counter, m_today(), &error, m_locale)) {
+    case NumberCheck::Free:
+        break;
+    case NumberCheck::TakenByAnotherCopy:
+        return takenByAnotherCopy(number);
+    case NumberCheck::Failed:
+        return failure(FailureKind::Io, error);
+    }
+    return {};
 }
 
-bool PackageNumbers::saveAtClose()
+Result<> PackageNumbers::saveAtClose()
 {
     if (!QFile::exists(path()))
-        return true;
+        return {};
     // Settings never read are not written from guesses; a read that succeeds now goes first.
-    if (!m_read && !readNow())
-        return false;
-    const bool written = writeSettingsAtClose(*m_ini, m_settings, m_counter, m_today(), m_locale);
-    if (!written)
-        m_error = iniFailure();
-    return written;
+    if (!m_read) {
+        if (Result<> read = readNow(); !read.ok())
+            return read;
+    }
+    if (!writeSettingsAtClose(*m_ini, m_settings, m_counter, m_today(), m_locale))
+        return failure(FailureKind::Io, iniFailure());
+    return {};
 }
 
 } // namespace reference

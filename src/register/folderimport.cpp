@@ -104,16 +104,16 @@ QStringList workbookFiles(const QString& folder)
 SameRequest sameRegistered(const RequestRegister& reg, const RequestRegister::Entry& entry,
                            ImportSummary& summary)
 {
-    const Result<QStringList> files =
+    const reference::Result<QStringList> files =
         reg.filesOfPackage(entry.request.packageYear, entry.request.packageNumber, entry.file);
     if (!files.ok()) {
-        summary.error = files.error;
+        summary.error = files.message();
         return {};
     }
     for (const QString& earlier : files.value) {
-        const Result<std::optional<RegisteredRequest>> registered = reg.requestOf(earlier);
+        const reference::Result<std::optional<RegisteredRequest>> registered = reg.requestOf(earlier);
         if (!registered.ok()) {
-            summary.error = registered.error;
+            summary.error = registered.message();
             return {};
         }
         if (registered.value && sameRequest(registered.value->request, entry.request))
@@ -135,9 +135,8 @@ ImportSummary importFolder(RequestRegister& reg, const QString& folder, const Im
     const auto flush = [&reg, &summary, &pending]() {
         if (pending.empty())
             return true;
-        const QString error = reg.recordAll(pending);
-        if (!error.isEmpty()) {
-            summary.error = error;
+        if (const reference::Result<> recorded = reg.recordAll(pending); !recorded.ok()) {
+            summary.error = recorded.message();
             return false;
         }
         for (const RequestRegister::Entry& entry : pending)
@@ -158,9 +157,9 @@ ImportSummary importFolder(RequestRegister& reg, const QString& folder, const Im
             summary.notRequests.push_back({file, skipReason(SkipKind::Gone), SkipKind::Gone});
             continue;
         }
-        const Result<std::optional<FileStamp>> known = reg.stampOf(file);
+        const reference::Result<std::optional<FileStamp>> known = reg.stampOf(file);
         if (!known.ok()) {
-            summary.error = known.error;
+            summary.error = known.message();
             return summary;
         }
         if (known.value && *known.value == *stamp) {
@@ -194,9 +193,8 @@ ImportSummary importFolder(RequestRegister& reg, const QString& folder, const Im
                     summary.copies.push_back(same);
                     continue;
                 }
-                const QString error = reg.move(same.earlier, file, *stamp);
-                if (!error.isEmpty()) {
-                    summary.error = error;
+                if (const reference::Result<> moved = reg.move(same.earlier, file, *stamp); !moved.ok()) {
+                    summary.error = moved.message();
                     return summary;
                 }
                 summary.moved.push_back(same);
@@ -211,7 +209,7 @@ ImportSummary importFolder(RequestRegister& reg, const QString& folder, const Im
         return summary;
     // The names of every request added go into the search index now, in one go, rather than at
     // the first search. Should that fail, the first search takes them in or reads the names.
-    reg.updateSearchIndex();
+    static_cast<void>(reg.updateSearchIndex());
     if (progress)
         progress(done, summary.total, QString());
     return summary;

@@ -32,7 +32,7 @@ QString registeredPath(const QString& path)
     return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-QString OpenOutcome::setAsideMessage() const
+QString OpenedRegister::setAsideMessage() const
 {
     return QStringLiteral(
                "El registro %1 no se podía leer (%2); se guardó como %3 y se empezó un registro nuevo.")

@@ -7,10 +7,13 @@
 // The register's engine (SQLite, or a server) stays behind this interface.
 //
 // Nothing here throws past the API and no failure touches a workbook: every operation that can
-// fail says so in Spanish, so that the window can tell the clerk that a request was saved but not
-// registered.
+// fail gives a reference::Result whose message says why in Spanish (so that the window can tell the
+// clerk that a request was saved but not registered) and whose kind says what for a caller that
+// branches: Busy (another copy or program holds the register), Newer (a register of a later
+// version of the program), Io (the file cannot be read or written), Other.
 #pragma once
 
+#include "reference/result.h"
 #include "register/registerrows.h"
 #include "request/request.h"
 
@@ -49,18 +52,9 @@ std::optional<FileIdentity> fileIdentity(const QString& path);
 // The full path under which the register keeps a workbook: absolute, cleaned.
 QString registeredPath(const QString& path);
 
-// A value or the Spanish sentence that says why it could not be had.
-template <class T> struct Result {
-    T value{};
-    QString error;
-    bool ok() const { return error.isEmpty(); }
-};
-
-// What opening the register found.
-struct OpenOutcome {
-    bool ok = false;
+// What opening the register found, once it is open.
+struct OpenedRegister {
     QString path;     // the register file
-    QString error;    // why it could not be opened, when not ok
     QString setAside; // the new name of a file that was no readable register, when one was found
     QString setAsideReason;
 
@@ -96,9 +90,10 @@ class RequestRegister
     // an empty file is a new register. A file that is not a readable database is renamed
     // `Registro.sqlite.ilegible-<yyyyMMdd-HHmmss>` (never deleted), together with the journal files
     // beside it, and a new register is started; the outcome names both files. A register of a
-    // later version of the program is left alone and not opened. Copies of the program opening
-    // the same folder at once take turns.
-    virtual OpenOutcome open(const QString& folder) = 0;
+    // later version of the program is left alone and not opened (FailureKind::Newer). Copies of
+    // the program opening the same folder at once take turns (FailureKind::Busy when the other
+    // takes too long). path() names the register also when it could not be opened.
+    virtual reference::Result<OpenedRegister> open(const QString& folder) = 0;
     virtual bool isOpen() const = 0;
     // Where the register is (the file, for the SQLite engine).
     virtual QString path() const = 0;
@@ -122,16 +117,15 @@ class RequestRegister
 
     // When the register opened is no longer the one at its path (or a reopening failed before),
     // opens or creates the one there now and tells the replaced handler once. Every write does
-    // this first; a search window asks before it reads. The empty text, or why the register at the
-    // path could not be opened (it is closed then, and the next call tries again).
-    virtual QString followPath() = 0;
+    // this first; a search window asks before it reads. Fails when the register at the path could
+    // not be opened (it is closed then, and the next call tries again).
+    virtual reference::Result<> followPath() = 0;
 
     // Records the request saved in `file` at `savedAt`, the file's size and modification time
     // being `stamp`. An entry for the same file is replaced. The package's year is the request's
     // `packageYear`, or the year of `savedAt` when that is 0. One transaction: all or nothing.
-    // Returns the empty text, or why it could not be recorded.
-    QString record(const request::Request& request, const QString& file, const QDateTime& savedAt,
-                   const FileStamp& stamp)
+    reference::Result<> record(const request::Request& request, const QString& file, const QDateTime& savedAt,
+                               const FileStamp& stamp)
     {
         return recordAll({{request, file, savedAt, stamp}});
     }
@@ -143,57 +137,56 @@ class RequestRegister
         QDateTime savedAt;
         FileStamp stamp;
     };
-    virtual QString recordAll(const std::vector<Entry>& entries) = 0;
+    virtual reference::Result<> recordAll(const std::vector<Entry>& entries) = 0;
 
     // Takes the request registered for `file` out of the register, its persons with it; nothing
-    // happens when the register does not hold that file. The empty text, or why it could not.
-    virtual QString remove(const QString& file) = 0;
+    // happens when the register does not hold that file.
+    virtual reference::Result<> remove(const QString& file) = 0;
 
     // The entry of `from` moved to `to`, whose file has `stamp` (the same request found at a new
-    // path): its date of saving, package and persons are kept. The empty text, or why it could not.
-    virtual QString move(const QString& from, const QString& to, const FileStamp& stamp) = 0;
+    // path): its date of saving, package and persons are kept.
+    virtual reference::Result<> move(const QString& from, const QString& to, const FileStamp& stamp) = 0;
 
     // The files registered with package `number` of `year`, other than `exceptFile`, oldest first.
-    virtual Result<QStringList> filesOfPackage(int year, int number,
-                                               const QString& exceptFile = QString()) const = 0;
+    virtual reference::Result<QStringList> filesOfPackage(int year, int number,
+                                                          const QString& exceptFile = QString()) const = 0;
 
     // Takes the persons recorded or replaced since the last time into the names' full-text index.
     // Recording leaves that work for later (a search does it first when needed), so that a save
-    // never waits for it; the window asks for it once the save is done. Returns the empty text,
-    // or why the index could not be brought up to date.
-    virtual QString updateSearchIndex() const = 0;
+    // never waits for it; the window asks for it once the save is done.
+    virtual reference::Result<> updateSearchIndex() const = 0;
 
     // The persons whose identifier or names hold every word of `text` (accents, case and blanks
     // at either end ignored), newest save first and in the request's order, at most `limit`.
-    virtual Result<std::vector<PersonHit>> search(const QString& text,
-                                                  int limit = kDefaultSearchLimit) const = 0;
+    virtual reference::Result<std::vector<PersonHit>> search(const QString& text,
+                                                             int limit = kDefaultSearchLimit) const = 0;
 
     // The requests registered for `year`, sorted by package number then date, with their warnings.
-    virtual Result<std::vector<PackageRow>> packagesOfYear(int year) const = 0;
+    virtual reference::Result<std::vector<PackageRow>> packagesOfYear(int year) const = 0;
 
     // The latest sending, saved at or after `since`, of a person whose identifier is `identifier`
     // (compared as identifierKey does), not counting the request kept in `exceptFile` (the one on
     // screen, when it was opened from a registered file) nor invoice numbers, which may repeat.
-    virtual Result<std::optional<EarlierSending>>
+    virtual reference::Result<std::optional<EarlierSending>>
     personSentBefore(const QString& identifier, const QDateTime& since,
                      const QString& exceptFile = QString()) const = 0;
 
     // The latest registered request of `year` with package number `number`, in a file other than
     // `exceptFile` (the file being saved).
-    virtual Result<std::optional<PackageUse>> packageUsed(int year, int number,
-                                                          const QString& exceptFile = QString()) const = 0;
+    virtual reference::Result<std::optional<PackageUse>>
+    packageUsed(int year, int number, const QString& exceptFile = QString()) const = 0;
 
     // The package numbers the register holds for `year`, each once, in ascending order.
-    virtual Result<std::vector<int>> packageNumbersOfYear(int year) const = 0;
+    virtual reference::Result<std::vector<int>> packageNumbersOfYear(int year) const = 0;
 
     // The stamp the register holds for `file`, nothing when it does not hold that file.
-    virtual Result<std::optional<FileStamp>> stampOf(const QString& file) const = 0;
+    virtual reference::Result<std::optional<FileStamp>> stampOf(const QString& file) const = 0;
 
     // The whole request registered for `file`.
-    virtual Result<std::optional<RegisteredRequest>> requestOf(const QString& file) const = 0;
+    virtual reference::Result<std::optional<RegisteredRequest>> requestOf(const QString& file) const = 0;
 
     // How many requests the register holds.
-    virtual Result<int> requestCount() const = 0;
+    virtual reference::Result<int> requestCount() const = 0;
 };
 
 // A register kept in one SQLite file, not open yet.

@@ -26,6 +26,9 @@
 
 namespace registry
 {
+
+using reference::Result;
+
 namespace
 {
 
@@ -111,15 +114,40 @@ QString setAsideName(const QString& path)
     return aside;
 }
 
+using reference::FailureKind;
+
+// What kind of failure an SQLite error is, for a caller that branches: another connection holding
+// the database (busy, locked), the system failing to read or write it, or anything else.
+FailureKind kindOf(const QSqlError& error)
+{
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric) & 0xff;
+    if (!numeric)
+        return FailureKind::Other;
+    switch (code) {
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return FailureKind::Busy;
+    case 8:  // SQLITE_READONLY
+    case 10: // SQLITE_IOERR
+    case 13: // SQLITE_FULL
+    case 14: // SQLITE_CANTOPEN
+        return FailureKind::Io;
+    default:
+        return FailureKind::Other;
+    }
+}
+
 // A statement that failed, with how.
 struct Failed {
     QString reason;
     bool unreadable = false;
+    FailureKind kind = FailureKind::Other;
 };
 
 Failed failedWith(const QSqlError& error)
 {
-    return {dialect::reason(error), dialect::isUnreadable(error)};
+    return {dialect::reason(error), dialect::isUnreadable(error), kindOf(error)};
 }
 
 } // namespace
@@ -169,10 +197,10 @@ bool SqliteRegister::stillAtPath() const
            fileIdentity(m_path + dialect::companionSuffixes().constFirst()) == m_walIdentity;
 }
 
-QString SqliteRegister::followPath()
+reference::Result<> SqliteRegister::followPath()
 {
     if (m_path.isEmpty() || (isOpen() && stillAtPath()) || (!isOpen() && !m_reopenFailed))
-        return QString();
+        return {};
     const QString path = m_path;
     // SQLite leaves the journal of a database that was moved away in place (it checkpoints only a
     // file still at its path): beside a file put in its place, that journal would bring back the
@@ -184,25 +212,25 @@ QString SqliteRegister::followPath()
         for (const QString& suffix : dialect::companionSuffixes())
             QFile::remove(path + suffix);
     }
-    const OpenOutcome opened = open(QFileInfo(path).absolutePath());
-    m_reopenFailed = !opened.ok;
-    if (!opened.ok)
-        return opened.error;
+    const reference::Result<OpenedRegister> opened = open(QFileInfo(path).absolutePath());
+    m_reopenFailed = !opened.ok();
+    if (!opened.ok())
+        return opened.failed;
     if (m_onReplaced) {
         QString message = replacedMessage(path);
-        if (!opened.setAside.isEmpty())
-            message += QLatin1Char('\n') + opened.setAsideMessage();
+        if (!opened.value.setAside.isEmpty())
+            message += QLatin1Char('\n') + opened.value.setAsideMessage();
         m_onReplaced(message);
     }
-    return QString();
+    return {};
 }
 
-QString SqliteRegister::failure(const QString& what, const QString& reason) const
+reference::Failure SqliteRegister::failure(FailureKind kind, const QString& what, const QString& reason)
 {
-    return QStringLiteral("%1: %2.").arg(what, reason);
+    return reference::failure(kind, QStringLiteral("%1: %2.").arg(what, reason));
 }
 
-OpenOutcome SqliteRegister::open(const QString& folder)
+reference::Result<OpenedRegister> SqliteRegister::open(const QString& folder)
 {
     close();
     QDir().mkpath(folder);
@@ -210,13 +238,9 @@ OpenOutcome SqliteRegister::open(const QString& folder)
     // Two copies starting at once must not both set aside the same file, or both create tables.
     QLockFile lock(m_path + QStringLiteral(".lock"));
     lock.setStaleLockTime(0);
-    if (!lock.tryLock(kOpenLockWaitMs) && lock.error() == QLockFile::LockFailedError) {
-        OpenOutcome outcome;
-        outcome.path = m_path;
-        outcome.error = failure(QStringLiteral("No se pudo abrir el registro %1").arg(m_path),
-                                QStringLiteral("otra copia del programa lo tiene ocupado"));
-        return outcome;
-    }
+    if (!lock.tryLock(kOpenLockWaitMs) && lock.error() == QLockFile::LockFailedError)
+        return failure(FailureKind::Busy, QStringLiteral("No se pudo abrir el registro %1").arg(m_path),
+                       QStringLiteral("otra copia del programa lo tiene ocupado"));
     return openFile(m_path);
 }
 
@@ -296,7 +320,8 @@ std::optional<Failed> migrateSchema(const QSqlDatabase& db)
             return failedWith(*error);
         const int version = std::get<int>(read);
         if (version > SqliteRegister::kSchemaVersion)
-            return Failed{QStringLiteral("es de una versión más nueva del programa")};
+            return Failed{QStringLiteral("es de una versión más nueva del programa"), false,
+                          FailureKind::Newer};
         if (version == SqliteRegister::kSchemaVersion)
             return std::nullopt;
         const int next = version + 1;
@@ -326,9 +351,9 @@ std::optional<Failed> migrateSchema(const QSqlDatabase& db)
 
 } // namespace
 
-OpenOutcome SqliteRegister::openFile(const QString& path)
+reference::Result<OpenedRegister> SqliteRegister::openFile(const QString& path)
 {
-    OpenOutcome outcome;
+    OpenedRegister outcome;
     outcome.path = path;
     const QString what = QStringLiteral("No se pudo abrir el registro %1").arg(path);
 
@@ -361,10 +386,8 @@ OpenOutcome SqliteRegister::openFile(const QString& path)
         if (why.isEmpty())
             why = failed->reason;
         const QString aside = setAsideName(path);
-        if (!QFile::rename(path, aside)) {
-            outcome.error = failure(what, QStringLiteral("no se pudo apartar el archivo dañado"));
-            return outcome;
-        }
+        if (!QFile::rename(path, aside))
+            return failure(FailureKind::Io, what, QStringLiteral("no se pudo apartar el archivo dañado"));
         // A journal left beside the damaged file belongs to it, never to the new register.
         for (const QString& suffix : dialect::companionSuffixes()) {
             if (QFileInfo::exists(path + suffix))
@@ -376,30 +399,31 @@ OpenOutcome SqliteRegister::openFile(const QString& path)
     }
     if (failed) {
         close();
-        outcome.error = failure(what, failed->reason);
-        return outcome;
+        return failure(failed->kind, what, failed->reason);
     }
-    outcome.ok = true;
     rememberIdentity();
     return outcome;
 }
 
-QString SqliteRegister::write(const QString& what, const std::function<std::optional<QSqlError>()>& body)
+reference::Result<> SqliteRegister::write(const QString& what,
+                                          const std::function<std::optional<QSqlError>()>& body)
 {
-    if (const QString reopened = followPath(); !reopened.isEmpty())
-        return failure(what, reopened);
+    if (const reference::Result<> reopened = followPath(); !reopened.ok())
+        return failure(reopened.kind(), what, reopened.message());
     if (!isOpen())
-        return failure(what, QStringLiteral("el registro no está abierto"));
+        return failure(FailureKind::Other, what, QStringLiteral("el registro no está abierto"));
     WriteTransaction transaction(m_db);
     if (transaction.beginError())
-        return failure(what, dialect::reason(*transaction.beginError()));
+        return failure(kindOf(*transaction.beginError()), what, dialect::reason(*transaction.beginError()));
     std::optional<QSqlError> error = body();
     if (!error)
         error = transaction.commit();
-    return error ? failure(what, dialect::reason(*error)) : QString();
+    if (error)
+        return failure(kindOf(*error), what, dialect::reason(*error));
+    return {};
 }
 
-QString SqliteRegister::recordAll(const std::vector<Entry>& entries)
+reference::Result<> SqliteRegister::recordAll(const std::vector<Entry>& entries)
 {
     return write(QStringLiteral("No se pudo anotar la solicitud en el registro"),
                  [this, &entries]() -> std::optional<QSqlError> {
@@ -411,7 +435,7 @@ QString SqliteRegister::recordAll(const std::vector<Entry>& entries)
                  });
 }
 
-QString SqliteRegister::remove(const QString& file)
+reference::Result<> SqliteRegister::remove(const QString& file)
 {
     return write(QStringLiteral("No se pudo quitar la solicitud del registro"),
                  [this, &file]() -> std::optional<QSqlError> {
@@ -423,7 +447,7 @@ QString SqliteRegister::remove(const QString& file)
                  });
 }
 
-QString SqliteRegister::move(const QString& from, const QString& to, const FileStamp& stamp)
+reference::Result<> SqliteRegister::move(const QString& from, const QString& to, const FileStamp& stamp)
 {
     return write(QStringLiteral("No se pudo anotar la solicitud en el registro"),
                  [this, &from, &to, &stamp]() -> std::optional<QSqlError> {
@@ -446,16 +470,16 @@ bool SqliteRegister::searchIndexBehind() const
     return !q.exec(sql::kSearchIndexBehind) || !q.next() || q.value(0).toInt() != 0;
 }
 
-QString SqliteRegister::updateSearchIndex() const
+reference::Result<> SqliteRegister::updateSearchIndex() const
 {
     const QString what = QStringLiteral("No se pudo poner al día el índice de búsqueda del registro");
     if (!isOpen())
-        return failure(what, QStringLiteral("el registro no está abierto"));
+        return failure(FailureKind::Other, what, QStringLiteral("el registro no está abierto"));
     if (!searchIndexBehind())
-        return QString();
+        return {};
     WriteTransaction transaction(m_db);
     if (transaction.beginError())
-        return failure(what, dialect::reason(*transaction.beginError()));
+        return failure(kindOf(*transaction.beginError()), what, dialect::reason(*transaction.beginError()));
     std::optional<QSqlError> error;
     {
         QSqlQuery q(m_db);
@@ -469,7 +493,9 @@ QString SqliteRegister::updateSearchIndex() const
     }
     if (!error)
         error = transaction.commit();
-    return error ? failure(what, dialect::reason(*error)) : QString();
+    if (error)
+        return failure(kindOf(*error), what, dialect::reason(*error));
+    return {};
 }
 
 std::optional<QSqlError> SqliteRegister::insert(const Entry& entry)
@@ -560,16 +586,14 @@ const QString kQueryFailed = QStringLiteral("No se pudo consultar el registro");
 
 template <class T> Result<T> queryFailed(const QSqlError& error)
 {
-    Result<T> result;
-    result.error = QStringLiteral("%1: %2.").arg(kQueryFailed, dialect::reason(error));
-    return result;
+    return reference::failure(kindOf(error),
+                              QStringLiteral("%1: %2.").arg(kQueryFailed, dialect::reason(error)));
 }
 
 template <class T> Result<T> notOpen()
 {
-    Result<T> result;
-    result.error = QStringLiteral("%1: el registro no está abierto.").arg(kQueryFailed);
-    return result;
+    return reference::failure(FailureKind::Other,
+                              QStringLiteral("%1: el registro no está abierto.").arg(kQueryFailed));
 }
 
 QString jsonArray(const QStringList& values)
@@ -595,7 +619,7 @@ Result<std::vector<PersonHit>> SqliteRegister::search(const QString& text, int l
     bool useIndex = false;
     for (const QString& word : words)
         useIndex = useIndex || (!isIdentifierWord(word) && word.size() >= dialect::kIndexedWordLength);
-    useIndex = useIndex && updateSearchIndex().isEmpty();
+    useIndex = useIndex && updateSearchIndex().ok();
     QStringList indexed;
     QStringList keys;
     QStringList parts;
@@ -821,7 +845,7 @@ Result<int> SqliteRegister::requestCount() const
     QSqlQuery q(m_db);
     if (!q.exec(sql::kRequestCount) || !q.next())
         return queryFailed<int>(q.lastError());
-    return {q.value(0).toInt(), QString()};
+    return q.value(0).toInt();
 }
 
 std::unique_ptr<RequestRegister> makeSqliteRegister()

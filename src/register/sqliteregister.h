@@ -22,7 +22,7 @@ class SqliteRegister final : public RequestRegister
     SqliteRegister(const SqliteRegister&) = delete;
     SqliteRegister& operator=(const SqliteRegister&) = delete;
 
-    OpenOutcome open(const QString& folder) override;
+    reference::Result<OpenedRegister> open(const QString& folder) override;
     bool isOpen() const override;
     QString path() const override { return m_path; }
     void close() override;
@@ -34,34 +34,35 @@ class SqliteRegister final : public RequestRegister
     {
         m_onReplaced = std::move(handler);
     }
-    QString followPath() override;
+    reference::Result<> followPath() override;
 
-    QString recordAll(const std::vector<Entry>& entries) override;
-    QString remove(const QString& file) override;
-    QString move(const QString& from, const QString& to, const FileStamp& stamp) override;
-    Result<QStringList> filesOfPackage(int year, int number,
-                                       const QString& exceptFile = QString()) const override;
-    QString updateSearchIndex() const override;
-    Result<std::vector<PersonHit>> search(const QString& text,
-                                          int limit = kDefaultSearchLimit) const override;
-    Result<std::vector<PackageRow>> packagesOfYear(int year) const override;
-    Result<std::optional<EarlierSending>>
+    reference::Result<> recordAll(const std::vector<Entry>& entries) override;
+    reference::Result<> remove(const QString& file) override;
+    reference::Result<> move(const QString& from, const QString& to, const FileStamp& stamp) override;
+    reference::Result<QStringList> filesOfPackage(int year, int number,
+                                                  const QString& exceptFile = QString()) const override;
+    reference::Result<> updateSearchIndex() const override;
+    reference::Result<std::vector<PersonHit>> search(const QString& text,
+                                                     int limit = kDefaultSearchLimit) const override;
+    reference::Result<std::vector<PackageRow>> packagesOfYear(int year) const override;
+    reference::Result<std::optional<EarlierSending>>
     personSentBefore(const QString& identifier, const QDateTime& since,
                      const QString& exceptFile = QString()) const override;
-    Result<std::optional<PackageUse>> packageUsed(int year, int number,
-                                                  const QString& exceptFile = QString()) const override;
-    Result<std::vector<int>> packageNumbersOfYear(int year) const override;
-    Result<std::optional<FileStamp>> stampOf(const QString& file) const override;
-    Result<std::optional<RegisteredRequest>> requestOf(const QString& file) const override;
-    Result<int> requestCount() const override;
+    reference::Result<std::optional<PackageUse>>
+    packageUsed(int year, int number, const QString& exceptFile = QString()) const override;
+    reference::Result<std::vector<int>> packageNumbersOfYear(int year) const override;
+    reference::Result<std::optional<FileStamp>> stampOf(const QString& file) const override;
+    reference::Result<std::optional<RegisteredRequest>> requestOf(const QString& file) const override;
+    reference::Result<int> requestCount() const override;
 
   private:
-    OpenOutcome openFile(const QString& path);
-    // Runs `body` in one write transaction, after followPath(): the empty text, or `what` and why.
-    QString write(const QString& what, const std::function<std::optional<QSqlError>()>& body);
+    reference::Result<OpenedRegister> openFile(const QString& path);
+    // Runs `body` in one write transaction, after followPath(); a failure says `what` and why.
+    reference::Result<> write(const QString& what, const std::function<std::optional<QSqlError>()>& body);
     void rememberIdentity();
     std::optional<QSqlError> insert(const Entry& entry);
-    QString failure(const QString& what, const QString& reason) const;
+    static reference::Failure failure(reference::FailureKind kind, const QString& what,
+                                      const QString& reason);
     bool searchIndexBehind() const;
 
     QString m_path;

@@ -56,7 +56,7 @@ class RegisterWindowTest : public WindowFixture
     std::vector<registry::PersonHit> found(const QString& text)
     {
         const std::unique_ptr<registry::RequestRegister> reg = registry::makeSqliteRegister();
-        EXPECT_TRUE(reg->open(dir.path()).ok);
+        EXPECT_TRUE(reg->open(dir.path()).ok());
         return reg->search(text).value;
     }
 };

@@ -107,8 +107,9 @@ class RegisterWindowsTest : public ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        const registry::OpenOutcome outcome = reg.open(dir.filePath(QStringLiteral("ajustes")));
-        ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+        const reference::Result<registry::OpenedRegister> outcome =
+            reg.open(dir.filePath(QStringLiteral("ajustes")));
+        ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("solicitudes/2025")));
         mainWindow.resize(400, 300);
         mainWindow.show();
@@ -131,7 +132,8 @@ class RegisterWindowsTest : public ::testing::Test
         request::Request recorded = saved;
         recorded.packageNumber = number;
         recorded.packageYear = when.date().year();
-        const QString error = reg.record(recorded, file, when, stamp.value_or(registry::FileStamp{}));
+        const QString error =
+            reg.record(recorded, file, when, stamp.value_or(registry::FileStamp{})).message();
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         return file;
     }
@@ -386,7 +388,7 @@ TEST_F(RegisterWindowsTest, PackagesOfAYearWarnAndExportAsCsv)
         const QDateTime when(QDate(2025, month, day), QTime(9, 15));
         QFile made(inFolder(name)); // the file is where the register says
         ASSERT_TRUE(made.open(QIODevice::WriteOnly));
-        const QString error = reg.record(r, inFolder(name), when, {100, when.toMSecsSinceEpoch()});
+        const QString error = reg.record(r, inFolder(name), when, {100, when.toMSecsSinceEpoch()}).message();
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     };
     rec("a.xls", 1, 1, 10);

@@ -230,13 +230,11 @@ TEST_F(DraftKeeperTest, KeepWritesOnlyAChangedRequestAndRemovesAnEmptyOrSettledO
     EXPECT_EQ(draftOnDisk()->request.requester, QStringLiteral("Otra persona"));
 
     // A request saved or opened, and not changed since, is kept by its file.
-    keeper.settle(onScreen);
-    EXPECT_FALSE(keeper.changed(onScreen));
-    keeper.keep(onScreen);
+    const request::Request settled = onScreen;
+    keeper.keep(onScreen, settled);
     EXPECT_FALSE(QFile::exists(draftFile()));
     onScreen.persons.pop_back();
-    EXPECT_TRUE(keeper.changed(onScreen));
-    keeper.keep(onScreen);
+    keeper.keep(onScreen, settled);
     EXPECT_TRUE(QFile::exists(draftFile()));
     onScreen.persons.clear();
     keeper.keep(onScreen);
@@ -247,7 +245,7 @@ TEST_F(DraftKeeperTest, KeepWritesOnlyAChangedRequestAndRemovesAnEmptyOrSettledO
     EXPECT_FALSE(QFile::exists(draftFile()));
 
     // At close the request is kept for the next start, and nothing is written any more.
-    keeper.close(twoPersons(), false);
+    keeper.close(twoPersons(), {}, false);
     keeper.keep(onScreen);
     EXPECT_TRUE(QFile::exists(draftFile()));
     EXPECT_EQ(draftOnDisk()->request.persons.size(), 2u);
@@ -256,7 +254,7 @@ TEST_F(DraftKeeperTest, KeepWritesOnlyAChangedRequestAndRemovesAnEmptyOrSettledO
     desk::DraftKeeper next(questions, clock);
     questions.yesNo.push_back(true);
     ASSERT_TRUE(offerAtStart(next));
-    next.close(twoPersons(), true);
+    next.close(twoPersons(), {}, true);
     EXPECT_FALSE(QFile::exists(draftFile()));
     EXPECT_TRUE(questions.informed.isEmpty()) << questions.informed.join('|').toStdString();
 }
@@ -288,7 +286,7 @@ TEST_F(DraftKeeperTest, ASecondCopyIsToldOnceThatItKeepsNoDraftAndWritesNone)
     EXPECT_EQ(draftOnDisk()->request.persons.size(), 2u) << "the first copy's draft is untouched";
 
     // The first copy closes, leaving its draft for the next start: the second does not take it over.
-    first.close(twoPersons(), false);
+    first.close(twoPersons(), {}, false);
     second.keep(other);
     EXPECT_FALSE(second.keeps());
     EXPECT_EQ(draftOnDisk()->request.persons.size(), 2u);

@@ -36,6 +36,12 @@ class PackageNumbersTest : public ::testing::Test
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
+    // The number proposed; nothing when the file could not be read.
+    static std::optional<int> proposed(PackageNumbers& numbers)
+    {
+        const Result<int> proposal = numbers.proposed();
+        return proposal.ok() ? std::optional<int>(proposal.value) : std::nullopt;
+    }
     QString orden() const { return IniFile(path()).readString(kSection, kKeyOrden, QString()); }
 
     QTemporaryDir m_dir;
@@ -45,21 +51,22 @@ class PackageNumbersTest : public ::testing::Test
 TEST_F(PackageNumbersTest, AFirstStartMakesTheFileAndEachSaveGoesOnFromTheNumberUsed)
 {
     auto first = numbers();
-    ASSERT_TRUE(first->start()) << first->errorString().toStdString();
+    const Result<> started = first->start();
+    ASSERT_TRUE(started.ok()) << started.message().toStdString();
     EXPECT_EQ(orden(), "0");
-    EXPECT_EQ(first->proposed(), 1);
-    EXPECT_EQ(first->noteUsed(1), Reservation::Noted);
+    EXPECT_EQ(proposed(*first), 1);
+    EXPECT_TRUE(first->noteUsed(1).ok());
     EXPECT_EQ(orden(), "2");
-    EXPECT_EQ(first->proposed(), 2);
+    EXPECT_EQ(proposed(*first), 2);
     // A number lowered in the dialog still sets the sequence.
-    EXPECT_EQ(first->noteUsed(1), Reservation::Noted);
-    EXPECT_EQ(first->proposed(), 2);
+    EXPECT_TRUE(first->noteUsed(1).ok());
+    EXPECT_EQ(proposed(*first), 2);
     first->setOrganisation(QStringLiteral("ARCHIVO CENTRAL"));
-    ASSERT_TRUE(first->saveAtClose());
+    ASSERT_TRUE(first->saveAtClose().ok());
 
     auto next = numbers();
-    ASSERT_TRUE(next->start());
-    EXPECT_EQ(next->proposed(), 2);
+    ASSERT_TRUE(next->start().ok());
+    EXPECT_EQ(proposed(*next), 2);
     EXPECT_EQ(next->organisation(), QStringLiteral("ARCHIVO CENTRAL"));
 }
 
@@ -84,11 +91,11 @@ TEST_F(PackageNumbersTest, TheProposalStaysWithinOneToTenThousand)
         SCOPED_TRACE(c.orden.toStdString());
         writeFile("[Instalacion]\r\nOrden_paquete=" + c.orden + "\r\nFecha=1/12/2025\r\n");
         auto copy = numbers();
-        ASSERT_TRUE(copy->start());
-        ASSERT_EQ(copy->proposed(), c.proposed);
-        EXPECT_EQ(copy->noteUsed(c.proposed), Reservation::Noted);
+        ASSERT_TRUE(copy->start().ok());
+        ASSERT_EQ(proposed(*copy), c.proposed);
+        EXPECT_TRUE(copy->noteUsed(c.proposed).ok());
         EXPECT_EQ(orden(), c.afterSave);
-        EXPECT_EQ(copy->proposed(), c.next);
+        EXPECT_EQ(proposed(*copy), c.next);
     }
 }
 
@@ -97,8 +104,8 @@ TEST_F(PackageNumbersTest, ANewYearStartsAtOne)
     writeFile("[Instalacion]\r\nOrden_paquete=57\r\nFecha=30/12/2025\r\n");
     today = QDate(2026, 1, 2);
     auto copy = numbers();
-    ASSERT_TRUE(copy->start());
-    EXPECT_EQ(copy->proposed(), 1);
+    ASSERT_TRUE(copy->start().ok());
+    EXPECT_EQ(proposed(*copy), 1);
 }
 
 // A file that cannot be read is never taken for defaults: nothing is proposed, noted or written
@@ -108,19 +115,22 @@ TEST_F(PackageNumbersTest, SettingsThatCannotBeReadAreRefusedUntilTheyRead)
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(kSettingsFileName));
     const QString message = "No se pudo leer " + path() + ": es una carpeta, no un archivo";
     auto copy = numbers();
-    EXPECT_FALSE(copy->start());
-    EXPECT_EQ(copy->errorString(), message);
+    const Result<> started = copy->start();
+    EXPECT_FALSE(started.ok());
+    EXPECT_EQ(started.message(), message);
     EXPECT_FALSE(copy->settingsRead());
     copy->setOrganisation(QStringLiteral("ARCHIVO CENTRAL"));
-    EXPECT_EQ(copy->proposed(), std::nullopt);
-    EXPECT_EQ(copy->errorString(), message);
-    EXPECT_FALSE(copy->saveAtClose());
-    EXPECT_EQ(copy->errorString(), message);
+    const Result<int> proposal = copy->proposed();
+    EXPECT_FALSE(proposal.ok());
+    EXPECT_EQ(proposal.message(), message);
+    const Result<> closed = copy->saveAtClose();
+    EXPECT_FALSE(closed.ok());
+    EXPECT_EQ(closed.message(), message);
     EXPECT_TRUE(QFileInfo(path()).isDir()) << "nothing was written";
 
     ASSERT_TRUE(QDir(m_dir.path()).rmdir(kSettingsFileName));
     writeFile("[Instalacion]\r\nOrden_paquete=7\r\nFecha=1/12/2025\r\nOrganismo=OTRO\r\n");
-    EXPECT_EQ(copy->proposed(), 7);
+    EXPECT_EQ(proposed(*copy), 7);
     EXPECT_TRUE(copy->settingsRead());
     EXPECT_EQ(copy->organisation(), QStringLiteral("ARCHIVO CENTRAL"));
 }
@@ -128,13 +138,14 @@ TEST_F(PackageNumbersTest, SettingsThatCannotBeReadAreRefusedUntilTheyRead)
 TEST_F(PackageNumbersTest, ANumberThatCannotBeNotedSaysWhyAndIsProposedAgain)
 {
     auto copy = numbers();
-    ASSERT_TRUE(copy->start());
-    ASSERT_EQ(copy->proposed(), 1);
+    ASSERT_TRUE(copy->start().ok());
+    ASSERT_EQ(proposed(*copy), 1);
     ASSERT_TRUE(QFile::remove(path()));
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(kSettingsFileName));
     copy->confirm(3);
-    EXPECT_EQ(copy->noteUsed(3), Reservation::Failed);
-    EXPECT_EQ(copy->errorString(), "No se pudo leer " + path() + "\nEs una carpeta, no un archivo.");
+    const Result<> noted = copy->noteUsed(3);
+    EXPECT_EQ(noted.kind(), FailureKind::Io);
+    EXPECT_EQ(noted.message(), "No se pudo leer " + path() + "\nEs una carpeta, no un archivo.");
     EXPECT_EQ(copy->next(), 3) << "the confirmed number is proposed again";
 }
 
@@ -145,22 +156,22 @@ TEST_F(PackageNumbersTest, CopiesSharingTheFileNeverHandOutANumberTwice)
     writeFile("[Instalacion]\r\nOrden_paquete=4\r\nFecha=1/12/2025\r\n[Otra]\r\nclave=valor\r\n");
     auto a = numbers();
     auto b = numbers();
-    ASSERT_TRUE(a->start());
-    ASSERT_TRUE(b->start());
-    ASSERT_EQ(a->proposed(), 4);
-    ASSERT_EQ(b->proposed(), 4);
-    EXPECT_EQ(a->noteUsed(4), Reservation::Noted);
-    EXPECT_EQ(b->noteUsed(4), Reservation::TakenByAnotherCopy);
+    ASSERT_TRUE(a->start().ok());
+    ASSERT_TRUE(b->start().ok());
+    ASSERT_EQ(proposed(*a), 4);
+    ASSERT_EQ(proposed(*b), 4);
+    EXPECT_TRUE(a->noteUsed(4).ok());
+    EXPECT_EQ(b->noteUsed(4).kind(), FailureKind::Stopped);
     EXPECT_EQ(b->next(), 5);
     EXPECT_EQ(orden(), "5");
-    EXPECT_EQ(b->noteUsed(5), Reservation::Noted);
-    EXPECT_EQ(a->proposed(), 6) << "the other copy's number is taken before proposing";
+    EXPECT_TRUE(b->noteUsed(5).ok());
+    EXPECT_EQ(proposed(*a), 6) << "the other copy's number is taken before proposing";
 
     // A lowers its number in the dialog and its save fails before the number is noted; B saves
     // 6 meanwhile. The close keeps B's.
     a->confirm(2);
-    EXPECT_EQ(b->noteUsed(6), Reservation::Noted);
-    ASSERT_TRUE(a->saveAtClose());
+    EXPECT_TRUE(b->noteUsed(6).ok());
+    ASSERT_TRUE(a->saveAtClose().ok());
     EXPECT_EQ(orden(), "7");
     EXPECT_EQ(IniFile(path()).readString("Otra", "clave", QString()), "valor");
 }
@@ -173,33 +184,34 @@ TEST_F(PackageNumbersTest, ACheckFindsANumberAnotherCopyTookWithoutWritingAnythi
     writeFile("[Instalacion]\r\nOrden_paquete=52\r\nFecha=1/12/2025\r\n");
     auto a = numbers();
     auto b = numbers();
-    ASSERT_TRUE(a->start());
-    ASSERT_TRUE(b->start());
-    ASSERT_EQ(a->proposed(), 52);
-    ASSERT_EQ(b->proposed(), 52);
-    EXPECT_EQ(b->check(52), NumberCheck::Free);
-    EXPECT_EQ(b->noteUsed(52), Reservation::Noted);
-    EXPECT_EQ(a->check(52), NumberCheck::TakenByAnotherCopy);
+    ASSERT_TRUE(a->start().ok());
+    ASSERT_TRUE(b->start().ok());
+    ASSERT_EQ(proposed(*a), 52);
+    ASSERT_EQ(proposed(*b), 52);
+    EXPECT_TRUE(b->check(52).ok());
+    EXPECT_TRUE(b->noteUsed(52).ok());
+    EXPECT_EQ(a->check(52).kind(), FailureKind::Stopped);
     EXPECT_EQ(a->next(), 53);
     EXPECT_EQ(orden(), "53") << "a check writes nothing";
-    EXPECT_EQ(a->check(53), NumberCheck::Free);
-    EXPECT_EQ(a->noteUsed(53), Reservation::Noted);
+    EXPECT_TRUE(a->check(53).ok());
+    EXPECT_TRUE(a->noteUsed(53).ok());
     EXPECT_EQ(orden(), "54");
 
     // A third copy, proposed 54, types 60 and gives up after the check: A's 54 is kept at close.
     auto c = numbers();
-    ASSERT_TRUE(c->start());
-    ASSERT_EQ(c->proposed(), 54);
-    EXPECT_EQ(a->noteUsed(54), Reservation::Noted);
-    EXPECT_EQ(c->check(60), NumberCheck::Free);
-    ASSERT_TRUE(c->saveAtClose());
+    ASSERT_TRUE(c->start().ok());
+    ASSERT_EQ(proposed(*c), 54);
+    EXPECT_TRUE(a->noteUsed(54).ok());
+    EXPECT_TRUE(c->check(60).ok());
+    ASSERT_TRUE(c->saveAtClose().ok());
     EXPECT_EQ(orden(), "55");
 
     // A file that cannot be read is no free number.
     ASSERT_TRUE(QFile::remove(path()));
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(kSettingsFileName));
-    EXPECT_EQ(a->check(55), NumberCheck::Failed);
-    EXPECT_EQ(a->errorString(), "No se pudo leer " + path() + ": es una carpeta, no un archivo");
+    const Result<> checked = a->check(55);
+    EXPECT_EQ(checked.kind(), FailureKind::Io);
+    EXPECT_EQ(checked.message(), "No se pudo leer " + path() + ": es una carpeta, no un archivo");
 }
 
 // The proposal skips the numbers the register holds for the year, from the settings' next number
@@ -233,19 +245,19 @@ TEST(FirstFreePackageNumber, SkipsWhatTheRegisterHolds)
 TEST_F(PackageNumbersTest, ACopyAloneThatLowersItsNumberKeepsItAtClose)
 {
     auto copy = numbers();
-    ASSERT_TRUE(copy->start());
-    ASSERT_EQ(copy->noteUsed(9), Reservation::Noted);
+    ASSERT_TRUE(copy->start().ok());
+    ASSERT_TRUE(copy->noteUsed(9).ok());
     copy->confirm(3);
-    ASSERT_TRUE(copy->saveAtClose());
+    ASSERT_TRUE(copy->saveAtClose().ok());
     EXPECT_EQ(orden(), "3");
 }
 
 TEST_F(PackageNumbersTest, AFileDeletedWhileTheProgramRanIsNotMadeAgainAtClose)
 {
     auto copy = numbers();
-    ASSERT_TRUE(copy->start());
+    ASSERT_TRUE(copy->start().ok());
     ASSERT_TRUE(QFile::remove(path()));
-    EXPECT_TRUE(copy->saveAtClose());
+    EXPECT_TRUE(copy->saveAtClose().ok());
     EXPECT_FALSE(QFile::exists(path()));
 }
 

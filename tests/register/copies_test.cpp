@@ -41,7 +41,7 @@ TEST(RegisterCopies, TwoCopiesRecordingAtOnceBothKeepEveryEntry)
     EXPECT_EQ(second.exitCode(), 0);
 
     SqliteRegister reg;
-    ASSERT_TRUE(reg.open(dir.path()).ok);
+    ASSERT_TRUE(reg.open(dir.path()).ok());
     EXPECT_EQ(reg.requestCount().value, 2 * kEach);
     for (const QString& name : {QStringLiteral("ana"), QStringLiteral("luis")}) {
         SCOPED_TRACE(name.toStdString());
@@ -67,9 +67,9 @@ TEST(RegisterCopies, AnEntryRecordedSurvivesTheCopyBeingKilled)
     EXPECT_TRUE(QFile::exists(dir.filePath(RequestRegister::kFileName + QStringLiteral("-wal"))));
 
     SqliteRegister reg;
-    const OpenOutcome opened = reg.open(dir.path());
-    ASSERT_TRUE(opened.ok) << opened.error.toStdString();
-    EXPECT_TRUE(opened.setAside.isEmpty());
+    const reference::Result<registry::OpenedRegister> opened = reg.open(dir.path());
+    ASSERT_TRUE(opened.ok()) << opened.message().toStdString();
+    EXPECT_TRUE(opened.value.setAside.isEmpty());
     const auto entry = reg.requestOf(dir.filePath("rosa.xls"));
     ASSERT_TRUE(entry.ok() && entry.value);
     EXPECT_EQ(entry.value->request.persons.size(), 30u);

@@ -47,9 +47,9 @@ int main(int argc, char** argv)
         return 2;
     const QString folder = args[1];
     registry::SqliteRegister reg;
-    const registry::OpenOutcome opened = reg.open(folder);
-    if (!opened.ok) {
-        std::fprintf(stderr, "%s\n", qPrintable(opened.error));
+    const reference::Result<registry::OpenedRegister> opened = reg.open(folder);
+    if (!opened.ok()) {
+        std::fprintf(stderr, "%s\n", qPrintable(opened.message()));
         return 1;
     }
     const QString name = args[3];
@@ -60,7 +60,8 @@ int main(int argc, char** argv)
         for (int n = 1; n <= count; ++n) {
             const QString error =
                 reg.record(sample(name, n), QStringLiteral("%1/%2-%3.xls").arg(folder, name).arg(n),
-                           QDateTime::currentDateTime(), {});
+                           QDateTime::currentDateTime(), {})
+                    .message();
             if (!error.isEmpty()) {
                 std::fprintf(stderr, "%s\n", qPrintable(error));
                 return 1;
@@ -70,7 +71,8 @@ int main(int argc, char** argv)
     }
     if (args[2] == QStringLiteral("record-and-wait")) {
         const QString error = reg.record(sample(name, 1), QStringLiteral("%1/%2.xls").arg(folder, name),
-                                         QDateTime::currentDateTime(), {});
+                                         QDateTime::currentDateTime(), {})
+                                  .message();
         if (!error.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;

@@ -55,8 +55,8 @@ class RegisterFixture : public ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        const registry::OpenOutcome opened = reg.open(dir.path());
-        ASSERT_TRUE(opened.ok) << opened.error.toStdString();
+        const reference::Result<registry::OpenedRegister> opened = reg.open(dir.path());
+        ASSERT_TRUE(opened.ok()) << opened.message().toStdString();
     }
 
     QString file(const QString& name) const { return dir.filePath(name); }
@@ -69,7 +69,8 @@ class RegisterFixture : public ::testing::Test
             QFile made(file(name));
             ASSERT_TRUE(made.open(QIODevice::WriteOnly));
         }
-        const QString error = reg.record(request, file(name), when, {1000, when.toMSecsSinceEpoch()});
+        const QString error =
+            reg.record(request, file(name), when, {1000, when.toMSecsSinceEpoch()}).message();
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
 

@@ -153,8 +153,8 @@ TEST_F(RegisterTest, SearchFindsIdentifiersAndNamePartsWhateverTheAccentsAndCase
         {"   ", {}},
     };
     for (const Case& c : cases) {
-        const Result<std::vector<PersonHit>> result = reg.search(c.text);
-        ASSERT_TRUE(result.ok()) << c.text.toStdString() << ": " << result.error.toStdString();
+        const reference::Result<std::vector<PersonHit>> result = reg.search(c.text);
+        ASSERT_TRUE(result.ok()) << c.text.toStdString() << ": " << result.message().toStdString();
         EXPECT_EQ(identifiers(result.value), c.found) << c.text.toStdString();
     }
     EXPECT_EQ(reg.search(QStringLiteral("perez"), 2).value.size(), 2u);
@@ -180,13 +180,14 @@ TEST_F(RegisterTest, RecordingAFileAgainReplacesItsEntryWithEveryField)
     corrected.persons[0].Numero = QStringLiteral("Poder");
     // The same file named another way.
     const QString error = reg.record(corrected, dir.path() + QStringLiteral("/./otra/../p.xls"),
-                                     at(2024, 3, 6, 15), {4321, 987654321});
+                                     at(2024, 3, 6, 15), {4321, 987654321})
+                              .message();
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
 
     EXPECT_EQ(reg.requestCount().value, 1);
     EXPECT_TRUE(reg.search(QStringLiteral("B123456")).value.empty());
     EXPECT_EQ(identifiers(reg.search(QStringLiteral("díaz")).value), QStringList{"4:85010112345"});
-    const Result<std::optional<RegisteredRequest>> stored = reg.requestOf(file("p.xls"));
+    const reference::Result<std::optional<RegisteredRequest>> stored = reg.requestOf(file("p.xls"));
     ASSERT_TRUE(stored.ok() && stored.value);
     request::Request expected = corrected;
     expected.packageYear = 2024; // from the date of the save
@@ -210,12 +211,12 @@ TEST_F(RegisterTest, TheNamesIndexFollowsEveryReplacementAndAnotherCopysRecords)
            at(2024, 3, 7));
     // Another copy of the program, sharing the register, records a request of its own.
     SqliteRegister other;
-    ASSERT_TRUE(other.open(dir.path()).ok);
+    ASSERT_TRUE(other.open(dir.path()).ok());
     ASSERT_TRUE(
         other
             .record(requestOf(9, {person("Pérez", "Otero", "", "C654321", reference::kPasaporteCubano)}),
                     file("q.xls"), at(2024, 3, 8), {})
-            .isEmpty());
+            .ok());
     const std::vector<std::pair<QString, QStringList>> cases = {
         {"perez", {"9:C654321"}}, {"rosa", {}}, {"diaz", {}}, {"elena vidal", {"3:B123456"}},
         {"otero", {"9:C654321"}},
@@ -224,7 +225,7 @@ TEST_F(RegisterTest, TheNamesIndexFollowsEveryReplacementAndAnotherCopysRecords)
         EXPECT_EQ(identifiers(reg.search(text).value), found) << text.toStdString();
         EXPECT_EQ(identifiers(other.search(text).value), found) << text.toStdString();
     }
-    EXPECT_TRUE(reg.updateSearchIndex().isEmpty());
+    EXPECT_TRUE(reg.updateSearchIndex().ok());
 }
 
 TEST_F(RegisterTest, PackagesOfAYearCountPersonsAndDocumentsAndCarryTheWarnings)
@@ -236,8 +237,8 @@ TEST_F(RegisterTest, PackagesOfAYearCountPersonsAndDocumentsAndCarryTheWarnings)
     // A package saved on the last day of the year but numbered in the next.
     record("f.xls", requestOf(9, {}, 2025), at(2024, 12, 31));
 
-    const Result<std::vector<PackageRow>> year = reg.packagesOfYear(2024);
-    ASSERT_TRUE(year.ok()) << year.error.toStdString();
+    const reference::Result<std::vector<PackageRow>> year = reg.packagesOfYear(2024);
+    ASSERT_TRUE(year.ok()) << year.message().toStdString();
     QStringList rows;
     for (const PackageRow& row : year.value) {
         rows << QStringLiteral("%1 %2 %3/%4 %5 %6")
@@ -318,19 +319,19 @@ TEST(RegisterFile, AnEmptyFileIsMigratedToTheCurrentSchema)
     writeFile(path, QByteArray());
     {
         SqliteRegister reg;
-        const OpenOutcome opened = reg.open(dir.path());
-        ASSERT_TRUE(opened.ok) << opened.error.toStdString();
-        EXPECT_TRUE(opened.setAside.isEmpty());
+        const reference::Result<registry::OpenedRegister> opened = reg.open(dir.path());
+        ASSERT_TRUE(opened.ok()) << opened.message().toStdString();
+        EXPECT_TRUE(opened.value.setAside.isEmpty());
         EXPECT_EQ(reg.path(), path);
         ASSERT_TRUE(
             reg.record(requestOf(1, {person("Ana", "Paz", "", "B123456", reference::kPasaporteCubano)}),
                        dir.filePath("a.xls"), at(2024, 1, 2), {})
-                .isEmpty());
+                .ok());
     }
     EXPECT_EQ(schemaVersion(path), SqliteRegister::kSchemaVersion);
     // Opened again, nothing is migrated twice and nothing is lost.
     SqliteRegister again;
-    ASSERT_TRUE(again.open(dir.path()).ok);
+    ASSERT_TRUE(again.open(dir.path()).ok());
     EXPECT_EQ(identifiers(again.search("paz").value), QStringList{"1:B123456"});
     EXPECT_EQ(QDir(dir.path()).entryList({"Registro.sqlite.ilegible-*"}, QDir::Files), QStringList());
 }
@@ -354,14 +355,14 @@ TEST(RegisterFile, AFirstVersionRegisterKeepsItsIndexAndFollowsLaterChanges)
     QSqlDatabase::removeDatabase(QStringLiteral("v1"));
 
     SqliteRegister reg;
-    const OpenOutcome opened = reg.open(dir.path());
-    ASSERT_TRUE(opened.ok) << opened.error.toStdString();
+    const reference::Result<registry::OpenedRegister> opened = reg.open(dir.path());
+    ASSERT_TRUE(opened.ok()) << opened.message().toStdString();
     EXPECT_EQ(schemaVersion(path), SqliteRegister::kSchemaVersion);
     EXPECT_EQ(identifiers(reg.search(QStringLiteral("paz soto")).value), QStringList{"7:B123456"});
     ASSERT_TRUE(
         reg.record(requestOf(7, {person("Luz", "Mar", "", "B123456", reference::kPasaporteCubano)}, 2024),
                    dir.filePath("a.xls"), at(2024, 5, 3), {})
-            .isEmpty());
+            .ok());
     EXPECT_TRUE(reg.search(QStringLiteral("paz soto")).value.empty());
     EXPECT_EQ(identifiers(reg.search(QStringLiteral("luz mar")).value), QStringList{"7:B123456"});
 }
@@ -395,8 +396,8 @@ TEST_F(RegisterTest, ApostrophesHyphensAndDotsAreIgnoredLikeAccentsAndCase)
         {"farrill gil", {}},
     };
     for (const Case& c : cases) {
-        const Result<std::vector<PersonHit>> result = reg.search(c.text);
-        ASSERT_TRUE(result.ok()) << c.text.toStdString() << ": " << result.error.toStdString();
+        const reference::Result<std::vector<PersonHit>> result = reg.search(c.text);
+        ASSERT_TRUE(result.ok()) << c.text.toStdString() << ": " << result.message().toStdString();
         EXPECT_EQ(identifiers(result.value), c.found) << c.text.toStdString();
     }
 }
@@ -429,8 +430,8 @@ TEST(RegisterFile, ASecondVersionRegisterIsRekeyedWithEveryRowKept)
     QSqlDatabase::removeDatabase(QStringLiteral("v2"));
 
     SqliteRegister reg;
-    const OpenOutcome opened = reg.open(dir.path());
-    ASSERT_TRUE(opened.ok) << opened.error.toStdString();
+    const reference::Result<registry::OpenedRegister> opened = reg.open(dir.path());
+    ASSERT_TRUE(opened.ok()) << opened.message().toStdString();
     EXPECT_EQ(schemaVersion(path), SqliteRegister::kSchemaVersion);
     EXPECT_EQ(reg.requestCount().value, 2);
     EXPECT_EQ(identifiers(reg.search(QStringLiteral("ofarrill")).value), QStringList{"8:B-654321"});
@@ -448,7 +449,7 @@ TEST(RegisterFile, ASecondVersionRegisterIsRekeyedWithEveryRowKept)
     ASSERT_TRUE(sent.ok() && sent.value);
     EXPECT_EQ(sent.value->packageNumber, 8);
     // The index follows later changes.
-    ASSERT_TRUE(reg.remove(dir.filePath("b.xls")).isEmpty());
+    ASSERT_TRUE(reg.remove(dir.filePath("b.xls")).ok());
     EXPECT_TRUE(reg.search(QStringLiteral("ofarrill")).value.empty());
     EXPECT_EQ(reg.requestCount().value, 1);
 }
@@ -481,7 +482,7 @@ TEST_F(RegisterTest, ARegisterDeletedOrReplacedWhileOpenIsWrittenAtItsPath)
     EXPECT_EQ(told.size(), 1) << "told once";
     {
         SqliteRegister other;
-        ASSERT_TRUE(other.open(dir.path()).ok);
+        ASSERT_TRUE(other.open(dir.path()).ok());
         EXPECT_EQ(other.requestCount().value, 2);
         EXPECT_EQ(identifiers(other.search(QStringLiteral("paz")).value),
                   (QStringList{"1:B333333", "1:B222222"}));
@@ -491,8 +492,8 @@ TEST_F(RegisterTest, ARegisterDeletedOrReplacedWhileOpenIsWrittenAtItsPath)
     QTemporaryDir backupDir;
     {
         SqliteRegister backup;
-        ASSERT_TRUE(backup.open(backupDir.path()).ok);
-        ASSERT_TRUE(backup.record(one("B999999"), file("x.xls"), at(2023, 12, 1), {}).isEmpty());
+        ASSERT_TRUE(backup.open(backupDir.path()).ok());
+        ASSERT_TRUE(backup.record(one("B999999"), file("x.xls"), at(2023, 12, 1), {}).ok());
     }
     const QString restored = dir.filePath(QStringLiteral("restaurado.sqlite"));
     ASSERT_TRUE(QFile::copy(backupDir.filePath(RequestRegister::kFileName), restored));
@@ -509,7 +510,7 @@ TEST(RegisterFile, AFileThatIsNoReadableRegisterIsSetAsideAndANewOneStarted)
     QTemporaryDir source;
     {
         SqliteRegister full;
-        ASSERT_TRUE(full.open(source.path()).ok);
+        ASSERT_TRUE(full.open(source.path()).ok());
         for (int n = 1; n <= 60; ++n) {
             std::vector<request::TDatos> persons;
             for (int k = 0; k < 30; ++k)
@@ -518,7 +519,7 @@ TEST(RegisterFile, AFileThatIsNoReadableRegisterIsSetAsideAndANewOneStarted)
                                          reference::kCarneIdentidad));
             ASSERT_TRUE(full.record(requestOf(n, persons), source.filePath(QStringLiteral("%1.xls").arg(n)),
                                     at(2024, 1, 1), {})
-                            .isEmpty());
+                            .ok());
         }
     }
     const QByteArray whole = contentOf(source.filePath(RequestRegister::kFileName));
@@ -546,19 +547,19 @@ TEST(RegisterFile, AFileThatIsNoReadableRegisterIsSetAsideAndANewOneStarted)
         const QString path = dir.filePath(RequestRegister::kFileName);
         writeFile(path, c.bytes);
         SqliteRegister reg;
-        const OpenOutcome opened = reg.open(dir.path());
-        ASSERT_TRUE(opened.ok) << opened.error.toStdString();
-        ASSERT_FALSE(opened.setAside.isEmpty());
-        EXPECT_TRUE(opened.setAside.startsWith(path + QStringLiteral(".ilegible-")));
-        EXPECT_EQ(contentOf(opened.setAside), c.bytes); // kept byte for byte
-        EXPECT_EQ(opened.setAsideReason, c.reason);
-        EXPECT_EQ(opened.setAsideMessage(),
+        const reference::Result<registry::OpenedRegister> opened = reg.open(dir.path());
+        ASSERT_TRUE(opened.ok()) << opened.message().toStdString();
+        ASSERT_FALSE(opened.value.setAside.isEmpty());
+        EXPECT_TRUE(opened.value.setAside.startsWith(path + QStringLiteral(".ilegible-")));
+        EXPECT_EQ(contentOf(opened.value.setAside), c.bytes); // kept byte for byte
+        EXPECT_EQ(opened.value.setAsideReason, c.reason);
+        EXPECT_EQ(opened.value.setAsideMessage(),
                   QStringLiteral("El registro %1 no se podía leer (%2); se guardó como %3 y se empezó un "
                                  "registro nuevo.")
-                      .arg(path, c.reason, opened.setAside));
+                      .arg(path, c.reason, opened.value.setAside));
         // The new register works.
         EXPECT_EQ(reg.requestCount().value, 0);
-        EXPECT_TRUE(reg.record(requestOf(1, {}), dir.filePath("a.xls"), at(2024, 1, 1), {}).isEmpty());
+        EXPECT_TRUE(reg.record(requestOf(1, {}), dir.filePath("a.xls"), at(2024, 1, 1), {}).ok());
         EXPECT_EQ(reg.requestCount().value, 1);
     }
 }
@@ -569,7 +570,7 @@ TEST(RegisterFile, ARegisterOfALaterVersionIsLeftAlone)
     const QString path = dir.filePath(RequestRegister::kFileName);
     {
         SqliteRegister reg;
-        ASSERT_TRUE(reg.open(dir.path()).ok);
+        ASSERT_TRUE(reg.open(dir.path()).ok());
     }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("futuro"));
@@ -581,16 +582,17 @@ TEST(RegisterFile, ARegisterOfALaterVersionIsLeftAlone)
     const QByteArray before = contentOf(path);
 
     SqliteRegister reg;
-    const OpenOutcome opened = reg.open(dir.path());
-    EXPECT_FALSE(opened.ok);
-    EXPECT_EQ(opened.error, QStringLiteral("No se pudo abrir el registro %1: es de una versión más nueva del "
-                                           "programa.")
-                                .arg(path));
-    EXPECT_TRUE(opened.setAside.isEmpty());
+    const reference::Result<registry::OpenedRegister> opened = reg.open(dir.path());
+    EXPECT_EQ(opened.kind(), reference::FailureKind::Newer);
+    EXPECT_EQ(opened.message(),
+              QStringLiteral("No se pudo abrir el registro %1: es de una versión más nueva del "
+                             "programa.")
+                  .arg(path));
+    EXPECT_TRUE(opened.value.setAside.isEmpty());
     EXPECT_FALSE(reg.isOpen());
     EXPECT_EQ(contentOf(path), before);
     // A closed register says so rather than failing quietly.
-    EXPECT_FALSE(reg.record(requestOf(1, {}), dir.filePath("a.xls"), at(2024, 1, 1), {}).isEmpty());
+    EXPECT_FALSE(reg.record(requestOf(1, {}), dir.filePath("a.xls"), at(2024, 1, 1), {}).ok());
     EXPECT_FALSE(reg.search(QStringLiteral("ana")).ok());
 }
 
@@ -600,32 +602,33 @@ TEST(RegisterFile, AFullDiskCostsTheRecordButNotTheRegister)
     if (!disk.mounted())
         GTEST_SKIP() << "mounting a small file system needs the superuser";
     SqliteRegister reg;
-    ASSERT_TRUE(reg.open(disk.path()).ok);
+    ASSERT_TRUE(reg.open(disk.path()).ok());
     ASSERT_TRUE(reg.record(requestOf(1, {person("Ana", "Paz", "", "B123456", reference::kPasaporteCubano)}),
                            disk.path("1.xls"), at(2024, 1, 2), {})
-                    .isEmpty());
+                    .ok());
     ASSERT_TRUE(disk.fill());
 
     std::vector<request::TDatos> persons;
     for (int k = 0; k < 30; ++k)
         persons.push_back(person(QStringLiteral("Nombre largo %1").arg(k), "Apellido", "Otro",
                                  QStringLiteral("850101%1").arg(10000 + k), reference::kCarneIdentidad));
-    QString error;
-    for (int n = 2; n < 40 && error.isEmpty(); ++n)
-        error =
+    reference::Result<> recorded;
+    for (int n = 2; n < 40 && recorded.ok(); ++n)
+        recorded =
             reg.record(requestOf(n, persons), disk.path(QStringLiteral("%1.xls").arg(n)), at(2024, 1, 3), {});
-    EXPECT_EQ(error,
+    EXPECT_EQ(recorded.kind(), reference::FailureKind::Io);
+    EXPECT_EQ(recorded.message(),
               QStringLiteral("No se pudo anotar la solicitud en el registro: no queda espacio en el disco."));
     // What was recorded before stays, and the register still answers.
     const auto found = reg.search(QStringLiteral("paz"));
-    ASSERT_TRUE(found.ok()) << found.error.toStdString();
+    ASSERT_TRUE(found.ok()) << found.message().toStdString();
     EXPECT_EQ(identifiers(found.value), QStringList{"1:B123456"});
     reg.close();
     QFile::remove(disk.path(QStringLiteral(".filler")));
     SqliteRegister again;
-    const OpenOutcome reopened = again.open(disk.path());
-    ASSERT_TRUE(reopened.ok) << reopened.error.toStdString();
-    EXPECT_TRUE(reopened.setAside.isEmpty());
+    const reference::Result<registry::OpenedRegister> reopened = again.open(disk.path());
+    ASSERT_TRUE(reopened.ok()) << reopened.message().toStdString();
+    EXPECT_TRUE(reopened.value.setAside.isEmpty());
     EXPECT_GE(again.requestCount().value, 1);
 }
 
@@ -645,9 +648,35 @@ TEST_F(RegisterTest, NewestSaveComesFirstWhateverTheOrderOfRecording)
            at(2023, 9, 1));
     for (const QString& text : {QStringLiteral("ana"), QStringLiteral("an"), QStringLiteral("a0000")}) {
         const auto found = reg.search(text);
-        ASSERT_TRUE(found.ok()) << found.error.toStdString();
+        ASSERT_TRUE(found.ok()) << found.message().toStdString();
         EXPECT_EQ(identifiers(found.value),
                   (QStringList{"4:A000004", "3:A000003", "2:A000002", "1:A000001", "1:A000011"}))
             << text.toStdString();
     }
+}
+
+// Another program holding the register's write lock makes a write fail as busy (a caller may try
+// again later), while reads go on.
+TEST(RegisterFile, AWriteWhileAnotherProgramHoldsTheRegisterIsBusy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SqliteRegister reg;
+    reg.setBusyTimeout(50);
+    ASSERT_TRUE(reg.open(dir.path()).ok());
+    const QString lockName = QStringLiteral("otro programa");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), lockName);
+        other.setDatabaseName(dir.filePath(RequestRegister::kFileName));
+        ASSERT_TRUE(other.open());
+        ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+        const reference::Result<> recorded =
+            reg.record(requestOf(1, {}), dir.filePath("a.xls"), at(2024, 1, 1), {});
+        EXPECT_EQ(recorded.kind(), reference::FailureKind::Busy) << recorded.message().toStdString();
+        EXPECT_TRUE(reg.requestCount().ok());
+        QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(lockName);
+    EXPECT_TRUE(reg.record(requestOf(1, {}), dir.filePath("a.xls"), at(2024, 1, 1), {}).ok());
 }

@@ -159,8 +159,8 @@ TEST(RegisterSchema, OlderRegistersKeepTheirRowsWithTheirTimesInUtc)
         }
 
         SqliteRegister reg;
-        const OpenOutcome opened = reg.open(dir.path());
-        ASSERT_TRUE(opened.ok) << opened.error.toStdString();
+        const reference::Result<registry::OpenedRegister> opened = reg.open(dir.path());
+        ASSERT_TRUE(opened.ok()) << opened.message().toStdString();
         const QDateTime firstSaved(QDate(2024, 5, 2), QTime(10, 0));
         const QDateTime lastSaved(QDate(2024, 12, 30), QTime(23, 59, 59, 250));
         {
@@ -206,8 +206,10 @@ TEST(RegisterSchema, OlderRegistersKeepTheirRowsWithTheirTimesInUtc)
         EXPECT_EQ(used->savedAt, lastSaved);
 
         // New saves go in beside them, in order of time.
-        reg.record(requestOf(8, {person("Luz", "Mar", "", "B777777", reference::kPasaporteCubano)}, 2024),
-                   dir.filePath("c.xls"), lastSaved.addSecs(1), {});
+        ASSERT_TRUE(
+            reg.record(requestOf(8, {person("Luz", "Mar", "", "B777777", reference::kPasaporteCubano)}, 2024),
+                       dir.filePath("c.xls"), lastSaved.addSecs(1), {})
+                .ok());
         EXPECT_EQ(reg.packageUsed(2024, 8).value->file, dir.filePath("c.xls"));
         EXPECT_EQ(identifiers(reg.search("b").value), (QStringList{"8:B777777", "8:B-654321", "7:B123456"}));
     }
@@ -219,19 +221,19 @@ TEST(RegisterSchema, PersonsGoWithTheirRequest)
 {
     QTemporaryDir dir;
     SqliteRegister reg;
-    ASSERT_TRUE(reg.open(dir.path()).ok);
+    ASSERT_TRUE(reg.open(dir.path()).ok());
     const auto two = requestOf(1, {person("Ana", "Paz", "", "B111111", reference::kPasaporteCubano),
                                    person("Luz", "Mar", "", "B222222", reference::kPasaporteCubano)});
     const auto one = requestOf(2, {person("Rita", "Gil", "", "B333333", reference::kPasaporteCubano)});
-    ASSERT_EQ(reg.record(two, dir.filePath("a.xls"), at(2024, 1, 2), {}), QString());
-    ASSERT_EQ(reg.record(one, dir.filePath("b.xls"), at(2024, 1, 3), {}), QString());
-    ASSERT_EQ(reg.record(one, dir.filePath("c.xls"), at(2024, 1, 4), {}), QString());
+    ASSERT_TRUE(reg.record(two, dir.filePath("a.xls"), at(2024, 1, 2), {}).ok());
+    ASSERT_TRUE(reg.record(one, dir.filePath("b.xls"), at(2024, 1, 3), {}).ok());
+    ASSERT_TRUE(reg.record(one, dir.filePath("c.xls"), at(2024, 1, 4), {}).ok());
     Connection check(reg.path(), QStringLiteral("check"));
     EXPECT_EQ(countOf(check, "SELECT COUNT(*) FROM personas"), 4);
 
-    ASSERT_EQ(reg.record(one, dir.filePath("a.xls"), at(2024, 1, 5), {}), QString()); // replaced
+    ASSERT_TRUE(reg.record(one, dir.filePath("a.xls"), at(2024, 1, 5), {}).ok()); // replaced
     EXPECT_EQ(countOf(check, "SELECT COUNT(*) FROM personas"), 3);
-    ASSERT_EQ(reg.remove(dir.filePath("b.xls")), QString());
+    ASSERT_TRUE(reg.remove(dir.filePath("b.xls")).ok());
     EXPECT_EQ(countOf(check, "SELECT COUNT(*) FROM personas"), 2);
     EXPECT_EQ(identifiers(reg.search("b").value), (QStringList{"2:B333333", "2:B333333"}));
 
@@ -300,11 +302,11 @@ TEST(RegisterSchema, SavesKeepTheirOrderWhenTheClocksGoBack)
 
     QTemporaryDir dir;
     SqliteRegister reg;
-    ASSERT_TRUE(reg.open(dir.path()).ok);
+    ASSERT_TRUE(reg.open(dir.path()).ok());
     const auto sending =
         requestOf(9, {person("Ana", "Paz", "", "B111111", reference::kPasaporteCubano)}, 2024);
-    ASSERT_EQ(reg.record(sending, dir.filePath("a.xls"), first, {}), QString());
-    ASSERT_EQ(reg.record(sending, dir.filePath("b.xls"), second, {}), QString());
+    ASSERT_TRUE(reg.record(sending, dir.filePath("a.xls"), first, {}).ok());
+    ASSERT_TRUE(reg.record(sending, dir.filePath("b.xls"), second, {}).ok());
 
     const auto used = reg.packageUsed(2024, 9).value;
     ASSERT_TRUE(used);

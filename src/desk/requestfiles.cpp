@@ -1,0 +1,273 @@
+#include "desk/requestfiles.h"
+
+#include "desk/questions.h"
+#include "desk/registerkeeper.h"
+#include "reference/packagenumbers.h"
+#include "register/requestregister.h"
+#include "request/entryvalidation.h"
+#include "request/remarkwarnings.h"
+#include "workbook/protectionpassword.h"
+#include "workbook/requestcodec.h"
+#include "workbook/xlsformat.h"
+
+#include <algorithm>
+
+namespace desk
+{
+
+namespace
+{
+
+const QString kMsgGuardarCambios = QStringLiteral("¿ Desea guardar los cambios efectuados ?");
+
+// "description|pattern" as Qt's file dialogs take it: "description (pattern)".
+QString qtFilter(const QString& filter)
+{
+    const qsizetype bar = filter.indexOf(QLatin1Char('|'));
+    return filter.left(bar) + QStringLiteral(" (") + filter.mid(bar + 1) + QLatin1Char(')');
+}
+
+void runBusy(const RequestFiles::Busy& whileBusy, const std::function<void()>& step)
+{
+    if (whileBusy)
+        whileBusy(step);
+    else
+        step();
+}
+
+} // namespace
+
+QString openDialogFilter()
+{
+    return qtFilter(QStringLiteral("'Libro de Microsoft Office Excel '|*.xls"));
+}
+
+QString saveDialogFilter()
+{
+    return qtFilter(QStringLiteral("'Libro de Microsoft Office Excel'|*.xls"));
+}
+
+void showRefusal(Questions& questions, const workbook::RequestRefusal& refusal)
+{
+    // A file the system cannot read is no judgement of its content: the reason is shown as an error.
+    if (refusal.reason == workbook::NotARequest::Unreadable)
+        questions.showError(refusal.message);
+    else
+        questions.inform(refusal.message);
+}
+
+RequestFiles::RequestFiles(Questions& questions, Clock clock, RegisterKeeper& keeper, QString settingsPath)
+    : m_questions(questions), m_clock(std::move(clock)), m_keeper(keeper),
+      m_settingsPath(std::move(settingsPath))
+{
+}
+
+RequestFiles::~RequestFiles() = default;
+
+reference::PackageNumbers& RequestFiles::numbers()
+{
+    if (!m_numbers)
+        m_numbers = std::make_unique<reference::PackageNumbers>(m_settingsPath,
+                                                                [clock = m_clock] { return clock.today(); });
+    return *m_numbers;
+}
+
+RequestFiles::SaveOutcome RequestFiles::save(const request::Request& onScreen,
+                                             const QStringList& organisations, const SaveHooks& hooks)
+{
+    if (const QString problem = request::checkForSave(onScreen, organisations); !problem.isEmpty()) {
+        m_questions.inform(problem);
+        return SaveOutcome::CheckFailed;
+    }
+    if (const QString question = request::remarksBelowFormQuestion(onScreen.persons);
+        !question.isEmpty() && !m_questions.askYesNoDefaultNo(question))
+        return SaveOutcome::Cancelled;
+    // The names as the request keeps them, without blanks at either end.
+    request::Request saved = onScreen;
+    saved.requester = request::fieldText(saved.requester);
+    saved.processor = request::fieldText(saved.processor);
+    if (hooks.accepted)
+        hooks.accepted(saved);
+
+    // The number is proposed only from settings that were read: never from a guess. A request
+    // opened from a workbook is proposed its own number and file; any other the first number at or
+    // above the settings' next one that the register does not hold for this year.
+    reference::PackageNumbers& shared = numbers();
+    const reference::Result<int> next = shared.proposed();
+    if (!next.ok()) {
+        m_questions.showError(next.message());
+        return SaveOutcome::CheckFailed;
+    }
+    const int ownNumber = m_openedNumber;
+    int number = ownNumber > 0 ? ownNumber : m_keeper.unregisteredPackageNumber(next.value);
+    switch (acceptPackageNumber(number, ownNumber, true)) {
+    case Accepted::Yes:
+        break;
+    case Accepted::Cancelled:
+        return SaveOutcome::Cancelled;
+    case Accepted::CheckFailed:
+        return SaveOutcome::CheckFailed;
+    }
+    const QString chosen = m_questions.saveFileName(saveDialogFilter(), m_openedFile);
+    if (chosen.isEmpty())
+        return SaveOutcome::Cancelled;
+    // The dialog has added ".xls" before asking about replacing a file; a name that still lacks it
+    // gets it here, so that the file written is always one "Abrir" lists.
+    const QString fileName = workbook::xlsFileName(chosen);
+
+    // The number is noted as used before the workbook lands: a workbook that then fails leaves a
+    // gap in the numbers, never a number handed out twice. Another copy that noted this number
+    // since it was proposed makes the clerk confirm the next free one; the request opened keeps
+    // its own number, noted when it was first saved, without touching the sequence.
+    for (;;) {
+        // Another copy that took the number meanwhile is named before the register is asked about
+        // it: the register holds that copy's save too.
+        switch (acceptPackageNumber(number, ownNumber, false)) {
+        case Accepted::Yes:
+            break;
+        case Accepted::Cancelled:
+            return SaveOutcome::Cancelled;
+        case Accepted::CheckFailed:
+            return SaveOutcome::CheckFailed;
+        }
+        const int confirmed = number;
+        const bool ownNumberKept = confirmed == ownNumber;
+        // A number the register holds for this year in another file is saved again only when the
+        // clerk says so.
+        if (!m_keeper.packageNumberMayRepeat(confirmed, registry::registeredPath(fileName)))
+            return SaveOutcome::Cancelled;
+        // Another copy that noted the number since the check stops the write (the number is then
+        // named), as does a settings file that cannot be written.
+        reference::Result<> reservation;
+        const auto landing = [&](const QByteArray& bytes) {
+            if (hooks.beforeLanding)
+                hooks.beforeLanding(fileName, confirmed, bytes);
+            reservation = ownNumberKept ? reference::Result<>() : shared.noteUsed(confirmed);
+            return reservation.ok();
+        };
+        reference::Result<> written;
+        runBusy(hooks.whileBusy, [&] {
+            if (!ownNumberKept)
+                shared.confirm(confirmed);
+            saved.packageNumber = confirmed;
+            saved.packageYear = m_clock.year();
+            written = workbook::saveRequest(saved, workbook::formatSaveDate(m_clock.today()), fileName,
+                                            workbook::protectionPassword(), landing);
+        });
+        if (written.ok())
+            break;
+        if (written.kind() != reference::FailureKind::Stopped) {
+            // The file on disk is untouched; the request stays on screen for another try.
+            m_questions.showError(QStringLiteral("No se pudo guardar la solicitud en %1.\n%2")
+                                      .arg(fileName, written.message()));
+            return SaveOutcome::Failed;
+        }
+        if (reservation.kind() == reference::FailureKind::Stopped) {
+            m_questions.inform(reservation.message());
+            const std::optional<int> answer =
+                askPackageNumber(m_keeper.unregisteredPackageNumber(shared.next()));
+            if (!answer)
+                return SaveOutcome::Cancelled;
+            number = *answer;
+            continue;
+        }
+        m_questions.showError(QStringLiteral("No se pudo guardar la solicitud en %1: no se pudo anotar el "
+                                             "número del paquete en la configuración.\n%2")
+                                  .arg(fileName, reservation.message()));
+        return SaveOutcome::Failed;
+    }
+
+    m_lastFile = fileName;
+    m_openedFile.clear();
+    m_openedNumber = 0;
+    // The workbook is safely on disk: the register follows it, and a register that cannot be
+    // written never costs the saved workbook.
+    m_keeper.recordSaved(saved, registry::registeredPath(fileName));
+    return SaveOutcome::Saved;
+}
+
+RequestFiles::Accepted RequestFiles::acceptPackageNumber(int& number, int ownNumber, bool show)
+{
+    reference::PackageNumbers& shared = numbers();
+    for (;; show = true) {
+        if (show) {
+            const std::optional<int> answer = askPackageNumber(number);
+            if (!answer)
+                return Accepted::Cancelled;
+            number = *answer;
+        }
+        if (number == ownNumber)
+            return Accepted::Yes;
+        const reference::Result<> free = shared.check(number);
+        if (free.ok())
+            return Accepted::Yes;
+        if (free.kind() != reference::FailureKind::Stopped) {
+            m_questions.showError(free.message());
+            return Accepted::CheckFailed;
+        }
+        m_questions.inform(free.message());
+        number = m_keeper.unregisteredPackageNumber(shared.next());
+    }
+}
+
+std::optional<int> RequestFiles::askPackageNumber(int proposed)
+{
+    return m_questions.askPackageNumber(
+        std::clamp(proposed, reference::PackageNumbers::kFirst, reference::PackageNumbers::kLast));
+}
+
+bool RequestFiles::mayReplace(const request::Request& onScreen, const std::function<bool()>& save)
+{
+    if (onScreen.persons.empty() || !changed(onScreen))
+        return true;
+    switch (m_questions.askYesNoCancel(kMsgGuardarCambios)) {
+    case Questions::Answer::Yes:
+        // A save the clerk cancels, or that fails, keeps the request on screen.
+        return save();
+    case Questions::Answer::No:
+        return true;
+    case Questions::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool RequestFiles::open(const request::Request& onScreen, const OpenHooks& hooks)
+{
+    if (!mayReplace(onScreen, hooks.save))
+        return false;
+    const QString file = m_questions.openFileName(openDialogFilter());
+    if (file.isEmpty())
+        return false;
+    return readAndShow(file, hooks);
+}
+
+bool RequestFiles::openFile(const QString& file, const request::Request& onScreen, const OpenHooks& hooks)
+{
+    return mayReplace(onScreen, hooks.save) && readAndShow(file, hooks);
+}
+
+bool RequestFiles::readAndShow(const QString& file, const OpenHooks& hooks)
+{
+    bool opened = false;
+    runBusy(hooks.whileBusy, [&] {
+        const workbook::RequestReading reading = workbook::readRequest(file, workbook::protectionPassword());
+        if (reading.refusal) {
+            showRefusal(m_questions, *reading.refusal);
+            return;
+        }
+        m_lastFile = file;
+        m_openedFile = registry::registeredPath(file);
+        // "Salvar" proposes the workbook's own number again (nothing when its cell holds none).
+        m_openedNumber = reading.request.packageNumber;
+        // Nothing is saved: the file on disk stays as it was, and the request on screen is its
+        // content.
+        m_settled = hooks.show ? hooks.show(reading.request) : reading.request;
+        // A request the register does not hold (saved elsewhere, or before it existed) is added.
+        m_keeper.recordOpened(file, reading);
+        opened = true;
+    });
+    return opened;
+}
+
+} // namespace desk

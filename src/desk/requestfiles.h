@@ -1,0 +1,122 @@
+// The request and its files: "Salvar" (the checks, the package number shared with the other copies
+// and asked of the clerk, the file, the workbook written and registered), "Abrir" (read, refused or
+// put on screen, registered) and the question before the request on screen is replaced. The window
+// hands in the request its editors hold and shows what comes back.
+#pragma once
+
+#include "desk/clock.h"
+#include "request/request.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace reference
+{
+class PackageNumbers;
+}
+namespace workbook
+{
+struct RequestRefusal;
+struct RequestReading;
+} // namespace workbook
+
+namespace desk
+{
+
+class Questions;
+class RegisterKeeper;
+
+// The dialogs' filters, as Qt's file dialogs take them: "description (pattern)".
+QString openDialogFilter();
+QString saveDialogFilter();
+
+// Tells the clerk why a file is no request: a file the system cannot read as an error, any other
+// refusal as information.
+void showRefusal(Questions& questions, const workbook::RequestRefusal& refusal);
+
+class RequestFiles
+{
+  public:
+    // `settingsPath` is the settings file that holds the package numbers.
+    RequestFiles(Questions& questions, Clock clock, RegisterKeeper& keeper, QString settingsPath);
+    ~RequestFiles();
+    RequestFiles(const RequestFiles&) = delete;
+    RequestFiles& operator=(const RequestFiles&) = delete;
+
+    // The package numbers of the settings file, with the organisation chosen last.
+    reference::PackageNumbers& numbers();
+
+    // Runs a step that makes the clerk wait (the window shows its notice meanwhile).
+    using Busy = std::function<void(const std::function<void()>& step)>;
+
+    enum class SaveOutcome { Saved, Cancelled, CheckFailed, Failed };
+    struct SaveHooks {
+        // The request as it is saved (its two names without blanks at either end), once it passed
+        // the checks and the clerk let its remarks go below the form.
+        std::function<void(const request::Request& saved)> accepted;
+        // Run with the workbook's bytes just before it lands in `file` under `packageNumber`.
+        std::function<void(const QString& file, int packageNumber, const QByteArray& bytes)> beforeLanding;
+        Busy whileBusy;
+    };
+    // "Salvar": `onScreen` saved as a protected workbook under a package number the clerk confirms
+    // (a request opened from a workbook is proposed its own number and file), the number noted in
+    // the settings before the workbook lands, and the register told after. `organisations` is the
+    // catalog the organisation must belong to. Every failure has been told to the clerk.
+    SaveOutcome save(const request::Request& onScreen, const QStringList& organisations,
+                     const SaveHooks& hooks);
+
+    // Whether the request on screen may be replaced or dropped: asks about saving it when it has
+    // persons and changed since it was settled ("Sí" runs `save`, which says whether the request
+    // was saved). False when the clerk cancels or the save did not end in a saved workbook.
+    bool mayReplace(const request::Request& onScreen, const std::function<bool()>& save);
+
+    struct OpenHooks {
+        // "Sí" to the question about the request on screen: the window's save.
+        std::function<bool()> save;
+        // Puts the request read on screen in place of the one there; returns the request the
+        // screen shows then.
+        std::function<request::Request(const request::Request& read)> show;
+        Busy whileBusy;
+    };
+    // "Abrir": the request on screen stays as it is until the workbook that replaces it has been
+    // chosen and read; a cancelled question or dialog, or a refused file, changes nothing. True
+    // when a request was opened.
+    bool open(const request::Request& onScreen, const OpenHooks& hooks);
+    // "Abrir" of a chosen file (from the register's windows): the same, without the dialog.
+    bool openFile(const QString& file, const request::Request& onScreen, const OpenHooks& hooks);
+
+    // The request as it was last saved, opened or set up at start (`shown`, as the screen holds
+    // it): what "changed" is measured against.
+    void settle(const request::Request& shown) { m_settled = shown; }
+    const request::Request& settled() const { return m_settled; }
+    bool changed(const request::Request& onScreen) const { return m_settled != onScreen; }
+
+    // The workbook the request on screen was opened from (its registered path), empty when none,
+    // and the package number it carries (0 when none).
+    const QString& openedFile() const { return m_openedFile; }
+    int openedNumber() const { return m_openedNumber; }
+    // The last request saved, opened or printed: where "Imprimir" starts.
+    const QString& lastFile() const { return m_lastFile; }
+    void setLastFile(const QString& file) { m_lastFile = file; }
+
+  private:
+    enum class Accepted { Yes, Cancelled, CheckFailed };
+    Accepted acceptPackageNumber(int& number, int ownNumber, bool show);
+    std::optional<int> askPackageNumber(int proposed);
+    bool readAndShow(const QString& file, const OpenHooks& hooks);
+
+    Questions& m_questions;
+    Clock m_clock;
+    RegisterKeeper& m_keeper;
+    QString m_settingsPath;
+    std::unique_ptr<reference::PackageNumbers> m_numbers;
+    request::Request m_settled;
+    QString m_lastFile;
+    QString m_openedFile;
+    int m_openedNumber = 0;
+};
+
+} // namespace desk
