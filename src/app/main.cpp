@@ -1,9 +1,9 @@
 // Program start: the application object, the main window and the event loop. What the window's
 // first picture does not need (the register, the offer of a draft) waits until that picture is on
 // screen; the wait notice and the package-number dialog are made when first used.
+#include "app/dialogs/qtprompts.h"
+#include "app/mainwindow/mainwindow.h"
 #include "app/widgets/firstpaint.h"
-#include "mainwindow.h"
-#include "qtprompts.h"
 #include "spanishtoolkit.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "workbook/protectionpassword.h"
 #include "workbook/requestcodec.h"
 
-#include "app/packagenumberdialog.h"
+#include "app/dialogs/packagenumberdialog.h"
 #include "windowcontrols.h"
 
 #include <QAccessible>

@@ -14,8 +14,8 @@
 // "No") when they come. A draft of an earlier run is offered once the window shows, as at a start.
 // Started as "copydriver FOLDER register", the copy keeps the register of saved requests in the
 // folder; otherwise the copies share and check the package number alone.
-#include "app/mainwindow.h"
-#include "app/prompts.h"
+#include "app/dialogs/prompts.h"
+#include "app/mainwindow/mainwindow.h"
 #include "app/spanishtoolkit.h"
 #include "app/widgets/droplists.h"
 

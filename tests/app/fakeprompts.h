@@ -2,8 +2,8 @@
 // folders, CSV files, the print preview) scripted the same way.
 #pragma once
 
-#include "app/packagenumberdialog.h"
-#include "app/prompts.h"
+#include "app/dialogs/packagenumberdialog.h"
+#include "app/dialogs/prompts.h"
 #include "support/scriptedquestions.h"
 
 #include <QBuffer>

@@ -2,9 +2,9 @@
 // window's children, and the grid read through its model, as the clerk reads it on screen.
 #pragma once
 
-#include "app/aboutwindow.h"
-#include "app/packagenumberdialog.h"
-#include "app/waitnotice.h"
+#include "app/dialogs/aboutwindow.h"
+#include "app/dialogs/packagenumberdialog.h"
+#include "app/dialogs/waitnotice.h"
 #include "app/widgets/filteredlineedit.h"
 #include "app/widgets/spinedit.h"
 #include "app/widgets/stringgrid.h"

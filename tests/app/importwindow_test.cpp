@@ -5,8 +5,8 @@
 #include "windowcontrols.h"
 #include "windowfixture.h"
 
-#include "app/importpreview.h"
-#include "app/qtprompts.h"
+#include "app/dialogs/qtprompts.h"
+#include "app/importwindows/importpreview.h"
 #include "import/listfile.h"
 #include "import/listmessages.h"
 #include "import/ziptestfiles.h"

@@ -2,7 +2,7 @@
 // in Spanish, kept apart from the format message for files that are read but are no request.
 #include "windowfixture.h"
 
-#include "app/waitnotice.h"
+#include "app/dialogs/waitnotice.h"
 
 #include <QDir>
 #include <QFile>

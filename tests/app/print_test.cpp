@@ -3,7 +3,7 @@
 #include "app/widgets/droplists.h"
 #include "windowfixture.h"
 
-#include "app/printcommand.h"
+#include "app/dialogs/printcommand.h"
 #include "support/workbookfiles.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/render/requestpage.h"

@@ -5,7 +5,7 @@
 #include "windowcontrols.h"
 #include "windowfixture.h"
 
-#include "app/registersearchwindow.h"
+#include "app/registerwindows/registersearchwindow.h"
 #include "register/requestregister.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // The register's windows driven as the clerk drives them: "Buscar persona" by keyboard alone,
 // "Paquetes del año" with its warnings and its export, "Incorporar carpeta…" with its summary.
-#include "app/qtprompts.h"
-#include "app/registercommands.h"
-#include "app/registerimport.h"
-#include "app/registerpackageswindow.h"
-#include "app/registersearchwindow.h"
+#include "app/dialogs/qtprompts.h"
+#include "app/registerwindows/registercommands.h"
+#include "app/registerwindows/registerimport.h"
+#include "app/registerwindows/registerpackageswindow.h"
+#include "app/registerwindows/registersearchwindow.h"
 #include "fakeprompts.h"
 #include "windowcontrols.h"
 

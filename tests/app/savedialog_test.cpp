@@ -1,6 +1,6 @@
 // The real save dialog, driven by keys offscreen: the name typed gets ".xls" unless it ends in it,
 // and the question about replacing a file is about the name really written.
-#include "app/qtprompts.h"
+#include "app/dialogs/qtprompts.h"
 
 #include <QApplication>
 #include <QDir>

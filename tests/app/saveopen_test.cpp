@@ -2,7 +2,7 @@
 #include "app/widgets/droplists.h"
 #include "windowfixture.h"
 
-#include "app/waitnotice.h"
+#include "app/dialogs/waitnotice.h"
 #include "support/fullfilesystem.h"
 #include "support/readonlyfolder.h"
 #include "support/workbookfiles.h"

@@ -1,6 +1,6 @@
 // The message boxes and file dialogs as the clerk sees them: Spanish words only, the program's
 // name as the title, and the answers they give back.
-#include "app/qtprompts.h"
+#include "app/dialogs/qtprompts.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

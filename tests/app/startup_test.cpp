@@ -1,8 +1,8 @@
 // Start-up, the controls of the main window, settings at close, the auxiliary windows.
 #include "windowfixture.h"
 
-#include "app/aboutwindow.h"
-#include "app/waitnotice.h"
+#include "app/dialogs/aboutwindow.h"
+#include "app/dialogs/waitnotice.h"
 #include "reference/inifile.h"
 #include "support/fullfilesystem.h"
 

@@ -1,7 +1,7 @@
 // A main window in a temporary folder holding small catalogs, with scripted prompts.
 #pragma once
 
-#include "app/mainwindow.h"
+#include "app/mainwindow/mainwindow.h"
 #include "fakeprompts.h"
 #include "formcontrols.h"
 #include "qtprint.h"

@@ -1,12 +1,12 @@
 // The preview of a list of persons: the sheet, the columns, the rows judged, and the three buttons.
-#include "importpreview.h"
+#include "app/importwindows/importpreview.h"
 
+#include "app/dialogs/prompts.h"
+#include "app/registerwindows/registertable.h"
 #include "app/widgets/captionedtable.h"
 #include "app/widgets/choicename.h"
 #include "app/widgets/rowsmodel.h"
-#include "prompts.h"
 #include "reference/atomicfile.h"
-#include "registertable.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The progress of a folder's import and the summary of what it found.
-#include "registerimport.h"
+#include "app/registerwindows/registerimport.h"
 
-#include "registertable.h"
+#include "app/registerwindows/registertable.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
 // The search window: a field, the count found, the table of persons, "Abrir" and "Cerrar".
-#include "registersearchwindow.h"
+#include "app/registerwindows/registersearchwindow.h"
 
+#include "app/dialogs/prompts.h"
+#include "app/registerwindows/registertable.h"
 #include "app/widgets/captionedtable.h"
 #include "app/widgets/rowsmodel.h"
-#include "prompts.h"
 #include "register/requestregister.h"
-#include "registertable.h"
 
 #include <QDir>
 #include <QFileInfo>

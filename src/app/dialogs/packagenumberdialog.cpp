@@ -1,6 +1,6 @@
 // The package-number dialog: a spin edit from 1 to 10000 that takes typed digits, "Aceptar" and
 // "Cancelar".
-#include "packagenumberdialog.h"
+#include "app/dialogs/packagenumberdialog.h"
 
 #include "app/widgets/flatbutton.h"
 #include "app/widgets/formfont.h"

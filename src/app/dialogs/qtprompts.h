@@ -3,7 +3,7 @@
 // window when there is none), which has the keyboard again once it closes.
 #pragma once
 
-#include "prompts.h"
+#include "app/dialogs/prompts.h"
 
 #include <QPointer>
 

@@ -1,13 +1,13 @@
 // The packages window: the year, the table, "Exportar…" and "Cerrar".
-#include "registerpackageswindow.h"
+#include "app/registerwindows/registerpackageswindow.h"
 
+#include "app/dialogs/prompts.h"
+#include "app/registerwindows/registertable.h"
 #include "app/widgets/captionedtable.h"
 #include "app/widgets/rowsmodel.h"
-#include "prompts.h"
 #include "reference/atomicfile.h"
 #include "register/packagescsv.h"
 #include "register/requestregister.h"
-#include "registertable.h"
 
 #include <QDate>
 #include <QDir>

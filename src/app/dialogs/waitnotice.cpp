@@ -1,7 +1,7 @@
 // The wait notice: no title-bar buttons, so only its caller closes it.
-#include "waitnotice.h"
+#include "app/dialogs/waitnotice.h"
 
-#include "decorations.h"
+#include "app/decorations.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // The register's commands: each window made once and brought forward, the import run.
-#include "registercommands.h"
+#include "app/registerwindows/registercommands.h"
 
-#include "prompts.h"
+#include "app/dialogs/prompts.h"
+#include "app/registerwindows/registerimport.h"
+#include "app/registerwindows/registerpackageswindow.h"
 #include "register/requestregister.h"
-#include "registerimport.h"
-#include "registerpackageswindow.h"
 
 #include <QDir>
 #include <QTimer>

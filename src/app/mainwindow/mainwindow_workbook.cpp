@@ -1,16 +1,16 @@
 // The main window's workbook commands: saving the request as a protected workbook, opening
 // a saved one for correction and printing a saved one.
-#include "mainwindow.h"
+#include "app/mainwindow/mainwindow.h"
 
+#include "app/dialogs/printcommand.h"
+#include "app/dialogs/prompts.h"
+#include "app/dialogs/waitnotice.h"
 #include "app/widgets/droplists.h"
 #include "app/widgets/filteredlineedit.h"
 #include "app/widgets/stringgrid.h"
 #include "desk/requestfiles.h"
-#include "printcommand.h"
-#include "prompts.h"
 #include "reference/catalog.h"
 #include "request/documentlist.h"
-#include "waitnotice.h"
 
 #include <QCheckBox>
 #include <QListWidget>

@@ -1,7 +1,10 @@
 // The main window: its controls, menus and wiring, start-up and closing, help and About.
-#include "mainwindow.h"
+#include "app/mainwindow/mainwindow.h"
 
-#include "aboutwindow.h"
+#include "app/decorations.h"
+#include "app/dialogs/aboutwindow.h"
+#include "app/dialogs/prompts.h"
+#include "app/dialogs/waitnotice.h"
 #include "app/widgets/choicename.h"
 #include "app/widgets/clientarea.h"
 #include "app/widgets/confirmedcheckbox.h"
@@ -14,16 +17,13 @@
 #include "app/widgets/screenfit.h"
 #include "app/widgets/spinedit.h"
 #include "app/widgets/stringgrid.h"
-#include "decorations.h"
 #include "desk/pendingqueue.h"
 #include "desk/registerkeeper.h"
-#include "prompts.h"
 #include "reference/atomicfile.h"
 #include "reference/catalog.h"
 #include "reference/filelock.h"
 #include "reference/packagenumbers.h"
 #include "register/requestregister.h"
-#include "waitnotice.h"
 #include "workbook/render/requestpage.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // "Imprimir": choose, check, preview; the printing itself goes to the sheet painter.
-#include "printcommand.h"
+#include "app/dialogs/printcommand.h"
 
+#include "app/dialogs/prompts.h"
 #include "desk/requestfiles.h"
-#include "prompts.h"
 #include "reference/atomicfile.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/render/requestpage.h"

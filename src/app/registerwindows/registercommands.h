@@ -3,7 +3,7 @@
 // again as the clerk left it.
 #pragma once
 
-#include "registersearchwindow.h"
+#include "app/registerwindows/registersearchwindow.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 // The main window and the draft of the request on screen: the desk's draft keeper decides; the
 // window gives it the request on screen after each change, and after a pause while a name is typed.
-#include "mainwindow.h"
+#include "app/mainwindow/mainwindow.h"
 
 #include "app/widgets/filteredlineedit.h"
 

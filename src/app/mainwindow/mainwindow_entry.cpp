@@ -1,12 +1,12 @@
 // The main window's request-entry handlers: the document list, the person editors and the
 // commands that add, correct, load and delete rows of the request.
-#include "mainwindow.h"
+#include "app/mainwindow/mainwindow.h"
 
+#include "app/dialogs/prompts.h"
 #include "app/widgets/droplists.h"
 #include "app/widgets/filteredlineedit.h"
 #include "app/widgets/spinedit.h"
 #include "app/widgets/stringgrid.h"
-#include "prompts.h"
 
 #include <QCheckBox>
 #include <QListWidget>

@@ -1,12 +1,12 @@
 // The main window and the register of saved requests: the menu "Registro", wired to the register
 // the desk keeps, and the question about a person already sent.
-#include "mainwindow.h"
+#include "app/mainwindow/mainwindow.h"
 
+#include "app/dialogs/prompts.h"
+#include "app/registerwindows/registercommands.h"
 #include "app/widgets/firstpaint.h"
 #include "desk/registerkeeper.h"
 #include "desk/requestfiles.h"
-#include "prompts.h"
-#include "registercommands.h"
 
 #include <QMenuBar>
 

@@ -1,7 +1,7 @@
 // The About window: the program's name, its makers and where to reach them.
-#include "aboutwindow.h"
+#include "app/dialogs/aboutwindow.h"
 
-#include "decorations.h"
+#include "app/decorations.h"
 
 #include <QLabel>
 

@@ -1,5 +1,5 @@
 // The removal question and the window size of the list windows.
-#include "registertable.h"
+#include "app/registerwindows/registertable.h"
 
 #include <QDir>
 #include <QGuiApplication>

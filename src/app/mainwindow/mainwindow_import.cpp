@@ -1,15 +1,15 @@
 // The main window and lists of persons: "Importar personas…" in the menu bar, "Pegar personas"
 // (Ctrl+V) on the grid, the preview of the rows, and the correct rows added as one change.
-#include "mainwindow.h"
+#include "app/mainwindow/mainwindow.h"
 
+#include "app/dialogs/prompts.h"
+#include "app/importwindows/importpreview.h"
 #include "app/widgets/filteredlineedit.h"
 #include "app/widgets/spinedit.h"
 #include "app/widgets/stringgrid.h"
 #include "import/delimitedtext.h"
 #include "import/listfile.h"
 #include "import/personimport.h"
-#include "importpreview.h"
-#include "prompts.h"
 #include "register/registerrows.h"
 
 #include <QCheckBox>

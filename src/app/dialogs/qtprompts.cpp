@@ -1,8 +1,8 @@
 // The prompts shown with Qt's message boxes and file dialogs.
-#include "qtprompts.h"
+#include "app/dialogs/qtprompts.h"
 
+#include "app/dialogs/packagenumberdialog.h"
 #include "app/widgets/choicename.h"
-#include "packagenumberdialog.h"
 #include "workbook/xlsformat.h"
 
 #include <QAbstractButton>
