@@ -100,14 +100,8 @@ RequestFiles::SaveOutcome RequestFiles::save(const request::Request& onScreen,
     }
     const int ownNumber = m_openedNumber;
     int number = ownNumber > 0 ? ownNumber : m_keeper.unregisteredPackageNumber(next.value);
-    switch (acceptPackageNumber(number, ownNumber, true)) {
-    case Accepted::Yes:
-        break;
-    case Accepted::Cancelled:
-        return SaveOutcome::Cancelled;
-    case Accepted::CheckFailed:
-        return SaveOutcome::CheckFailed;
-    }
+    if (const std::optional<SaveOutcome> ended = acceptPackageNumber(number, ownNumber, true))
+        return *ended;
     const QString chosen = m_questions.saveFileName(saveDialogFilter(), m_openedFile);
     if (chosen.isEmpty())
         return SaveOutcome::Cancelled;
@@ -122,14 +116,8 @@ RequestFiles::SaveOutcome RequestFiles::save(const request::Request& onScreen,
     for (;;) {
         // Another copy that took the number meanwhile is named before the register is asked about
         // it: the register holds that copy's save too.
-        switch (acceptPackageNumber(number, ownNumber, false)) {
-        case Accepted::Yes:
-            break;
-        case Accepted::Cancelled:
-            return SaveOutcome::Cancelled;
-        case Accepted::CheckFailed:
-            return SaveOutcome::CheckFailed;
-        }
+        if (const std::optional<SaveOutcome> ended = acceptPackageNumber(number, ownNumber, false))
+            return *ended;
         const int confirmed = number;
         const bool ownNumberKept = confirmed == ownNumber;
         // A number the register holds for this year in another file is saved again only when the
@@ -186,24 +174,25 @@ RequestFiles::SaveOutcome RequestFiles::save(const request::Request& onScreen,
     return SaveOutcome::Saved;
 }
 
-RequestFiles::Accepted RequestFiles::acceptPackageNumber(int& number, int ownNumber, bool show)
+std::optional<RequestFiles::SaveOutcome> RequestFiles::acceptPackageNumber(int& number, int ownNumber,
+                                                                           bool show)
 {
     reference::PackageNumbers& shared = numbers();
     for (;; show = true) {
         if (show) {
             const std::optional<int> answer = askPackageNumber(number);
             if (!answer)
-                return Accepted::Cancelled;
+                return SaveOutcome::Cancelled;
             number = *answer;
         }
         if (number == ownNumber)
-            return Accepted::Yes;
+            return std::nullopt;
         const reference::Result<> free = shared.check(number);
         if (free.ok())
-            return Accepted::Yes;
+            return std::nullopt;
         if (free.kind() != reference::FailureKind::Stopped) {
             m_questions.showError(free.message());
-            return Accepted::CheckFailed;
+            return SaveOutcome::CheckFailed;
         }
         m_questions.inform(free.message());
         number = m_keeper.unregisteredPackageNumber(shared.next());

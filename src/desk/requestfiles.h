@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace reference
 {
@@ -103,8 +104,11 @@ class RequestFiles
     void setLastFile(const QString& file) { m_lastFile = file; }
 
   private:
-    enum class Accepted { Yes, Cancelled, CheckFailed };
-    Accepted acceptPackageNumber(int& number, int ownNumber, bool show);
+    // Asks for the package number, proposing `number` (unless `show` is false: `number` is taken
+    // as accepted), until the clerk accepts a number no other copy noted since it was proposed, or
+    // `ownNumber`, the number of the request opened. Nothing when a number is accepted (left in
+    // `number`); how the save ends otherwise (the clerk has been told).
+    std::optional<SaveOutcome> acceptPackageNumber(int& number, int ownNumber, bool show);
     std::optional<int> askPackageNumber(int proposed);
     bool readAndShow(const QString& file, const OpenHooks& hooks);
 
