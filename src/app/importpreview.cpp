@@ -329,6 +329,7 @@ void ImportPreview::saveRemaining()
         return;
     }
     const int rows = static_cast<int>(m_plan.rows.size()) - m_plan.count(import::RowStatus::Correct);
-    m_prompts.inform(QStringLiteral("Se guardaron %1 en %2.")
-                         .arg(plural(rows, "fila", "filas"), QDir::toNativeSeparators(file)));
+    m_prompts.inform(
+        (rows == 1 ? QStringLiteral("Se guardó %1 en %2.") : QStringLiteral("Se guardaron %1 en %2."))
+            .arg(plural(rows, "fila", "filas"), QDir::toNativeSeparators(file)));
 }

@@ -86,9 +86,10 @@ ImportSummaryDialog::ImportSummaryDialog(const QString& folder, const registry::
     setWindowTitle(QStringLiteral("Incorporar carpeta"));
 
     QStringList lines;
-    lines << QStringLiteral("Carpeta %1: %2 libros de Excel (.xls).")
+    lines << QStringLiteral("Carpeta %1: %2 %3 de Excel (.xls).")
                  .arg(QDir::toNativeSeparators(folder))
-                 .arg(summary.total);
+                 .arg(summary.total)
+                 .arg(summary.total == 1 ? QStringLiteral("libro") : QStringLiteral("libros"));
     if (summary.cancelled)
         lines << QStringLiteral(
             "Se canceló: las solicitudes agregadas hasta entonces quedan en el registro.");

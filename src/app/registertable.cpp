@@ -12,7 +12,7 @@ namespace registerview
 QString removalQuestion(int number, int year, const QString& file)
 {
     return QStringLiteral("¿Desea quitar del registro el paquete %1 de %2 guardado en %3? El archivo no se "
-                          "borra; se puede incorporar de nuevo con \"Incorporar carpeta…\".")
+                          "borra; se puede incorporar de nuevo con «Incorporar carpeta…».")
         .arg(QString::number(number), QString::number(year), QDir::toNativeSeparators(file));
 }
 

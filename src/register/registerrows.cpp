@@ -89,6 +89,8 @@ void markPackageWarnings(std::vector<PackageRow>& rows)
         if (row.number > expected) {
             if (row.number - 1 == expected)
                 marks << QStringLiteral("Falta el paquete %1").arg(expected);
+            else if (row.number - 2 == expected)
+                marks << QStringLiteral("Faltan los paquetes %1 y %2").arg(expected).arg(row.number - 1);
             else
                 marks << QStringLiteral("Faltan los paquetes %1 a %2").arg(expected).arg(row.number - 1);
         }

@@ -54,7 +54,8 @@ QStringList packageColumns();
 QStringList packageCells(const PackageRow& row);
 
 // Fills in the warnings of the packages of one year, sorted by number then date: on the first row
-// after a gap the numbers missing ("Falta el paquete 4", "Faltan los paquetes 4 a 6"), numbering
+// after a gap the numbers missing ("Falta el paquete 4", "Faltan los paquetes 4 y 5",
+// "Faltan los paquetes 4 a 7"), numbering
 // starting at 1 each year, and "Número repetido" on every row of a number registered more than
 // once, and fileMissingMark() on a row whose file is missing. Two warnings are joined with "; ".
 void markPackageWarnings(std::vector<PackageRow>& rows);

@@ -855,7 +855,7 @@ TEST_F(ClerkInputTest, MenuEntriesOpenWithAltLettersAndStandardKeysFromAnyEditor
     for (const Qt::KeyboardModifier mods : {Qt::AltModifier, Qt::ControlModifier}) {
         prompts.clear();
         key(Qt::Key_S, mods);
-        EXPECT_EQ(prompts.informed, QStringList{QStringLiteral("El organismo está incorrecto")});
+        EXPECT_EQ(prompts.informed, QStringList{QStringLiteral("Elija el organismo")});
         EXPECT_EQ(w.LabeledEdit7->text(), QStringLiteral("Pedro"));
     }
     // Alt+A and Ctrl+O "Abrir", Alt+I and Ctrl+P "Imprimir": each asks for a file (cancelled).

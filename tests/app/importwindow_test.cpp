@@ -505,7 +505,7 @@ TEST_F(ImportWithShownPromptsTest, ThePreviewKeepsTheKeyboardAfterItsPrompts)
     ASSERT_TRUE(QTest::qWaitFor([&] { return saved && informed; }));
     EXPECT_EQ(dialogOwner, preview);
     EXPECT_EQ(boxOwner, preview);
-    EXPECT_TRUE(told.startsWith(QStringLiteral("Se guardaron 1 fila en "))) << told.toStdString();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Se guardó 1 fila en "))) << told.toStdString();
     EXPECT_TRUE(QFile::exists(list));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == preview; }))
         << "the main window came in front of the preview";

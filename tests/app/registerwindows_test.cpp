@@ -414,7 +414,7 @@ TEST_F(RegisterWindowsTest, PackagesOfAYearWarnAndExportAsCsv)
     EXPECT_EQ(column(PackagesControls(*window).table, 3), (QStringList{"2", "2", "2", "2"}));
     EXPECT_EQ(column(PackagesControls(*window).table, 4), (QStringList{"5", "5", "5", "5"}));
     EXPECT_EQ(column(PackagesControls(*window).table, 6),
-              (QStringList{"", "Número repetido", "Número repetido", "Faltan los paquetes 3 a 4"}));
+              (QStringList{"", "Número repetido", "Número repetido", "Faltan los paquetes 3 y 4"}));
     EXPECT_EQ(PackagesControls(*window).status->text(),
               QStringLiteral("4 paquetes registrados en 2025; 3 con aviso."));
 
@@ -435,7 +435,7 @@ TEST_F(RegisterWindowsTest, PackagesOfAYearWarnAndExportAsCsv)
     EXPECT_EQ(lines[0], QStringLiteral("Paquete;Fecha;Organismo;Personas;Documentos;Archivo;Aviso"));
     EXPECT_EQ(lines[4],
               QStringLiteral("5;01/03/2025 09:15;\"MINISTERIO DE CULTURA; SEDE \"\"CENTRAL\"\"\";2;5;%1;"
-                             "Faltan los paquetes 3 a 4")
+                             "Faltan los paquetes 3 y 4")
                   .arg(inFolder("d.xls")));
     EXPECT_TRUE(prompts.errors.isEmpty());
     EXPECT_TRUE(PackagesControls(*window).status->text().contains(QDir::toNativeSeparators(csv)));
@@ -566,7 +566,7 @@ TEST_F(RegisterWindowsTest, AMissingFileIsMarkedAndItsEntryRemovedByKeyboard)
     const QString question =
         QStringLiteral("¿Desea quitar del registro el paquete 2 de 2026 guardado en %1? El "
                        "archivo no se borra; se puede incorporar de nuevo con "
-                       "\"Incorporar carpeta…\".")
+                       "«Incorporar carpeta…».")
             .arg(QDir::toNativeSeparators(gone));
     prompts.yesNo.push_back(false);
     press(Qt::Key_Q, Qt::AltModifier); // a button's letter presses it once it has been seen down

@@ -39,7 +39,10 @@ TEST(PackageWarnings, RepeatedNumbersAndGapsAreMarked)
         {{1, 2, 3}, {"", "", ""}},
         {{1, 2, 2, 3}, {"", rep, rep, ""}},
         {{2, 3}, {"Falta el paquete 1", ""}},
-        {{1, 2, 5, 6, 9}, {"", "", "Faltan los paquetes 3 a 4", "", "Faltan los paquetes 7 a 8"}},
+        // Two numbers missing are "3 y 4"; three or more a range.
+        {{1, 2, 5, 6, 9}, {"", "", "Faltan los paquetes 3 y 4", "", "Faltan los paquetes 7 y 8"}},
+        {{1, 2, 3, 8}, {"", "", "", "Faltan los paquetes 4 a 7"}},
+        {{1, 5}, {"", "Faltan los paquetes 2 a 4"}},
         {{1, 3, 3}, {"", "Falta el paquete 2; Número repetido", rep}},
         {{4, 4, 4}, {"Faltan los paquetes 1 a 3; Número repetido", rep, rep}},
         {{}, {}},
