@@ -93,6 +93,14 @@ void TForm1::setUpRegister()
     };
     m_registerCommands = new RegisterCommands(*m_register, m_prompts, open, this);
     m_registerCommands->setBeforeReading([this] { guarded([this] { catchUpRegister(); }); });
+    m_registerCommands->setToday(m_environment.today);
+    // A request opened from "Buscar persona": the person found is the row selected, and in view.
+    connect(m_registerCommands, &RegisterCommands::personOpened, this, [this](const request::TDatos& found) {
+        if (const int row = registry::rowOfPerson(Solicitud->TablaDatos(), found); row >= 0) {
+            StringGrid1->selectRow(row);
+            StringGrid1->showRow(row);
+        }
+    });
     // Each command opens the register first, when the window has not done so yet.
     connect(BuscarPersona1, &QAction::triggered, this, [this] {
         openRegister();

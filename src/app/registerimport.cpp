@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -29,6 +30,10 @@ registry::ImportSummary importWithProgress(registry::RequestRegister& reg, const
     progress.setAutoReset(false);
     progress.setMinimumDuration(0);
     progress.setMinimumWidth(420);
+    auto* bar = new QProgressBar(&progress);
+    bar->setObjectName(QStringLiteral("Progreso"));
+    bar->setAccessibleName(QStringLiteral("Archivos leídos"));
+    progress.setBar(bar);
     progress.setRange(0, 0); // busy until the files are counted
     progress.setLabelText(
         QStringLiteral("Buscando libros de Excel en %1…").arg(QDir::toNativeSeparators(folder)));

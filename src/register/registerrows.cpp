@@ -60,6 +60,22 @@ QStringList personHitCells(const PersonHit& hit)
             hit.fileMissing ? fileMissingMark() : QString()};
 }
 
+int rowOfPerson(const std::vector<request::TDatos>& persons, const request::TDatos& found)
+{
+    const auto sameNames = [&found](const request::TDatos& p) {
+        return p.Nombre.trimmed() == found.Nombre.trimmed() &&
+               p.PrimerApellido.trimmed() == found.PrimerApellido.trimmed() &&
+               p.SegundoApellido.trimmed() == found.SegundoApellido.trimmed();
+    };
+    const QString identifier = found.Identificador.trimmed();
+    auto at = std::find_if(persons.begin(), persons.end(), [&identifier](const request::TDatos& p) {
+        return !identifier.isEmpty() && p.Identificador.trimmed() == identifier;
+    });
+    if (at == persons.end())
+        at = std::find_if(persons.begin(), persons.end(), sameNames);
+    return at == persons.end() ? -1 : static_cast<int>(at - persons.begin());
+}
+
 QStringList packageColumns()
 {
     return {QStringLiteral("Paquete"),  QStringLiteral("Fecha"),      QStringLiteral("Organismo"),

@@ -36,6 +36,10 @@ inline constexpr int kPersonHitFileColumn = 10;
 // grid's summary, the file's full path, fileMissingMark() or nothing).
 QStringList personHitCells(const PersonHit& hit);
 
+// The row of `persons` (a request as opened) that holds the person registered as `found`: the one
+// with the same identifier, else the first with the same three names; -1 when none does.
+int rowOfPerson(const std::vector<request::TDatos>& persons, const request::TDatos& found);
+
 // One registered request of a year.
 struct PackageRow {
     int number = 0;

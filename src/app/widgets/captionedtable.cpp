@@ -73,4 +73,11 @@ void fitColumns(QTableView* table)
         table->setColumnWidth(column, std::min(table->columnWidth(column), widest));
 }
 
+void orderColumns(QTableView* table, const QList<int>& columns)
+{
+    QHeaderView* header = table->horizontalHeader();
+    for (int place = 0; place < static_cast<int>(columns.size()); ++place)
+        header->moveSection(header->visualIndex(columns[place]), place);
+}
+
 } // namespace toolkit

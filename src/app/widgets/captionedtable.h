@@ -35,4 +35,8 @@ class CaptionedTable : public QWidget
 // Fits the columns of `table` to what they hold, none wider than a third of the view.
 void fitColumns(QTableView* table);
 
+// Shows the columns of `table` in the order `columns` (the model's column numbers, left to right);
+// the model and what it hands out keep their own order. Columns not named follow in theirs.
+void orderColumns(QTableView* table, const QList<int>& columns);
+
 } // namespace toolkit
