@@ -97,6 +97,41 @@ TEST_F(RegisterWindowTest, ASavedRequestIsFoundWithCtrlFAndOpenedFromTheResults)
     EXPECT_TRUE(prompts.questions.isEmpty()) << "nothing was on screen to ask about";
 }
 
+// A person found and opened with Enter is the row selected in the grid, scrolled into view though
+// the grid shows only a few rows; the group around the documents is named for a screen reader.
+TEST_F(RegisterWindowTest, ThePersonOpenedFromTheSearchIsTheRowSelectedAndInView)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    chooseOrganisationAndNames();
+    addPersons(14);
+    save(path("catorce.xls"));
+    ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
+    ASSERT_EQ(personCount(), 0) << "the saved request has left the form";
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }));
+    QTest::mouseClick(ui.LabeledEdit2, Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    auto* search = window->findChild<PersonSearchWindow*>();
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == search; }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X000012"));
+    ASSERT_EQ(PersonSearchControls(*search).files(), QStringList{path("catorce.xls")});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // the only one found
+    ASSERT_TRUE(QTest::qWaitFor([&] { return personCount() == 14; }));
+    EXPECT_FALSE(search->isVisible());
+
+    const QModelIndexList selected = ui.StringGrid1->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.front().row(), 11);
+    EXPECT_EQ(cell(4, 11), QStringLiteral("X000012"));
+    const QRect place = ui.StringGrid1->visualRect(ui.StringGrid1->model()->index(11, 0));
+    EXPECT_TRUE(ui.StringGrid1->viewport()->rect().contains(place)) << "the row is in view";
+    EXPECT_EQ(QStringList(), unnamedControls(*window));
+}
+
 TEST_F(RegisterWindowTest, TheRegisterWaitsForTheWindowOnScreenOrForItsFirstUse)
 {
     // Made, not yet on screen: the register's file is not touched.

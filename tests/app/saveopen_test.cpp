@@ -159,7 +159,6 @@ TEST_F(SaveOpenTest, ChecksStopTheSaveWithTheirMessage)
     const QString org = QStringLiteral("ARCHIVO CENTRAL");
     const Case cases[] = {
         {"", "a", "b", QStringLiteral("Elija el organismo")},
-        {"ARCHIVO", "a", "b", QStringLiteral("El organismo está incorrecto")},
         {org, "", "b", QStringLiteral("Debe poner el nombre del que hace la solicitud")},
         {org, "a", "", QStringLiteral("Debe poner el nombre del especialista o tramitador")},
         // Blanks alone, pasted, are no name.

@@ -109,3 +109,26 @@ TEST(RegisterQuestions, NameThePersonOrThePackageFound)
                                                       "/datos/p7.xls. ¿Desea guardar esta solicitud con el "
                                                       "mismo número?"));
 }
+
+TEST(RegisterRows, ThePersonFoundIsTheRowWithItsIdentifierElseItsNames)
+{
+    const auto p = [](const char* nombre, const char* primer, const char* identificador) {
+        return registertest::person(nombre, primer, "Díaz", identificador, reference::kPasaporteCubano);
+    };
+    const std::vector<request::TDatos> opened = {p("Ana", "Pérez", "B111111"), p("Luis", "Soto", "B222222"),
+                                                 p("Ana", "Pérez", "B333333")};
+    struct Case {
+        request::TDatos found;
+        int row;
+    };
+    const Case cases[] = {
+        {p("Luis", "Soto", "B222222"), 1},
+        {p("Ana", "Pérez", "B333333"), 2},   // the identifier tells apart two of the same names
+        {p("Luis", "Soto", " B222222 "), 1}, // blanks around it as typed
+        {p("Luis", "Soto", "B999999"), 1},   // the identifier corrected since: the names
+        {p("Rosa", "Martí", "B999999"), -1},
+        {p("", "", ""), -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rowOfPerson(opened, c.found), c.row) << c.found.Identificador.toStdString();
+}
