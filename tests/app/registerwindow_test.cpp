@@ -5,9 +5,11 @@
 #include "windowcontrols.h"
 #include "windowfixture.h"
 
+#include "app/registerpackageswindow.h"
 #include "app/registersearchwindow.h"
 #include "register/requestregister.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -130,6 +132,27 @@ TEST_F(RegisterWindowTest, ThePersonOpenedFromTheSearchIsTheRowSelectedAndInView
     const QRect place = ui.StringGrid1->visualRect(ui.StringGrid1->model()->index(11, 0));
     EXPECT_TRUE(ui.StringGrid1->viewport()->rect().contains(place)) << "the row is in view";
     EXPECT_EQ(QStringList(), unnamedControls(*window));
+}
+
+// "Paquetes del año" starts from the program's date, not the last year viewed.
+TEST_F(RegisterWindowTest, PackagesOfTheYearOpenOnTheProgramsYear)
+{
+    today = QDate(2031, 1, 5);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* packagesOfYear = window->findChild<QAction*>(QStringLiteral("PaquetesAnio1"));
+    ASSERT_NE(packagesOfYear, nullptr);
+    packagesOfYear->trigger();
+    auto* packages = window->findChild<PackagesWindow*>();
+    ASSERT_NE(packages, nullptr);
+    EXPECT_EQ(PackagesControls(*packages).yearBox->value(), 2031);
+    PackagesControls(*packages).yearBox->setValue(2029);
+    packages->close();
+    today = QDate(2032, 1, 2); // the program left running over the new year
+    packagesOfYear->trigger();
+    EXPECT_EQ(PackagesControls(*packages).yearBox->value(), 2032);
+    EXPECT_EQ(PackagesControls(*packages).status->text(),
+              QStringLiteral("Ningún paquete registrado en 2032."));
 }
 
 TEST_F(RegisterWindowTest, TheRegisterWaitsForTheWindowOnScreenOrForItsFirstUse)
