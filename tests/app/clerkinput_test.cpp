@@ -590,6 +590,7 @@ TEST_F(ClerkInputTest, PackageNumberButtonsTakeTheFocusButEnterAndEscapeCloseNot
     // The dialog as the prompts make it at the first save, over the main window.
     TForm4 dialog(ui.window);
     const PackageDialogControls controls(dialog);
+    EXPECT_EQ(unnamedControls(dialog), QStringList());
     EXPECT_EQ(controls.Agregar1->text(), "&Aceptar");
     EXPECT_EQ(controls.Modificar1->text(), "&Cancelar");
     struct Case {
