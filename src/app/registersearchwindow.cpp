@@ -190,6 +190,7 @@ void PersonSearchWindow::search(const QString& text)
     m_removeButton->setEnabled(!m_hits.empty());
     if (!m_hits.empty()) {
         toolkit::fitColumns(m_table);
+        toolkit::keepInView(m_table, registry::kPersonHitFileColumn, 160);
         m_table->setCurrentIndex(m_model->index(0, 0));
         m_table->clearSelection();
     }

@@ -415,9 +415,14 @@ TEST_F(RegisterWindowsTest, PackagesOpenOnTodaysYearAndAPackageOpensByEnterOrDou
 // the progress of "Incorporar carpeta…" included, is left without a name.
 TEST_F(RegisterWindowsTest, TheExplainingColumnsAreInViewAndEveryControlIsNamed)
 {
-    const QString gone = saveAndRecord("un-nombre-de-archivo-bastante-largo-para-una-solicitud.xls",
-                                       savedRequest({person("Maximiliano", "Villavicencio", "B111111")}), 4,
-                                       QDateTime(QDate(2026, 1, 8), QTime(9, 0)));
+    // Long names and a long path, as a clerk's folder of requests gives them.
+    const request::TDatos longNames = support::savedPerson(
+        QStringLiteral("7"), QStringLiteral("Maximiliano de los Ángeles"),
+        QStringLiteral("Villavicencio Echevarría"), QStringLiteral("Fernández de Castro"),
+        QStringLiteral("B111111"), QStringLiteral("2NACIM"), 2);
+    const QString gone =
+        saveAndRecord("Paquete 4 - Dirección Provincial de Cultura y Patrimonio de la Provincia.xls",
+                      savedRequest({longNames}), 4, QDateTime(QDate(2026, 1, 8), QTime(9, 0)));
     ASSERT_TRUE(QFile::remove(gone));
     saveAndRecord("p1.xls", savedRequest({person("Maximiliana", "Villaverde", "B222222")}), 1,
                   QDateTime(QDate(2026, 1, 9), QTime(9, 0)));
