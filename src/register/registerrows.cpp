@@ -60,6 +60,22 @@ QStringList personHitCells(const PersonHit& hit)
             hit.fileMissing ? fileMissingMark() : QString()};
 }
 
+int rowOfPerson(const std::vector<request::TDatos>& persons, const request::TDatos& found)
+{
+    const auto sameNames = [&found](const request::TDatos& p) {
+        return p.Nombre.trimmed() == found.Nombre.trimmed() &&
+               p.PrimerApellido.trimmed() == found.PrimerApellido.trimmed() &&
+               p.SegundoApellido.trimmed() == found.SegundoApellido.trimmed();
+    };
+    const QString identifier = found.Identificador.trimmed();
+    auto at = std::find_if(persons.begin(), persons.end(), [&identifier](const request::TDatos& p) {
+        return !identifier.isEmpty() && p.Identificador.trimmed() == identifier;
+    });
+    if (at == persons.end())
+        at = std::find_if(persons.begin(), persons.end(), sameNames);
+    return at == persons.end() ? -1 : static_cast<int>(at - persons.begin());
+}
+
 QStringList packageColumns()
 {
     return {QStringLiteral("Paquete"),  QStringLiteral("Fecha"),      QStringLiteral("Organismo"),
@@ -89,6 +105,8 @@ void markPackageWarnings(std::vector<PackageRow>& rows)
         if (row.number > expected) {
             if (row.number - 1 == expected)
                 marks << QStringLiteral("Falta el paquete %1").arg(expected);
+            else if (row.number - 2 == expected)
+                marks << QStringLiteral("Faltan los paquetes %1 y %2").arg(expected).arg(row.number - 1);
             else
                 marks << QStringLiteral("Faltan los paquetes %1 a %2").arg(expected).arg(row.number - 1);
         }

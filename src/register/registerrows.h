@@ -36,6 +36,10 @@ inline constexpr int kPersonHitFileColumn = 10;
 // grid's summary, the file's full path, fileMissingMark() or nothing).
 QStringList personHitCells(const PersonHit& hit);
 
+// The row of `persons` (a request as opened) that holds the person registered as `found`: the one
+// with the same identifier, else the first with the same three names; -1 when none does.
+int rowOfPerson(const std::vector<request::TDatos>& persons, const request::TDatos& found);
+
 // One registered request of a year.
 struct PackageRow {
     int number = 0;
@@ -54,7 +58,8 @@ QStringList packageColumns();
 QStringList packageCells(const PackageRow& row);
 
 // Fills in the warnings of the packages of one year, sorted by number then date: on the first row
-// after a gap the numbers missing ("Falta el paquete 4", "Faltan los paquetes 4 a 6"), numbering
+// after a gap the numbers missing ("Falta el paquete 4", "Faltan los paquetes 4 y 5",
+// "Faltan los paquetes 4 a 7"), numbering
 // starting at 1 each year, and "Número repetido" on every row of a number registered more than
 // once, and fileMissingMark() on a row whose file is missing. Two warnings are joined with "; ".
 void markPackageWarnings(std::vector<PackageRow>& rows);

@@ -87,6 +87,8 @@ struct RecordRules {
 // Returns the record as the table keeps it (its fields without outer blanks), or the message.
 ObtenerDatosResult judgeRecord(const TDatos& stored, const RecordRules& rules);
 
+// No organisation chosen, and one the catalog does not hold.
+inline const QString kMsgOrganismoVacio = QStringLiteral("Elija el organismo");
 inline const QString kMsgOrganismo = QStringLiteral("El organismo está incorrecto");
 inline const QString kMsgCantidadDocumentos =
     QStringLiteral("La cantidad de documentos no corresponde con los documentos");

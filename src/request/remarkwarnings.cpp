@@ -30,7 +30,7 @@ QString remarksBelowFormQuestion(const std::vector<TDatos>& persons)
         return QString();
     return QStringLiteral("Hay %1 personas con observaciones y el formulario tiene %2 líneas para ellas. "
                           "En el libro, las observaciones de estas personas quedan debajo de las firmas, "
-                          "fuera del formulario (al imprimir la solicitud con \"Imprimir\" se ponen todas "
+                          "fuera del formulario (al imprimir la solicitud con «Imprimir» se ponen todas "
                           "dentro):\n%3\n¿Desea guardar la solicitud de todos modos?")
         .arg(QString::number(withRemarks), QString::number(kRemarkLinesInForm),
              below.join(QLatin1Char('\n')));

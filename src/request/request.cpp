@@ -9,6 +9,8 @@ namespace request
 
 QString checkForSave(const Request& request, const QStringList& organisations)
 {
+    if (request.organisation.trimmed().isEmpty())
+        return kMsgOrganismoVacio;
     if (!reference::Verificar(organisations, request.organisation))
         return kMsgOrganismo;
     if (fieldText(request.requester).isEmpty())

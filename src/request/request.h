@@ -25,7 +25,8 @@ struct Request {
 };
 
 // The first reason the request cannot be saved, in the words the clerk is shown; empty when it may
-// be: the organisation is one of `organisations`, and both names hold more than blanks.
+// be: the organisation is one of `organisations`, and both names hold more than blanks. No
+// organisation at all is "Elija el organismo"; one the catalog does not hold is kMsgOrganismo.
 QString checkForSave(const Request& request, const QStringList& organisations);
 
 inline const QString kMsgSolicitante = QStringLiteral("Debe poner el nombre del que hace la solicitud");

@@ -196,7 +196,7 @@ std::int32_t documentCount(const QString& text)
 {
     const std::optional<std::int32_t> count = reference::toInt32(text);
     if (!count)
-        throw WorkbookError(QStringLiteral("'%1' no es un número entero válido").arg(text));
+        throw WorkbookError(QStringLiteral("«%1» no es un número entero válido").arg(text));
     return *count;
 }
 

@@ -590,6 +590,7 @@ TEST_F(ClerkInputTest, PackageNumberButtonsTakeTheFocusButEnterAndEscapeCloseNot
     // The dialog as the prompts make it at the first save, over the main window.
     TForm4 dialog(ui.window);
     const PackageDialogControls controls(dialog);
+    EXPECT_EQ(unnamedControls(dialog), QStringList());
     EXPECT_EQ(controls.Agregar1->text(), "&Aceptar");
     EXPECT_EQ(controls.Modificar1->text(), "&Cancelar");
     struct Case {
@@ -855,7 +856,7 @@ TEST_F(ClerkInputTest, MenuEntriesOpenWithAltLettersAndStandardKeysFromAnyEditor
     for (const Qt::KeyboardModifier mods : {Qt::AltModifier, Qt::ControlModifier}) {
         prompts.clear();
         key(Qt::Key_S, mods);
-        EXPECT_EQ(prompts.informed, QStringList{QStringLiteral("El organismo está incorrecto")});
+        EXPECT_EQ(prompts.informed, QStringList{QStringLiteral("Elija el organismo")});
         EXPECT_EQ(w.LabeledEdit7->text(), QStringLiteral("Pedro"));
     }
     // Alt+A and Ctrl+O "Abrir", Alt+I and Ctrl+P "Imprimir": each asks for a file (cancelled).

@@ -217,6 +217,42 @@ TEST_F(ImportWindowTest, PasteFromTheGridsMenuAndCancel)
     EXPECT_FALSE(QFile::exists(draftPath()));
 }
 
+// At 1024 × 768 "Resultado", which says why a row is refused, and "Aviso" are seen without
+// scrolling, however many fields come before them; the window opens again at the size the clerk gave
+// it, and no control in it is left without a name.
+TEST_F(ImportWindowTest, TheResultIsInViewAndTheWindowKeepsItsSize)
+{
+    const QString pasted =
+        QStringLiteral("1\tAna María de los Ángeles\tPérez Villavicencio\tGómez Echevarría\t"
+                       "85010112345\t2AB, 1 CD\tVecina de la calle Martí\n"
+                       "Fam\tLuis Alberto\tSoto\t\t9002155432\tAB\t\n");
+    ImportPreview* preview = pasteOnGrid(pasted);
+    ASSERT_NE(preview, nullptr) << prompts.errors.join('|').toStdString();
+    preview->resize(960, 640); // its size on a screen of 1024 × 768
+    QTest::keyClick(ImportPreviewControls(*preview).headerRowBox, Qt::Key_Up); // judged again, fitted
+    QTest::keyClick(ImportPreviewControls(*preview).headerRowBox, Qt::Key_Down);
+    QTableView* table = ImportPreviewControls(*preview).rowsTable;
+    ASSERT_EQ(table->model()->rowCount(), 2);
+    EXPECT_NE(ImportPreviewControls(*preview).cell(1, kResultColumn), QStringLiteral("Correcta"));
+    EXPECT_TRUE(columnInView(*table, kResultColumn));
+    EXPECT_TRUE(columnInView(*table, kRemarkColumn));
+    EXPECT_EQ(unnamedControls(*preview), QStringList());
+
+    preview->resize(preview->width(), 450); // no narrower than its fields allow
+    const QSize given = preview->size();
+    ASSERT_EQ(given.height(), 450);
+    QPointer<ImportPreview> watched(preview);
+    QTest::mouseClick(ImportPreviewControls(*preview).cancelButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ImportPreview* again = pasteOnGrid(pasted);
+    ASSERT_NE(again, nullptr);
+    // Its width fitted again to the test's small screen.
+    EXPECT_EQ(again->height(), given.height());
+    QTest::mouseClick(ImportPreviewControls(*again).cancelButton, Qt::LeftButton);
+}
+
 // With two persons on screen, 28 rows fit; the rows beyond and a repeated identifier are saved as
 // a list to correct, the preview staying open, and then the 28 are added.
 TEST_F(ImportWindowTest, RowsBeyondThirtyAreLeftOutAndSavedAsAList)
@@ -505,7 +541,7 @@ TEST_F(ImportWithShownPromptsTest, ThePreviewKeepsTheKeyboardAfterItsPrompts)
     ASSERT_TRUE(QTest::qWaitFor([&] { return saved && informed; }));
     EXPECT_EQ(dialogOwner, preview);
     EXPECT_EQ(boxOwner, preview);
-    EXPECT_TRUE(told.startsWith(QStringLiteral("Se guardaron 1 fila en "))) << told.toStdString();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Se guardó 1 fila en "))) << told.toStdString();
     EXPECT_TRUE(QFile::exists(list));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == preview; }))
         << "the main window came in front of the preview";

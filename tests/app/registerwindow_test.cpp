@@ -5,9 +5,11 @@
 #include "windowcontrols.h"
 #include "windowfixture.h"
 
+#include "app/registerwindows/registerpackageswindow.h"
 #include "app/registerwindows/registersearchwindow.h"
 #include "register/requestregister.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -95,6 +97,62 @@ TEST_F(RegisterWindowTest, ASavedRequestIsFoundWithCtrlFAndOpenedFromTheResults)
     EXPECT_EQ(cell(1, 0), QStringLiteral("Yusimí"));
     EXPECT_EQ(ui.LabeledEdit6->text(), QStringLiteral("Marta Solís"));
     EXPECT_TRUE(prompts.questions.isEmpty()) << "nothing was on screen to ask about";
+}
+
+// A person found and opened with Enter is the row selected in the grid, scrolled into view though
+// the grid shows only a few rows; the group around the documents is named for a screen reader.
+TEST_F(RegisterWindowTest, ThePersonOpenedFromTheSearchIsTheRowSelectedAndInView)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    chooseOrganisationAndNames();
+    addPersons(14);
+    save(path("catorce.xls"));
+    ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
+    ASSERT_EQ(personCount(), 0) << "the saved request has left the form";
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }));
+    QTest::mouseClick(ui.LabeledEdit2, Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    auto* search = window->findChild<PersonSearchWindow*>();
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == search; }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X000012"));
+    ASSERT_EQ(PersonSearchControls(*search).files(), QStringList{path("catorce.xls")});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // the only one found
+    ASSERT_TRUE(QTest::qWaitFor([&] { return personCount() == 14; }));
+    EXPECT_FALSE(search->isVisible());
+
+    const QModelIndexList selected = ui.StringGrid1->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.front().row(), 11);
+    EXPECT_EQ(cell(4, 11), QStringLiteral("X000012"));
+    const QRect place = ui.StringGrid1->visualRect(ui.StringGrid1->model()->index(11, 0));
+    EXPECT_TRUE(ui.StringGrid1->viewport()->rect().contains(place)) << "the row is in view";
+    EXPECT_EQ(QStringList(), unnamedControls(*window));
+}
+
+// "Paquetes del año" starts from the program's date, not the last year viewed.
+TEST_F(RegisterWindowTest, PackagesOfTheYearOpenOnTheProgramsYear)
+{
+    today = QDate(2031, 1, 5);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* packagesOfYear = window->findChild<QAction*>(QStringLiteral("PaquetesAnio1"));
+    ASSERT_NE(packagesOfYear, nullptr);
+    packagesOfYear->trigger();
+    auto* packages = window->findChild<PackagesWindow*>();
+    ASSERT_NE(packages, nullptr);
+    EXPECT_EQ(PackagesControls(*packages).yearBox->value(), 2031);
+    PackagesControls(*packages).yearBox->setValue(2029);
+    packages->close();
+    today = QDate(2032, 1, 2); // the program left running over the new year
+    packagesOfYear->trigger();
+    EXPECT_EQ(PackagesControls(*packages).yearBox->value(), 2032);
+    EXPECT_EQ(PackagesControls(*packages).status->text(),
+              QStringLiteral("Ningún paquete registrado en 2032."));
 }
 
 TEST_F(RegisterWindowTest, TheRegisterWaitsForTheWindowOnScreenOrForItsFirstUse)

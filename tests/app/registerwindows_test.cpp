@@ -272,6 +272,214 @@ TEST_F(RegisterWindowsTest, SearchOpensByDoubleClickAndByTheButton)
     EXPECT_EQ(opened, (QStringList{first, second}));
 }
 
+// Enter in the field opens the person selected in the results, or the only one found; with several
+// found and none chosen it opens nothing. The main window is told which person was opened.
+TEST_F(RegisterWindowsTest, EnterInTheFieldOpensTheSelectedOrTheOnlyPersonFound)
+{
+    const QString first = saveAndRecord("p1.xls", savedRequest({person("Luisa", "Pérez", "B111111")}), 1,
+                                        QDateTime(QDate(2026, 1, 8), QTime(9, 0)));
+    const QString second = saveAndRecord("p2.xls", savedRequest({person("Luis", "Pérez", "B222222")}), 2,
+                                         QDateTime(QDate(2026, 1, 9), QTime(9, 0)));
+    const QString third = saveAndRecord(
+        "p3.xls", savedRequest({person("Ana", "Gómez", "B333333"), person("Rosa", "Martí", "C765432")}), 3,
+        QDateTime(QDate(2026, 1, 10), QTime(9, 0)));
+    QStringList told; // the identifiers of the persons the main window was told about
+    QObject::connect(&commands(), &RegisterCommands::personOpened,
+                     [&](const request::TDatos& found) { told << found.Identificador; });
+
+    struct Case {
+        QString typed;
+        int clickedRow; // the result the clerk clicks before going back to the field; -1 none
+        QStringList opened;
+        QStringList told;
+    };
+    const Case cases[] = {
+        {"rosa", -1, {third}, {"C765432"}},
+        {"luis", -1, {}, {}}, // newest first: Luis, then Luisa
+        {"luis", 1, {first}, {"B111111"}},
+        {"luis", 0, {second}, {"B222222"}},
+        {"nadie", -1, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString() + " " + std::to_string(c.clickedRow));
+        opened.clear();
+        told.clear();
+        PersonSearchWindow* window = openSearch();
+        ASSERT_NE(window, nullptr);
+        const PersonSearchControls controls(*window);
+        type(c.typed);
+        if (c.clickedRow >= 0) {
+            QTest::mouseClick(
+                controls.results->viewport(), Qt::LeftButton, Qt::NoModifier,
+                controls.results->visualRect(controls.results->model()->index(c.clickedRow, 5)).center());
+            QTest::mouseClick(controls.searchField, Qt::LeftButton);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), controls.searchField);
+        press(Qt::Key_Return);
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(window->isVisible(), c.opened.isEmpty()) << "the search gives way to the request opened";
+        window->close();
+    }
+
+    // The main window declines to open it: nobody is told of a person opened, the search stays.
+    opens = false;
+    told.clear();
+    PersonSearchWindow* window = openSearch();
+    ASSERT_NE(window, nullptr);
+    type(QStringLiteral("rosa"));
+    press(Qt::Key_Enter);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_TRUE(window->isVisible());
+}
+
+// "Paquetes del año" opens on today's year (the date the program is given), whatever year was
+// viewed last; Enter or a double click on a package opens its request as "Abrir" does.
+TEST_F(RegisterWindowsTest, PackagesOpenOnTodaysYearAndAPackageOpensByEnterOrDoubleClick)
+{
+    const auto rec = [&](const QString& name, int number, int year) {
+        request::Request r =
+            savedRequest({person("Ana", "Pérez", QStringLiteral("B%1").arg(number * 111111))});
+        r.packageNumber = number;
+        r.packageYear = year;
+        const QDateTime when(QDate(year, 3, number), QTime(9, 15));
+        QFile made(inFolder(name));
+        EXPECT_TRUE(made.open(QIODevice::WriteOnly));
+        const reference::Result<> recorded =
+            reg.record(r, inFolder(name), when, {100, when.toMSecsSinceEpoch()});
+        EXPECT_TRUE(recorded.ok()) << recorded.message().toStdString();
+        return inFolder(name);
+    };
+    const QString one = rec("a.xls", 1, 2031);
+    const QString two = rec("b.xls", 2, 2031);
+    const QString gone = rec("c.xls", 3, 2031);
+    ASSERT_TRUE(QFile::remove(gone));
+    const QString earlier = rec("d.xls", 1, 2030);
+    commands().setToday([] { return QDate(2031, 6, 15); });
+
+    const auto openPackages = [&] {
+        commands().packagesOfYear();
+        PackagesWindow* window = windowOf<PackagesWindow>(mainWindow);
+        EXPECT_NE(window, nullptr);
+        if (window) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }));
+        }
+        return window;
+    };
+    PackagesWindow* window = openPackages();
+    ASSERT_NE(window, nullptr);
+    const PackagesControls controls(*window);
+    EXPECT_EQ(controls.yearBox->value(), 2031);
+    EXPECT_EQ(column(controls.table, 0), (QStringList{"1", "2", "3"}));
+
+    // Another year viewed, the window closed and opened again: today's year.
+    controls.yearBox->selectAll();
+    type(QStringLiteral("2030"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(column(controls.table, 5), QStringList{earlier});
+    press(Qt::Key_Escape);
+    ASSERT_EQ(openPackages(), window);
+    EXPECT_EQ(controls.yearBox->value(), 2031);
+    EXPECT_EQ(column(controls.table, 5), (QStringList{one, two, gone}));
+
+    // Enter on the second package opens it; the window gives way to the request.
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), controls.table);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_EQ(opened, QStringList{two});
+    EXPECT_FALSE(window->isVisible());
+
+    // A double click on the first, declined by the main window: the list stays.
+    opens = false;
+    ASSERT_EQ(openPackages(), window);
+    const QRect first = controls.table->visualRect(controls.table->model()->index(0, 0));
+    QTest::mouseClick(controls.table->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+    QTest::mouseDClick(controls.table->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+    EXPECT_EQ(opened, (QStringList{two, one}));
+    EXPECT_TRUE(window->isVisible());
+
+    // A file that has gone is named, not opened.
+    controls.table->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(controls.table->currentIndex().row(), 2);
+    press(Qt::Key_Enter);
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_EQ(
+        prompts.errors,
+        QStringList{QStringLiteral("El archivo %1 ya no existe: se movió, se cambió de nombre o se borró.")
+                        .arg(QDir::toNativeSeparators(gone))});
+    EXPECT_TRUE(window->isVisible());
+}
+
+// At 1024 × 768 the columns that explain a row are seen without scrolling: "Aviso" and "Archivo"
+// of "Buscar persona", "Aviso" of "Paquetes del año"; and no control of the register's windows,
+// the progress of "Incorporar carpeta…" included, is left without a name.
+TEST_F(RegisterWindowsTest, TheExplainingColumnsAreInViewAndEveryControlIsNamed)
+{
+    // Long names and a long path, as a clerk's folder of requests gives them.
+    const request::TDatos longNames = support::savedPerson(
+        QStringLiteral("7"), QStringLiteral("Maximiliano de los Ángeles"),
+        QStringLiteral("Villavicencio Echevarría"), QStringLiteral("Fernández de Castro"),
+        QStringLiteral("B111111"), QStringLiteral("2NACIM"), 2);
+    const QString gone =
+        saveAndRecord("Paquete 4 - Dirección Provincial de Cultura y Patrimonio de la Provincia.xls",
+                      savedRequest({longNames}), 4, QDateTime(QDate(2026, 1, 8), QTime(9, 0)));
+    ASSERT_TRUE(QFile::remove(gone));
+    saveAndRecord("p1.xls", savedRequest({person("Maximiliana", "Villaverde", "B222222")}), 1,
+                  QDateTime(QDate(2026, 1, 9), QTime(9, 0)));
+    commands().setToday([] { return QDate(2026, 2, 1); });
+
+    PersonSearchWindow* search = openSearch();
+    ASSERT_NE(search, nullptr);
+    search->resize(1000, 520); // its size on a screen of 1024 × 768
+    type(QStringLiteral("maximilian"));
+    const PersonSearchControls found(*search);
+    ASSERT_EQ(found.results->model()->rowCount(), 2);
+    const int archivo = static_cast<int>(registry::personHitColumns().indexOf(QStringLiteral("Archivo")));
+    const int aviso = static_cast<int>(registry::personHitColumns().indexOf(QStringLiteral("Aviso")));
+    EXPECT_TRUE(columnInView(*found.results, aviso));
+    EXPECT_TRUE(columnInView(*found.results, archivo));
+    for (const char* shown : {"Nombre", "Primer Apellido", "Identificador"})
+        EXPECT_TRUE(columnInView(
+            *found.results, static_cast<int>(registry::personHitColumns().indexOf(QString::fromUtf8(shown)))))
+            << shown;
+    EXPECT_EQ(found.results->model()->index(1, aviso).data().toString(), registry::fileMissingMark());
+    EXPECT_EQ(unnamedControls(*search), QStringList()) << "the field's clear button shows once it holds text";
+    search->close();
+
+    commands().packagesOfYear();
+    PackagesWindow* packages = windowOf<PackagesWindow>(mainWindow);
+    ASSERT_NE(packages, nullptr);
+    packages->resize(900, 480);
+    const PackagesControls listed(*packages);
+    ASSERT_EQ(column(listed.table, 6), (QStringList{"", "Faltan los paquetes 2 y 3; Archivo no encontrado"}));
+    EXPECT_TRUE(columnInView(*listed.table, 6));
+    EXPECT_EQ(unnamedControls(*packages), QStringList());
+    packages->close();
+
+    QStringList progressUnnamed{"no progress dialog showed"};
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(top); progress && progress->isVisible())
+                progressUnnamed = unnamedControls(*progress);
+    });
+    watcher.start();
+    prompts.folderNames.push_back(dir.filePath(QStringLiteral("solicitudes")));
+    commands().importFolder();
+    watcher.stop();
+    EXPECT_EQ(progressUnnamed, QStringList());
+    ImportSummaryDialog* summary = windowOf<ImportSummaryDialog>(mainWindow);
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(unnamedControls(*summary), QStringList());
+    EXPECT_TRUE(ImportSummaryControls(*summary).heading->text().contains(
+        QStringLiteral(": 1 libro de Excel (.xls).")))
+        << ImportSummaryControls(*summary).heading->text().toStdString();
+}
+
 TEST_F(RegisterWindowsTest, AFileThatHasGoneIsNamedAndNotOpened)
 {
     const QString gone = saveAndRecord("p7.xls", savedRequest({person("Rosa", "Martí", "C765432")}), 7,
@@ -416,7 +624,7 @@ TEST_F(RegisterWindowsTest, PackagesOfAYearWarnAndExportAsCsv)
     EXPECT_EQ(column(PackagesControls(*window).table, 3), (QStringList{"2", "2", "2", "2"}));
     EXPECT_EQ(column(PackagesControls(*window).table, 4), (QStringList{"5", "5", "5", "5"}));
     EXPECT_EQ(column(PackagesControls(*window).table, 6),
-              (QStringList{"", "Número repetido", "Número repetido", "Faltan los paquetes 3 a 4"}));
+              (QStringList{"", "Número repetido", "Número repetido", "Faltan los paquetes 3 y 4"}));
     EXPECT_EQ(PackagesControls(*window).status->text(),
               QStringLiteral("4 paquetes registrados en 2025; 3 con aviso."));
 
@@ -437,7 +645,7 @@ TEST_F(RegisterWindowsTest, PackagesOfAYearWarnAndExportAsCsv)
     EXPECT_EQ(lines[0], QStringLiteral("Paquete;Fecha;Organismo;Personas;Documentos;Archivo;Aviso"));
     EXPECT_EQ(lines[4],
               QStringLiteral("5;01/03/2025 09:15;\"MINISTERIO DE CULTURA; SEDE \"\"CENTRAL\"\"\";2;5;%1;"
-                             "Faltan los paquetes 3 a 4")
+                             "Faltan los paquetes 3 y 4")
                   .arg(inFolder("d.xls")));
     EXPECT_TRUE(prompts.errors.isEmpty());
     EXPECT_TRUE(PackagesControls(*window).status->text().contains(QDir::toNativeSeparators(csv)));
@@ -568,7 +776,7 @@ TEST_F(RegisterWindowsTest, AMissingFileIsMarkedAndItsEntryRemovedByKeyboard)
     const QString question =
         QStringLiteral("¿Desea quitar del registro el paquete 2 de 2026 guardado en %1? El "
                        "archivo no se borra; se puede incorporar de nuevo con "
-                       "\"Incorporar carpeta…\".")
+                       "«Incorporar carpeta…».")
             .arg(QDir::toNativeSeparators(gone));
     prompts.yesNo.push_back(false);
     press(Qt::Key_Q, Qt::AltModifier); // a button's letter presses it once it has been seen down

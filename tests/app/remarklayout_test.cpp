@@ -156,7 +156,7 @@ TEST_F(RemarkLayoutTest, SalvarNamesThePersonsWhoseRemarksFallBelowTheFormsEleve
     const QString question =
         QStringLiteral("Hay 13 personas con observaciones y el formulario tiene 11 líneas para ellas. En el "
                        "libro, las observaciones de estas personas quedan debajo de las firmas, fuera del "
-                       "formulario (al imprimir la solicitud con \"Imprimir\" se ponen todas dentro):\n"
+                       "formulario (al imprimir la solicitud con «Imprimir» se ponen todas dentro):\n"
                        "NombreM Pérez Soto\nNombreN Pérez\n¿Desea guardar la solicitud de todos modos?");
     // "No" returns to the form: nothing saved, nothing asked after it.
     prompts.yesNo.push_back(false);

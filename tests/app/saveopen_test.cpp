@@ -158,7 +158,7 @@ TEST_F(SaveOpenTest, ChecksStopTheSaveWithTheirMessage)
     };
     const QString org = QStringLiteral("ARCHIVO CENTRAL");
     const Case cases[] = {
-        {"", "a", "b", QStringLiteral("El organismo está incorrecto")},
+        {"", "a", "b", QStringLiteral("Elija el organismo")},
         {org, "", "b", QStringLiteral("Debe poner el nombre del que hace la solicitud")},
         {org, "a", "", QStringLiteral("Debe poner el nombre del especialista o tramitador")},
         // Blanks alone, pasted, are no name.

@@ -1,4 +1,5 @@
 // Start-up, the controls of the main window, settings at close, the auxiliary windows.
+#include "windowcontrols.h"
 #include "windowfixture.h"
 
 #include "app/dialogs/aboutwindow.h"
@@ -246,6 +247,7 @@ TEST_F(StartupTest, AboutWindowIsOneWindowBroughtToTheFront)
     const TForm3* about = window->findChild<TForm3*>();
     EXPECT_TRUE(about->isVisible());
     EXPECT_EQ(about->windowTitle(), QStringLiteral("Acerca de Ostrevia Quendar"));
+    EXPECT_EQ(unnamedControls(*about), QStringList());
 }
 
 TEST_F(StartupTest, HelpOpensTheCompiledHelpOrElseTheManualOrSaysWhereItIs)

@@ -4,7 +4,9 @@
 #include "register/registerrows.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QDir>
+#include <QFrame>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -75,4 +77,39 @@ ImportSummaryControls::ImportSummaryControls(const QWidget& window)
       alreadyThereList(named<QListWidget>(window, "Ya estaban en el registro")),
       notRequestsList(named<QListWidget>(window, "No son solicitudes"))
 {
+}
+
+QStringList unnamedControls(const QWidget& window)
+{
+    static const QList<QAccessible::Role> controlRoles = {
+        QAccessible::PushButton, QAccessible::CheckBox,     QAccessible::RadioButton,
+        QAccessible::ComboBox,   QAccessible::EditableText, QAccessible::SpinBox,
+        QAccessible::Table,      QAccessible::List,         QAccessible::ProgressBar,
+        QAccessible::Slider,     QAccessible::ButtonMenu,   QAccessible::ButtonDropDown};
+    QStringList unnamed;
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(&window))
+            continue;
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(control);
+        if (!access)
+            continue;
+        // A plain frame drawn around other controls groups them: it is read too.
+        const bool framedGroup = control->metaObject() == &QFrame::staticMetaObject &&
+                                 static_cast<const QFrame*>(control)->frameShape() != QFrame::NoFrame;
+        if (!framedGroup && !controlRoles.contains(access->role()))
+            continue;
+        if (!access->text(QAccessible::Name).trimmed().isEmpty() ||
+            !access->relations(QAccessible::Label).isEmpty())
+            continue;
+        unnamed << QStringLiteral("%1 %2").arg(QString::fromLatin1(control->metaObject()->className()),
+                                               control->objectName());
+    }
+    return unnamed;
+}
+
+bool columnInView(const QTableView& table, int column)
+{
+    const int left = table.columnViewportPosition(column);
+    return !table.isColumnHidden(column) && left >= 0 && table.columnWidth(column) > 0 &&
+           left + table.columnWidth(column) <= table.viewport()->width();
 }

@@ -94,3 +94,12 @@ struct ImportSummaryControls {
     QListWidget* alreadyThereList = nullptr;
     QListWidget* notRequestsList = nullptr;
 };
+
+// The controls of `window` on screen that a screen reader would leave unnamed: every button, box,
+// field, list, table, progress bar and framed group without a name of its own or a label naming
+// it, each as "<class> <object name>".
+QStringList unnamedControls(const QWidget& window);
+
+// Whether the cells of `column` are seen whole in `table` without scrolling: the column's place
+// and width inside the visible area.
+bool columnInView(const QTableView& table, int column);

@@ -250,7 +250,7 @@ TEST_F(RegisterTest, PackagesOfAYearCountPersonsAndDocumentsAndCarryTheWarnings)
     }
     EXPECT_EQ(rows, (QStringList{"1 05/03 2/6 a.xls ", "2 01/02 1/3 d.xls Número repetido",
                                  "2 10/06 3/9 b.xls Número repetido",
-                                 "5 01/07 0/0 e.xls Faltan los paquetes 3 a 4"}));
+                                 "5 01/07 0/0 e.xls Faltan los paquetes 3 y 4"}));
     EXPECT_EQ(reg.packagesOfYear(2025).value.size(), 2u);
     EXPECT_TRUE(reg.packagesOfYear(2023).value.empty());
 }

@@ -39,7 +39,10 @@ TEST(PackageWarnings, RepeatedNumbersAndGapsAreMarked)
         {{1, 2, 3}, {"", "", ""}},
         {{1, 2, 2, 3}, {"", rep, rep, ""}},
         {{2, 3}, {"Falta el paquete 1", ""}},
-        {{1, 2, 5, 6, 9}, {"", "", "Faltan los paquetes 3 a 4", "", "Faltan los paquetes 7 a 8"}},
+        // Two numbers missing are "3 y 4"; three or more a range.
+        {{1, 2, 5, 6, 9}, {"", "", "Faltan los paquetes 3 y 4", "", "Faltan los paquetes 7 y 8"}},
+        {{1, 2, 3, 8}, {"", "", "", "Faltan los paquetes 4 a 7"}},
+        {{1, 5}, {"", "Faltan los paquetes 2 a 4"}},
         {{1, 3, 3}, {"", "Falta el paquete 2; Número repetido", rep}},
         {{4, 4, 4}, {"Faltan los paquetes 1 a 3; Número repetido", rep, rep}},
         {{}, {}},
@@ -105,4 +108,27 @@ TEST(RegisterQuestions, NameThePersonOrThePackageFound)
     EXPECT_EQ(packageUseQuestion(use), QStringLiteral("El paquete 7 de 2025 ya se guardó el 09/01/2025 en "
                                                       "/datos/p7.xls. ¿Desea guardar esta solicitud con el "
                                                       "mismo número?"));
+}
+
+TEST(RegisterRows, ThePersonFoundIsTheRowWithItsIdentifierElseItsNames)
+{
+    const auto p = [](const char* nombre, const char* primer, const char* identificador) {
+        return registertest::person(nombre, primer, "Díaz", identificador, reference::kPasaporteCubano);
+    };
+    const std::vector<request::TDatos> opened = {p("Ana", "Pérez", "B111111"), p("Luis", "Soto", "B222222"),
+                                                 p("Ana", "Pérez", "B333333")};
+    struct Case {
+        request::TDatos found;
+        int row;
+    };
+    const Case cases[] = {
+        {p("Luis", "Soto", "B222222"), 1},
+        {p("Ana", "Pérez", "B333333"), 2},   // the identifier tells apart two of the same names
+        {p("Luis", "Soto", " B222222 "), 1}, // blanks around it as typed
+        {p("Luis", "Soto", "B999999"), 1},   // the identifier corrected since: the names
+        {p("Rosa", "Martí", "B999999"), -1},
+        {p("", "", ""), -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rowOfPerson(opened, c.found), c.row) << c.found.Identificador.toStdString();
 }

@@ -143,7 +143,8 @@ TEST(Request, TheFirstProblemStopsTheSave)
     const Case cases[] = {
         {org, "Marta", "Luis", ""},
         {QStringLiteral("EMPRESA TÉCNICA"), " Marta", "Luis ", ""},
-        {"", "Marta", "Luis", kMsgOrganismo},
+        {"", "Marta", "Luis", QStringLiteral("Elija el organismo")},
+        {"  ", "", "", QStringLiteral("Elija el organismo")},
         {"archivo central", "Marta", "Luis", kMsgOrganismo},
         {"ARCHIVO", "", "", kMsgOrganismo},
         {org, "", "", kMsgSolicitante},

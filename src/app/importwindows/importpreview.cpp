@@ -201,9 +201,18 @@ ImportPreview::ImportPreview(import::ListReading reading, const QString& source,
     connect(m_saveButton, &QPushButton::clicked, this, &ImportPreview::saveRemaining);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    resize(registerview::fittedSize(this, QSize(960, 640)));
+    // "Resultado" and "Aviso", which explain a row, right after its number, seen without scrolling.
+    const int result = static_cast<int>(std::size(kShownFields)) + 1;
+    toolkit::orderColumns(m_table, {0, result, result + 1});
+    registerview::restoreSize(this, QSize(960, 640));
     showSheet(m_reading.sheets.empty() ? 0 : m_reading.defaultSheet);
     m_table->setFocus();
+}
+
+void ImportPreview::hideEvent(QHideEvent* event)
+{
+    registerview::noteSize(this);
+    QDialog::hideEvent(event);
 }
 
 void ImportPreview::showSheet(int index)
@@ -329,6 +338,7 @@ void ImportPreview::saveRemaining()
         return;
     }
     const int rows = static_cast<int>(m_plan.rows.size()) - m_plan.count(import::RowStatus::Correct);
-    m_prompts.inform(QStringLiteral("Se guardaron %1 en %2.")
-                         .arg(plural(rows, "fila", "filas"), QDir::toNativeSeparators(file)));
+    m_prompts.inform(
+        (rows == 1 ? QStringLiteral("Se guardó %1 en %2.") : QStringLiteral("Se guardaron %1 en %2."))
+            .arg(plural(rows, "fila", "filas"), QDir::toNativeSeparators(file)));
 }

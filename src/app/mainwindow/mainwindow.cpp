@@ -264,6 +264,7 @@ void TForm1::nameControls()
             buddy->setAccessibleName(caption->text());
     toolkit::nameListsByChoice(m_central);
     StringGrid1->setAccessibleName(QStringLiteral("Personas de la solicitud"));
+    Bevel1->setAccessibleName(QStringLiteral("Documentos de la persona"));
 }
 
 void TForm1::orderTabs()

@@ -5,8 +5,10 @@
 #include "app/dialogs/prompts.h"
 #include "app/registerwindows/registercommands.h"
 #include "app/widgets/firstpaint.h"
+#include "app/widgets/stringgrid.h"
 #include "desk/registerkeeper.h"
 #include "desk/requestfiles.h"
+#include "register/registerrows.h"
 
 #include <QMenuBar>
 
@@ -36,6 +38,14 @@ void TForm1::setUpRegister()
     m_registerCommands = new RegisterCommands(m_keeper->reg(), m_prompts, open, this);
     m_keeper->setChangedHandler([this] { m_registerCommands->registerChanged(); });
     m_registerCommands->setBeforeReading([this] { guarded([this] { m_keeper->catchUp(); }); });
+    m_registerCommands->setToday(m_environment.today);
+    // A request opened from "Buscar persona": the person found is the row selected, and in view.
+    connect(m_registerCommands, &RegisterCommands::personOpened, this, [this](const request::TDatos& found) {
+        if (const int row = registry::rowOfPerson(Solicitud->TablaDatos(), found); row >= 0) {
+            StringGrid1->selectRow(row);
+            StringGrid1->showRow(row);
+        }
+    });
     // Each command opens the register first, when the window has not done so yet.
     connect(BuscarPersona1, &QAction::triggered, this, [this] {
         m_keeper->open();

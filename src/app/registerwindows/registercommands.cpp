@@ -47,6 +47,12 @@ void RegisterCommands::setBeforeReading(std::function<void()> beforeReading)
         m_search->setBeforeSearch(m_beforeReading);
 }
 
+void RegisterCommands::setToday(std::function<QDate()> today)
+{
+    if (today)
+        m_today = std::move(today);
+}
+
 void RegisterCommands::registerChanged()
 {
     // The names just recorded go into the search index after the save has finished, not during it.
@@ -68,6 +74,7 @@ void RegisterCommands::searchPerson()
     if (!m_search) {
         m_search = new PersonSearchWindow(m_register, m_prompts, m_open, m_window);
         m_search->setBeforeSearch(m_beforeReading);
+        connect(m_search, &PersonSearchWindow::personOpened, this, &RegisterCommands::personOpened);
     } else {
         m_search->refresh();
     }
@@ -82,9 +89,9 @@ void RegisterCommands::packagesOfYear()
     if (m_beforeReading)
         m_beforeReading();
     if (!m_packages)
-        m_packages = new PackagesWindow(m_register, m_prompts, m_window);
+        m_packages = new PackagesWindow(m_register, m_prompts, m_open, m_today, m_window);
     else
-        m_packages->refresh();
+        m_packages->showCurrentYear();
     bringForward(m_packages);
     m_packages->readyForYear();
 }

@@ -5,6 +5,7 @@
 
 #include "app/registerwindows/registersearchwindow.h"
 
+#include <QDate>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -37,6 +38,15 @@ class RegisterCommands : public QObject
     // records the saves left pending and follows a register replaced on disk.
     void setBeforeReading(std::function<void()> beforeReading);
 
+    // The date "Paquetes del año" starts from (its year shown each time the window is opened);
+    // the system's date until set.
+    void setToday(std::function<QDate()> today);
+
+  signals:
+    // "Buscar persona" opened the request of a person found: `person` as registered, so that the
+    // main window can select the person's row.
+    void personOpened(const request::TDatos& person);
+
   public slots:
     // "Buscar persona…" (Ctrl+F): the search window, its field ready for typing.
     void searchPerson();
@@ -53,6 +63,7 @@ class RegisterCommands : public QObject
     Prompts& m_prompts;
     OpenWorkbook m_open;
     std::function<void()> m_beforeReading;
+    std::function<QDate()> m_today = [] { return QDate::currentDate(); };
     QWidget* m_window;
     QString m_lastFolder;
     QPointer<PersonSearchWindow> m_search;

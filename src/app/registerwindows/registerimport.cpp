@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -29,6 +30,10 @@ registry::ImportSummary importWithProgress(registry::RequestRegister& reg, const
     progress.setAutoReset(false);
     progress.setMinimumDuration(0);
     progress.setMinimumWidth(420);
+    auto* bar = new QProgressBar(&progress);
+    bar->setObjectName(QStringLiteral("Progreso"));
+    bar->setAccessibleName(QStringLiteral("Archivos leídos"));
+    progress.setBar(bar);
     progress.setRange(0, 0); // busy until the files are counted
     progress.setLabelText(
         QStringLiteral("Buscando libros de Excel en %1…").arg(QDir::toNativeSeparators(folder)));
@@ -86,9 +91,10 @@ ImportSummaryDialog::ImportSummaryDialog(const QString& folder, const registry::
     setWindowTitle(QStringLiteral("Incorporar carpeta"));
 
     QStringList lines;
-    lines << QStringLiteral("Carpeta %1: %2 libros de Excel (.xls).")
+    lines << QStringLiteral("Carpeta %1: %2 %3 de Excel (.xls).")
                  .arg(QDir::toNativeSeparators(folder))
-                 .arg(summary.total);
+                 .arg(summary.total)
+                 .arg(summary.total == 1 ? QStringLiteral("libro") : QStringLiteral("libros"));
     if (summary.cancelled)
         lines << QStringLiteral(
             "Se canceló: las solicitudes agregadas hasta entonces quedan en el registro.");

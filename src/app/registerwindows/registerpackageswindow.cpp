@@ -29,11 +29,15 @@ const QString kMsgNoSePudoExportar = QStringLiteral("No se pudo guardar la lista
 
 } // namespace
 
-PackagesWindow::PackagesWindow(registry::RequestRegister& reg, Prompts& prompts, QWidget* parent)
+PackagesWindow::PackagesWindow(registry::RequestRegister& reg, Prompts& prompts, OpenWorkbook open,
+                               std::function<QDate()> today, QWidget* parent)
     : QDialog(parent,
               Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
-      m_register(reg), m_prompts(prompts), m_exportFolder(QDir::homePath())
+      m_register(reg), m_prompts(prompts), m_open(std::move(open)), m_today(std::move(today)),
+      m_exportFolder(QDir::homePath())
 {
+    if (!m_today)
+        m_today = [] { return QDate::currentDate(); };
     setObjectName(QStringLiteral("PaquetesDelAnio"));
     setWindowTitle(QStringLiteral("Paquetes del año"));
     setModal(false);
@@ -44,7 +48,7 @@ PackagesWindow::PackagesWindow(registry::RequestRegister& reg, Prompts& prompts,
     m_year->setObjectName(QStringLiteral("Anio"));
     m_year->setAccessibleName(QStringLiteral("Año"));
     m_year->setRange(1900, 9999);
-    m_year->setValue(QDate::currentDate().year());
+    m_year->setValue(m_today().year());
     caption->setBuddy(m_year);
 
     m_status = new QLabel(this);
@@ -88,9 +92,15 @@ PackagesWindow::PackagesWindow(registry::RequestRegister& reg, Prompts& prompts,
     connect(m_exportButton, &QPushButton::clicked, this, &PackagesWindow::exportList);
     connect(m_removeButton, &QPushButton::clicked, this, &PackagesWindow::removeCurrent);
     m_table->installEventFilter(this);
+    connect(m_table, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        m_table->setCurrentIndex(index);
+        openCurrent();
+    });
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
 
-    resize(registerview::fittedSize(this, QSize(900, 480)));
+    // "Aviso", which explains a row, right after the package's number, seen without scrolling.
+    toolkit::orderColumns(m_table, {0, 6, 1, 2, 3, 4, 5});
+    registerview::restoreSize(this, QSize(900, 480));
     showYear(m_year->value());
     m_year->setFocus();
 }
@@ -107,6 +117,36 @@ void PackagesWindow::keyPressEvent(QKeyEvent* event)
 void PackagesWindow::readyForYear()
 {
     m_year->setFocus(Qt::ShortcutFocusReason);
+}
+
+void PackagesWindow::showCurrentYear()
+{
+    const int year = m_today().year();
+    if (m_year->value() != year)
+        m_year->setValue(year); // shows it
+    else
+        refresh();
+}
+
+void PackagesWindow::hideEvent(QHideEvent* event)
+{
+    registerview::noteSize(this);
+    QDialog::hideEvent(event);
+}
+
+void PackagesWindow::openCurrent()
+{
+    const QModelIndex current = m_table->currentIndex();
+    if (!m_read || !current.isValid() || current.row() >= static_cast<int>(m_rows.size()))
+        return;
+    m_table->selectRow(current.row());
+    const QString file = m_rows[static_cast<std::size_t>(current.row())].file;
+    if (!QFileInfo(file).isFile()) {
+        m_prompts.showError(registerview::fileGoneMessage(file));
+        return;
+    }
+    if (m_open && m_open(file))
+        close();
 }
 
 void PackagesWindow::refresh()
@@ -158,10 +198,16 @@ void PackagesWindow::showYear(int year)
 
 bool PackagesWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_table && event->type() == QEvent::KeyPress &&
-        static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Delete &&
-        static_cast<const QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+    if (watched != m_table || event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    if (key.key() == Qt::Key_Delete && key.modifiers() == Qt::NoModifier) {
         removeCurrent();
+        return true;
+    }
+    if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+        !(key.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))) {
+        openCurrent();
         return true;
     }
     return QDialog::eventFilter(watched, event);

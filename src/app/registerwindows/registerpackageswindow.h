@@ -1,11 +1,14 @@
 // "Paquetes del año": the requests registered for a year, by package number, with a warning for a
-// number used twice, a gap or a file no longer found; the list is exported as a CSV file, and an
-// entry can be taken out of the register.
+// number used twice, a gap or a file no longer found; a package is opened on the main window (Enter
+// or a double click), the list is exported as a CSV file, and an entry can be taken out of the
+// register.
 #pragma once
 
 #include "register/registerrows.h"
 
+#include <QDate>
 #include <QDialog>
+#include <functional>
 #include <vector>
 
 class Prompts;
@@ -26,10 +29,18 @@ class PackagesWindow : public QDialog
 {
     Q_OBJECT
   public:
-    PackagesWindow(registry::RequestRegister& reg, Prompts& prompts, QWidget* parent = nullptr);
+    // Opens the workbook `file` on the main window (asking first about a request on screen);
+    // false when it was not opened.
+    using OpenWorkbook = std::function<bool(const QString& file)>;
+
+    // `today` gives the date the window starts from: it shows today's year each time it is opened.
+    PackagesWindow(registry::RequestRegister& reg, Prompts& prompts, OpenWorkbook open,
+                   std::function<QDate()> today, QWidget* parent = nullptr);
 
     // Puts the keyboard on the year.
     void readyForYear();
+    // Shows the packages of today's year (read again when it is the year shown).
+    void showCurrentYear();
     // Reads the packages of the year shown again (the register may have changed).
     void refresh();
     // "Exportar…": asks for the file and writes the list shown as CSV.
@@ -37,17 +48,23 @@ class PackagesWindow : public QDialog
     // "Quitar del registro" (or Supr on the table): the request of the current row taken out of
     // the register after a question whose default is "No"; its file is not touched.
     void removeCurrent();
+    // Enter or a double click on a package: its request opened on the main window, as "Abrir"
+    // opens it; a file that has gone is named to the clerk.
+    void openCurrent();
 
   protected:
     // Enter takes the year typed; it never presses a button from elsewhere.
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void showYear(int year);
 
     registry::RequestRegister& m_register;
     Prompts& m_prompts;
+    OpenWorkbook m_open;
+    std::function<QDate()> m_today;
     std::vector<registry::PackageRow> m_rows;
     bool m_read = false; // the rows shown are the year's, read without error
     QString m_exportFolder;

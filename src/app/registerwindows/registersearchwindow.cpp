@@ -15,15 +15,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace
 {
-
-const QString kMsgArchivoNoExiste =
-    QStringLiteral("El archivo %1 ya no existe: se movió, se cambió de nombre o se borró.");
 
 bool isEnter(const QKeyEvent& key)
 {
@@ -53,6 +51,9 @@ PersonSearchWindow::PersonSearchWindow(registry::RequestRegister& reg, Prompts& 
                        "resultados"));
     m_field->setPlaceholderText(QStringLiteral("Identificador o parte del nombre o de los apellidos"));
     m_field->setClearButtonEnabled(true);
+    // The field's clear button, which Qt makes, named as the clerk hears it.
+    for (QToolButton* clear : m_field->findChildren<QToolButton*>())
+        clear->setAccessibleName(QStringLiteral("Borrar la búsqueda"));
     caption->setBuddy(m_field);
 
     m_status = new QLabel(this);
@@ -102,7 +103,11 @@ PersonSearchWindow::PersonSearchWindow(registry::RequestRegister& reg, Prompts& 
     m_field->installEventFilter(this);
     m_table->installEventFilter(this);
 
-    resize(registerview::fittedSize(this, QSize(1000, 520)));
+    // What explains a row (the file, the warning) comes right after the person, seen without
+    // scrolling.
+    toolkit::orderColumns(m_table, {0, 1, 5, 6, 7, 8, registry::kPersonHitFileColumn + 1,
+                                    registry::kPersonHitFileColumn, 2, 3, 4, 9});
+    registerview::restoreSize(this, QSize(1000, 520));
     search(QString());
     m_field->setFocus();
 }
@@ -128,6 +133,12 @@ void PersonSearchWindow::changeEvent(QEvent* event)
         if (focusWidget() == m_field)
             m_field->selectAll();
     }
+}
+
+void PersonSearchWindow::hideEvent(QHideEvent* event)
+{
+    registerview::noteSize(this);
+    QDialog::hideEvent(event);
 }
 
 void PersonSearchWindow::keyPressEvent(QKeyEvent* event)
@@ -179,6 +190,7 @@ void PersonSearchWindow::search(const QString& text)
     m_removeButton->setEnabled(!m_hits.empty());
     if (!m_hits.empty()) {
         toolkit::fitColumns(m_table);
+        toolkit::keepInView(m_table, registry::kPersonHitFileColumn, 160);
         m_table->setCurrentIndex(m_model->index(0, 0));
         m_table->clearSelection();
     }
@@ -201,13 +213,25 @@ void PersonSearchWindow::openRow(int row)
     if (row < 0 || row >= static_cast<int>(m_hits.size()))
         return;
     selectRow(row);
-    const QString file = m_hits[row].file;
-    if (!QFileInfo(file).isFile()) {
-        m_prompts.showError(kMsgArchivoNoExiste.arg(QDir::toNativeSeparators(file)));
+    const registry::PersonHit hit = m_hits[static_cast<std::size_t>(row)];
+    if (!QFileInfo(hit.file).isFile()) {
+        m_prompts.showError(registerview::fileGoneMessage(hit.file));
         return;
     }
-    if (m_open && m_open(file))
+    if (m_open && m_open(hit.file)) {
         close();
+        emit personOpened(hit.person);
+    }
+}
+
+void PersonSearchWindow::openFromField()
+{
+    // Several found and none chosen: Enter after typing opens nothing by a slip.
+    const QModelIndexList selected = m_table->selectionModel()->selectedRows();
+    if (!selected.isEmpty())
+        openRow(selected.first().row());
+    else if (m_hits.size() == 1)
+        openRow(0);
 }
 
 void PersonSearchWindow::removeCurrent()
@@ -247,8 +271,10 @@ bool PersonSearchWindow::eventFilter(QObject* watched, QEvent* event)
             m_table->setFocus(Qt::TabFocusReason);
             return true;
         }
-        if (isEnter(key))
-            return true; // a request is opened from the results only, never by a slip after typing
+        if (isEnter(key)) {
+            openFromField();
+            return true;
+        }
     } else if (watched == m_table) {
         if (isEnter(key)) {
             openCurrent();

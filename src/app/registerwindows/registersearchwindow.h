@@ -1,6 +1,7 @@
 // "Buscar persona": the persons of every registered request found as the clerk types an
 // identifier or part of a name, newest first, a file no longer found marked; the request of the row
-// chosen is opened on the main window, or taken out of the register.
+// chosen is opened on the main window (Enter in the field opens the row selected, or the only one
+// found), or taken out of the register.
 #pragma once
 
 #include "register/registerrows.h"
@@ -49,15 +50,23 @@ class PersonSearchWindow : public QDialog
     // its persons, taken out of the register after a question whose default is "No".
     void removeCurrent();
 
+  signals:
+    // The request of a result has been opened on the main window: `person` is the person found, as
+    // registered.
+    void personOpened(const request::TDatos& person);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     // Enter is for the results and the buttons alone: it never presses a button from elsewhere.
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void search(const QString& text);
     void openRow(int row);
+    // Enter in the field: the row selected in the results, or the only one found; none otherwise.
+    void openFromField();
     void selectRow(int row);
 
     registry::RequestRegister& m_register;

@@ -15,7 +15,16 @@ namespace registerview
 // carpeta…\"."
 QString removalQuestion(int number, int year, const QString& file);
 
+// "El archivo <archivo> ya no existe: se movió, se cambió de nombre o se borró."
+QString fileGoneMessage(const QString& file);
+
 // `wanted`, made smaller where the screen of `window` (the primary screen before it is shown) is.
 QSize fittedSize(const QWidget* window, QSize wanted);
+
+// The list windows keep the size the clerk gives them while the program runs: restoreSize resizes
+// `window` to the size noted for its object name, or to `wanted` the first time, fitted to the
+// screen; noteSize (when the window is hidden) notes its size.
+void restoreSize(QWidget* window, QSize wanted);
+void noteSize(const QWidget* window);
 
 } // namespace registerview

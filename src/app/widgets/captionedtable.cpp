@@ -73,4 +73,18 @@ void fitColumns(QTableView* table)
         table->setColumnWidth(column, std::min(table->columnWidth(column), widest));
 }
 
+void keepInView(QTableView* table, int column, int least)
+{
+    const int room = table->viewport()->width() - table->columnViewportPosition(column);
+    if (table->columnWidth(column) > room)
+        table->setColumnWidth(column, std::max(least, room));
+}
+
+void orderColumns(QTableView* table, const QList<int>& columns)
+{
+    QHeaderView* header = table->horizontalHeader();
+    for (int place = 0; place < static_cast<int>(columns.size()); ++place)
+        header->moveSection(header->visualIndex(columns[place]), place);
+}
+
 } // namespace toolkit

@@ -35,4 +35,13 @@ class CaptionedTable : public QWidget
 // Fits the columns of `table` to what they hold, none wider than a third of the view.
 void fitColumns(QTableView* table);
 
+// Narrows `column` of `table`, when it runs beyond the visible area, to end where that area ends,
+// though never below `least` pixels: the long text of a column that explains a row (a file's path)
+// does not push it out of sight.
+void keepInView(QTableView* table, int column, int least);
+
+// Shows the columns of `table` in the order `columns` (the model's column numbers, left to right);
+// the model and what it hands out keep their own order. Columns not named follow in theirs.
+void orderColumns(QTableView* table, const QList<int>& columns);
+
 } // namespace toolkit

@@ -62,9 +62,8 @@ void writeCharacters(RecordWriter& out, const QString& text, bool compressed)
 static void writeString(RecordWriter& out, const QString& text, qsizetype maxLength, bool wideLength)
 {
     if (text.size() > maxLength)
-        throw WorkbookError(QStringLiteral("El texto \"%1...\" tiene más de %2 caracteres")
-                                .arg(text.left(20))
-                                .arg(maxLength));
+        throw WorkbookError(
+            QStringLiteral("El texto «%1...» tiene más de %2 caracteres").arg(text.left(20)).arg(maxLength));
     const bool compressed = fitsCompressed(text);
     if (wideLength)
         out.u16(static_cast<std::uint16_t>(text.size()));

@@ -106,7 +106,7 @@ TEST(SaveAs, SaveRequestFailuresCarryTheirKindAndKeepTheFile)
          {},
          reference::FailureKind::Other,
          0,
-         QStringLiteral("'dos' no es un número entero válido")},
+         QStringLiteral("«dos» no es un número entero válido")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
