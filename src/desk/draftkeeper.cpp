@@ -95,7 +95,7 @@ void DraftKeeper::keep(const request::Request& onScreen, const request::Request&
         m_last.reset();
         informOnce(&m_problemShown,
                    QStringLiteral("No se pudo guardar el borrador de la solicitud en %1: %2.\n"
-                                  "La solicitud sigue en pantalla; guárdela con \"Salvar\".")
+                                  "La solicitud sigue en pantalla; guárdela con «Salvar».")
                        .arg(path(), reason));
         return;
     }
@@ -131,7 +131,7 @@ void DraftKeeper::offer(const Catalogs& catalogs, const request::Request& onScre
             const qint64 pid = m_store->holder();
             informOnce(&m_otherCopyShown,
                        QStringLiteral("%1 está abierta con la misma configuración: esta copia no guarda "
-                                      "borrador de la solicitud.\nGuarde su trabajo con \"Salvar\".")
+                                      "borrador de la solicitud.\nGuarde su trabajo con «Salvar».")
                            .arg(pid > 0 ? QStringLiteral("Otra copia del programa (proceso %1)").arg(pid)
                                         : QStringLiteral("Otra copia del programa")));
         } else {

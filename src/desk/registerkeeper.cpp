@@ -94,7 +94,7 @@ void RegisterKeeper::recordSaved(const request::Request& saved, const QString& f
             QStringLiteral("La solicitud se guardó en %1, pero no se pudo anotar en el registro de "
                            "solicitudes.\n%2\nSe anotará en cuanto el registro se pueda escribir (al guardar "
                            "otra solicitud, al buscar o al iniciar el programa otra vez), o con "
-                           "\"Registro\" → \"Incorporar carpeta…\".")
+                           "«Registro» → «Incorporar carpeta…».")
                 .arg(file, error));
         m_pending.add(file);
         return;

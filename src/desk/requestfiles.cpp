@@ -18,7 +18,7 @@ namespace desk
 namespace
 {
 
-const QString kMsgGuardarCambios = QStringLiteral("¿ Desea guardar los cambios efectuados ?");
+const QString kMsgGuardarCambios = QStringLiteral("¿Desea guardar los cambios efectuados?");
 
 // "description|pattern" as Qt's file dialogs take it: "description (pattern)".
 QString qtFilter(const QString& filter)

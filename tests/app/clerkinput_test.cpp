@@ -298,7 +298,7 @@ TEST_F(ClerkInputTest, ClosingWithPersonsAsksToSave)
         EXPECT_EQ(window->close(), c.closes);
         EXPECT_EQ(window->isVisible(), !c.closes);
         EXPECT_EQ(prompts.questions,
-                  c.persons ? QStringList{QStringLiteral("¿ Desea guardar los cambios efectuados ?")}
+                  c.persons ? QStringList{QStringLiteral("¿Desea guardar los cambios efectuados?")}
                             : QStringList{});
         EXPECT_EQ(QFile::exists(file), c.saved);
         if (!c.closes) {

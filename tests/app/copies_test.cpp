@@ -288,6 +288,6 @@ TEST_F(CopiesTest, LocksLeftByACrashNeverBlockAndALiveOneIsNamed)
         second.told(),
         QStringList{QStringLiteral("inform Otra copia del programa (proceso %1) está abierta con la misma "
                                    "configuración: esta copia no guarda borrador de la solicitud. Guarde su "
-                                   "trabajo con \"Salvar\".")
+                                   "trabajo con «Salvar».")
                         .arg(first.pid())});
 }

@@ -279,7 +279,7 @@ TEST_F(DraftTest, ADraftThatCannotBeWrittenIsNotedOnceAndTheWorkGoesOn)
     EXPECT_EQ(prompts.informed[0],
               QStringLiteral(
                   "No se pudo guardar el borrador de la solicitud en %1: es una carpeta, no un archivo.\n"
-                  "La solicitud sigue en pantalla; guárdela con \"Salvar\".")
+                  "La solicitud sigue en pantalla; guárdela con «Salvar».")
                   .arg(draftFile()));
 }
 

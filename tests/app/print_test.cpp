@@ -197,7 +197,7 @@ TEST_F(PrintTest, PreviewShowsTheSavedRequestOnLetterAndLeavesTheScreenAsItWas)
     clickMenu(ui.Imprimir1);
     EXPECT_EQ(prompts.openStarts.last(), file);
     EXPECT_EQ(prompts.previews.size(), 1) << "cancelled: no preview";
-    prompts.yesNoCancel.push_back(Prompts::Answer::No); // "¿ Desea guardar los cambios efectuados ?"
+    prompts.yesNoCancel.push_back(Prompts::Answer::No); // "¿Desea guardar los cambios efectuados?"
     prompts.openNames.push_back(foreign("lo_request3_protected.xls"));
     clickMenu(ui.Abrir1);
     prompts.openNames.push_back(QString());

@@ -680,7 +680,7 @@ TEST_F(RegisterWindowsTest, PromptsBelongToTheRegisterWindowThatAskedAndGiveItTh
         reg, shown,
         [&](const QString& file) {
             opened << file;
-            return shown.askYesNoCancel(QStringLiteral("¿ Desea guardar los cambios efectuados ?")) ==
+            return shown.askYesNoCancel(QStringLiteral("¿Desea guardar los cambios efectuados?")) ==
                    Prompts::Answer::Yes;
         },
         &mainWindow);

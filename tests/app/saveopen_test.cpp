@@ -256,7 +256,7 @@ TEST_F(SaveOpenTest, OpenAsksToSaveFirstAndEmptiesNothingUntilAWorkbookIsRead)
         if (c.file)
             prompts.openNames.push_back(*c.file);
         ui.Abrir1->trigger();
-        EXPECT_EQ(prompts.questions, QStringList{QStringLiteral("¿ Desea guardar los cambios efectuados ?")});
+        EXPECT_EQ(prompts.questions, QStringList{QStringLiteral("¿Desea guardar los cambios efectuados?")});
         EXPECT_TRUE(prompts.openNames.empty());
         EXPECT_EQ(prompts.informed, c.informed);
         EXPECT_EQ(gridRows(), before);

@@ -348,10 +348,10 @@ TEST(SpanishDialogsTest, MessageBoxesSpeakSpanishUnderTheProgramsName)
             else
                 QTest::keyClick(box, Qt::Key_Escape); // the box closed without an answer
         });
-        EXPECT_EQ(prompts.askYesNoCancel(QStringLiteral("¿ Desea guardar los cambios efectuados ?")),
+        EXPECT_EQ(prompts.askYesNoCancel(QStringLiteral("¿Desea guardar los cambios efectuados?")),
                   c.expected);
         EXPECT_EQ(texts,
-                  (QStringList{"Ostrevia Quendar", QStringLiteral("¿ Desea guardar los cambios efectuados ?"),
+                  (QStringList{"Ostrevia Quendar", QStringLiteral("¿Desea guardar los cambios efectuados?"),
                                QStringLiteral("Sí"), "No", "Cancelar"}));
     }
 }

@@ -273,7 +273,7 @@ TEST_F(DraftKeeperTest, ASecondCopyIsToldOnceThatItKeepsNoDraftAndWritesNone)
     EXPECT_EQ(
         secondQuestions.informed[0],
         QStringLiteral("Otra copia del programa (proceso %1) está abierta con la misma configuración: esta "
-                       "copia no guarda borrador de la solicitud.\nGuarde su trabajo con \"Salvar\".")
+                       "copia no guarda borrador de la solicitud.\nGuarde su trabajo con «Salvar».")
             .arg(::getpid()));
 
     request::Request other = twoPersons();

@@ -26,7 +26,7 @@ namespace
 const QString kOrganismo = QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA");
 const QString kNumeroEnOtraCopia =
     QStringLiteral("El número de paquete %1 acaba de usarse en otra copia del programa.");
-const QString kGuardarCambios = QStringLiteral("¿ Desea guardar los cambios efectuados ?");
+const QString kGuardarCambios = QStringLiteral("¿Desea guardar los cambios efectuados?");
 
 // Scripted answers, with something another copy does while a dialog is open.
 class Clerk : public ScriptedQuestions
