@@ -2,6 +2,7 @@
 // events.
 #pragma once
 
+#include "app/mainwindow/form1ui.h"
 #include "desk/catalogs.h"
 #include "desk/draftkeeper.h"
 #include "desk/requestentry.h"
@@ -21,16 +22,6 @@
 #include <memory>
 #include <optional>
 
-class QAction;
-class ClientArea;
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QListWidget;
-class QMenu;
-class QPushButton;
-class QScrollArea;
 class QTimer;
 class Prompts;
 class RegisterCommands;
@@ -50,12 +41,6 @@ namespace import
 struct ListReading;
 struct ImportPlan;
 } // namespace import
-namespace toolkit
-{
-class FilteredLineEdit;
-class SpinEdit;
-class StringGrid;
-} // namespace toolkit
 
 // Where the window finds its settings and what day it is; tests replace both.
 struct WindowEnvironment {
@@ -72,7 +57,7 @@ struct WindowEnvironment {
     int registerWaitMs = 0;
 };
 
-class TForm1 : public QMainWindow
+class TForm1 : public QMainWindow, private Form1Ui
 {
     Q_OBJECT
   public:
@@ -97,8 +82,6 @@ class TForm1 : public QMainWindow
     QString ArchivoIni;
     QString RutaApp;
 
-    // The request on screen, which the grid shows.
-    request::RequestModel* Solicitud = nullptr;
     // The reference lists, read at start.
     desk::Catalogs m_catalogs;
     // "Agregar", "Modificar", "Eliminar" and the imported rows on the request on screen.
@@ -108,53 +91,6 @@ class TForm1 : public QMainWindow
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
     TForm2& waitNotice();
-
-    // Controls.
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5;
-    QLabel* Label6;
-    QLabel* Label7;
-    QComboBox* ComboBox1;
-    QComboBox* ComboBox2;
-    QComboBox* ComboBox3;
-    QComboBox* ComboBox4;
-    QCheckBox* cbtipopaquete;
-    QCheckBox* CheckBox1;
-    toolkit::FilteredLineEdit* LabeledEdit1;
-    toolkit::FilteredLineEdit* LabeledEdit2;
-    toolkit::FilteredLineEdit* LabeledEdit3;
-    toolkit::FilteredLineEdit* LabeledEdit4;
-    toolkit::FilteredLineEdit* LabeledEdit5;
-    toolkit::FilteredLineEdit* LabeledEdit6;
-    toolkit::FilteredLineEdit* LabeledEdit7;
-    QFrame* Bevel1;
-    toolkit::SpinEdit* SpinEdit1;
-    QListWidget* ListBox1;
-    QPushButton* Ok1;
-    toolkit::FilteredLineEdit* Edit1;
-    QLabel* Image1;
-    toolkit::StringGrid* StringGrid1;
-    QPushButton* Agregar1;
-    QPushButton* Modificar1;
-    QAction* Abrir1;
-    QAction* Salvar1;
-    QAction* Imprimir1;
-    QMenu* Documentacin1;
-    QAction* Ayuda1;
-    QAction* Sobre1;
-    QMenu* Registro1;
-    QAction* BuscarPersona1;
-    QAction* PaquetesAnio1;
-    QAction* IncorporarCarpeta1;
-    QAction* ImportarPersonas1;
-    QMenu* PopupMenu1;
-    QAction* Eliminar1;
-    QAction* PegarPersonas1;
-    QMenu* PopupMenu2;
-    QAction* Eliminar2;
 
     static const QString kMsgVaciarSolicitud; // asked before switching the document category
 
@@ -208,14 +144,6 @@ class TForm1 : public QMainWindow
     desk::RequestFiles::Busy busy();
     // What "Abrir" asks of the window: the save of "Sí", the request read put on screen.
     desk::RequestFiles::OpenHooks openHooks();
-    // The form's controls: their places, what a screen reader calls them, the Tab order, and the
-    // focused control scrolled into view on a screen smaller than the form.
-    void createWidgets();
-    void placeControls(ClientArea* area);
-    void nameControls();
-    void orderTabs();
-    void scrollFocusIntoView(QScrollArea* scroller);
-    void createMenus();
     void connectSignals();
     request::PersonEditors readEditors() const;
     // The grid's current row, -1 when no person is current.
@@ -253,13 +181,11 @@ class TForm1 : public QMainWindow
 
     Prompts& m_prompts;
     WindowEnvironment m_environment;
-    QWidget* m_central = nullptr;
     desk::DraftKeeper m_draft;
     QTimer* m_draftTimer = nullptr;
     // The menu "Registro" and its windows, on the register the desk keeps.
     RegisterCommands* m_registerCommands = nullptr;
     void setUpRegister();
-    void createRegisterMenu();
     // The warnings of the register about a person (the register keeper's, with the workbook the
     // request on screen was opened from): "No" the default, false when the clerk answers "No".
     bool personMaySendAgain(const request::TDatos& datos, const QString& previousIdentifier,
@@ -269,7 +195,6 @@ class TForm1 : public QMainWindow
 
     // Lists of persons pasted or read from a file, shown in a preview before they are added.
     QString m_lastListFile; // where "Importar personas…" starts
-    void createImportCommands();
     void previewList(import::ListReading reading, const QString& source);
     void addImportedRows(const import::ImportPlan& plan);
 };

@@ -19,30 +19,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-void TForm1::createImportCommands()
-{
-    // "Im&portar personas…": P is no other entry's letter nor a button's. It comes last, so that
-    // the entries before it keep their places.
-    ImportarPersonas1 = new QAction(QStringLiteral("Im&portar personas…"), this);
-    ImportarPersonas1->setObjectName(QStringLiteral("ImportarPersonas1"));
-    ImportarPersonas1->setToolTip(
-        QStringLiteral("Agregar personas desde una lista (.csv, .txt, .xlsx, .ods, .xls)"));
-    menuBar()->addAction(ImportarPersonas1);
-
-    // Ctrl+V pastes persons while the grid has the focus; elsewhere it pastes into the editor.
-    PegarPersonas1 = new QAction(QStringLiteral("Pegar personas"), this);
-    PegarPersonas1->setObjectName(QStringLiteral("PegarPersonas1"));
-    PegarPersonas1->setShortcut(QKeySequence::Paste);
-    PegarPersonas1->setShortcutContext(Qt::WidgetShortcut);
-    PopupMenu1->addAction(PegarPersonas1);
-    StringGrid1->addAction(PegarPersonas1);
-
-    connect(ImportarPersonas1, &QAction::triggered, this,
-            [this] { guarded([this] { ImportarPersonas1Click(); }); });
-    connect(PegarPersonas1, &QAction::triggered, this,
-            [this] { guarded([this] { PegarPersonas1Click(); }); });
-}
-
 void TForm1::ImportarPersonas1Click()
 {
     const QString file = m_prompts.listFileName(m_lastListFile);

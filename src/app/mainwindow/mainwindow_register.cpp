@@ -8,23 +8,6 @@
 #include "desk/registerkeeper.h"
 #include "desk/requestfiles.h"
 
-#include <QMenuBar>
-
-void TForm1::createRegisterMenu()
-{
-    // "R&egistro": its letter is no other entry's nor a button's.
-    Registro1 = menuBar()->addMenu(QStringLiteral("R&egistro"));
-    Registro1->setObjectName(QStringLiteral("Registro1"));
-    BuscarPersona1 = Registro1->addAction(QStringLiteral("&Buscar persona…"));
-    BuscarPersona1->setObjectName(QStringLiteral("BuscarPersona1"));
-    BuscarPersona1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    BuscarPersona1->setShortcutContext(Qt::WindowShortcut);
-    PaquetesAnio1 = Registro1->addAction(QStringLiteral("&Paquetes del año…"));
-    PaquetesAnio1->setObjectName(QStringLiteral("PaquetesAnio1"));
-    IncorporarCarpeta1 = Registro1->addAction(QStringLiteral("&Incorporar carpeta…"));
-    IncorporarCarpeta1->setObjectName(QStringLiteral("IncorporarCarpeta1"));
-}
-
 void TForm1::setUpRegister()
 {
     const auto open = [this](const QString& file) {

@@ -1,0 +1,22 @@
+// Where the program's help is looked for: its compiled help file beside the program, then its
+// manual, beside the program or where the package installs it.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace desk
+{
+
+struct HelpFiles {
+    // The help files present, in the order they are tried: the compiled help file, then the first
+    // manual found (as an absolute path). Empty when there is no help at all.
+    QStringList found;
+    // Every place looked at, cleaned, in the order looked: what the clerk is told when none is there.
+    QStringList looked;
+
+    // Looks in and beside `appDir`, the program's folder with a trailing separator.
+    static HelpFiles find(const QString& appDir);
+};
+
+} // namespace desk
