@@ -61,4 +61,36 @@ TEST(HelpFiles, TriesTheCompiledHelpThenTheFirstManualFound)
     }
 }
 
+// What the clerk is told: nothing once a file opens; where the last file tried is when no program
+// opens any; where the help was looked for when there is none.
+TEST(HelpFiles, TellsTheClerkWhatToDoWhenNoHelpOpens)
+{
+    const desk::HelpFiles none{{},
+                               {QStringLiteral("/p/bin/Ayuda.chm"),
+                                QStringLiteral("/p/bin/manual/index.html"),
+                                QStringLiteral("/p/share/ostrevia-quendar/manual/index.html")}};
+    const desk::HelpFiles both{
+        {QStringLiteral("/p/bin/Ayuda.chm"), QStringLiteral("/p/bin/manual/index.html")}, none.looked};
+    const auto opensHtml = [](const QString& path) { return path.endsWith(QStringLiteral(".html")); };
+    const auto opensNothing = [](const QString&) { return false; };
+
+    QStringList tried;
+    EXPECT_TRUE(both.open([&](const QString& path) {
+                        tried << path;
+                        return opensHtml(path);
+                    })
+                    .isEmpty());
+    EXPECT_EQ(tried, both.found);
+
+    const QString noProgram = both.open(opensNothing);
+    EXPECT_TRUE(noProgram.startsWith(QStringLiteral("No hay en este equipo un programa que abra la ayuda")));
+    EXPECT_TRUE(noProgram.contains(QStringLiteral("\n/p/bin/manual/index.html\n")));
+    EXPECT_FALSE(noProgram.contains(QStringLiteral("Ayuda.chm")));
+
+    const QString noHelp = none.open(opensHtml);
+    EXPECT_TRUE(noHelp.startsWith(QStringLiteral("No se encontró la ayuda del programa.")));
+    EXPECT_TRUE(noHelp.contains(none.looked.join(QLatin1Char('\n'))));
+    EXPECT_TRUE(noHelp.contains(QStringLiteral("paquete ostrevia-quendar")));
+}
+
 } // namespace

@@ -11,7 +11,7 @@
 #include "app/widgets/screenfit.h"
 #include "app/widgets/stringgrid.h"
 #include "desk/helpfiles.h"
-#include "desk/pendingqueue.h"
+#include "desk/leftovers.h"
 #include "desk/registerkeeper.h"
 #include "reference/atomicfile.h"
 #include "reference/catalog.h"
@@ -33,13 +33,6 @@
 #include <QTimer>
 #include <QUrl>
 
-const QString TForm1::kMsgAyudaSinPrograma =
-    QStringLiteral("No hay en este equipo un programa que abra la ayuda. Ábrala usted mismo; está en:\n%1\n"
-                   "Para abrirla desde el programa, instale un navegador web (por ejemplo, el paquete "
-                   "firefox-esr) y el paquete xdg-utils.");
-const QString TForm1::kMsgAyudaNoEncontrada =
-    QStringLiteral("No se encontró la ayuda del programa. Se buscó en:\n%1\n"
-                   "Vuelva a instalar el programa (paquete ostrevia-quendar), que trae su manual.");
 const QString TForm1::kMsgVaciarSolicitud =
     QStringLiteral("Al cambiar el tipo de documentos se vaciará la solicitud: se quitarán todas las "
                    "personas de la tabla. ¿ Desea continuar ?");
@@ -129,9 +122,8 @@ void TForm1::connectSignals()
     connect(ListBox1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu2->popup(ListBox1->viewport()->mapToGlobal(pos)); });
     LabeledEdit1->setKeyFilter([this](QChar c) { return LabeledEdit1KeyPress(c); });
-    LabeledEdit2->setKeyFilter([this](QChar c) { return LabeledEdit2KeyPress(c); });
-    LabeledEdit3->setKeyFilter([this](QChar c) { return LabeledEdit3KeyPress(c); });
-    LabeledEdit4->setKeyFilter([this](QChar c) { return LabeledEdit4KeyPress(c); });
+    for (toolkit::FilteredLineEdit* name : {LabeledEdit2, LabeledEdit3, LabeledEdit4})
+        name->setKeyFilter([this](QChar c) { return NameKeyPress(c); });
     // A line break or tab pasted into a one-line editor becomes one blank.
     for (toolkit::FilteredLineEdit* edit : {LabeledEdit1, LabeledEdit2, LabeledEdit3, LabeledEdit4,
                                             LabeledEdit5, LabeledEdit6, LabeledEdit7, Edit1})
@@ -157,7 +149,7 @@ void TForm1::FormCreate()
     StringGrid1->setColumnWidth(request::kDocumentosColumn, kDocumentsColumnWidth);
     LLenarComboBox();
     LLenarComboDocumentos();
-    removeLeftovers();
+    desk::removeLeftovers(m_settingsDir);
     if (const reference::Result<> started = m_files->numbers().start(); !started.ok())
         showStartupError(started.message());
     for (int i = 0; i < ComboBox3->count(); ++i) {
@@ -199,18 +191,6 @@ void TForm1::LLenarComboDocumentos()
 QString TForm1::settingsPath() const
 {
     return m_settingsDir + ArchivoIni;
-}
-
-void TForm1::removeLeftovers()
-{
-    if (m_settingsDir.isEmpty())
-        return;
-    reference::removeLeftovers(m_settingsDir,
-                               {ArchivoIni, desk::DraftKeeper::kFileName, desk::PendingQueue::kFileName});
-    // A lock file that no running copy holds is a crash's leftover; taking it removes it.
-    reference::FileLock lock(reference::settingsLockPath(settingsPath()));
-    if (QFile::exists(lock.path()) && lock.tryLock(0))
-        lock.unlock();
 }
 
 void TForm1::FormClose()
@@ -268,22 +248,12 @@ void TForm1::ComboBox3Change()
 
 void TForm1::Ayuda1Click()
 {
-    const desk::HelpFiles help = desk::HelpFiles::find(m_environment.appDir);
-    for (const QString& path : help.found) {
+    const QString told = desk::HelpFiles::find(m_environment.appDir).open([this](const QString& path) {
         const QUrl url = QUrl::fromLocalFile(path);
-        if (m_environment.openUrl ? m_environment.openUrl(url) : QDesktopServices::openUrl(url))
-            return;
-    }
-    // A help file that no program of this desktop opens: the clerk is told where it is.
-    if (!help.found.isEmpty()) {
-        m_prompts.inform(kMsgAyudaSinPrograma.arg(QDir::toNativeSeparators(help.found.last())));
-        return;
-    }
-    // No help at all: where it was looked for, and how to get it.
-    QStringList looked;
-    for (const QString& place : help.looked)
-        looked << QDir::toNativeSeparators(place);
-    m_prompts.inform(kMsgAyudaNoEncontrada.arg(looked.join(QLatin1Char('\n'))));
+        return m_environment.openUrl ? m_environment.openUrl(url) : QDesktopServices::openUrl(url);
+    });
+    if (!told.isEmpty())
+        m_prompts.inform(told);
 }
 
 TForm2& TForm1::waitNotice()

@@ -33,7 +33,6 @@ class RegisterKeeper;
 }
 namespace registry
 {
-struct EarlierSending;
 enum class SendingCommand;
 } // namespace registry
 namespace import
@@ -94,11 +93,6 @@ class TForm1 : public QMainWindow, private Form1Ui
 
     static const QString kMsgVaciarSolicitud; // asked before switching the document category
 
-    // A help file that no program of the desktop opens; %1 is its path.
-    static const QString kMsgAyudaSinPrograma;
-    // No help file and no manual: %1 lists the places looked at, one a line.
-    static const QString kMsgAyudaNoEncontrada;
-
     // Handlers.
     void FormCreate();
     void FormClose();
@@ -106,9 +100,7 @@ class TForm1 : public QMainWindow, private Form1Ui
     void cbtipopaqueteClick();
     void CheckBox1Click();
     QChar LabeledEdit1KeyPress(QChar key);
-    QChar LabeledEdit2KeyPress(QChar key);
-    QChar LabeledEdit3KeyPress(QChar key);
-    QChar LabeledEdit4KeyPress(QChar key);
+    QChar NameKeyPress(QChar key); // LabeledEdit2, LabeledEdit3 and LabeledEdit4
     void Ok1Click();
     void Eliminar2Click();
     void Agregar1Click();
@@ -127,7 +119,6 @@ class TForm1 : public QMainWindow, private Form1Ui
     void LLenarComboBox();
     void LLenarComboDocumentos();
     void Limpiar();
-    int Pertenece(const request::TDatos& datos, bool modifying);
 
     // The request on screen: the organisation, the study box, the two names and the persons.
     request::Request request() const;
@@ -157,9 +148,6 @@ class TForm1 : public QMainWindow, private Form1Ui
     // organisation chosen last), the workbook opened and the request as last saved or opened.
     std::unique_ptr<desk::RegisterKeeper> m_keeper;
     std::unique_ptr<desk::RequestFiles> m_files;
-    // Removes what a crash of this or another copy left in the settings folder: the temporaries
-    // of the settings and the draft, and a settings lock nobody holds.
-    void removeLeftovers();
     void showStartupError(const QString& message);
     // The draft of the request on screen, kept next to the settings file, and the pause while a
     // name is typed before it is written.
@@ -190,8 +178,6 @@ class TForm1 : public QMainWindow, private Form1Ui
     // request on screen was opened from): "No" the default, false when the clerk answers "No".
     bool personMaySendAgain(const request::TDatos& datos, const QString& previousIdentifier,
                             registry::SendingCommand command);
-    std::optional<registry::EarlierSending> earlierSending(const request::TDatos& datos,
-                                                           const QString& previousIdentifier);
 
     // Lists of persons pasted or read from a file, shown in a preview before they are added.
     QString m_lastListFile; // where "Importar personas…" starts

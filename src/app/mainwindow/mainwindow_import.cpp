@@ -7,6 +7,8 @@
 #include "app/widgets/filteredlineedit.h"
 #include "app/widgets/spinedit.h"
 #include "app/widgets/stringgrid.h"
+#include "desk/registerkeeper.h"
+#include "desk/requestfiles.h"
 #include "import/delimitedtext.h"
 #include "import/listfile.h"
 #include "import/personimport.h"
@@ -49,12 +51,9 @@ void TForm1::previewList(import::ListReading reading, const QString& source)
         return context;
     };
     hooks.remark = [this](const request::TDatos& datos) {
-        const std::optional<registry::EarlierSending> sent = earlierSending(datos, QString());
-        if (!sent)
-            return QString();
-        return QStringLiteral("Ya se incluyó en el paquete %1 del %2")
-            .arg(sent->packageNumber)
-            .arg(sent->savedAt.toString(QStringLiteral("dd/MM/yyyy")));
+        const std::optional<registry::EarlierSending> sent =
+            m_keeper->earlierSending(datos, QString(), m_files->openedFile());
+        return sent ? registry::earlierSendingRemark(*sent) : QString();
     };
     hooks.add = [this](const import::ImportPlan& plan) { addImportedRows(plan); };
     auto* preview = new ImportPreview(std::move(reading), source, m_prompts, std::move(hooks), this);

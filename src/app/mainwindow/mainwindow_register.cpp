@@ -36,12 +36,6 @@ void TForm1::setUpRegister()
     toolkit::afterFirstPaint(this, [this] { guarded([this] { m_keeper->open(); }); });
 }
 
-std::optional<registry::EarlierSending> TForm1::earlierSending(const request::TDatos& datos,
-                                                               const QString& previousIdentifier)
-{
-    return m_keeper->earlierSending(datos, previousIdentifier, m_files->openedFile());
-}
-
 bool TForm1::personMaySendAgain(const request::TDatos& datos, const QString& previousIdentifier,
                                 registry::SendingCommand command)
 {
