@@ -1,4 +1,4 @@
-// The main window: its controls, menus and wiring, start-up and closing, help and About.
+// The main window: its controls and menus wired to its handlers, start-up and closing, help and About.
 #include "app/mainwindow/mainwindow.h"
 
 #include "app/dialogs/aboutwindow.h"
@@ -13,7 +13,6 @@
 #include "desk/helpfiles.h"
 #include "desk/leftovers.h"
 #include "desk/registerkeeper.h"
-#include "reference/atomicfile.h"
 #include "reference/catalog.h"
 #include "reference/filelock.h"
 #include "reference/packagenumbers.h"
@@ -25,8 +24,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QDir>
-#include <QFile>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>

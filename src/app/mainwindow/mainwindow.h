@@ -1,5 +1,4 @@
-// The main window: every control of the request form, its menus and the handlers of their
-// events.
+// The main window: the handlers of the request form's controls and menus, which Form1Ui builds.
 #pragma once
 
 #include "app/mainwindow/form1ui.h"

@@ -17,8 +17,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 
 void TForm1::ImportarPersonas1Click()
