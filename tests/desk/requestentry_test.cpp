@@ -306,6 +306,7 @@ TEST_F(RequestEntryTest, ARequestReadGoesInWithoutRepeatsAndAsFarAsThereIsRoom)
 {
     sentBefore << QStringLiteral("A000002");
     std::vector<request::TDatos> read;
+    read.reserve(request::kMaxPersons + 3);
     for (int i = 0; i < request::kMaxPersons + 2; ++i)
         read.push_back(
             stored(QString::number(i + 1), QStringLiteral("A%1").arg(i, 6, 10, QChar('0')), kWide));
