@@ -14,6 +14,10 @@ namespace desk
 namespace
 {
 
+const QString kMsgMasDeTreinta =
+    QStringLiteral("El documento tiene más de 30 personas: solo se leyeron las 30 primeras, "
+                   "las demás no se leyeron.");
+
 QString countText(int count, const char* one, const char* many)
 {
     return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? one : many));
@@ -36,6 +40,18 @@ bool RequestEntry::read(const request::PersonEditors& editors, request::TDatos* 
     }
     *datos = *result.record;
     return true;
+}
+
+void RequestEntry::putRead(const std::vector<request::TDatos>& persons)
+{
+    for (const request::TDatos& datos : persons) {
+        if (m_request.full()) {
+            m_questions.inform(kMsgMasDeTreinta);
+            break;
+        }
+        if (identifierRow(datos, false, -1) == -1)
+            m_request.append(datos);
+    }
 }
 
 int RequestEntry::identifierRow(const request::TDatos& datos, bool modifying, int currentRow)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace import
 {
@@ -57,6 +58,11 @@ class RequestEntry
     // "Eliminar" on the grid: the rows top..bottom selected (-1 for both when none), `currentRow`
     // current. How many persons went; nothing when the clerk was told why none could.
     std::optional<int> remove(int top, int bottom, int currentRow);
+
+    // A request read from a file or a draft: its persons go into the request, emptied before, in
+    // their order; a repeated identifier is told and left out, and when the request is full the
+    // clerk is told once and the rest is left out.
+    void putRead(const std::vector<request::TDatos>& persons);
 
     // The duplicate-identifier rule on the request (see request::Pertenece): the row of the person
     // holding `datos`' identifier, -1 when there is none. When adding, a row found is told.

@@ -139,6 +139,13 @@ QString earlierSendingQuestion(const EarlierSending& sending, SendingCommand com
              command == SendingCommand::Modify ? QStringLiteral("guardarla") : QStringLiteral("agregarla"));
 }
 
+QString earlierSendingRemark(const EarlierSending& sending)
+{
+    return QStringLiteral("Ya se incluyó en el paquete %1 del %2")
+        .arg(sending.packageNumber)
+        .arg(sending.savedAt.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
 QString packageUseQuestion(const PackageUse& use)
 {
     return QStringLiteral("El paquete %1 de %2 ya se guardó el %3 en %4. "

@@ -82,6 +82,9 @@ enum class SendingCommand { Add, Modify };
 // modos?", the type with a small first letter, the names as registered then (an empty one left
 // out), and "guardarla" for "Modificar".
 QString earlierSendingQuestion(const EarlierSending& sending, SendingCommand command);
+// "Ya se incluyó en el paquete <n> del <dd/MM/aaaa>": what a list's preview notes beside such a
+// person.
+QString earlierSendingRemark(const EarlierSending& sending);
 
 // A package number already registered for a year.
 struct PackageUse {

@@ -299,6 +299,29 @@ TEST_F(RequestEntryTest, AFullRequestTakesNobodyMore)
     EXPECT_TRUE(asked.empty());
 }
 
+// A request read from a file or a draft: its persons in order, a repeated identifier told and left
+// out, and at most as many as the request holds, the clerk told once about the rest. Nothing is
+// asked: the remark, folio and register questions belong to typing a person.
+TEST_F(RequestEntryTest, ARequestReadGoesInWithoutRepeatsAndAsFarAsThereIsRoom)
+{
+    sentBefore << QStringLiteral("A000002");
+    std::vector<request::TDatos> read;
+    read.reserve(request::kMaxPersons + 3);
+    for (int i = 0; i < request::kMaxPersons + 2; ++i)
+        read.push_back(
+            stored(QString::number(i + 1), QStringLiteral("A%1").arg(i, 6, 10, QChar('0')), kWide));
+    read.insert(read.begin() + 2, stored(QStringLiteral("9"), QStringLiteral("A000001")));
+    entry->putRead(read);
+    EXPECT_EQ(model.CantFilas(), request::kMaxPersons);
+    EXPECT_EQ(model.person(2).Identificador, QStringLiteral("A000002")) << "the repeat left out";
+    EXPECT_EQ(model.person(request::kMaxPersons - 1).Identificador, QStringLiteral("A000029"));
+    EXPECT_EQ(questions.informed,
+              (QStringList{request::kMsgIdentificadorRepetido,
+                           QStringLiteral("El documento tiene más de 30 personas: solo se leyeron las 30 "
+                                          "primeras, las demás no se leyeron.")}));
+    EXPECT_TRUE(asked.empty());
+}
+
 TEST_F(RequestEntryTest, EliminarRemovesTheSelectedRowsOrSaysWhyNot)
 {
     EXPECT_FALSE(entry->remove(-1, -1, -1));

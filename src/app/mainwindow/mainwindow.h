@@ -1,7 +1,7 @@
-// The main window: every control of the request form, its menus and the handlers of their
-// events.
+// The main window: the handlers of the request form's controls and menus, which Form1Ui builds.
 #pragma once
 
+#include "app/mainwindow/form1ui.h"
 #include "desk/catalogs.h"
 #include "desk/draftkeeper.h"
 #include "desk/requestentry.h"
@@ -21,16 +21,6 @@
 #include <memory>
 #include <optional>
 
-class QAction;
-class ClientArea;
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QListWidget;
-class QMenu;
-class QPushButton;
-class QScrollArea;
 class QTimer;
 class Prompts;
 class RegisterCommands;
@@ -42,7 +32,6 @@ class RegisterKeeper;
 }
 namespace registry
 {
-struct EarlierSending;
 enum class SendingCommand;
 } // namespace registry
 namespace import
@@ -50,12 +39,6 @@ namespace import
 struct ListReading;
 struct ImportPlan;
 } // namespace import
-namespace toolkit
-{
-class FilteredLineEdit;
-class SpinEdit;
-class StringGrid;
-} // namespace toolkit
 
 // Where the window finds its settings and what day it is; tests replace both.
 struct WindowEnvironment {
@@ -72,7 +55,7 @@ struct WindowEnvironment {
     int registerWaitMs = 0;
 };
 
-class TForm1 : public QMainWindow
+class TForm1 : public QMainWindow, private Form1Ui
 {
     Q_OBJECT
   public:
@@ -97,8 +80,6 @@ class TForm1 : public QMainWindow
     QString ArchivoIni;
     QString RutaApp;
 
-    // The request on screen, which the grid shows.
-    request::RequestModel* Solicitud = nullptr;
     // The reference lists, read at start.
     desk::Catalogs m_catalogs;
     // "Agregar", "Modificar", "Eliminar" and the imported rows on the request on screen.
@@ -109,59 +90,7 @@ class TForm1 : public QMainWindow
     TForm3* Form3 = nullptr;
     TForm2& waitNotice();
 
-    // Controls.
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5;
-    QLabel* Label6;
-    QLabel* Label7;
-    QComboBox* ComboBox1;
-    QComboBox* ComboBox2;
-    QComboBox* ComboBox3;
-    QComboBox* ComboBox4;
-    QCheckBox* cbtipopaquete;
-    QCheckBox* CheckBox1;
-    toolkit::FilteredLineEdit* LabeledEdit1;
-    toolkit::FilteredLineEdit* LabeledEdit2;
-    toolkit::FilteredLineEdit* LabeledEdit3;
-    toolkit::FilteredLineEdit* LabeledEdit4;
-    toolkit::FilteredLineEdit* LabeledEdit5;
-    toolkit::FilteredLineEdit* LabeledEdit6;
-    toolkit::FilteredLineEdit* LabeledEdit7;
-    QFrame* Bevel1;
-    toolkit::SpinEdit* SpinEdit1;
-    QListWidget* ListBox1;
-    QPushButton* Ok1;
-    toolkit::FilteredLineEdit* Edit1;
-    QLabel* Image1;
-    toolkit::StringGrid* StringGrid1;
-    QPushButton* Agregar1;
-    QPushButton* Modificar1;
-    QAction* Abrir1;
-    QAction* Salvar1;
-    QAction* Imprimir1;
-    QMenu* Documentacin1;
-    QAction* Ayuda1;
-    QAction* Sobre1;
-    QMenu* Registro1;
-    QAction* BuscarPersona1;
-    QAction* PaquetesAnio1;
-    QAction* IncorporarCarpeta1;
-    QAction* ImportarPersonas1;
-    QMenu* PopupMenu1;
-    QAction* Eliminar1;
-    QAction* PegarPersonas1;
-    QMenu* PopupMenu2;
-    QAction* Eliminar2;
-
     static const QString kMsgVaciarSolicitud; // asked before switching the document category
-
-    // A help file that no program of the desktop opens; %1 is its path.
-    static const QString kMsgAyudaSinPrograma;
-    // No help file and no manual: %1 lists the places looked at, one a line.
-    static const QString kMsgAyudaNoEncontrada;
 
     // Handlers.
     void FormCreate();
@@ -170,9 +99,7 @@ class TForm1 : public QMainWindow
     void cbtipopaqueteClick();
     void CheckBox1Click();
     QChar LabeledEdit1KeyPress(QChar key);
-    QChar LabeledEdit2KeyPress(QChar key);
-    QChar LabeledEdit3KeyPress(QChar key);
-    QChar LabeledEdit4KeyPress(QChar key);
+    QChar NameKeyPress(QChar key); // LabeledEdit2, LabeledEdit3 and LabeledEdit4
     void Ok1Click();
     void Eliminar2Click();
     void Agregar1Click();
@@ -191,7 +118,6 @@ class TForm1 : public QMainWindow
     void LLenarComboBox();
     void LLenarComboDocumentos();
     void Limpiar();
-    int Pertenece(const request::TDatos& datos, bool modifying);
 
     // The request on screen: the organisation, the study box, the two names and the persons.
     request::Request request() const;
@@ -208,14 +134,6 @@ class TForm1 : public QMainWindow
     desk::RequestFiles::Busy busy();
     // What "Abrir" asks of the window: the save of "Sí", the request read put on screen.
     desk::RequestFiles::OpenHooks openHooks();
-    // The form's controls: their places, what a screen reader calls them, the Tab order, and the
-    // focused control scrolled into view on a screen smaller than the form.
-    void createWidgets();
-    void placeControls(ClientArea* area);
-    void nameControls();
-    void orderTabs();
-    void scrollFocusIntoView(QScrollArea* scroller);
-    void createMenus();
     void connectSignals();
     request::PersonEditors readEditors() const;
     // The grid's current row, -1 when no person is current.
@@ -229,9 +147,6 @@ class TForm1 : public QMainWindow
     // organisation chosen last), the workbook opened and the request as last saved or opened.
     std::unique_ptr<desk::RegisterKeeper> m_keeper;
     std::unique_ptr<desk::RequestFiles> m_files;
-    // Removes what a crash of this or another copy left in the settings folder: the temporaries
-    // of the settings and the draft, and a settings lock nobody holds.
-    void removeLeftovers();
     void showStartupError(const QString& message);
     // The draft of the request on screen, kept next to the settings file, and the pause while a
     // name is typed before it is written.
@@ -253,23 +168,18 @@ class TForm1 : public QMainWindow
 
     Prompts& m_prompts;
     WindowEnvironment m_environment;
-    QWidget* m_central = nullptr;
     desk::DraftKeeper m_draft;
     QTimer* m_draftTimer = nullptr;
     // The menu "Registro" and its windows, on the register the desk keeps.
     RegisterCommands* m_registerCommands = nullptr;
     void setUpRegister();
-    void createRegisterMenu();
     // The warnings of the register about a person (the register keeper's, with the workbook the
     // request on screen was opened from): "No" the default, false when the clerk answers "No".
     bool personMaySendAgain(const request::TDatos& datos, const QString& previousIdentifier,
                             registry::SendingCommand command);
-    std::optional<registry::EarlierSending> earlierSending(const request::TDatos& datos,
-                                                           const QString& previousIdentifier);
 
     // Lists of persons pasted or read from a file, shown in a preview before they are added.
     QString m_lastListFile; // where "Importar personas…" starts
-    void createImportCommands();
     void previewList(import::ListReading reading, const QString& source);
     void addImportedRows(const import::ImportPlan& plan);
 };

@@ -57,28 +57,14 @@ QChar TForm1::LabeledEdit1KeyPress(QChar key)
     return QChar();
 }
 
-static QChar nameKey(Prompts& prompts, QChar key)
+// "Nombre", "Primer Apellido" and "Segundo Apellido".
+QChar TForm1::NameKeyPress(QChar key)
 {
     const QString refusal = request::nameKeyRefusal(key);
     if (refusal.isEmpty())
         return key;
-    prompts.inform(refusal);
+    m_prompts.inform(refusal);
     return QChar();
-}
-
-QChar TForm1::LabeledEdit2KeyPress(QChar key)
-{
-    return nameKey(m_prompts, key);
-}
-
-QChar TForm1::LabeledEdit3KeyPress(QChar key)
-{
-    return nameKey(m_prompts, key);
-}
-
-QChar TForm1::LabeledEdit4KeyPress(QChar key)
-{
-    return nameKey(m_prompts, key);
 }
 
 void TForm1::CheckBox1Click()
@@ -108,11 +94,6 @@ request::PersonEditors TForm1::readEditors() const
     editors.documentItems = documentItems();
     editors.observaciones = Edit1->text();
     return editors;
-}
-
-int TForm1::Pertenece(const TDatos& datos, bool modifying)
-{
-    return m_entry->identifierRow(datos, modifying, currentRow());
 }
 
 void TForm1::readyForNextPerson()

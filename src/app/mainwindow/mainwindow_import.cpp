@@ -7,6 +7,8 @@
 #include "app/widgets/filteredlineedit.h"
 #include "app/widgets/spinedit.h"
 #include "app/widgets/stringgrid.h"
+#include "desk/registerkeeper.h"
+#include "desk/requestfiles.h"
 #include "import/delimitedtext.h"
 #include "import/listfile.h"
 #include "import/personimport.h"
@@ -15,33 +17,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
-
-void TForm1::createImportCommands()
-{
-    // "Im&portar personas…": P is no other entry's letter nor a button's. It comes last, so that
-    // the entries before it keep their places.
-    ImportarPersonas1 = new QAction(QStringLiteral("Im&portar personas…"), this);
-    ImportarPersonas1->setObjectName(QStringLiteral("ImportarPersonas1"));
-    ImportarPersonas1->setToolTip(
-        QStringLiteral("Agregar personas desde una lista (.csv, .txt, .xlsx, .ods, .xls)"));
-    menuBar()->addAction(ImportarPersonas1);
-
-    // Ctrl+V pastes persons while the grid has the focus; elsewhere it pastes into the editor.
-    PegarPersonas1 = new QAction(QStringLiteral("Pegar personas"), this);
-    PegarPersonas1->setObjectName(QStringLiteral("PegarPersonas1"));
-    PegarPersonas1->setShortcut(QKeySequence::Paste);
-    PegarPersonas1->setShortcutContext(Qt::WidgetShortcut);
-    PopupMenu1->addAction(PegarPersonas1);
-    StringGrid1->addAction(PegarPersonas1);
-
-    connect(ImportarPersonas1, &QAction::triggered, this,
-            [this] { guarded([this] { ImportarPersonas1Click(); }); });
-    connect(PegarPersonas1, &QAction::triggered, this,
-            [this] { guarded([this] { PegarPersonas1Click(); }); });
-}
 
 void TForm1::ImportarPersonas1Click()
 {
@@ -73,12 +49,9 @@ void TForm1::previewList(import::ListReading reading, const QString& source)
         return context;
     };
     hooks.remark = [this](const request::TDatos& datos) {
-        const std::optional<registry::EarlierSending> sent = earlierSending(datos, QString());
-        if (!sent)
-            return QString();
-        return QStringLiteral("Ya se incluyó en el paquete %1 del %2")
-            .arg(sent->packageNumber)
-            .arg(sent->savedAt.toString(QStringLiteral("dd/MM/yyyy")));
+        const std::optional<registry::EarlierSending> sent =
+            m_keeper->earlierSending(datos, QString(), m_files->openedFile());
+        return sent ? registry::earlierSendingRemark(*sent) : QString();
     };
     hooks.add = [this](const import::ImportPlan& plan) { addImportedRows(plan); };
     auto* preview = new ImportPreview(std::move(reading), source, m_prompts, std::move(hooks), this);

@@ -10,23 +10,6 @@
 #include "desk/requestfiles.h"
 #include "register/registerrows.h"
 
-#include <QMenuBar>
-
-void TForm1::createRegisterMenu()
-{
-    // "R&egistro": its letter is no other entry's nor a button's.
-    Registro1 = menuBar()->addMenu(QStringLiteral("R&egistro"));
-    Registro1->setObjectName(QStringLiteral("Registro1"));
-    BuscarPersona1 = Registro1->addAction(QStringLiteral("&Buscar persona…"));
-    BuscarPersona1->setObjectName(QStringLiteral("BuscarPersona1"));
-    BuscarPersona1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    BuscarPersona1->setShortcutContext(Qt::WindowShortcut);
-    PaquetesAnio1 = Registro1->addAction(QStringLiteral("&Paquetes del año…"));
-    PaquetesAnio1->setObjectName(QStringLiteral("PaquetesAnio1"));
-    IncorporarCarpeta1 = Registro1->addAction(QStringLiteral("&Incorporar carpeta…"));
-    IncorporarCarpeta1->setObjectName(QStringLiteral("IncorporarCarpeta1"));
-}
-
 void TForm1::setUpRegister()
 {
     const auto open = [this](const QString& file) {
@@ -61,12 +44,6 @@ void TForm1::setUpRegister()
     });
     // The first picture of the window needs nothing of the register.
     toolkit::afterFirstPaint(this, [this] { guarded([this] { m_keeper->open(); }); });
-}
-
-std::optional<registry::EarlierSending> TForm1::earlierSending(const request::TDatos& datos,
-                                                               const QString& previousIdentifier)
-{
-    return m_keeper->earlierSending(datos, previousIdentifier, m_files->openedFile());
 }
 
 bool TForm1::personMaySendAgain(const request::TDatos& datos, const QString& previousIdentifier,

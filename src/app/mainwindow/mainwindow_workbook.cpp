@@ -21,9 +21,6 @@ namespace
 {
 
 const QString kMsgEspere = QStringLiteral("Espere unos segundos");
-const QString kMsgMasDeTreinta =
-    QStringLiteral("El documento tiene más de 30 personas: solo se leyeron las 30 primeras, "
-                   "las demás no se leyeron.");
 
 } // namespace
 
@@ -130,13 +127,6 @@ void TForm1::setRequest(const request::Request& shown)
     toolkit::setComboText(ComboBox3, reference::lineNamed(m_catalogs.organisations, shown.organisation));
     LabeledEdit6->setText(shown.requester);
     LabeledEdit7->setText(shown.processor);
-    for (const request::TDatos& datos : shown.persons) {
-        if (Solicitud->full()) {
-            m_prompts.inform(kMsgMasDeTreinta);
-            break;
-        }
-        if (Pertenece(datos, false) == -1)
-            Solicitud->append(datos);
-    }
+    m_entry->putRead(shown.persons);
     Agregar1->setEnabled(!Solicitud->full());
 }
