@@ -57,9 +57,9 @@ void BM_DraftWrite(benchmark::State& state)
     const QString path = dir.filePath(QStringLiteral("FileInitostrevia.borrador"));
     const request::RequestDraft draft = fullDraft();
     for (auto _ : state) {
-        const reference::WriteOutcome outcome =
+        const reference::Result<> written =
             reference::writeFileAtomically(path, request::serializeDraft(draft));
-        if (!outcome.ok)
+        if (!written.ok())
             state.SkipWithError("the draft could not be written");
     }
 }

@@ -65,7 +65,7 @@ QString savedRequestFile()
     const QString file = dir.filePath(QStringLiteral("solicitud.xls"));
     if (!reference::writeFileAtomically(file, workbook::requestBytes(bench::fullRequest(), bench::kSaveDate,
                                                                      workbook::protectionPassword()))
-             .ok)
+             .ok())
         std::abort();
     return file;
 }

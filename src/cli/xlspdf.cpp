@@ -27,9 +27,9 @@ int pdf(const QString& input, const QString& output)
         xlstool::err() << "ostrevia-xls: " << output << ": " << pdf.message() << Qt::endl;
         return 2;
     }
-    const reference::WriteOutcome outcome = reference::writeFileAtomically(output, pdf.value);
-    if (!outcome.ok) {
-        xlstool::err() << "ostrevia-xls: cannot write " << output << ": " << outcome.reason << Qt::endl;
+    const reference::Result<> written = reference::writeFileAtomically(output, pdf.value);
+    if (!written.ok()) {
+        xlstool::err() << "ostrevia-xls: cannot write " << output << ": " << written.message() << Qt::endl;
         return 2;
     }
     return 0;

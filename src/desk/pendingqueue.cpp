@@ -21,10 +21,10 @@ constexpr int kLockWaitMs = 5000;
 
 QStringList linesOf(const QString& path)
 {
-    const reference::ReadOutcome read = reference::readWholeFile(path);
-    if (!read.ok)
+    const reference::Result<QByteArray> read = reference::readWholeFile(path);
+    if (!read.ok())
         return {};
-    QStringList lines = QString::fromUtf8(read.bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList lines = QString::fromUtf8(read.value).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     lines.removeDuplicates();
     return lines;
 }
@@ -34,7 +34,7 @@ bool writeLines(const QString& path, const QStringList& lines)
     if (lines.isEmpty())
         return QFile::remove(path) || !QFile::exists(path);
     return reference::writeFileAtomically(path, (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8())
-        .ok;
+        .ok();
 }
 
 } // namespace

@@ -186,10 +186,10 @@ ListReading readListFile(const QString& path)
     const QFileInfo info(path);
     if (info.isFile() && info.size() > kMaxUnpackedBytes)
         return refusedList(FailureKind::TooLarge, msgTooBig(fileSubject(path)));
-    const reference::ReadOutcome read = reference::readWholeFile(path);
-    if (!read.ok)
-        return refusedList(FailureKind::Io, msgUnreadable(path, read.reason), read.systemError);
-    return readListBytes(read.bytes, path);
+    const reference::Result<QByteArray> read = reference::readWholeFile(path);
+    if (!read.ok())
+        return refusedList(FailureKind::Io, msgUnreadable(path, read.message()), read.failed.systemError);
+    return readListBytes(read.value, path);
 }
 
 } // namespace import

@@ -18,9 +18,9 @@ namespace reference
 namespace
 {
 
-WriteOutcome failure(int systemError)
+Failure systemFailure(int systemError)
 {
-    return WriteOutcome{false, systemError, systemErrorText(systemError)};
+    return failure(FailureKind::Io, systemErrorText(systemError), systemError);
 }
 
 // Opens a new, unused file beside the target, held under an advisory lock until it is closed;
@@ -70,14 +70,13 @@ bool writeAll(int fd, const QByteArray& bytes)
 
 } // namespace
 
-WriteOutcome writeFileAtomically(const QString& path, const QByteArray& bytes,
-                                 const BeforeCommit& beforeCommit)
+Result<> writeFileAtomically(const QString& path, const QByteArray& bytes, const BeforeCommit& beforeCommit)
 {
     QFileInfo info(path);
     if (info.isSymLink())
         info = QFileInfo(info.symLinkTarget());
     if (info.isDir())
-        return failure(EISDIR);
+        return systemFailure(EISDIR);
     const QString target = info.absoluteFilePath();
     const QByteArray targetName = QFile::encodeName(target);
 
@@ -88,7 +87,7 @@ WriteOutcome writeFileAtomically(const QString& path, const QByteArray& bytes,
     QByteArray tempName;
     const int fd = createTemporary(info.absolutePath(), info.fileName(), &tempName);
     if (fd < 0)
-        return failure(errno);
+        return systemFailure(errno);
 
     int error = 0;
     if (replacing && ::fchmod(fd, existing.st_mode & 07777) != 0)
@@ -106,12 +105,9 @@ WriteOutcome writeFileAtomically(const QString& path, const QByteArray& bytes,
         error = errno;
     if (error != 0 || stopped) {
         ::unlink(tempName.constData());
-        if (stopped) {
-            WriteOutcome outcome;
-            outcome.stopped = true;
-            return outcome;
-        }
-        return failure(error);
+        if (stopped)
+            return failure(FailureKind::Stopped, QString());
+        return systemFailure(error);
     }
 
     // The rename itself reaches the disk with the folder's entry.
@@ -121,7 +117,7 @@ WriteOutcome writeFileAtomically(const QString& path, const QByteArray& bytes,
         ::fsync(folder);
         ::close(folder);
     }
-    return WriteOutcome{true, 0, {}};
+    return {};
 }
 
 QStringList removeLeftovers(const QString& folder, const QStringList& targetNames, int minimumAgeSeconds)

@@ -3,19 +3,14 @@
 // (a full disk included) removes the temporary file and leaves the old target byte for byte.
 #pragma once
 
+#include "reference/result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
 
 namespace reference
 {
-
-struct WriteOutcome {
-    bool ok = false;
-    int systemError = 0;  // errno of the step that failed; 0 on success
-    QString reason;       // that error in Spanish, lower case, without a final full stop
-    bool stopped = false; // the caller's last step before the rename said no (see BeforeCommit)
-};
 
 // Run once the new content is complete on the disk and just before it replaces the target: what
 // must be on record before the new file exists (the package number a workbook carries). Returning
@@ -26,11 +21,15 @@ using BeforeCommit = std::function<bool()>;
 // permissions (0666 less the umask); a replaced one keeps its permissions. A symbolic link is
 // followed, so the file it points to is replaced and the link stays.
 //
+// A failure of the system is FailureKind::Io with the errno as systemError and its Spanish text
+// (systemErrorText: lower case, without a final full stop) as the message; a `beforeCommit` that
+// said no is FailureKind::Stopped with an empty message.
+//
 // The temporary file is ".<name>.tmp" in the target's folder (".<name>.<8 hex digits>.tmp" when
 // that one is taken), held under an advisory lock while it is written, so that a leftover whose
 // writer is gone can be told apart from a write in progress (removeLeftovers).
-WriteOutcome writeFileAtomically(const QString& path, const QByteArray& bytes,
-                                 const BeforeCommit& beforeCommit = {});
+Result<> writeFileAtomically(const QString& path, const QByteArray& bytes,
+                             const BeforeCommit& beforeCommit = {});
 
 // The temporaries writeFileAtomically leaves when its process dies half-way, for the files named
 // `targetNames` in `folder`: removed when older than `minimumAgeSeconds` and no longer held by a

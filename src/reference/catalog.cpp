@@ -74,14 +74,14 @@ QStringList splitCatalogText(const QByteArray& bytes)
 
 std::optional<QStringList> readCatalogFile(const QString& fileName, QString* error)
 {
-    const ReadOutcome file = readWholeFile(fileName, kMaxCatalogBytes);
-    if (!file.ok) {
+    const Result<QByteArray> file = readWholeFile(fileName, kMaxCatalogBytes);
+    if (!file.ok()) {
         if (error)
             *error = QStringLiteral("No se puede abrir el archivo %1\n%2")
-                         .arg(fileName, reasonSentence(file.reason));
+                         .arg(fileName, reasonSentence(file.message()));
         return std::nullopt;
     }
-    return splitCatalogText(file.bytes);
+    return splitCatalogText(file.value);
 }
 
 QStringList documentTypesForCategory(const QStringList& listaDocs, bool study)

@@ -180,34 +180,32 @@ IniFile::IniFile(QString path) : m_path(std::move(path))
 {
 }
 
-IniReading IniFile::read() const
+Result<IniContent> IniFile::read() const
 {
-    IniReading reading;
     // A settings file is a few lines: anything larger is no file of ours.
     constexpr qint64 kMaxSize = 1 << 20;
-    const ReadOutcome outcome = readWholeFile(m_path);
-    if (outcome.ok && outcome.bytes.size() <= kMaxSize) {
-        reading.ok = true;
-        reading.document = IniDocument(outcome.bytes);
-    } else if (!outcome.ok && outcome.systemError == ENOENT) {
-        reading.ok = true;
-        reading.missing = true;
-    } else {
-        reading.reason = outcome.ok ? systemErrorText(EFBIG) : outcome.reason;
-        reading.error = QStringLiteral("No se pudo leer %1: %2")
-                            .arg(QFileInfo(m_path).absoluteFilePath(), reading.reason);
-    }
-    return reading;
+    const Result<QByteArray> file = readWholeFile(m_path);
+    if (file.ok() && file.value.size() <= kMaxSize)
+        return IniContent{IniDocument(file.value), false};
+    if (!file.ok() && file.failed.systemError == ENOENT)
+        return IniContent{IniDocument(), true};
+    const int error = file.ok() ? EFBIG : file.failed.systemError;
+    const FailureKind kind = file.ok() ? FailureKind::TooLarge : file.kind();
+    return failure(
+        kind,
+        QStringLiteral("No se pudo leer %1: %2")
+            .arg(QFileInfo(m_path).absoluteFilePath(), file.ok() ? systemErrorText(EFBIG) : file.message()),
+        error);
 }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    return read().document.readString(section, key, defaultValue);
+    return read().value.document.readString(section, key, defaultValue);
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const
 {
-    return read().document.readInteger(section, key, defaultValue);
+    return read().value.document.readInteger(section, key, defaultValue);
 }
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
@@ -217,21 +215,21 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
 
 bool IniFile::writeStrings(const QString& section, const QList<QPair<QString, QString>>& values)
 {
-    IniReading reading = read();
-    if (!reading.ok)
-        return failRead(reading);
+    Result<IniContent> reading = read();
+    if (!reading.ok())
+        return failRead(reading.failed);
     for (const auto& [key, value] : values)
-        reading.document.setString(section, key, value);
-    return writeDocument(reading.document);
+        reading.value.document.setString(section, key, value);
+    return writeDocument(reading.value.document);
 }
 
 bool IniFile::writeDocument(const IniDocument& document)
 {
     if (isReadOnly(QFileInfo(m_path)))
         return failWrite(systemErrorText(EACCES));
-    const WriteOutcome outcome = writeFileAtomically(m_path, document.bytes());
-    if (!outcome.ok)
-        return failWrite(outcome.reason);
+    const Result<> written = writeFileAtomically(m_path, document.bytes());
+    if (!written.ok())
+        return failWrite(written.message());
     m_error.clear();
     m_reason.clear();
     m_readFailed = false;
@@ -246,10 +244,10 @@ bool IniFile::failWrite(const QString& reason)
     return false;
 }
 
-bool IniFile::failRead(const IniReading& reading)
+bool IniFile::failRead(const Failure& reading)
 {
     m_error = QStringLiteral("No se pudo leer %1").arg(QFileInfo(m_path).absoluteFilePath());
-    m_reason = reading.reason;
+    m_reason = systemErrorText(reading.systemError);
     m_readFailed = true;
     return false;
 }

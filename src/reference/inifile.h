@@ -1,6 +1,8 @@
 // A small INI (private profile) file with the semantics the settings rely on.
 #pragma once
 
+#include "reference/result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -38,14 +40,11 @@ class IniDocument
     QVector<IniLine> m_lines;
 };
 
-// One read of the file: its document, or why it could not be read. A missing file reads as an
-// empty document: only a file that exists and cannot be read is a failure.
-struct IniReading {
-    bool ok = false;
-    bool missing = false;
+// What one read of the file found. A missing file reads as an empty document: only a file that
+// exists and cannot be read is a failure.
+struct IniContent {
     IniDocument document;
-    QString error;  // "No se pudo leer <full path>: <reason>"
-    QString reason; // the system's reason in Spanish, lower case
+    bool missing = false;
 };
 
 // Reads and writes one INI file. Section and key names match without regard to case; at most
@@ -60,8 +59,10 @@ class IniFile
 
     const QString& path() const { return m_path; }
 
-    // Reads the whole file once.
-    IniReading read() const;
+    // Reads the whole file once. A failure's message is "No se pudo leer <full path>: <reason>",
+    // with the system's errno as systemError (EFBIG, FailureKind::TooLarge, for a file too large
+    // to be a settings file; FailureKind::Io otherwise).
+    Result<IniContent> read() const;
 
     // The value of `key` in `section`, or `defaultValue` when the file, section or key is missing
     // or the file cannot be read (read() tells the two apart).
@@ -85,7 +86,7 @@ class IniFile
     bool failWrite(const QString& reason);
     // Records a write refused because the file could not be read first; returns false. The
     // error text is then the reading's "No se pudo leer <full path>".
-    bool failRead(const IniReading& reading);
+    bool failRead(const Failure& reading);
 
     QString errorString() const { return m_error; }
     // The last failure was a read of the file (failRead), not a write.

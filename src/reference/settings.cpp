@@ -202,14 +202,14 @@ PackageCounter counterAtStart(const IniDocument& document, const QDate& today, c
 
 SettingsReading readSettings(const IniFile& ini, const QDate& today, const QLocale& locale)
 {
-    const IniReading reading = ini.read();
+    const Result<IniContent> reading = ini.read();
     SettingsReading result;
-    result.ok = reading.ok;
-    result.missing = reading.missing;
-    result.error = reading.error;
-    if (reading.ok) {
-        result.settings = loadSettings(reading.document, today, locale);
-        result.counter = counterAtStart(reading.document, today, locale);
+    result.ok = reading.ok();
+    result.missing = reading.value.missing;
+    result.error = reading.message();
+    if (reading.ok()) {
+        result.settings = loadSettings(reading.value.document, today, locale);
+        result.counter = counterAtStart(reading.value.document, today, locale);
     }
     return result;
 }
@@ -220,19 +220,19 @@ bool createSettings(IniFile& ini, const QDate& today, InstallSettings* out, Pack
     const WriteLock lock(ini);
     if (!lock.locked())
         return ini.failWrite(lock.reason());
-    IniReading reading = ini.read();
-    if (!reading.ok)
-        return ini.failRead(reading);
+    Result<IniContent> reading = ini.read();
+    if (!reading.ok())
+        return ini.failRead(reading.failed);
     // Another copy started at the same moment may have made the file first: its file stands.
-    if (reading.missing) {
-        setAll(reading.document, 0, today, QString(), locale);
-        if (!ini.writeDocument(reading.document))
+    if (reading.value.missing) {
+        setAll(reading.value.document, 0, today, QString(), locale);
+        if (!ini.writeDocument(reading.value.document))
             return false;
     }
     if (out)
-        *out = loadSettings(reading.document, today, locale);
+        *out = loadSettings(reading.value.document, today, locale);
     if (counter)
-        *counter = counterAtStart(reading.document, today, locale);
+        *counter = counterAtStart(reading.value.document, today, locale);
     return true;
 }
 
@@ -247,14 +247,14 @@ bool refreshPackageNumber(const IniFile& ini, InstallSettings& settings, Package
                           const QDate& today, QString* error, const QLocale& locale)
 {
     // Writes replace the file by a rename, so a read sees one whole file without the lock.
-    const IniReading reading = ini.read();
-    if (!reading.ok) {
+    const Result<IniContent> reading = ini.read();
+    if (!reading.ok()) {
         if (error)
-            *error = reading.error;
+            *error = reading.message();
         return false;
     }
-    if (!reading.missing)
-        mergeWithFile(reading.document, settings, counter, today, locale);
+    if (!reading.value.missing)
+        mergeWithFile(reading.value.document, settings, counter, today, locale);
     return true;
 }
 
@@ -264,11 +264,11 @@ bool writeSharedSettings(IniFile& ini, InstallSettings& settings, PackageCounter
     const WriteLock lock(ini);
     if (!lock.locked())
         return ini.failWrite(lock.reason());
-    IniReading reading = ini.read();
-    if (!reading.ok)
-        return ini.failRead(reading);
-    mergeWithFile(reading.document, settings, counter, today, locale);
-    return writeBack(ini, reading.document, settings, counter, today, locale);
+    Result<IniContent> reading = ini.read();
+    if (!reading.ok())
+        return ini.failRead(reading.failed);
+    mergeWithFile(reading.value.document, settings, counter, today, locale);
+    return writeBack(ini, reading.value.document, settings, counter, today, locale);
 }
 
 Reservation reservePackageNumber(IniFile& ini, int confirmed, InstallSettings& settings,
@@ -279,16 +279,16 @@ Reservation reservePackageNumber(IniFile& ini, int confirmed, InstallSettings& s
         ini.failWrite(lock.reason());
         return Reservation::Failed;
     }
-    IniReading reading = ini.read();
-    if (!reading.ok) {
-        ini.failRead(reading);
+    Result<IniContent> reading = ini.read();
+    if (!reading.ok()) {
+        ini.failRead(reading.failed);
         return Reservation::Failed;
     }
-    if (takenByAnother(reading.document, confirmed, settings, counter, today, locale))
+    if (takenByAnother(reading.value.document, confirmed, settings, counter, today, locale))
         return Reservation::TakenByAnotherCopy;
     settings.OrdenPaquete = confirmed + 1;
-    return writeBack(ini, reading.document, settings, counter, today, locale) ? Reservation::Noted
-                                                                              : Reservation::Failed;
+    return writeBack(ini, reading.value.document, settings, counter, today, locale) ? Reservation::Noted
+                                                                                    : Reservation::Failed;
 }
 
 NumberCheck checkPackageNumber(const IniFile& ini, int confirmed, InstallSettings& settings,
@@ -296,13 +296,14 @@ NumberCheck checkPackageNumber(const IniFile& ini, int confirmed, InstallSetting
                                const QLocale& locale)
 {
     // Writes replace the file by a rename, so a read sees one whole file without the lock.
-    const IniReading reading = ini.read();
-    if (!reading.ok) {
+    const Result<IniContent> reading = ini.read();
+    if (!reading.ok()) {
         if (error)
-            *error = reading.error;
+            *error = reading.message();
         return NumberCheck::Failed;
     }
-    if (!reading.missing && takenByAnother(reading.document, confirmed, settings, counter, today, locale))
+    if (!reading.value.missing &&
+        takenByAnother(reading.value.document, confirmed, settings, counter, today, locale))
         return NumberCheck::TakenByAnotherCopy;
     return NumberCheck::Free;
 }

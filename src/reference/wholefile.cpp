@@ -16,36 +16,33 @@ namespace reference
 namespace
 {
 
-ReadOutcome failure(int systemError)
+Failure systemFailure(int systemError)
 {
-    ReadOutcome outcome;
-    outcome.systemError = systemError;
-    outcome.reason = systemErrorText(systemError);
-    return outcome;
+    const FailureKind kind = systemError == EFBIG ? FailureKind::TooLarge : FailureKind::Io;
+    return failure(kind, systemErrorText(systemError), systemError);
 }
 
 } // namespace
 
-ReadOutcome readWholeFile(const QString& path, qsizetype maxBytes)
+Result<QByteArray> readWholeFile(const QString& path, qsizetype maxBytes)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return failure(errno);
+        return systemFailure(errno);
     struct stat info {
     };
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
         ::close(fd);
-        return failure(error);
+        return systemFailure(error);
     }
     if (maxBytes >= 0 && S_ISREG(info.st_mode) && info.st_size > maxBytes) {
         ::close(fd);
-        return failure(EFBIG);
+        return systemFailure(EFBIG);
     }
-    ReadOutcome outcome;
-    outcome.ok = true;
+    QByteArray bytes;
     if (S_ISREG(info.st_mode) && info.st_size > 0)
-        outcome.bytes.reserve(static_cast<qsizetype>(info.st_size));
+        bytes.reserve(static_cast<qsizetype>(info.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -54,19 +51,19 @@ ReadOutcome readWholeFile(const QString& path, qsizetype maxBytes)
                 continue;
             const int error = errno;
             ::close(fd);
-            return failure(error);
+            return systemFailure(error);
         }
         if (got == 0)
             break;
         // A file that grows while it is read, or one whose size the system does not tell.
-        if (maxBytes >= 0 && outcome.bytes.size() + got > maxBytes) {
+        if (maxBytes >= 0 && bytes.size() + got > maxBytes) {
             ::close(fd);
-            return failure(EFBIG);
+            return systemFailure(EFBIG);
         }
-        outcome.bytes.append(buffer, static_cast<qsizetype>(got));
+        bytes.append(buffer, static_cast<qsizetype>(got));
     }
     ::close(fd);
-    return outcome;
+    return bytes;
 }
 
 } // namespace reference

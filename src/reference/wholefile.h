@@ -2,21 +2,18 @@
 // text, so that a file the system cannot read is told apart from one whose content is wrong.
 #pragma once
 
+#include "reference/result.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace reference
 {
 
-struct ReadOutcome {
-    bool ok = false;
-    QByteArray bytes;    // the whole file when ok
-    int systemError = 0; // errno of the step that failed; 0 on success
-    QString reason;      // that error in Spanish (systemErrorText), lower case, without a full stop
-};
-
-// Reads the file at `path` whole, through open and read. A folder fails with EISDIR; a file
-// holding more than `maxBytes` bytes (when not negative) fails with EFBIG.
-ReadOutcome readWholeFile(const QString& path, qsizetype maxBytes = -1);
+// Reads the file at `path` whole, through open and read. A failure carries the errno as
+// systemError and its Spanish text (systemErrorText: lower case, without a full stop) as the
+// message. A folder fails as FailureKind::Io with EISDIR; a file holding more than `maxBytes`
+// bytes (when not negative) as FailureKind::TooLarge with EFBIG; any other as FailureKind::Io.
+Result<QByteArray> readWholeFile(const QString& path, qsizetype maxBytes = -1);
 
 } // namespace reference

@@ -227,8 +227,8 @@ bool draftWasSaved(const RequestDraft& draft)
 {
     if (!draft.saving || draft.saving->file.isEmpty())
         return false;
-    const reference::ReadOutcome file = reference::readWholeFile(draft.saving->file);
-    return file.ok && savingDigest(file.bytes) == draft.saving->sha256;
+    const reference::Result<QByteArray> file = reference::readWholeFile(draft.saving->file);
+    return file.ok() && savingDigest(file.value) == draft.saving->sha256;
 }
 
 DraftStore::DraftStore(QString path) : m_path(std::move(path))
@@ -302,10 +302,10 @@ bool DraftStore::write(const RequestDraft& draft, QString* reason)
 {
     if (!m_owned)
         return false;
-    const reference::WriteOutcome outcome = reference::writeFileAtomically(m_path, serializeDraft(draft));
-    if (!outcome.ok && reason)
-        *reason = outcome.reason;
-    return outcome.ok;
+    const reference::Result<> written = reference::writeFileAtomically(m_path, serializeDraft(draft));
+    if (!written.ok() && reason)
+        *reason = written.message();
+    return written.ok();
 }
 
 bool DraftStore::remove()

@@ -15,7 +15,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace workbook
 {
@@ -199,14 +198,14 @@ std::optional<RequestRefusal> sizeRefusal(qsizetype size, const QString& fileNam
 
 RequestFile readRequestFile(const QString& fileName)
 {
-    reference::ReadOutcome file = reference::readWholeFile(fileName, kMaxRequestFileBytes);
+    reference::Result<QByteArray> file = reference::readWholeFile(fileName, kMaxRequestFileBytes);
     RequestFile read;
-    if (file.ok)
-        read.bytes = std::move(file.bytes);
-    else if (file.systemError == EFBIG) // judged by its size, not refused as unreadable
+    if (file.ok())
+        read.bytes = std::move(file.value);
+    else if (file.kind() == reference::FailureKind::TooLarge) // judged by its size, not refused as unreadable
         read.refusal = notAWorkbook(fileName, tooLargeForARequest());
     else
-        read.refusal = unreadable(fileName, reference::reasonSentence(file.reason));
+        read.refusal = unreadable(fileName, reference::reasonSentence(file.message()));
     return read;
 }
 

@@ -263,12 +263,12 @@ reference::Result<> saveRequest(const RequestContent& content, const QString& fi
     reference::BeforeCommit hook;
     if (beforeCommit)
         hook = [&] { return beforeCommit(bytes); };
-    const reference::WriteOutcome outcome = reference::writeFileAtomically(fileName, bytes, hook);
-    if (outcome.stopped)
-        return reference::failure(reference::FailureKind::Stopped, QString());
-    if (!outcome.ok)
-        return reference::failure(reference::FailureKind::Io, reference::reasonSentence(outcome.reason),
-                                  outcome.systemError);
+    const reference::Result<> written = reference::writeFileAtomically(fileName, bytes, hook);
+    if (written.kind() == reference::FailureKind::Stopped)
+        return written;
+    if (!written.ok())
+        return reference::failure(reference::FailureKind::Io, reference::reasonSentence(written.message()),
+                                  written.failed.systemError);
     return {};
 }
 

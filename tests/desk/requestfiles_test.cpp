@@ -251,8 +251,8 @@ TEST_F(RequestFilesTest, AbrirOverAChangedRequestAsksFirstAndOnlyNoOrASaveLetsIt
     ASSERT_TRUE(
         workbook::saveRequest(stored, QStringLiteral("05 / 03 / 2026"), file, workbook::protectionPassword())
             .ok());
-    const QByteArray workbookBytes = reference::readWholeFile(file).bytes;
-    const QByteArray settingsBytes = reference::readWholeFile(settingsPath()).bytes;
+    const QByteArray workbookBytes = reference::readWholeFile(file).value;
+    const QByteArray settingsBytes = reference::readWholeFile(settingsPath()).value;
 
     const request::Request settled = requestOf({QStringLiteral("K1234567")});
     request::Request changed = settled;
@@ -288,8 +288,8 @@ TEST_F(RequestFilesTest, AbrirOverAChangedRequestAsksFirstAndOnlyNoOrASaveLetsIt
         EXPECT_EQ(files->open(changed, open), c.opened);
         EXPECT_EQ(clerk.questions, QStringList{kGuardarCambios});
         EXPECT_EQ(saves, c.answer == Answer::Yes ? 1 : 0);
-        EXPECT_EQ(reference::readWholeFile(file).bytes, workbookBytes);
-        EXPECT_EQ(reference::readWholeFile(settingsPath()).bytes, settingsBytes);
+        EXPECT_EQ(reference::readWholeFile(file).value, workbookBytes);
+        EXPECT_EQ(reference::readWholeFile(settingsPath()).value, settingsBytes);
         if (!c.opened) {
             EXPECT_FALSE(shown.has_value());
             EXPECT_EQ(files->settled(), settled);

@@ -48,14 +48,14 @@ TEST(AtomicFile, WritesANewFileAndReplacesAnOldOneKeepingItsPermissions)
 
     const mode_t mask = ::umask(022);
     ::umask(mask);
-    ASSERT_TRUE(writeFileAtomically(path, "first").ok);
+    ASSERT_TRUE(writeFileAtomically(path, "first").ok());
     EXPECT_EQ(readAll(path), "first");
     EXPECT_EQ(modeOf(path), 0666 & ~mask);
 
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
-    const reference::WriteOutcome outcome = writeFileAtomically(path, QByteArray(100000, 'z'));
-    EXPECT_TRUE(outcome.ok);
-    EXPECT_EQ(outcome.systemError, 0);
+    const reference::Result<> outcome = writeFileAtomically(path, QByteArray(100000, 'z'));
+    EXPECT_TRUE(outcome.ok());
+    EXPECT_EQ(outcome.failed.systemError, 0);
     EXPECT_EQ(readAll(path), QByteArray(100000, 'z'));
     EXPECT_EQ(modeOf(path), 0640u);
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("solicitud.xls")});
@@ -66,9 +66,9 @@ TEST(AtomicFile, ASymbolicLinkStaysAndItsTargetIsReplaced)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString target = dir.filePath(QStringLiteral("real.ini"));
-    ASSERT_TRUE(writeFileAtomically(target, "old").ok);
+    ASSERT_TRUE(writeFileAtomically(target, "old").ok());
     ASSERT_TRUE(QFile::link(target, dir.filePath(QStringLiteral("link.ini"))));
-    ASSERT_TRUE(writeFileAtomically(dir.filePath(QStringLiteral("link.ini")), "new").ok);
+    ASSERT_TRUE(writeFileAtomically(dir.filePath(QStringLiteral("link.ini")), "new").ok());
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("link.ini"))).isSymLink());
     EXPECT_EQ(readAll(target), "new");
 }
@@ -84,17 +84,17 @@ TEST(AtomicFile, FullDiskKeepsTheOldFileAndSaysWhy)
                             "failed writes here";
         const QString path = disk.path(QStringLiteral("old.xls"));
         const QByteArray old(3000, 'o');
-        ASSERT_TRUE(writeFileAtomically(path, old).ok);
+        ASSERT_TRUE(writeFileAtomically(path, old).ok());
         ASSERT_TRUE(disk.fill(room));
 
-        const reference::WriteOutcome outcome = writeFileAtomically(path, QByteArray(11264, 'n'));
-        EXPECT_FALSE(outcome.ok);
-        EXPECT_EQ(outcome.systemError, ENOSPC);
-        EXPECT_EQ(outcome.reason, QStringLiteral("no queda espacio en el disco"));
+        const reference::Result<> outcome = writeFileAtomically(path, QByteArray(11264, 'n'));
+        EXPECT_FALSE(outcome.ok());
+        EXPECT_EQ(outcome.failed.systemError, ENOSPC);
+        EXPECT_EQ(outcome.message(), QStringLiteral("no queda espacio en el disco"));
         EXPECT_EQ(readAll(path), old);
         EXPECT_EQ(entries(disk.path()), (QStringList{QStringLiteral(".filler"), QStringLiteral("old.xls")}));
 
-        EXPECT_FALSE(writeFileAtomically(disk.path(QStringLiteral("new.xls")), QByteArray(11264, 'n')).ok);
+        EXPECT_FALSE(writeFileAtomically(disk.path(QStringLiteral("new.xls")), QByteArray(11264, 'n')).ok());
         EXPECT_FALSE(QFile::exists(disk.path(QStringLiteral("new.xls"))));
     }
 }
@@ -104,23 +104,22 @@ TEST(AtomicFile, UnwritableFolderOrMissingFolderIsReportedInSpanish)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("old.ini"));
-    ASSERT_TRUE(writeFileAtomically(path, "kept").ok);
+    ASSERT_TRUE(writeFileAtomically(path, "kept").ok());
     {
         ReadOnlyFolder readOnly(dir.path());
         if (!readOnly.active())
             GTEST_SKIP() << "this file system cannot make a folder read-only";
-        const reference::WriteOutcome outcome = writeFileAtomically(path, "lost");
-        EXPECT_FALSE(outcome.ok);
-        EXPECT_EQ(outcome.reason, QStringLiteral("permiso denegado"));
+        const reference::Result<> outcome = writeFileAtomically(path, "lost");
+        EXPECT_FALSE(outcome.ok());
+        EXPECT_EQ(outcome.message(), QStringLiteral("permiso denegado"));
     }
     EXPECT_EQ(readAll(path), "kept");
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("old.ini")});
 
-    const reference::WriteOutcome missing =
-        writeFileAtomically(dir.filePath(QStringLiteral("no/x.ini")), "x");
-    EXPECT_EQ(missing.reason, QStringLiteral("el archivo o la carpeta no existe"));
+    const reference::Result<> missing = writeFileAtomically(dir.filePath(QStringLiteral("no/x.ini")), "x");
+    EXPECT_EQ(missing.message(), QStringLiteral("el archivo o la carpeta no existe"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.xls")));
-    EXPECT_EQ(writeFileAtomically(dir.filePath(QStringLiteral("folder.xls")), "x").reason,
+    EXPECT_EQ(writeFileAtomically(dir.filePath(QStringLiteral("folder.xls")), "x").message(),
               QStringLiteral("es una carpeta, no un archivo"));
     EXPECT_EQ(reference::systemErrorText(9999), QStringLiteral("error del sistema número 9999"));
 }
@@ -132,20 +131,20 @@ TEST(AtomicFile, TheStepBeforeTheRenameSeesTheOldFileAndCanStopTheWrite)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("paquete.xls"));
-    ASSERT_TRUE(writeFileAtomically(path, "old").ok);
+    ASSERT_TRUE(writeFileAtomically(path, "old").ok());
     for (const bool go : {false, true}) {
         SCOPED_TRACE(go);
         QByteArray seen;
         QStringList present;
-        const reference::WriteOutcome outcome = writeFileAtomically(path, "new", [&] {
+        const reference::Result<> outcome = writeFileAtomically(path, "new", [&] {
             seen = readAll(path);
             present = entries(dir.path());
             return go;
         });
         EXPECT_EQ(seen, "old");
         EXPECT_EQ(present, (QStringList{QStringLiteral(".paquete.xls.tmp"), QStringLiteral("paquete.xls")}));
-        EXPECT_EQ(outcome.ok, go);
-        EXPECT_EQ(outcome.stopped, !go);
+        EXPECT_EQ(outcome.ok(), go);
+        EXPECT_EQ(outcome.kind() == reference::FailureKind::Stopped, !go);
         EXPECT_EQ(readAll(path), go ? "new" : "old");
         EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("paquete.xls")});
     }

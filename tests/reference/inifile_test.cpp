@@ -209,16 +209,34 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsNeitherGuessedNorRewritten)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("folder.ini"));
     IniFile ini(path("folder.ini"));
-    const reference::IniReading reading = ini.read();
-    EXPECT_FALSE(reading.ok);
-    EXPECT_FALSE(reading.missing);
-    EXPECT_EQ(reading.error, "No se pudo leer " + path("folder.ini") + ": es una carpeta, no un archivo");
+    const reference::Result<reference::IniContent> reading = ini.read();
+    EXPECT_FALSE(reading.ok());
+    EXPECT_FALSE(reading.value.missing);
+    EXPECT_EQ(reading.message(), "No se pudo leer " + path("folder.ini") + ": es una carpeta, no un archivo");
     EXPECT_FALSE(ini.writeString("S", "K", "v"));
     EXPECT_EQ(ini.errorString(), "No se pudo leer " + path("folder.ini"));
 
-    const reference::IniReading missing = IniFile(path("absent.ini")).read();
-    EXPECT_TRUE(missing.ok);
-    EXPECT_TRUE(missing.missing);
+    const reference::Result<reference::IniContent> missing = IniFile(path("absent.ini")).read();
+    EXPECT_TRUE(missing.ok());
+    EXPECT_TRUE(missing.value.missing);
+}
+
+// A file far larger than any settings file is refused like an unreadable one, with its own reason,
+// and left as it is.
+TEST_F(IniFileTest, AFileTooLargeForSettingsIsRefusedAndKept)
+{
+    const QByteArray huge = "[S]\r\nK=" + QByteArray((1 << 20) + 1, 'x');
+    writeFile(huge);
+    IniFile ini(path());
+    const reference::Result<reference::IniContent> reading = ini.read();
+    EXPECT_EQ(reading.kind(), reference::FailureKind::TooLarge);
+    EXPECT_EQ(reading.message(), "No se pudo leer " + path() + ": el archivo es demasiado grande");
+    EXPECT_EQ(ini.readString("S", "K", "default"), "default");
+    EXPECT_FALSE(ini.writeString("S", "K", "v"));
+    EXPECT_TRUE(ini.readFailed());
+    EXPECT_EQ(ini.errorString(), "No se pudo leer " + path());
+    EXPECT_EQ(ini.errorReason(), "el archivo es demasiado grande");
+    EXPECT_EQ(readFile(), huge);
 }
 
 } // namespace

@@ -14,17 +14,17 @@ namespace workbook
 
 void saveWorkbook(const Workbook& book, const QString& fileName)
 {
-    const reference::WriteOutcome outcome = reference::writeFileAtomically(fileName, writeXls(book));
-    if (!outcome.ok)
-        throw WorkbookError(reference::reasonSentence(outcome.reason));
+    const reference::Result<> written = reference::writeFileAtomically(fileName, writeXls(book));
+    if (!written.ok())
+        throw WorkbookError(reference::reasonSentence(written.message()));
 }
 
 std::unique_ptr<Workbook> readWorkbookFile(const QString& fileName)
 {
-    const reference::ReadOutcome file = reference::readWholeFile(fileName);
-    if (!file.ok)
-        throw FileAccessError(reference::reasonSentence(file.reason), file.systemError);
-    reference::Result<std::unique_ptr<Workbook>> read = readXls(file.bytes);
+    const reference::Result<QByteArray> file = reference::readWholeFile(fileName);
+    if (!file.ok())
+        throw FileAccessError(reference::reasonSentence(file.message()), file.failed.systemError);
+    reference::Result<std::unique_ptr<Workbook>> read = readXls(file.value);
     if (!read.ok())
         throw WorkbookError(read.message(), read.kind());
     return std::move(read.value);

@@ -64,9 +64,9 @@ void printSheet(QPagedPaintDevice& device, const workbook::Worksheet& sheet, Pro
         prompts.showError(kMsgNoSePudoGuardar.arg(pdfFile, pdf.message()));
         return;
     }
-    const reference::WriteOutcome outcome = reference::writeFileAtomically(pdfFile, pdf.value);
-    if (!outcome.ok)
-        prompts.showError(kMsgNoSePudoGuardar.arg(pdfFile, reference::reasonSentence(outcome.reason)));
+    const reference::Result<> written = reference::writeFileAtomically(pdfFile, pdf.value);
+    if (!written.ok())
+        prompts.showError(kMsgNoSePudoGuardar.arg(pdfFile, reference::reasonSentence(written.message())));
 }
 
 QString printRequest(Prompts& prompts, const QString& dialogFilter, const QString& startFile)

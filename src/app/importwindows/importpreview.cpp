@@ -330,11 +330,11 @@ void ImportPreview::saveRemaining()
     const QString file = m_prompts.saveCsvFileName(proposed);
     if (file.isEmpty())
         return;
-    const reference::WriteOutcome written =
+    const reference::Result<> written =
         reference::writeFileAtomically(file, import::remainingRowsCsv(m_plan));
-    if (!written.ok) {
+    if (!written.ok()) {
         m_prompts.showError(QStringLiteral("No se pudo guardar la lista en %1: %2.")
-                                .arg(QDir::toNativeSeparators(file), written.reason));
+                                .arg(QDir::toNativeSeparators(file), written.message()));
         return;
     }
     const int rows = static_cast<int>(m_plan.rows.size()) - m_plan.count(import::RowStatus::Correct);

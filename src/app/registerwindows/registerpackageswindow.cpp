@@ -251,11 +251,11 @@ void PackagesWindow::exportList()
     if (file.isEmpty())
         return;
     m_exportFolder = QFileInfo(file).absolutePath();
-    const reference::WriteOutcome outcome =
+    const reference::Result<> written =
         reference::writeFileAtomically(file, registry::exportPackagesCsv(m_rows));
-    if (!outcome.ok) {
+    if (!written.ok()) {
         m_prompts.showError(kMsgNoSePudoExportar.arg(QDir::toNativeSeparators(file),
-                                                     reference::reasonSentence(outcome.reason)));
+                                                     reference::reasonSentence(written.message())));
         return;
     }
     m_status->setText(QStringLiteral("Lista del año %1 guardada en %2.")
