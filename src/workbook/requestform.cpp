@@ -265,7 +265,7 @@ reference::Result<> saveRequest(const RequestContent& content, const QString& fi
         hook = [&] { return beforeCommit(bytes); };
     const reference::Result<> written = reference::writeFileAtomically(fileName, bytes, hook);
     if (written.kind() == reference::FailureKind::Stopped)
-        return written;
+        return reference::failure(reference::FailureKind::Stopped, QString());
     if (!written.ok())
         return reference::failure(reference::FailureKind::Io, reference::reasonSentence(written.message()),
                                   written.failed.systemError);
