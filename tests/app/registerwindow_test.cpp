@@ -54,6 +54,20 @@ class RegisterWindowTest : public WindowFixture
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
+    // Ctrl+F from the main window, made the clerk's again after the wait notice of a save: the
+    // search window it opens, active, in `search`.
+    void openSearchWithCtrlF(PersonSearchWindow** search)
+    {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }));
+        QTest::mouseClick(ui.LabeledEdit2, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), ui.LabeledEdit2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+        *search = window->findChild<PersonSearchWindow*>();
+        ASSERT_NE(*search, nullptr) << prompts.errors.join('|').toStdString()
+                                    << prompts.informed.join('|').toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == *search; }));
+    }
     // What the register holds, read as another copy of the program would.
     std::vector<registry::PersonHit> found(const QString& text)
     {
@@ -79,15 +93,8 @@ TEST_F(RegisterWindowTest, ASavedRequestIsFoundWithCtrlFAndOpenedFromTheResults)
     ASSERT_EQ(found(QStringLiteral("echevarria")).size(), 1u);
 
     // The wait notice of the save has come and gone: the main window is the clerk's again.
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }));
-    QTest::mouseClick(ui.LabeledEdit2, Qt::LeftButton);
-    ASSERT_EQ(QApplication::focusWidget(), ui.LabeledEdit2);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
-    auto* search = window->findChild<PersonSearchWindow*>();
-    ASSERT_NE(search, nullptr) << prompts.errors.join('|').toStdString()
-                               << prompts.informed.join('|').toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == search; }));
+    PersonSearchWindow* search = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openSearchWithCtrlF(&search));
     QWidget* field = QApplication::focusWidget();
     EXPECT_EQ(field->accessibleName(), QStringLiteral("Buscar"));
     QTest::keyClicks(field, QStringLiteral("B1234"));
@@ -112,13 +119,8 @@ TEST_F(RegisterWindowTest, ThePersonOpenedFromTheSearchIsTheRowSelectedAndInView
     ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
     ASSERT_EQ(personCount(), 0) << "the saved request has left the form";
 
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }));
-    QTest::mouseClick(ui.LabeledEdit2, Qt::LeftButton);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
-    auto* search = window->findChild<PersonSearchWindow*>();
-    ASSERT_NE(search, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == search; }));
+    PersonSearchWindow* search = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openSearchWithCtrlF(&search));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X000012"));
     ASSERT_EQ(PersonSearchControls(*search).files(), QStringList{path("catorce.xls")});
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // the only one found
@@ -386,13 +388,8 @@ TEST_F(RegisterWindowTest, APendingSaveIsRecordedAtTheNextSaveOrSearchOnceTheLoc
     }
     QSqlDatabase::removeDatabase(lockName);
     ASSERT_TRUE(QFile::exists(path("Registro.pendiente")));
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }));
-    QTest::mouseClick(ui.LabeledEdit2, Qt::LeftButton);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
-    auto* search = window->findChild<PersonSearchWindow*>();
-    ASSERT_NE(search, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == search; }));
+    PersonSearchWindow* search = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openSearchWithCtrlF(&search));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("L4444"));
     EXPECT_EQ(PersonSearchControls(*search).files(), QStringList{path("cuatro.xls")});
     EXPECT_FALSE(QFile::exists(path("Registro.pendiente")));

@@ -44,11 +44,6 @@ void paintOn(QPagedPaintDevice& device, const workbook::Worksheet& sheet)
 
 } // namespace
 
-void showRefusal(Prompts& prompts, const workbook::RequestRefusal& refusal)
-{
-    desk::showRefusal(prompts, refusal);
-}
-
 void printSheet(QPagedPaintDevice& device, const workbook::Worksheet& sheet, Prompts& prompts)
 {
     // Every remark line inside the form, however many the request has.
@@ -78,7 +73,7 @@ QString printRequest(Prompts& prompts, const QString& dialogFilter, const QStrin
     const workbook::RequestWorkbook reading =
         workbook::readRequestWorkbook(fileName, workbook::protectionPassword());
     if (reading.refusal) {
-        showRefusal(prompts, *reading.refusal);
+        desk::showRefusal(prompts, *reading.refusal);
         return QString();
     }
     const workbook::Worksheet& sheet = reading.book->WorkSheets(1);

@@ -20,9 +20,6 @@ namespace printing
 // file is not a request, which the clerk has been told.
 QString printRequest(Prompts& prompts, const QString& dialogFilter, const QString& startFile);
 
-// Tells the clerk why a chosen file is not a request, the same way for "Abrir" and "Imprimir".
-void showRefusal(Prompts& prompts, const workbook::RequestRefusal& refusal);
-
 // Draws the page of the request on `sheet` (every remark line inside the form) on `device`: a
 // printer, the preview, or a printer writing a PDF file.
 // The PDF file is written whole through the program's atomic write (a failure is shown with

@@ -151,9 +151,6 @@ class TForm1 : public QMainWindow, private Form1Ui
     // The draft of the request on screen, kept next to the settings file, and the pause while a
     // name is typed before it is written.
     void setUpDraft();
-    // The draft marked with the workbook about to be written, so that the next start knows the
-    // request was saved should the program die before the draft is removed.
-    void markDraftSaving(const QString& fileName, int packageNumber, const QByteArray& workbookBytes);
     // Writes the draft when the request changed, removes it when the grid holds no person.
     void keepDraft();
     // The request as it was last saved, opened or set up at start; a recovered draft does not

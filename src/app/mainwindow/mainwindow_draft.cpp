@@ -30,11 +30,6 @@ void TForm1::setUpDraft()
     }
 }
 
-void TForm1::markDraftSaving(const QString& fileName, int packageNumber, const QByteArray& workbookBytes)
-{
-    m_draft.markSaving(request(), fileName, packageNumber, workbookBytes);
-}
-
 void TForm1::keepDraft()
 {
     if (m_draftTimer)

@@ -53,8 +53,10 @@ desk::RequestFiles::SaveHooks TForm1::saveHooks()
         LabeledEdit6->setText(saved.requester);
         LabeledEdit7->setText(saved.processor);
     };
+    // The draft is marked with the workbook about to land, so that the next start knows the request
+    // was saved should the program die before the draft is removed.
     hooks.beforeLanding = [this](const QString& file, int number, const QByteArray& bytes) {
-        markDraftSaving(file, number, bytes);
+        m_draft.markSaving(request(), file, number, bytes);
     };
     hooks.whileBusy = busy();
     return hooks;
