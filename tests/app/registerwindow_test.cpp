@@ -7,6 +7,8 @@
 
 #include "app/registerwindows/registerpackageswindow.h"
 #include "app/registerwindows/registersearchwindow.h"
+#include "reference/settings.h"
+#include "reference/windowsizes.h"
 #include "register/requestregister.h"
 
 #include <QAction>
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
@@ -394,4 +397,45 @@ TEST_F(RegisterWindowTest, APendingSaveIsRecordedAtTheNextSaveOrSearchOnceTheLoc
     EXPECT_EQ(PersonSearchControls(*search).files(), QStringList{path("cuatro.xls")});
     EXPECT_FALSE(QFile::exists(path("Registro.pendiente")));
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('|').toStdString();
+}
+
+// The list windows keep the size the clerk gives them from one run of the program to the next, in
+// the settings file; a size noted for a larger screen is cut down to this one.
+TEST_F(RegisterWindowTest, TheListWindowsKeepTheirSizeFromOneRunToTheNext)
+{
+    const QString settings = path(reference::kSettingsFileName);
+    startShown();
+    PersonSearchWindow* search = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openSearchWithCtrlF(&search));
+    const QSize room = search->screen()->availableGeometry().size().shrunkBy(QMargins(8, 40, 8, 8));
+    EXPECT_EQ(search->size(), QSize(1000, 520).boundedTo(room)) << "the first run: the window's own size";
+    search->resize(640, 410);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_FALSE(search->isVisible());
+    ui.PaquetesAnio1->trigger();
+    auto* packages = window->findChild<PackagesWindow*>();
+    ASSERT_NE(packages, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == packages; }));
+    packages->resize(600, 380);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_FALSE(packages->isVisible());
+    EXPECT_EQ(reference::readWindowSize(reference::IniFile(settings), "BuscarPersona"), QSize(640, 410));
+    EXPECT_EQ(reference::readWindowSize(reference::IniFile(settings), "PaquetesDelAnio"), QSize(600, 380));
+    window->close();
+    EXPECT_EQ(setting(reference::kKeyOrden), "0") << "the installation's keys are kept";
+
+    // The next run, after a run on a larger screen noted a larger search window.
+    window.reset();
+    reference::IniFile ini(settings);
+    ASSERT_TRUE(reference::writeWindowSize(ini, "BuscarPersona", QSize(5000, 4000)));
+    startShown();
+    ASSERT_NO_FATAL_FAILURE(openSearchWithCtrlF(&search));
+    EXPECT_EQ(search->size(), room);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(reference::readWindowSize(reference::IniFile(settings), "BuscarPersona"), room);
+    ui.PaquetesAnio1->trigger();
+    packages = window->findChild<PackagesWindow*>();
+    ASSERT_NE(packages, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return packages->isVisible(); }));
+    EXPECT_EQ(packages->size(), QSize(600, 380));
 }

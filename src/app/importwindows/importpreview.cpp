@@ -209,12 +209,6 @@ ImportPreview::ImportPreview(import::ListReading reading, const QString& source,
     m_table->setFocus();
 }
 
-void ImportPreview::hideEvent(QHideEvent* event)
-{
-    registerview::noteSize(this);
-    QDialog::hideEvent(event);
-}
-
 void ImportPreview::showSheet(int index)
 {
     if (index < 0 || index >= static_cast<int>(m_reading.sheets.size()))

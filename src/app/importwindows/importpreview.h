@@ -39,10 +39,6 @@ class ImportPreview : public QDialog
     ImportPreview(import::ListReading reading, const QString& source, Prompts& prompts, Hooks hooks,
                   QWidget* parent = nullptr);
 
-  protected:
-    // The size the clerk gave the window is the next one's.
-    void hideEvent(QHideEvent* event) override;
-
   private:
     // The table's column titles: "Fila", the fields, "Resultado", "Aviso".
     static QStringList columnTitles();

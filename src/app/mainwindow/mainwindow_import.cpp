@@ -4,6 +4,7 @@
 
 #include "app/dialogs/prompts.h"
 #include "app/importwindows/importpreview.h"
+#include "app/registerwindows/registertable.h"
 #include "app/widgets/filteredlineedit.h"
 #include "app/widgets/spinedit.h"
 #include "app/widgets/stringgrid.h"
@@ -56,6 +57,7 @@ void TForm1::previewList(import::ListReading reading, const QString& source)
     hooks.add = [this](const import::ImportPlan& plan) { addImportedRows(plan); };
     auto* preview = new ImportPreview(std::move(reading), source, m_prompts, std::move(hooks), this);
     preview->setAttribute(Qt::WA_DeleteOnClose);
+    registerview::keepAcrossRuns(preview, settingsPath());
     // The request stays as it is while the rows are looked at: the main window waits.
     preview->setWindowModality(Qt::WindowModal);
     preview->show();

@@ -22,6 +22,7 @@ void TForm1::setUpRegister()
     m_keeper->setChangedHandler([this] { m_registerCommands->registerChanged(); });
     m_registerCommands->setBeforeReading([this] { guarded([this] { m_keeper->catchUp(); }); });
     m_registerCommands->setToday(m_environment.today);
+    m_registerCommands->setSizesFile(settingsPath());
     // A request opened from "Buscar persona": the person found is the row selected, and in view.
     connect(m_registerCommands, &RegisterCommands::personOpened, this, [this](const request::TDatos& found) {
         if (const int row = registry::rowOfPerson(Solicitud->TablaDatos(), found); row >= 0) {

@@ -4,6 +4,7 @@
 #include "app/dialogs/prompts.h"
 #include "app/registerwindows/registerimport.h"
 #include "app/registerwindows/registerpackageswindow.h"
+#include "app/registerwindows/registertable.h"
 #include "register/requestregister.h"
 
 #include <QDir>
@@ -53,6 +54,11 @@ void RegisterCommands::setToday(std::function<QDate()> today)
         m_today = std::move(today);
 }
 
+void RegisterCommands::setSizesFile(const QString& settingsPath)
+{
+    m_sizesFile = settingsPath;
+}
+
 void RegisterCommands::registerChanged()
 {
     // The names just recorded go into the search index after the save has finished, not during it.
@@ -75,6 +81,7 @@ void RegisterCommands::searchPerson()
         m_search = new PersonSearchWindow(m_register, m_prompts, m_open, m_window);
         m_search->setBeforeSearch(m_beforeReading);
         connect(m_search, &PersonSearchWindow::personOpened, this, &RegisterCommands::personOpened);
+        registerview::keepAcrossRuns(m_search, m_sizesFile);
     } else {
         m_search->refresh();
     }
@@ -88,10 +95,12 @@ void RegisterCommands::packagesOfYear()
         return;
     if (m_beforeReading)
         m_beforeReading();
-    if (!m_packages)
+    if (!m_packages) {
         m_packages = new PackagesWindow(m_register, m_prompts, m_open, m_today, m_window);
-    else
+        registerview::keepAcrossRuns(m_packages, m_sizesFile);
+    } else {
         m_packages->showCurrentYear();
+    }
     bringForward(m_packages);
     m_packages->readyForYear();
 }
@@ -109,6 +118,7 @@ void RegisterCommands::importFolder()
         m_summary->close();
     m_summary = new ImportSummaryDialog(folder, summary, m_window);
     m_summary->setAttribute(Qt::WA_DeleteOnClose);
+    registerview::keepAcrossRuns(m_summary, m_sizesFile);
     bringForward(m_summary);
     registerChanged();
 }

@@ -42,6 +42,10 @@ class RegisterCommands : public QObject
     // the system's date until set.
     void setToday(std::function<QDate()> today);
 
+    // The settings file that keeps the windows' sizes from one run to the next; until set they
+    // are kept while the program runs.
+    void setSizesFile(const QString& settingsPath);
+
   signals:
     // "Buscar persona" opened the request of a person found: `person` as registered, so that the
     // main window can select the person's row.
@@ -66,6 +70,7 @@ class RegisterCommands : public QObject
     std::function<QDate()> m_today = [] { return QDate::currentDate(); };
     QWidget* m_window;
     QString m_lastFolder;
+    QString m_sizesFile;
     QPointer<PersonSearchWindow> m_search;
     QPointer<PackagesWindow> m_packages;
     QPointer<ImportSummaryDialog> m_summary;

@@ -150,6 +150,6 @@ ImportSummaryDialog::ImportSummaryDialog(const QString& folder, const registry::
     setTabOrder(m_added, m_alreadyThere);
     setTabOrder(m_alreadyThere, m_notRequests);
     setTabOrder(m_notRequests, m_closeButton);
-    resize(registerview::fittedSize(this, QSize(760, 520)));
+    registerview::restoreSize(this, QSize(760, 520));
     m_added->setFocus();
 }

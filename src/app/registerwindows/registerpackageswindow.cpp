@@ -128,12 +128,6 @@ void PackagesWindow::showCurrentYear()
         refresh();
 }
 
-void PackagesWindow::hideEvent(QHideEvent* event)
-{
-    registerview::noteSize(this);
-    QDialog::hideEvent(event);
-}
-
 void PackagesWindow::openCurrent()
 {
     const QModelIndex current = m_table->currentIndex();

@@ -56,7 +56,6 @@ class PackagesWindow : public QDialog
     // Enter takes the year typed; it never presses a button from elsewhere.
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
   private:
     void showYear(int year);

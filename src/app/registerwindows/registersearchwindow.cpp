@@ -135,12 +135,6 @@ void PersonSearchWindow::changeEvent(QEvent* event)
     }
 }
 
-void PersonSearchWindow::hideEvent(QHideEvent* event)
-{
-    registerview::noteSize(this);
-    QDialog::hideEvent(event);
-}
-
 void PersonSearchWindow::keyPressEvent(QKeyEvent* event)
 {
     if (isEnter(*event)) {

@@ -58,7 +58,6 @@ class PersonSearchWindow : public QDialog
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     // Enter is for the results and the buttons alone: it never presses a button from elsewhere.
     void keyPressEvent(QKeyEvent* event) override;
 
