@@ -456,6 +456,7 @@ TEST_F(RegisterWindowsTest, TheExplainingColumnsAreInViewAndEveryControlIsNamed)
     const PackagesControls listed(*packages);
     ASSERT_EQ(column(listed.table, 6), (QStringList{"", "Faltan los paquetes 2 y 3; Archivo no encontrado"}));
     EXPECT_TRUE(columnInView(*listed.table, 6));
+    EXPECT_TRUE(columnInView(*listed.table, 5)) << "Archivo";
     EXPECT_EQ(unnamedControls(*packages), QStringList());
     packages->close();
 

@@ -98,8 +98,9 @@ PackagesWindow::PackagesWindow(registry::RequestRegister& reg, Prompts& prompts,
     });
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
 
-    // "Aviso", which explains a row, right after the package's number, seen without scrolling.
-    toolkit::orderColumns(m_table, {0, 6, 1, 2, 3, 4, 5});
+    // "Aviso" and "Archivo", which explain a row, right after the package's number and date, seen
+    // without scrolling.
+    toolkit::orderColumns(m_table, {0, 6, 1, 5, 2, 3, 4});
     registerview::restoreSize(this, QSize(900, 480));
     showYear(m_year->value());
     m_year->setFocus();
@@ -112,6 +113,20 @@ void PackagesWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void PackagesWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_rows.empty())
+        fitColumns();
+}
+
+void PackagesWindow::fitColumns()
+{
+    toolkit::fitColumns(m_table);
+    // A long path gives way to the columns after it, but stays in view.
+    toolkit::keepInView(m_table, 5, 160);
 }
 
 void PackagesWindow::readyForYear()
@@ -164,7 +179,7 @@ void PackagesWindow::showYear(int year)
     }
     m_model->setRows(std::move(rows));
     if (!m_rows.empty()) {
-        toolkit::fitColumns(m_table);
+        fitColumns();
         m_table->setCurrentIndex(m_model->index(0, 0));
     }
     const int count = static_cast<int>(m_rows.size());

@@ -56,9 +56,12 @@ class PackagesWindow : public QDialog
     // Enter takes the year typed; it never presses a button from elsewhere.
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The columns fitted before the window had its size are fitted again to the size it has.
+    void showEvent(QShowEvent* event) override;
 
   private:
     void showYear(int year);
+    void fitColumns();
 
     registry::RequestRegister& m_register;
     Prompts& m_prompts;

@@ -48,7 +48,12 @@ QHash<QString, QSize>& notedSizes()
 
 const QString kName = QStringLiteral("ostrevia-size-keeper");
 
-// Watches one window: its size when it is first shown, and noted each time it is hidden.
+QString sizeKey(const QString& settingsPath, const QWidget* window)
+{
+    return settingsPath + QLatin1Char('\n') + window->objectName();
+}
+
+// Notes the size of one window each time it is hidden, and when the program ends with it open.
 class SizeKeeper : public QObject
 {
   public:
@@ -56,50 +61,30 @@ class SizeKeeper : public QObject
     {
         setObjectName(kName);
         window->installEventFilter(this);
-        // The program may end with the window open.
         connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
             if (m_window->isVisible())
                 note();
         });
     }
 
+    const QString& settingsPath() const { return m_settingsPath; }
     void setSettingsPath(const QString& path) { m_settingsPath = path; }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_window) {
-            if (event->type() == QEvent::Show && !m_shown) {
-                m_shown = true;
-                restore();
-            } else if (event->type() == QEvent::Hide) {
-                note();
-            }
-        }
+        if (watched == m_window && event->type() == QEvent::Hide)
+            note();
         return QObject::eventFilter(watched, event);
     }
 
   private:
-    QString key() const { return m_settingsPath + QLatin1Char('\n') + m_window->objectName(); }
-
-    void restore()
-    {
-        // The file first: another copy of the program may have noted a size since.
-        std::optional<QSize> noted;
-        if (!m_settingsPath.isEmpty())
-            noted = reference::readWindowSize(reference::IniFile(m_settingsPath), m_window->objectName());
-        if (const auto it = notedSizes().constFind(key()); !noted && it != notedSizes().constEnd())
-            noted = *it;
-        if (noted)
-            m_window->resize(fittedSize(m_window, *noted));
-    }
-
     void note()
     {
         // A maximised window keeps the size it had before.
         if (m_window->isMaximized() || m_window->isFullScreen())
             return;
         const QSize size = m_window->size();
-        notedSizes().insert(key(), size);
+        notedSizes().insert(sizeKey(m_settingsPath, m_window), size);
         if (m_settingsPath.isEmpty() || size == m_written)
             return;
         // A size that cannot be written is not worth a message: it is kept for the run.
@@ -111,24 +96,45 @@ class SizeKeeper : public QObject
     QWidget* m_window;
     QString m_settingsPath;
     QSize m_written;
-    bool m_shown = false;
 };
+
+SizeKeeper* keeperOf(const QWidget* window)
+{
+    // Only a SizeKeeper bears its name.
+    return static_cast<SizeKeeper*>(window->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly));
+}
+
+// The size noted for `window`: in the settings file first (another copy of the program may have
+// noted one since), then in this run.
+std::optional<QSize> notedSize(const QWidget* window, const QString& settingsPath)
+{
+    std::optional<QSize> noted;
+    if (!settingsPath.isEmpty())
+        noted = reference::readWindowSize(reference::IniFile(settingsPath), window->objectName());
+    if (const auto it = notedSizes().constFind(sizeKey(settingsPath, window));
+        !noted && it != notedSizes().constEnd())
+        noted = *it;
+    return noted;
+}
 
 } // namespace
 
 void restoreSize(QWidget* window, QSize wanted)
 {
-    window->resize(fittedSize(window, wanted));
-    if (!window->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly))
-        new SizeKeeper(window);
+    SizeKeeper* keeper = keeperOf(window);
+    if (!keeper)
+        keeper = new SizeKeeper(window);
+    window->resize(fittedSize(window, notedSize(window, keeper->settingsPath()).value_or(wanted)));
 }
 
 void keepAcrossRuns(QWidget* window, const QString& settingsPath)
 {
-    // Only a SizeKeeper bears its name.
-    if (auto* keeper =
-            static_cast<SizeKeeper*>(window->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly)))
-        keeper->setSettingsPath(settingsPath);
+    SizeKeeper* keeper = keeperOf(window);
+    if (!keeper)
+        return;
+    keeper->setSettingsPath(settingsPath);
+    if (const std::optional<QSize> noted = notedSize(window, settingsPath))
+        window->resize(fittedSize(window, *noted));
 }
 
 } // namespace registerview

@@ -21,14 +21,14 @@ QString fileGoneMessage(const QString& file);
 // `wanted`, made smaller where the screen of `window` (the primary screen before it is shown) is.
 QSize fittedSize(const QWidget* window, QSize wanted);
 
-// The list windows keep the size the clerk gives them. restoreSize resizes `window` to `wanted`,
-// fitted to the screen, and makes it keep its size by its object name: when it is first shown it
-// takes the size noted for it while the program runs, or else the one noted in the settings file
-// given by keepAcrossRuns, fitted to its screen; each time it is hidden (closed) its size is noted
-// there, unless it is maximised. A size that cannot be written to the file is kept for the run.
+// The list windows keep the size the clerk gives them, by their object name. restoreSize resizes
+// `window` to the size noted for it while the program runs, or else to `wanted`, fitted to the
+// screen; each time the window is hidden (closed), and when the program ends with it open, its size
+// is noted, unless it is maximised. keepAcrossRuns, called before the window is first shown, makes
+// the settings file `settingsPath` keep that size from one run to the next: the window takes the
+// size noted there, fitted to the screen. A size that cannot be written to the file is kept for the
+// run, without a word to the clerk.
 void restoreSize(QWidget* window, QSize wanted);
-// The settings file `settingsPath` keeps the size of `window` (made with restoreSize) from one run
-// to the next; empty: for the run only.
 void keepAcrossRuns(QWidget* window, const QString& settingsPath);
 
 } // namespace registerview
