@@ -18,10 +18,20 @@
   accessible_tree.py window TITLE NAME...
                                       the program's window titled TITLE holds a control named
                                       each NAME
+  accessible_tree.py walk TITLE [NAME...]
+                                      walks the program's window whose title matches the regular
+                                      expression TITLE as the main window is walked with names:
+                                      no control that takes the focus is nameless or captioned by
+                                      its current value; and it holds a control named each NAME
+  accessible_tree.py columns TITLE COLUMN...
+                                      in the window whose title matches TITLE, the title of each
+                                      COLUMN of a table lies wholly within the part of the table the
+                                      window shows
   accessible_tree.py grid             prints the grid's width and height and the width of its
                                       "Tipos de documentos" column
 Exits 1 with a message on standard error when a check fails.
 """
+import re
 import subprocess
 import sys
 import time
@@ -96,8 +106,9 @@ def caption(node):
     return node.name
 
 
-def check_names(chosen):
-    window = main_window()
+def unnamed(window, chosen, main=False):
+    """The problems of the window's focusable controls as a screen reader meets them, and how many
+    controls were looked at."""
     problems = []
     named = 0
     for node in controls(window):
@@ -110,14 +121,21 @@ def check_names(chosen):
         role = node.getRoleName()
         said = caption(node)
         values = current_values(node) + chosen
-        if node.getRole() == pyatspi.ROLE_COMBO_BOX:
-            values.append(node.name)  # a drop-down list is named by the item chosen
+        if node.getRole() == pyatspi.ROLE_COMBO_BOX and (main or said != node.name):
+            values.append(node.name)  # a drop-down list named by the item chosen
         if not said:
-            problems.append("a %s at %s has no name" % (role, extents(node)))
-        elif node.getRole() == pyatspi.ROLE_COMBO_BOX and said == node.name:
+            problems.append("a %s at %s in a %s %r has no name" % (
+                role, extents(node), node.parent.getRoleName(), node.parent.name))
+        elif main and node.getRole() == pyatspi.ROLE_COMBO_BOX and said == node.name:
             problems.append("the %s '%s' is named by its caption, not by the item chosen" % (role, said))
         elif said in values:
             problems.append("the %s '%s' is captioned by its value" % (role, said))
+    return problems, named
+
+
+def check_names(chosen):
+    window = main_window()
+    problems, named = unnamed(window, chosen, main=True)
     if named < 20:
         problems.append("only %d focusable controls found" % named)
     table = find_role(window, pyatspi.ROLE_TABLE).queryTable()
@@ -127,6 +145,57 @@ def check_names(chosen):
     if problems:
         fail("; ".join(problems))
     print("%d focusable controls captioned" % named)
+
+
+def all_names(window):
+    found = set()
+
+    def walk(node, depth=0):
+        if node is None or depth > 30:
+            return
+        found.add(node.name)
+        for child in node:
+            walk(child, depth + 1)
+
+    walk(window)
+    return found
+
+
+def walk_window(title, names):
+    window = matching_window(title)
+    problems, named = unnamed(window, [])
+    found = all_names(window)
+    missing = [name for name in names if name not in found]
+    if missing:
+        problems.append("no control named %s" % missing)
+    if problems:
+        fail("window %r: %s" % (window.name, "; ".join(problems)))
+    print("%s: %d focusable controls captioned" % (window.name, named))
+
+
+def check_columns(title, columns):
+    window = matching_window(title)
+    problems = []
+    for node in controls(window):
+        if node.getRole() != pyatspi.ROLE_TABLE:
+            continue
+        tx, ty, tw, th = extents(node)
+        headers = {}
+        for i in range(node.childCount):
+            child = node.getChildAtIndex(i)
+            if child is not None and child.getRole() == pyatspi.ROLE_TABLE_COLUMN_HEADER:
+                headers[child.name] = extents(child)
+        for column in [c for c in columns if c in headers]:
+            x, y, w, h = headers.pop(column)
+            if w <= 0 or x < tx or x + w > tx + tw:
+                problems.append("the column %r at x %d..%d lies out of the table's %d..%d" % (
+                    column, x, x + w, tx, tx + tw))
+            columns = [c for c in columns if c != column]
+    if columns:
+        problems.append("no table has the columns %s" % columns)
+    if problems:
+        fail("window %r: %s" % (window.name, "; ".join(problems)))
+    print("%s: the columns are in view" % window.name)
 
 
 # Each drop-down list of the form, in the order of the Tab chain: its caption, then two choices,
@@ -261,18 +330,22 @@ def named_window(title, timeout=15, missing=None):
     fail(missing or "no window titled %r" % title)
 
 
+def matching_window(pattern, timeout=15):
+    end = time.time() + timeout
+    while time.time() < end:
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is None or app.name != "ostrevia-quendar":
+                continue
+            for window in app:
+                if window is not None and re.search(pattern, window.name):
+                    return window
+        time.sleep(0.3)
+    fail("no window whose title matches %r" % pattern)
+
+
 def check_window(title, names):
     window = named_window(title)
-    found = set()
-
-    def walk(node, depth=0):
-        if node is None or depth > 30:
-            return
-        found.add(node.name)
-        for child in node:
-            walk(child, depth + 1)
-
-    walk(window)
+    found = all_names(window)
     missing = [name for name in names if name not in found]
     if missing:
         fail("window %r has no control named %s (names: %s)" % (title, missing, sorted(n for n in found if n)))
@@ -287,6 +360,10 @@ if __name__ == "__main__":
         check_lists()
     elif sys.argv[1] == "window":
         check_window(sys.argv[2], sys.argv[3:])
+    elif sys.argv[1] == "walk":
+        walk_window(sys.argv[2], sys.argv[3:])
+    elif sys.argv[1] == "columns":
+        check_columns(sys.argv[2], sys.argv[3:])
     elif sys.argv[1] == "tabwalk":
         tab_walk(int(sys.argv[2]))
     elif sys.argv[1] == "grid":

@@ -92,6 +92,8 @@ void namePreviewControls(QPrintPreviewDialog& dialog)
     for (QGraphicsView* pages : dialog.findChildren<QGraphicsView*>()) {
         pages->setAccessibleName(QStringLiteral("Vista de la página"));
         pages->setAccessibleDescription(QStringLiteral("La hoja tal como se imprimirá"));
+        // The area inside the scroll bars is read as a control of its own, which takes the focus.
+        pages->viewport()->setAccessibleName(QStringLiteral("Hoja"));
         pages->setFocus(Qt::OtherFocusReason);
     }
 }
