@@ -10,6 +10,8 @@
 #include "import/listfile.h"
 #include "import/listmessages.h"
 #include "import/ziptestfiles.h"
+#include "reference/settings.h"
+#include "reference/windowsizes.h"
 #include "request/personrecord.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/requestcodec.h"
@@ -219,7 +221,7 @@ TEST_F(ImportWindowTest, PasteFromTheGridsMenuAndCancel)
 
 // At 1024 × 768 "Resultado", which says why a row is refused, and "Aviso" are seen without
 // scrolling, however many fields come before them; the window opens again at the size the clerk gave
-// it, and no control in it is left without a name.
+// it (in this run and the next), and no control in it is left without a name.
 TEST_F(ImportWindowTest, TheResultIsInViewAndTheWindowKeepsItsSize)
 {
     const QString pasted =
@@ -244,6 +246,10 @@ TEST_F(ImportWindowTest, TheResultIsInViewAndTheWindowKeepsItsSize)
     QPointer<ImportPreview> watched(preview);
     QTest::mouseClick(ImportPreviewControls(*preview).cancelButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }));
+    EXPECT_EQ(
+        reference::readWindowSize(reference::IniFile(path(reference::kSettingsFileName)), "ImportarPersonas"),
+        given)
+        << "kept in the settings file for the next run";
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     ImportPreview* again = pasteOnGrid(pasted);
