@@ -256,7 +256,8 @@ TEST_F(RequestEntryTest, AgregarAndModificarFollowTheRulesInOrder)
         questions.yesNo = c.answers;
         asked.clear();
         sentBefore = {QStringLiteral("C000009")};
-        const bool wentIn = c.command == Modificar ? entry->replace(c.row, c.typed) : entry->add(c.typed);
+        const bool wentIn =
+            (c.command == Modificar ? entry->replace(c.row, c.typed) : entry->add(c.typed)).done;
         EXPECT_EQ(wentIn, c.goesIn);
         EXPECT_EQ(questions.informed, c.informed);
         EXPECT_EQ(questions.questions, c.questionsAsked);
