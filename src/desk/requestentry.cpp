@@ -73,6 +73,8 @@ std::optional<RequestEntry::Undone> RequestEntry::undo()
 
 void RequestEntry::putRead(const std::vector<request::TDatos>& persons)
 {
+    // Another request takes the place of the one the last command changed.
+    m_undo.reset();
     for (const request::TDatos& datos : persons) {
         if (m_request.full()) {
             m_questions.inform(kMsgMasDeTreinta);

@@ -112,6 +112,8 @@ void RequestModel::remove(int first, int count)
 void RequestModel::clear()
 {
     remove(0, CantFilas());
+    // Emptied is a change even when nobody was left: the request is replaced.
+    ++m_changes;
 }
 
 } // namespace request

@@ -65,7 +65,7 @@ class RequestModel : public QAbstractTableModel
     // Empties the request.
     void clear();
     // How many changes the persons have had since the model was made: any append, replacement or
-    // removal that changed them counts one, whoever made it.
+    // removal that changed them counts, and so does every clear(), whoever made it.
     quint64 changes() const { return m_changes; }
 
   private:
