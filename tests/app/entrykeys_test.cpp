@@ -1,6 +1,7 @@
 // Entering persons by keys without detours: "Comparece" follows the folio typed, a refusal puts the
 // clerk back in the field at fault, Supr deletes the selected rows, and Ctrl+Z takes back the last
-// deletion, correction or imported list, the grid and the draft following.
+// deletion or correction, the grid and the draft following, once a text editor has nothing of its
+// own left to undo.
 #include "app/widgets/droplists.h"
 #include "app/widgets/stringgrid.h"
 #include "request/requestdraft.h"
@@ -322,8 +323,15 @@ TEST_F(EntryKeysTest, CtrlZTakesBackAModificarButNeverCrossesAnotherChange)
     ASSERT_EQ(cell(request::kPrimerApellidoColumn, 1), QStringLiteral("Nuevo"));
     ASSERT_EQ(draftPersons(), gridPersons());
 
-    w.StringGrid1->setFocus();
+    // Ctrl+Z where the focus waits, in "Número de folio": first what was typed there, then, with
+    // nothing typed left to undo, the "Modificar".
+    ASSERT_TRUE(w.LabeledEdit1->hasFocus());
+    QTest::keyClicks(w.LabeledEdit1, QStringLiteral("5"));
     prompts.clear();
+    undoKey();
+    EXPECT_EQ(w.LabeledEdit1->text(), QString());
+    EXPECT_TRUE(prompts.informed.isEmpty()) << prompts.informed.join('|').toStdString();
+    EXPECT_EQ(cell(request::kPrimerApellidoColumn, 1), QStringLiteral("Nuevo"));
     undoKey();
     EXPECT_EQ(prompts.informed, QStringList{QStringLiteral("Se deshizo la modificación de la fila 2.")});
     EXPECT_EQ(gridPersons(), before);

@@ -310,12 +310,16 @@ void Form1Ui::createImportCommands(QMainWindow* window)
 
 void Form1Ui::createUndo(QMainWindow* window)
 {
-    // Ctrl+Z from any control of the window but a text editor: an editor with the focus claims
-    // Ctrl+Z for its own typing before the window's shortcuts are looked at.
+    // Ctrl+Z from any control of the window. A text editor with the focus keeps Ctrl+Z for its own
+    // typing; a person's editor with nothing typed to undo (as the focus waits in "Número de folio"
+    // after "Modificar") lets the window undo its last command.
     Deshacer1 = new QAction(QStringLiteral("Deshacer"), window);
     Deshacer1->setObjectName(QStringLiteral("Deshacer1"));
     Deshacer1->setShortcut(QKeySequence::Undo);
     Deshacer1->setShortcutContext(Qt::WindowShortcut);
     window->addAction(Deshacer1);
     PopupMenu1->addAction(Deshacer1);
+    for (toolkit::FilteredLineEdit* edit :
+         {LabeledEdit1, LabeledEdit2, LabeledEdit3, LabeledEdit4, LabeledEdit5, Edit1})
+        edit->setUndoFallsThrough(true);
 }

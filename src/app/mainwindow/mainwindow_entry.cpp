@@ -229,7 +229,7 @@ void TForm1::StringGrid1SelectCell(int /*column*/, int row)
         toolkit::setComboText(ComboBox4, QString());
     } else {
         toolkit::setComboText(ComboBox4, datos.Numero);
-        LabeledEdit1->clear();
+        LabeledEdit1->setText(QString());
     }
     toolkit::setComboText(ComboBox2, datos.TipoIdentif);
     LabeledEdit5->setText(datos.Identificador);
@@ -250,11 +250,10 @@ void TForm1::StringGrid1SelectCell(int /*column*/, int row)
 
 void TForm1::Limpiar()
 {
-    LabeledEdit1->clear();
-    LabeledEdit2->clear();
-    LabeledEdit3->clear();
-    LabeledEdit4->clear();
-    LabeledEdit5->clear();
+    // Emptied by setting, which an editor cannot undo: Ctrl+Z there undoes the last command.
+    for (toolkit::FilteredLineEdit* edit :
+         {LabeledEdit1, LabeledEdit2, LabeledEdit3, LabeledEdit4, LabeledEdit5})
+        edit->setText(QString());
     ListBox1->clear();
     SpinEdit1->setValue(1);
     toolkit::setComboText(ComboBox1, QString());
@@ -262,7 +261,7 @@ void TForm1::Limpiar()
     toolkit::setComboText(ComboBox4, QString());
     CheckBox1->setChecked(false);
     Ok1->setEnabled(true);
-    Edit1->clear();
+    Edit1->setText(QString());
 }
 
 void TForm1::cbtipopaqueteClick()
