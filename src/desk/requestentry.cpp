@@ -18,9 +18,17 @@ const QString kMsgMasDeTreinta =
     QStringLiteral("El documento tiene más de 30 personas: solo se leyeron las 30 primeras, "
                    "las demás no se leyeron.");
 
+const QString kMsgNadaQueDeshacer = QStringLiteral("No hay nada que deshacer.");
+
 QString countText(int count, const char* one, const char* many)
 {
     return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? one : many));
+}
+
+QString personsUndone(const char* what, int count)
+{
+    return QStringLiteral("Se deshizo la %1 de %2.")
+        .arg(QString::fromUtf8(what), countText(count, "persona", "personas"));
 }
 
 } // namespace
@@ -31,19 +39,42 @@ RequestEntry::RequestEntry(request::RequestModel& request, Questions& questions,
 {
 }
 
-bool RequestEntry::read(const request::PersonEditors& editors, request::TDatos* datos)
+bool RequestEntry::read(const request::PersonEditors& editors, request::TDatos* datos,
+                        request::PersonField* fault)
 {
     const request::ObtenerDatosResult result = request::ObtenerDatos(editors, m_catalogs.identifierTypes);
     if (!result.record) {
         m_questions.inform(result.message);
+        *fault = result.field;
         return false;
     }
     *datos = *result.record;
     return true;
 }
 
+void RequestEntry::rememberForUndo(std::vector<request::TDatos> before, QString message, Undone rows)
+{
+    m_undo = UndoStep{std::move(before), std::move(message), rows, m_request.changes()};
+}
+
+std::optional<RequestEntry::Undone> RequestEntry::undo()
+{
+    std::optional<UndoStep> step;
+    step.swap(m_undo);
+    if (!step || step->changesAfter != m_request.changes()) {
+        m_questions.inform(kMsgNadaQueDeshacer);
+        return std::nullopt;
+    }
+    m_request.clear();
+    m_request.appendAll(step->before);
+    m_questions.inform(step->message);
+    return step->rows;
+}
+
 void RequestEntry::putRead(const std::vector<request::TDatos>& persons)
 {
+    // Another request takes the place of the one the last command changed.
+    m_undo.reset();
     for (const request::TDatos& datos : persons) {
         if (m_request.full()) {
             m_questions.inform(kMsgMasDeTreinta);
@@ -84,48 +115,57 @@ bool RequestEntry::maySendAgain(const request::TDatos& datos, const QString& pre
     return !m_hooks.maySendAgain || m_hooks.maySendAgain(datos, previousIdentifier, command);
 }
 
-bool RequestEntry::add(const request::PersonEditors& editors)
+RequestEntry::Outcome RequestEntry::add(const request::PersonEditors& editors)
 {
+    using request::PersonField;
     if (m_request.full()) {
         m_questions.inform(request::kMsgTablaCompleta);
-        return false;
+        return {};
     }
     request::TDatos datos;
-    if (!read(editors, &datos))
-        return false;
+    PersonField fault = PersonField::None;
+    if (!read(editors, &datos, &fault))
+        return {false, fault};
     if (identifierRow(datos, false, -1) != -1)
-        return false;
+        return {false, PersonField::Identificador};
     if (!remarkMayShrink(datos, QString(), false))
-        return false;
+        return {false, PersonField::Observaciones};
     if (!folioMayRepeat(datos, -1))
-        return false;
+        return {false, PersonField::Folio};
     if (!maySendAgain(datos, QString(), registry::SendingCommand::Add))
-        return false;
-    return m_request.append(datos);
+        return {false, PersonField::Identificador};
+    return {m_request.append(datos), PersonField::None};
 }
 
-bool RequestEntry::replace(int row, const request::PersonEditors& editors)
+RequestEntry::Outcome RequestEntry::replace(int row, const request::PersonEditors& editors)
 {
+    using request::PersonField;
     if (row < 0 || row >= m_request.CantFilas())
-        return false;
+        return {};
     request::TDatos datos;
-    if (!read(editors, &datos))
-        return false;
+    PersonField fault = PersonField::None;
+    if (!read(editors, &datos, &fault))
+        return {false, fault};
     const int found = identifierRow(datos, true, row);
     if (found != -1 && found != row) {
         m_questions.inform(request::kMsgModificarRepetido);
-        return false;
+        return {false, PersonField::Identificador};
     }
     const request::TDatos& earlier = m_request.person(row);
     if (!remarkMayShrink(datos, workbook::remarkLine(earlier.Numero, earlier.Observaciones), true))
-        return false;
+        return {false, PersonField::Observaciones};
     if (!folioMayRepeat(datos, row))
-        return false;
+        return {false, PersonField::Folio};
     // The person of this row already had this identifier: only a new one is asked about.
     if (!maySendAgain(datos, m_request.person(row).Identificador, registry::SendingCommand::Modify))
-        return false;
+        return {false, PersonField::Identificador};
+    std::vector<request::TDatos> before = m_request.TablaDatos();
     m_request.replace(row, datos);
-    return true;
+    // The clerk counts the rows from 1.
+    rememberForUndo(std::move(before),
+                    QStringLiteral("Se deshizo la modificación de la fila %1.").arg(row + 1),
+                    Undone{row, row});
+    return {true, PersonField::None};
 }
 
 std::optional<int> RequestEntry::remove(int top, int bottom, int currentRow)
@@ -135,14 +175,21 @@ std::optional<int> RequestEntry::remove(int top, int bottom, int currentRow)
         m_questions.inform(plan.message);
         return std::nullopt;
     }
+    std::vector<request::TDatos> before = m_request.TablaDatos();
     m_request.remove(plan.first, plan.count);
+    if (plan.count > 0)
+        rememberForUndo(std::move(before), personsUndone("eliminación", plan.count),
+                        Undone{plan.first, plan.first + plan.count - 1});
     return plan.count;
 }
 
 RequestEntry::Imported RequestEntry::addImported(const import::ImportPlan& plan)
 {
     // The persons go in as one change of the request: one grid update, one draft.
+    std::vector<request::TDatos> before = m_request.TablaDatos();
     const int added = m_request.appendAll(plan.persons());
+    if (added > 0)
+        rememberForUndo(std::move(before), personsUndone("incorporación", added), Undone{});
     return Imported{added, static_cast<int>(plan.rows.size()) - added};
 }
 

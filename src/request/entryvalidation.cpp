@@ -39,9 +39,23 @@ FieldResult fail(const QString& message)
     return {QString(), message};
 }
 
-ObtenerDatosResult refuse(const QString& message, Refusal kind = Refusal::Other)
+// A refusal's message and the field it is about.
+struct Problem {
+    QString message;
+    PersonField field = PersonField::None;
+    bool found() const { return !message.isEmpty(); }
+};
+
+ObtenerDatosResult refuse(const Problem& problem, Refusal kind = Refusal::Other)
 {
-    return {std::nullopt, message, kind};
+    return {std::nullopt, problem.message, kind, problem.field};
+}
+
+// The folio step's refusal: "Debe marcar comparecencia" is about the box, the others about the
+// folio itself.
+Problem folioStepProblem(const QString& message)
+{
+    return {message, message == kMsgMarcarComparecencia ? PersonField::Comparece : PersonField::Folio};
 }
 
 bool isDigit(QChar c)
@@ -118,28 +132,30 @@ QString folioProblem(const QString& folio)
 }
 
 // Steps of ObtenerDatos shared by typed and stored persons: the names, the identifier and its
-// type. Keeps the names and the identifier as the request holds them (fieldText); the message of
-// the first problem.
-QString judgeNamesAndIdentifier(TDatos& datos, const QStringList& listaIdentif)
+// type. Keeps the names and the identifier as the request holds them (fieldText); the first
+// problem, if any.
+Problem judgeNamesAndIdentifier(TDatos& datos, const QStringList& listaIdentif)
 {
     datos.Nombre = fieldText(datos.Nombre);
     datos.PrimerApellido = fieldText(datos.PrimerApellido);
     datos.SegundoApellido = fieldText(datos.SegundoApellido);
     if (datos.Nombre.isEmpty())
-        return kMsgNombreVacio;
+        return {kMsgNombreVacio, PersonField::Nombre};
     if (hasDigit(datos.Nombre))
-        return kMsgSoloLetras;
+        return {kMsgSoloLetras, PersonField::Nombre};
     if (datos.PrimerApellido.isEmpty())
-        return kMsgPrimerApellidoVacio;
-    if (hasDigit(datos.PrimerApellido) || hasDigit(datos.SegundoApellido))
-        return kMsgSoloLetras;
+        return {kMsgPrimerApellidoVacio, PersonField::PrimerApellido};
+    if (hasDigit(datos.PrimerApellido))
+        return {kMsgSoloLetras, PersonField::PrimerApellido};
+    if (hasDigit(datos.SegundoApellido))
+        return {kMsgSoloLetras, PersonField::SegundoApellido};
     const FieldResult identificador = obtenerIdentificador(datos.TipoIdentif, datos.Identificador);
     if (!identificador.ok())
-        return identificador.error;
+        return {identificador.error, PersonField::Identificador};
     datos.Identificador = identificador.value;
     if (!reference::Verificar(listaIdentif, datos.TipoIdentif))
-        return kMsgTipoIdentificador;
-    return QString();
+        return {kMsgTipoIdentificador, PersonField::TipoIdentif};
+    return {};
 }
 
 // The documents of a stored person: "Sin Documentos" alone with no count, or entries of the form
@@ -185,6 +201,11 @@ QString oneLine(const QString& text)
     return result;
 }
 
+bool compareceForTypedFolio(const QString& folio)
+{
+    return !fieldText(folio).isEmpty();
+}
+
 FieldResult obtenerNumero(const QString& typedFolio, bool comparece, const QString& relation)
 {
     const QString folio = fieldText(typedFolio);
@@ -221,7 +242,7 @@ ObtenerDatosResult ObtenerDatos(const PersonEditors& editors, const QStringList&
     TDatos datos;
     const FieldResult numero = obtenerNumero(editors.folio, editors.comparece, editors.relation);
     if (!numero.ok())
-        return refuse(numero.error);
+        return refuse(folioStepProblem(numero.error));
     datos.Numero = numero.value;
     datos.Comparece = editors.comparece;
     datos.Nombre = editors.nombre;
@@ -229,15 +250,15 @@ ObtenerDatosResult ObtenerDatos(const PersonEditors& editors, const QStringList&
     datos.SegundoApellido = editors.segundoApellido;
     datos.Identificador = editors.identificador;
     datos.TipoIdentif = editors.tipo;
-    if (const QString problem = judgeNamesAndIdentifier(datos, listaIdentif); !problem.isEmpty())
+    if (const Problem problem = judgeNamesAndIdentifier(datos, listaIdentif); problem.found())
         return refuse(problem);
     const std::optional<TCantDoc> documentos = collectDocuments(editors.documentItems);
     if (!documentos)
-        return refuse(kMsgDebeHaberDocumento, Refusal::NoDocuments);
+        return refuse({kMsgDebeHaberDocumento, PersonField::Documentos}, Refusal::NoDocuments);
     datos.Documentos = documentos->Lista;
     datos.CantDoc = documentos->Cantidad;
     datos.Observaciones = editors.observaciones;
-    return {datos, QString(), Refusal::None};
+    return {datos, QString(), Refusal::None, PersonField::None};
 }
 
 ObtenerDatosResult judgeRecord(const TDatos& stored, const RecordRules& rules)
@@ -248,14 +269,15 @@ ObtenerDatosResult judgeRecord(const TDatos& stored, const RecordRules& rules)
     if (datos.Comparece || folioKept) {
         const FieldResult numero = obtenerNumero(datos.Numero, true, QString());
         if (!numero.ok())
-            return refuse(numero.error);
+            return refuse(folioStepProblem(numero.error));
         datos.Numero = numero.value;
     }
-    if (const QString problem = judgeNamesAndIdentifier(datos, rules.listaIdentif); !problem.isEmpty())
+    if (const Problem problem = judgeNamesAndIdentifier(datos, rules.listaIdentif); problem.found())
         return refuse(problem);
     if (const QString problem = documentsProblem(datos, rules); !problem.isEmpty())
-        return refuse(problem, datos.Documentos.isEmpty() ? Refusal::NoDocuments : Refusal::Other);
-    return {datos, QString(), Refusal::None};
+        return refuse({problem, PersonField::Documentos},
+                      datos.Documentos.isEmpty() ? Refusal::NoDocuments : Refusal::Other);
+    return {datos, QString(), Refusal::None, PersonField::None};
 }
 
 QString folioKeyRefusal(QChar c, bool relationLocked)

@@ -58,6 +58,25 @@ struct PersonEditors {
     QString observaciones;     // Edit1
 };
 
+// The person editors, each named once: the field a refusal is about, for the window to put the
+// clerk back in it.
+enum class PersonField {
+    None,            // no field: the record was accepted, or the refusal is about none of them
+    Folio,           // LabeledEdit1
+    Comparece,       // CheckBox1
+    Nombre,          // LabeledEdit2
+    PrimerApellido,  // LabeledEdit3
+    SegundoApellido, // LabeledEdit4
+    Identificador,   // LabeledEdit5
+    TipoIdentif,     // ComboBox2
+    Documentos,      // the document chooser ComboBox1, from which the list is filled
+    Observaciones,   // Edit1
+};
+
+// Whether "Comparece" goes ticked as the clerk types `folio` into its editor: a folio means the
+// person attends; an editor emptied again leaves the relation list to choose from.
+bool compareceForTypedFolio(const QString& folio);
+
 // Which refusal a result is, where a caller must tell one apart from the others.
 enum class Refusal {
     None,        // the record was accepted
@@ -65,11 +84,12 @@ enum class Refusal {
     Other,       // any other step's refusal
 };
 
-// ObtenerDatos: the record, or the first failing step's message and its kind.
+// ObtenerDatos: the record, or the first failing step's message, its kind and the field at fault.
 struct ObtenerDatosResult {
     std::optional<TDatos> record;
     QString message;
     Refusal refusal = Refusal::None;
+    PersonField field = PersonField::None;
 };
 ObtenerDatosResult ObtenerDatos(const PersonEditors& editors, const QStringList& listaIdentif);
 

@@ -68,6 +68,7 @@ bool RequestModel::append(const TDatos& datos)
         return false;
     beginInsertRows(QModelIndex(), CantFilas(), CantFilas());
     m_persons.push_back(datos);
+    ++m_changes;
     endInsertRows();
     return true;
 }
@@ -80,6 +81,7 @@ int RequestModel::appendAll(const std::vector<TDatos>& persons)
         return 0;
     beginInsertRows(QModelIndex(), CantFilas(), CantFilas() + count - 1);
     m_persons.insert(m_persons.end(), persons.begin(), persons.begin() + count);
+    ++m_changes;
     endInsertRows();
     return count;
 }
@@ -89,6 +91,7 @@ void RequestModel::replace(int row, const TDatos& datos)
     if (row < 0 || row >= CantFilas())
         return;
     m_persons[static_cast<std::size_t>(row)] = datos;
+    ++m_changes;
     emit dataChanged(index(row, 0), index(row, kGridColumns - 1));
 }
 
@@ -102,12 +105,15 @@ void RequestModel::remove(int first, int count)
     beginRemoveRows(QModelIndex(), first, first + count - 1);
     const auto begin = m_persons.begin() + first;
     m_persons.erase(begin, begin + count);
+    ++m_changes;
     endRemoveRows();
 }
 
 void RequestModel::clear()
 {
     remove(0, CantFilas());
+    // Emptied is a change even when nobody was left: the request is replaced.
+    ++m_changes;
 }
 
 } // namespace request

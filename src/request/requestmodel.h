@@ -64,9 +64,13 @@ class RequestModel : public QAbstractTableModel
     void remove(int first, int count);
     // Empties the request.
     void clear();
+    // How many changes the persons have had since the model was made: any append, replacement or
+    // removal that changed them counts, and so does every clear(), whoever made it.
+    quint64 changes() const { return m_changes; }
 
   private:
     std::vector<TDatos> m_persons;
+    quint64 m_changes = 0;
 };
 
 } // namespace request

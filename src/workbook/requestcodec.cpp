@@ -100,8 +100,10 @@ template <class Sheet> request::Request requestOn(const Sheet& sheet, RequestRea
         person.SegundoApellido = sheet.text(row, layout::kSecondSurnameColumn);
         person.Identificador = sheet.text(row, layout::kIdentifierColumn);
         // A workbook keeps neither the type of identifier nor "Comparece": the type follows from
-        // the identifier, and nobody attends.
+        // the identifier, and a person with a folio number attends (one with a relation word, or
+        // with neither, does not).
         person.TipoIdentif = request::ObtenerTipoIdentif(person.Identificador);
+        person.Comparece = request::isFolioNumber(person.Numero);
         person.Documentos = request::splitSummary(sheet.text(row, layout::kDocumentsColumn));
         person.CantDoc = reference::toInt32(sheet.text(row, layout::kCountColumn)).value_or(0);
         person.Observaciones = remarks.takeFor(person.Numero).value_or(QString());

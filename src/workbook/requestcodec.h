@@ -93,9 +93,9 @@ RequestReading readRequestBytes(const QByteArray& bytes, const QString& password
 // The request on `sheet`, a worksheet read whole and already recognised as a request; the same
 // request readRequestBytes reads from the file. C2 with every letter raised, accented ones
 // included; the persons of every row up to the first empty name, in order, each with the type of
-// identifier that follows from the identifier, the documents of the summary and no "Comparece"
-// (a workbook keeps neither); the package number of C3 (0 when it holds no whole number) and the
-// year of F3's date (0 when it holds none).
+// identifier that follows from the identifier, the documents of the summary and "Comparece" when
+// its number is a folio number (a workbook keeps neither); the package number of C3 (0 when it holds no whole
+// number) and the year of F3's date (0 when it holds none).
 request::Request readRequestSheet(const Worksheet& sheet);
 
 // Whether `sheet`, a request's worksheet, is of the older remark layout (see RequestReading).

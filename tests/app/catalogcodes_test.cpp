@@ -93,9 +93,9 @@ TEST_F(CatalogCodesTest, ACodeOnSeveralLinesIsNamedOnceAtStartAndItsFirstLinesAr
     EXPECT_EQ(comboItems(ui.ComboBox1), (QStringList{kEstudios, "Sin Documentos", kTitulo}));
 }
 
-// Saved, opened again, its row chosen, "Comparece" ticked and "Modificar" pressed with the
-// documents untouched: the documents and their count stay as they were, on screen, in the draft
-// and in the workbook saved again, in either category.
+// Saved, opened again, its row chosen (its folio ticks "Comparece"), its second surname changed and
+// "Modificar" pressed with the documents untouched: the documents and their count stay as they were, on
+// screen, in the draft and in the workbook saved again, in either category.
 TEST_F(CatalogCodesTest, AnOpenedPersonModifiedWithItsDocumentsUntouchedKeepsThem)
 {
     struct Case {
@@ -128,8 +128,10 @@ TEST_F(CatalogCodesTest, AnOpenedPersonModifiedWithItsDocumentsUntouchedKeepsThe
         clickRow(0);
         EXPECT_EQ(listItems(), (QStringList{"2 " + c.first, "1 " + c.second}));
         EXPECT_EQ(ui.ComboBox1->currentText(), c.second);
-        QTest::mouseClick(ui.CheckBox1, Qt::LeftButton);
         ASSERT_TRUE(ui.CheckBox1->isChecked());
+        // A change elsewhere in the person, so that the request is no longer the file's and the
+        // draft keeps it.
+        ui.LabeledEdit4->setText(QStringLiteral("Ruiz"));
         QTest::mouseClick(ui.Modificar1, Qt::LeftButton);
         EXPECT_TRUE(prompts.informed.isEmpty()) << prompts.informed.join('|').toStdString();
         EXPECT_EQ(cell(5, 0), summary);

@@ -239,8 +239,11 @@ TEST_F(ClerkInputTest, FolioLimitIsForTypingAndALongerStoredFolioStaysWhole)
     w.LabeledEdit1->end(false);
     QTest::keyClicks(w.LabeledEdit1, QStringLiteral("7"));
     EXPECT_EQ(w.LabeledEdit1->text(), "123456") << "typing never lengthens it past the limit";
-    QTest::mouseClick(w.CheckBox1, Qt::LeftButton, {}, QPoint(6, w.CheckBox1->height() / 2));
+    EXPECT_TRUE(w.CheckBox1->isChecked()) << "a folio number means the person attends";
+    prompts.clear();
     w.Modificar1->click();
+    EXPECT_EQ(prompts.informed,
+              QStringList{QStringLiteral("El número de folio no puede exceder los cuatro dígitos")});
     EXPECT_EQ(cell(0, 0), "123456");
 }
 
@@ -893,9 +896,9 @@ TEST_F(ClerkInputTest, AfterAgregarOrModificarTheFocusWaitsOnTheFolio)
     EXPECT_EQ(cell(2, 0), QStringLiteral("Gil"));
     EXPECT_TRUE(w.LabeledEdit1->hasFocus());
 
-    // A person refused keeps the focus where it was, on the button.
+    // A person refused sends the focus to the field at fault: here the empty name.
     w.Agregar1->setFocus();
     key(Qt::Key_Space);
-    EXPECT_FALSE(prompts.informed.isEmpty());
-    EXPECT_TRUE(w.Agregar1->hasFocus());
+    EXPECT_EQ(prompts.informed.last(), QStringLiteral("El nombre no puede estar vacío"));
+    EXPECT_TRUE(w.LabeledEdit2->hasFocus());
 }

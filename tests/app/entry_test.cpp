@@ -325,6 +325,8 @@ TEST_F(EntryTest, KeyFiltersRefuseOneMessagePerCharacter)
     QTest::keyClicks(w.LabeledEdit1, QStringLiteral("1a2"));
     EXPECT_EQ(w.LabeledEdit1->text(), "12");
     EXPECT_EQ(prompts.informed, QStringList{QStringLiteral("Solo se pueden insertar dígitos")});
+    // The folio ticked "Comparece"; unticked, a relation chosen closes the folio to typing.
+    w.CheckBox1->setChecked(false);
     toolkit::setComboText(w.ComboBox4, QStringLiteral("Fam"));
     QTest::keyClicks(w.LabeledEdit1, QStringLiteral("34"));
     QTest::keyClick(w.LabeledEdit1, Qt::Key_Backspace);

@@ -196,7 +196,7 @@ TEST_F(ImportWindowTest, PasteFromTheGridsMenuAndCancel)
     QStringList items;
     for (QAction* action : ui.PopupMenu1->actions())
         items << action->text();
-    EXPECT_EQ(items, (QStringList{"Eliminar", "Pegar personas"}));
+    EXPECT_EQ(items, (QStringList{"Eliminar", "Pegar personas", "Deshacer"}));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("7\tAna\tPérez\tGómez\t85010112345\tAB\t1\n"));
     ui.StringGrid1->setFocus(Qt::OtherFocusReason);

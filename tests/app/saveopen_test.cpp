@@ -95,11 +95,11 @@ TEST_F(SaveOpenTest, ThreePersonsSavedAndOpenedAgainComeBackTheSame)
     EXPECT_EQ(currentRow(), -1);
     const QList<QStringList> personsAfter = loadedPersons();
     ASSERT_EQ(personsAfter.size(), 3);
-    for (qsizetype k = 0; k < 3; ++k) {
-        QStringList expected = personsBefore[k];
-        expected[2] = QStringLiteral("-"); // "Comparece": the workbook does not hold it
-        EXPECT_EQ(personsAfter[k], expected) << "person " << k;
-    }
+    // "Comparece" too, which the workbook does not hold: the folio numbers give it back.
+    for (qsizetype k = 0; k < 3; ++k)
+        EXPECT_EQ(personsAfter[k], personsBefore[k]) << "person " << k;
+    EXPECT_EQ(personsAfter[0][2], QStringLiteral("x"));
+    EXPECT_EQ(personsAfter[2][2], QStringLiteral("-")) << "the relation word's person does not attend";
     EXPECT_EQ(ui.ComboBox3->currentText(), QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA"));
     EXPECT_EQ(ui.LabeledEdit6->text(), QStringLiteral("Marta Solís"));
     EXPECT_EQ(ui.LabeledEdit7->text(), QStringLiteral("Luis Ñáñez"));

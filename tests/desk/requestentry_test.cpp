@@ -256,7 +256,8 @@ TEST_F(RequestEntryTest, AgregarAndModificarFollowTheRulesInOrder)
         questions.yesNo = c.answers;
         asked.clear();
         sentBefore = {QStringLiteral("C000009")};
-        const bool wentIn = c.command == Modificar ? entry->replace(c.row, c.typed) : entry->add(c.typed);
+        const bool wentIn =
+            (c.command == Modificar ? entry->replace(c.row, c.typed) : entry->add(c.typed)).done;
         EXPECT_EQ(wentIn, c.goesIn);
         EXPECT_EQ(questions.informed, c.informed);
         EXPECT_EQ(questions.questions, c.questionsAsked);
@@ -367,4 +368,147 @@ TEST_F(RequestEntryTest, ImportedRowsGoInAsOneChangeAsFarAsThereIsRoom)
     for (const Told& t : {Told{1, 0, "Se agregó 1 persona a la solicitud; no quedó fuera ninguna fila."},
                           Told{0, 1, "Se agregaron 0 personas a la solicitud; 1 fila quedó fuera."}})
         EXPECT_EQ((desk::RequestEntry::Imported{t.added, t.leftOut}.message()), QString::fromUtf8(t.message));
+}
+
+// The editor a refusal sends the clerk back to: the field of the validation's message, the
+// identifier for a repeat or an earlier sending, the remark and the folio for their questions.
+TEST_F(RequestEntryTest, ARefusalNamesTheFieldAtFault)
+{
+    using request::PersonField;
+    struct Case {
+        const char* name;
+        bool modifying;
+        request::PersonEditors typed;
+        std::deque<bool> answers;
+        PersonField fault;
+    };
+    request::PersonEditors noName = editors("4", "B000004");
+    noName.nombre.clear();
+    request::PersonEditors unticked = editors("4", "B000004");
+    unticked.comparece = false;
+    const Case cases[] = {
+        {"the validation's field", false, noName, {}, PersonField::Nombre},
+        {"a folio without Comparece", false, unticked, {}, PersonField::Comparece},
+        {"an identifier of the request", false, editors("4", "A000003"), {}, PersonField::Identificador},
+        {"another person's identifier", true, editors("1", "A000002"), {}, PersonField::Identificador},
+        {"a remark too wide, No", false, editors("4", "B000004", kWide), {false}, PersonField::Observaciones},
+        {"a repeated folio, No", false, editors("2", "B000004"), {false}, PersonField::Folio},
+        {"a person sent before, No", true, editors("1", "C000009"), {false}, PersonField::Identificador},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.clear();
+        threePersons();
+        questions.clear();
+        questions.yesNo = c.answers;
+        sentBefore = {QStringLiteral("C000009")};
+        const desk::RequestEntry::Outcome outcome =
+            c.modifying ? entry->replace(0, c.typed) : entry->add(c.typed);
+        EXPECT_FALSE(outcome.done);
+        EXPECT_EQ(outcome.fault, c.fault);
+        questions.expectAllAnswersUsed();
+    }
+    // Neither "Modificar" without a row nor a full request is any field's fault.
+    EXPECT_EQ(entry->replace(-1, editors("1", "B000004")).fault, PersonField::None);
+    for (int i = model.CantFilas(); i < request::kMaxPersons; ++i)
+        model.append(stored(QString::number(i + 1), QStringLiteral("D%1").arg(i, 6, 10, QChar('0'))));
+    const desk::RequestEntry::Outcome full = entry->add(editors("31", "B000004"));
+    EXPECT_FALSE(full.done);
+    EXPECT_EQ(full.fault, PersonField::None);
+}
+
+// Ctrl+Z gives back the persons as they were before the last "Eliminar", "Modificar" or imported
+// "Agregar", and says what it undid; once, and only while nothing else has changed them.
+TEST_F(RequestEntryTest, UndoTakesBackTheLastCommandOnceAndSaysWhat)
+{
+    const QString nothing = QStringLiteral("No hay nada que deshacer.");
+    const auto importOf = [](int count) {
+        import::ImportPlan plan;
+        for (int i = 0; i < count; ++i) {
+            import::ImportedRow row;
+            row.status = import::RowStatus::Correct;
+            row.person = stored(QString::number(10 + i), QStringLiteral("C%1").arg(i, 6, 10, QChar('0')));
+            plan.rows.push_back(row);
+        }
+        return plan;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> command;
+        QString message;
+        int first; // the rows given back; -1 when the undo took rows out
+        int last;
+    };
+    const Case cases[] = {
+        {"two rows deleted", [&] { entry->remove(0, 1, 1); }, "Se deshizo la eliminación de 2 personas.", 0,
+         1},
+        {"one row deleted", [&] { entry->remove(2, 2, 2); }, "Se deshizo la eliminación de 1 persona.", 2, 2},
+        {"a row modified", [&] { entry->replace(1, editors("2", "B000002")); },
+         "Se deshizo la modificación de la fila 2.", 1, 1},
+        {"five imported", [&] { entry->addImported(importOf(5)); },
+         "Se deshizo la incorporación de 5 personas.", -1, -1},
+        {"one imported", [&] { entry->addImported(importOf(1)); },
+         "Se deshizo la incorporación de 1 persona.", -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.clear();
+        threePersons();
+        const std::vector<request::TDatos> before = model.TablaDatos();
+        c.command();
+        ASSERT_NE(model.TablaDatos(), before);
+        questions.clear();
+        const std::optional<desk::RequestEntry::Undone> undone = entry->undo();
+        ASSERT_TRUE(undone);
+        EXPECT_EQ(model.TablaDatos(), before);
+        EXPECT_EQ(undone->first, c.first);
+        EXPECT_EQ(undone->last, c.last);
+        EXPECT_EQ(questions.informed, QStringList{c.message});
+        // One level: a second Ctrl+Z has nothing left and changes nothing.
+        questions.clear();
+        EXPECT_FALSE(entry->undo());
+        EXPECT_EQ(questions.informed, QStringList{nothing});
+        EXPECT_EQ(model.TablaDatos(), before);
+    }
+
+    // A refused command leaves the last one to undo; the newest command is the one undone.
+    model.clear();
+    threePersons();
+    ASSERT_TRUE(entry->remove(0, 0, 0));
+    const std::vector<request::TDatos> afterRemoval = model.TablaDatos();
+    ASSERT_TRUE(entry->replace(0, editors("2", "B000002")));
+    EXPECT_FALSE(entry->replace(0, editors("2", "A000003"))) << "another person's identifier";
+    ASSERT_TRUE(entry->undo());
+    EXPECT_EQ(model.TablaDatos(), afterRemoval);
+}
+
+// Undo never crosses another change of the persons: a typed "Agregar", a request read in its place,
+// or one emptied (saved, switched to the other category), whoever made the change.
+TEST_F(RequestEntryTest, UndoDoesNotCrossAnyOtherChangeOfThePersons)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a typed Agregar", [&] { ASSERT_TRUE(entry->add(editors("4", "B000004"))); }},
+        {"a request read in its place",
+         [&] {
+             model.clear();
+             entry->putRead({stored(QStringLiteral("7"), QStringLiteral("A000007"))});
+         }},
+        {"the request emptied", [&] { model.clear(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.clear();
+        threePersons();
+        ASSERT_TRUE(entry->remove(0, 2, 0)) << "every person deleted";
+        c.change();
+        const std::vector<request::TDatos> changed = model.TablaDatos();
+        questions.clear();
+        EXPECT_FALSE(entry->undo());
+        EXPECT_EQ(questions.informed, QStringList{QStringLiteral("No hay nada que deshacer.")});
+        EXPECT_EQ(model.TablaDatos(), changed);
+    }
 }

@@ -5,7 +5,7 @@
 # "Modificar", the two names and "Para documentos de estudio"), the buttons pressed with the
 # space bar, Enter and their Alt letters. Each field's text landing in its own cell of the saved
 # workbook shows that Tab reached it, and that crossing the grid loaded nothing over the person
-# being typed. Then the close question: "Cancelar" keeps the window, "Sí" saves and closes, the
+# being typed. Supr deletes a person on the grid and Ctrl+Z brings it back. Then the close question: "Cancelar" keeps the window, "Sí" saves and closes, the
 # package number confirmed from the keyboard (Enter there closes nothing).
 # Usage: real_window_keyboard_test.sh APP_BUILD_DIR SOURCE_DIR ARTIFACT_DIR [CLI_BUILD_DIR]
 set -euo pipefail
@@ -148,6 +148,16 @@ for menu_key in Menu shift+F10; do
   xs_key Escape
   xs_wait_no_window_id "$popup"
 done
+
+# Supr on the grid deletes the current person; Ctrl+Z brings it back and says so in a message box
+# (Enter closes it). The saved workbook below still holds both persons, in their order.
+xs_key Delete
+sleep 0.5
+xs_key ctrl+z
+wait_named_windows 2
+xs_key Return
+wait_named_windows 1
+xs_activate "$win"
 
 # Closing with two persons asks first; "Cancelar" (Escape) keeps the window and the request.
 xs_key alt+F4

@@ -28,7 +28,8 @@ TEST(RequestValue, TheWorkbookAndTheDraftKeepTheSameRequest)
     EXPECT_EQ(draft.savedAt, when);
     EXPECT_EQ(request::fromDraft(draft), typed);
 
-    // The workbook keeps neither "Comparece" nor the type: the type comes back from the identifier.
+    // The workbook keeps neither "Comparece" nor the type: the type comes back from the identifier,
+    // and "Comparece" from the folio number (the person of folio 12 attends, the "Menor" does not).
     request::Request numbered = typed;
     numbered.packageNumber = 17;
     numbered.packageYear = 2026;
@@ -43,8 +44,6 @@ TEST(RequestValue, TheWorkbookAndTheDraftKeepTheSameRequest)
     EXPECT_EQ(read.packageNumber, 17);
     EXPECT_EQ(read.packageYear, 2026);
     EXPECT_TRUE(read.saved());
-    request::Request expected = numbered;
-    expected.persons[0].Comparece = false;
-    EXPECT_EQ(read, expected);
+    EXPECT_EQ(read, numbered);
     EXPECT_TRUE(workbook::sameOnForm(read, typed));
 }

@@ -188,9 +188,10 @@ TEST(EntryValidation, ObtenerDatosReportsTheFirstFailingField)
         const char* name;
         void (*change)(PersonEditors&);
         QString message;
+        PersonField field; // the editor the clerk is sent back to
     };
     const Case cases[] = {
-        {"all valid", [](PersonEditors&) {}, kOk},
+        {"all valid", [](PersonEditors&) {}, kOk, PersonField::None},
         {"folio before everything",
          [](PersonEditors& e) {
              e.folio = "0";
@@ -198,78 +199,82 @@ TEST(EntryValidation, ObtenerDatosReportsTheFirstFailingField)
              e.tipo = "";
              e.documentItems = {};
          },
-         "El número de folio tiene que ser mayor que cero"},
+         "El número de folio tiene que ser mayor que cero", PersonField::Folio},
         {"empty folio, box ticked",
          [](PersonEditors& e) {
              e.folio = "";
              e.nombre = "";
          },
-         "El número de folio no puede estar vacío"},
+         "El número de folio no puede estar vacío", PersonField::Folio},
         {"folio without the box",
          [](PersonEditors& e) {
              e.comparece = false;
              e.primerApellido = "";
          },
-         "Debe marcar comparecencia"},
+         "Debe marcar comparecencia", PersonField::Comparece},
         {"name before identifier",
          [](PersonEditors& e) {
              e.nombre = "";
              e.identificador = "";
          },
-         "El nombre no puede estar vacío"},
+         "El nombre no puede estar vacío", PersonField::Nombre},
         {"a name of blanks is empty",
          [](PersonEditors& e) {
              e.nombre = " \t";
              e.primerApellido = "";
          },
-         "El nombre no puede estar vacío"},
+         "El nombre no puede estar vacío", PersonField::Nombre},
         {"pasted digits in a name", [](PersonEditors& e) { e.nombre = "Ana2"; },
-         "Solo se pueden insertar letras"},
+         "Solo se pueden insertar letras", PersonField::Nombre},
+        {"pasted digits in both surnames",
+         [](PersonEditors& e) { e.primerApellido = e.segundoApellido = "Gil 3"; },
+         "Solo se pueden insertar letras", PersonField::PrimerApellido},
         {"pasted digits in the second surname",
          [](PersonEditors& e) {
              e.segundoApellido = "Gil 3";
              e.identificador = "";
          },
-         "Solo se pueden insertar letras"},
+         "Solo se pueden insertar letras", PersonField::SegundoApellido},
         {"empty first surname before digits in the second",
          [](PersonEditors& e) {
              e.primerApellido = "  ";
              e.segundoApellido = "9";
          },
-         "El primer apellido no puede estar vacío"},
+         "El primer apellido no puede estar vacío", PersonField::PrimerApellido},
         {"identifier before type",
          [](PersonEditors& e) {
              e.identificador = "";
              e.tipo = "";
          },
-         "El identificador no puede estar vacío"},
+         "El identificador no puede estar vacío", PersonField::Identificador},
         {"identity card rule",
          [](PersonEditors& e) {
              e.identificador = "99123200000";
              e.documentItems = {};
          },
-         "El número de CI está incorrecto"},
+         "El número de CI está incorrecto", PersonField::Identificador},
         {"invoice rule",
          [](PersonEditors& e) {
              e.tipo = kNumeroFactura;
              e.identificador = "123";
          },
-         "El número de factura está incorrecto"},
+         "El número de factura está incorrecto", PersonField::Identificador},
         {"passport rule",
          [](PersonEditors& e) {
              e.tipo = kPasaporteCubano;
              e.identificador = "D123456";
          },
-         "El número de pasaporte está incorrecto"},
+         "El número de pasaporte está incorrecto", PersonField::Identificador},
         {"no type",
          [](PersonEditors& e) {
              e.tipo = "";
              e.documentItems = {};
          },
-         "El tipo de identificador está incorrecto"},
+         "El tipo de identificador está incorrecto", PersonField::TipoIdentif},
         {"type in other case", [](PersonEditors& e) { e.tipo = QString::fromUtf8("carné de identidad"); },
-         "El tipo de identificador está incorrecto"},
-        {"no documents", [](PersonEditors& e) { e.documentItems = {}; }, "Debe haber algún documento"},
+         "El tipo de identificador está incorrecto", PersonField::TipoIdentif},
+        {"no documents", [](PersonEditors& e) { e.documentItems = {}; }, "Debe haber algún documento",
+         PersonField::Documentos},
         {"relation person, no documents",
          [](PersonEditors& e) {
              e.folio = "";
@@ -277,7 +282,7 @@ TEST(EntryValidation, ObtenerDatosReportsTheFirstFailingField)
              e.relation = "Poder";
              e.documentItems = {};
          },
-         "Debe haber algún documento"},
+         "Debe haber algún documento", PersonField::Documentos},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,6 +291,7 @@ TEST(EntryValidation, ObtenerDatosReportsTheFirstFailingField)
         const ObtenerDatosResult result = ObtenerDatos(editors, reference::identifierTypes());
         EXPECT_EQ(result.message, c.message);
         EXPECT_EQ(result.record.has_value(), c.message.isEmpty());
+        EXPECT_EQ(result.field, c.field);
         // The kind a caller branches on, never the message's wording.
         EXPECT_EQ(result.refusal, c.message.isEmpty()                   ? Refusal::None
                                   : c.message == kMsgDebeHaberDocumento ? Refusal::NoDocuments

@@ -32,7 +32,8 @@ TDatos person(const QString& numero, const QString& identificador, const QString
     return d;
 }
 
-// A request as a workbook keeps it: nobody attends, and each type follows from the identifier.
+// A request as a workbook keeps it: a person with a folio number attends, and each type follows
+// from the identifier.
 Request savedRequest()
 {
     Request request;
@@ -46,6 +47,8 @@ Request savedRequest()
         person("Fam", "12345", reference::kNumeroFactura, {"4CD"}, 4, QStringLiteral("entrega  el lunes")),
         person("", "Z1", reference::kOtroPasaporte, {"1AB"}, 1),
     };
+    request.persons[0].Comparece = true;
+    request.persons[1].Comparece = true;
     return request;
 }
 
@@ -94,24 +97,44 @@ TEST(Request, ASavedRequestComesBackFromItsWorkbookWithItsNumberAndDate)
     EXPECT_EQ(reading.request, request);
 }
 
-TEST(Request, AWorkbookKeepsNeitherAttendanceNorTheChosenType)
+TEST(Request, AWorkbookKeepsNeitherAttendanceNorTheChosenTypeAndAFolioMeansAttendance)
 {
     Request written;
+    // Written unticked: the file does not keep the box, the folio number says it.
     TDatos datos = person(QStringLiteral("3"), QStringLiteral("A123456"), reference::kOtroPasaporte,
                           {QStringLiteral("2AB"), QStringLiteral("1A B")}, 3);
-    datos.Comparece = true;
     written.persons.push_back(datos);
+    // Written ticked: a relation word, no number at all, or a text that is no number is a person
+    // who does not attend.
+    struct NotAttending {
+        const char* numero;
+        const char* identifier;
+    };
+    for (const NotAttending& n :
+         {NotAttending{"Poder", "Z2"}, NotAttending{"", "Z3"}, NotAttending{"1a", "Z4"}}) {
+        TDatos other = person(QString::fromUtf8(n.numero), QString::fromUtf8(n.identifier),
+                              reference::kOtroPasaporte, {QStringLiteral("1AB")}, 1);
+        other.Comparece = true;
+        written.persons.push_back(other);
+    }
+    // A number out of the folio's range is still a folio number: "Modificar" says what is wrong.
+    TDatos wide = person(QStringLiteral("12345"), QStringLiteral("Z5"), reference::kOtroPasaporte,
+                         {QStringLiteral("1AB")}, 1);
+    written.persons.push_back(wide);
     const QString password = workbook::protectionPassword();
     const QByteArray bytes = workbook::requestBytes(written, QString(), password);
     EXPECT_EQ(workbook::readXls(bytes).value->WorkSheets(1).text(7, 6), QStringLiteral("2AB, 1A  B "));
     const workbook::RequestReading reading = workbook::readRequestBytes(bytes, password);
     ASSERT_FALSE(reading.refusal);
     const Request& request = reading.request;
-    ASSERT_EQ(request.persons.size(), 1u);
+    ASSERT_EQ(request.persons.size(), 5u);
     EXPECT_FALSE(request.saved());
     EXPECT_FALSE(reading.savedOn.isValid());
     EXPECT_EQ(request.packageYear, 0);
-    EXPECT_FALSE(request.persons[0].Comparece);
+    QList<bool> attending;
+    for (const TDatos& read : request.persons)
+        attending << read.Comparece;
+    EXPECT_EQ(attending, (QList<bool>{true, false, false, false, true}));
     EXPECT_EQ(request.persons[0].TipoIdentif, reference::kPasaporteCubano);
     EXPECT_EQ(request.persons[0].Documentos, (QStringList{"2AB", "1A B"}));
 }

@@ -13,7 +13,8 @@ namespace support
 
 // The person of a form's row: folio or relation word, name, first and second surname, identifier,
 // documents summary ("2TU,1CN"), document count, and the remark of its remark line. The type of
-// identifier is the one the identifier gives, and nobody attends, as for every workbook read.
+// identifier is the one the identifier gives, and a person with a folio number attends, as for
+// every workbook read.
 inline request::TDatos savedPerson(const QString& numero, const QString& nombre,
                                    const QString& primerApellido, const QString& segundoApellido,
                                    const QString& identificador, const QString& documentos,
@@ -26,6 +27,7 @@ inline request::TDatos savedPerson(const QString& numero, const QString& nombre,
     person.SegundoApellido = segundoApellido;
     person.Identificador = identificador;
     person.TipoIdentif = request::ObtenerTipoIdentif(identificador);
+    person.Comparece = request::isFolioNumber(numero);
     person.Documentos = request::splitSummary(documentos);
     person.CantDoc = count;
     person.Observaciones = remark;

@@ -261,11 +261,17 @@ void Form1Ui::createMenus(QMainWindow* window)
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     Eliminar1 = PopupMenu1->addAction(QStringLiteral("Eliminar"));
     Eliminar1->setObjectName(QStringLiteral("Eliminar1"));
+    // Supr deletes the selected rows while the grid has the focus; in an editor it deletes a
+    // character.
+    Eliminar1->setShortcut(QKeySequence::Delete);
+    Eliminar1->setShortcutContext(Qt::WidgetShortcut);
+    StringGrid1->addAction(Eliminar1);
     PopupMenu2 = new QMenu(window);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     Eliminar2 = PopupMenu2->addAction(QStringLiteral("Eliminar"));
     Eliminar2->setObjectName(QStringLiteral("Eliminar2"));
     createImportCommands(window);
+    createUndo(window);
 }
 
 void Form1Ui::createRegisterMenu(QMainWindow* window)
@@ -300,4 +306,20 @@ void Form1Ui::createImportCommands(QMainWindow* window)
     PegarPersonas1->setShortcutContext(Qt::WidgetShortcut);
     PopupMenu1->addAction(PegarPersonas1);
     StringGrid1->addAction(PegarPersonas1);
+}
+
+void Form1Ui::createUndo(QMainWindow* window)
+{
+    // Ctrl+Z from any control of the window. A text editor with the focus keeps Ctrl+Z for its own
+    // typing; a person's editor with nothing typed to undo (as the focus waits in "Número de folio"
+    // after "Modificar") lets the window undo its last command.
+    Deshacer1 = new QAction(QStringLiteral("Deshacer"), window);
+    Deshacer1->setObjectName(QStringLiteral("Deshacer1"));
+    Deshacer1->setShortcut(QKeySequence::Undo);
+    Deshacer1->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(Deshacer1);
+    PopupMenu1->addAction(Deshacer1);
+    for (toolkit::FilteredLineEdit* edit :
+         {LabeledEdit1, LabeledEdit2, LabeledEdit3, LabeledEdit4, LabeledEdit5, Edit1})
+        edit->setUndoFallsThrough(true);
 }

@@ -84,6 +84,7 @@ struct Form1Ui {
     QMenu* PopupMenu1 = nullptr;
     QAction* Eliminar1 = nullptr;
     QAction* PegarPersonas1 = nullptr;
+    QAction* Deshacer1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
     QAction* Eliminar2 = nullptr;
 
@@ -96,4 +97,5 @@ struct Form1Ui {
     void createMenus(QMainWindow* window);
     void createRegisterMenu(QMainWindow* window);
     void createImportCommands(QMainWindow* window);
+    void createUndo(QMainWindow* window);
 };

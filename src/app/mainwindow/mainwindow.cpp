@@ -105,6 +105,7 @@ void TForm1::connectSignals()
     connect(Agregar1, &QPushButton::clicked, this, changing(&TForm1::Agregar1Click));
     connect(Modificar1, &QPushButton::clicked, this, changing(&TForm1::Modificar1Click));
     connect(Eliminar1, &QAction::triggered, this, changing(&TForm1::Eliminar1Click));
+    connect(Deshacer1, &QAction::triggered, this, changing(&TForm1::Deshacer1Click));
     connect(Abrir1, &QAction::triggered, this, changing(&TForm1::Abrir1Click));
     connect(Salvar1, &QAction::triggered, this, changing(&TForm1::Salvar1Click));
     connect(Imprimir1, &QAction::triggered, this, on(&TForm1::Imprimir1Click));
@@ -119,6 +120,8 @@ void TForm1::connectSignals()
     connect(ListBox1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu2->popup(ListBox1->viewport()->mapToGlobal(pos)); });
     LabeledEdit1->setKeyFilter([this](QChar c) { return LabeledEdit1KeyPress(c); });
+    connect(LabeledEdit1, &QLineEdit::textEdited, this,
+            [this](const QString& text) { guarded([&] { LabeledEdit1Edited(text); }); });
     for (toolkit::FilteredLineEdit* name : {LabeledEdit2, LabeledEdit3, LabeledEdit4})
         name->setKeyFilter([this](QChar c) { return NameKeyPress(c); });
     // A line break or tab pasted into a one-line editor becomes one blank.

@@ -98,6 +98,7 @@ class TForm1 : public QMainWindow, private Form1Ui
     void ComboBox3Change();
     void cbtipopaqueteClick();
     void CheckBox1Click();
+    void LabeledEdit1Edited(const QString& text); // the clerk changed the folio's text
     QChar LabeledEdit1KeyPress(QChar key);
     QChar NameKeyPress(QChar key); // LabeledEdit2, LabeledEdit3 and LabeledEdit4
     void Ok1Click();
@@ -106,6 +107,7 @@ class TForm1 : public QMainWindow, private Form1Ui
     void Modificar1Click();
     void StringGrid1SelectCell(int column, int row);
     void Eliminar1Click();
+    void Deshacer1Click();
     void Abrir1Click();
     void Salvar1Click();
     void Imprimir1Click();
@@ -141,6 +143,8 @@ class TForm1 : public QMainWindow, private Form1Ui
     QStringList documentItems() const; // the texts of ListBox1, in order
     // After a person went into the request: the focus to "Número de folio".
     void readyForNextPerson();
+    // After a refusal: the focus to the editor at fault, its text selected.
+    void focusField(request::PersonField field);
     QString settingsPath() const;
     QString m_settingsDir;
     // The register with its pending saves; the request's files with the package numbers (and the

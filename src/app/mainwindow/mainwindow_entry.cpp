@@ -72,6 +72,12 @@ void TForm1::CheckBox1Click()
     ComboBox4->setEnabled(!CheckBox1->isChecked());
 }
 
+void TForm1::LabeledEdit1Edited(const QString& text)
+{
+    // "Comparece" follows the folio as it is typed; the clerk may still change it afterwards.
+    CheckBox1->setChecked(request::compareceForTypedFolio(text));
+}
+
 QStringList TForm1::documentItems() const
 {
     QStringList items;
@@ -102,10 +108,55 @@ void TForm1::readyForNextPerson()
     LabeledEdit1->setFocus(Qt::OtherFocusReason);
 }
 
+void TForm1::focusField(request::PersonField field)
+{
+    using request::PersonField;
+    QWidget* editor = nullptr;
+    switch (field) {
+    case PersonField::None:
+        return;
+    case PersonField::Folio:
+        editor = LabeledEdit1;
+        break;
+    case PersonField::Comparece:
+        editor = CheckBox1;
+        break;
+    case PersonField::Nombre:
+        editor = LabeledEdit2;
+        break;
+    case PersonField::PrimerApellido:
+        editor = LabeledEdit3;
+        break;
+    case PersonField::SegundoApellido:
+        editor = LabeledEdit4;
+        break;
+    case PersonField::Identificador:
+        editor = LabeledEdit5;
+        break;
+    case PersonField::TipoIdentif:
+        editor = ComboBox2;
+        break;
+    case PersonField::Documentos:
+        editor = ComboBox1;
+        break;
+    case PersonField::Observaciones:
+        editor = Edit1;
+        break;
+    }
+    if (!editor)
+        return;
+    editor->setFocus(Qt::OtherFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->selectAll();
+}
+
 void TForm1::Agregar1Click()
 {
-    if (!m_entry->add(readEditors()))
+    const desk::RequestEntry::Outcome outcome = m_entry->add(readEditors());
+    if (!outcome.done) {
+        focusField(outcome.fault);
         return;
+    }
     Limpiar();
     // The new row is shown, though the grid has room for only a few rows.
     StringGrid1->showRow(Solicitud->CantFilas() - 1);
@@ -117,8 +168,11 @@ void TForm1::Agregar1Click()
 void TForm1::Modificar1Click()
 {
     const int row = currentRow();
-    if (!m_entry->replace(row, readEditors()))
+    const desk::RequestEntry::Outcome outcome = m_entry->replace(row, readEditors());
+    if (!outcome.done) {
+        focusField(outcome.fault);
         return;
+    }
     Limpiar();
     StringGrid1->showRow(row);
     readyForNextPerson();
@@ -143,6 +197,20 @@ void TForm1::Eliminar1Click()
     Limpiar();
 }
 
+void TForm1::Deshacer1Click()
+{
+    const std::optional<desk::RequestEntry::Undone> undone = m_entry->undo();
+    if (!undone)
+        return;
+    Agregar1->setEnabled(!Solicitud->full());
+    // The rows given back are shown selected, the first current, as a click would leave them.
+    if (undone->first >= 0 && undone->first < Solicitud->CantFilas()) {
+        const int last = std::min(undone->last, Solicitud->CantFilas() - 1);
+        StringGrid1->selectRows(undone->first, last, undone->first);
+        StringGrid1->showRow(undone->first);
+    }
+}
+
 int TForm1::currentRow() const
 {
     return StringGrid1->row();
@@ -161,7 +229,7 @@ void TForm1::StringGrid1SelectCell(int /*column*/, int row)
         toolkit::setComboText(ComboBox4, QString());
     } else {
         toolkit::setComboText(ComboBox4, datos.Numero);
-        LabeledEdit1->clear();
+        LabeledEdit1->setText(QString());
     }
     toolkit::setComboText(ComboBox2, datos.TipoIdentif);
     LabeledEdit5->setText(datos.Identificador);
@@ -182,11 +250,10 @@ void TForm1::StringGrid1SelectCell(int /*column*/, int row)
 
 void TForm1::Limpiar()
 {
-    LabeledEdit1->clear();
-    LabeledEdit2->clear();
-    LabeledEdit3->clear();
-    LabeledEdit4->clear();
-    LabeledEdit5->clear();
+    // Emptied by setting, which an editor cannot undo: Ctrl+Z there undoes the last command.
+    for (toolkit::FilteredLineEdit* edit :
+         {LabeledEdit1, LabeledEdit2, LabeledEdit3, LabeledEdit4, LabeledEdit5})
+        edit->setText(QString());
     ListBox1->clear();
     SpinEdit1->setValue(1);
     toolkit::setComboText(ComboBox1, QString());
@@ -194,7 +261,7 @@ void TForm1::Limpiar()
     toolkit::setComboText(ComboBox4, QString());
     CheckBox1->setChecked(false);
     Ok1->setEnabled(true);
-    Edit1->clear();
+    Edit1->setText(QString());
 }
 
 void TForm1::cbtipopaqueteClick()

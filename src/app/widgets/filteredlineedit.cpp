@@ -12,6 +12,18 @@
 namespace toolkit
 {
 
+bool FilteredLineEdit::event(QEvent* event)
+{
+    // A line edit claims Ctrl+Z before the window's shortcuts are looked at; with nothing of its
+    // own to undo it lets the window have it.
+    if (m_undoFallsThrough && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo) && !isUndoAvailable()) {
+        event->ignore();
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
 void FilteredLineEdit::keyPressEvent(QKeyEvent* event)
 {
     if (m_filter) {

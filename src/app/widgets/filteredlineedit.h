@@ -29,8 +29,12 @@ class FilteredLineEdit : public QLineEdit
     using Cleaner = std::function<QString(const QString&)>;
     void setInputCleaner(Cleaner clean);
     int typingLimit() const { return m_typingLimit; }
+    // With `on`, Ctrl+Z undoes the editor's own typing while it has any to undo, and otherwise goes
+    // on to the window's shortcuts (the window's undo of its last command).
+    void setUndoFallsThrough(bool on) { m_undoFallsThrough = on; }
 
   protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -40,6 +44,7 @@ class FilteredLineEdit : public QLineEdit
     void limitedPaste(QClipboard::Mode mode);
     KeyFilter m_filter;
     int m_typingLimit = -1; // none
+    bool m_undoFallsThrough = false;
 };
 
 } // namespace toolkit

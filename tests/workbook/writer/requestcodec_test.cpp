@@ -53,7 +53,8 @@ QStringList someDocuments(std::mt19937& random)
 // A request as the window makes one, as its workbook keeps it: distinct folios or relation words
 // (a remark line names its person by them), a non-empty name, counts that are whole numbers,
 // remarks on some persons, the organisation a catalog line in capitals, names without the hyphen
-// that opens a remark, the type of identifier the identifier gives and nobody attending.
+// that opens a remark, the type of identifier the identifier gives and the persons of a folio number
+// attending.
 Request generatedRequest(std::mt19937& random)
 {
     static const QStringList relations = {QStringLiteral("Menor"), QStringLiteral("Fam"),
@@ -80,6 +81,7 @@ Request generatedRequest(std::mt19937& random)
         person.SegundoApellido = someText(random, 30, kLetters);
         person.Identificador = someText(random, 11, QStringLiteral("ABCX0123456789"));
         person.TipoIdentif = request::ObtenerTipoIdentif(person.Identificador);
+        person.Comparece = request::isFolioNumber(person.Numero);
         person.Documentos = someDocuments(random);
         person.CantDoc = std::uniform_int_distribution<std::int32_t>(0, 500)(random);
         if (random() % 2 == 0)
