@@ -57,7 +57,7 @@ class ScriptedPrompts : public Prompts
     bool askYesNoDefaultNo(const QString& text) override { return askYesNo(text); }
     Answer askYesNoCancel(const QString&) override { return Answer::No; }
     void showError(const QString& text) override { say(QStringLiteral("error ") + text.simplified()); }
-    QString openFileName(const QString&, const QString&) override { return QString(); }
+    QString openFileName(const QString&, const QString&, const QString&) override { return QString(); }
     QString saveFileName(const QString&, const QString&) override { return saveName; }
     std::optional<int> askPackageNumber(int proposed) override
     {

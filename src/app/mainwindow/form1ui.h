@@ -81,6 +81,11 @@ struct Form1Ui {
     QAction* PaquetesAnio1 = nullptr;
     QAction* IncorporarCarpeta1 = nullptr;
     QAction* ImportarPersonas1 = nullptr;
+    QAction* NuevaSolicitud1 = nullptr;
+    QAction* CarpetaSolicitudes1 = nullptr;
+    // The status line: what the window holds, and after a save its file with "Imprimir".
+    QLabel* Estado1 = nullptr;
+    QPushButton* ImprimirGuardada1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* Eliminar1 = nullptr;
     QAction* PegarPersonas1 = nullptr;
@@ -96,4 +101,5 @@ struct Form1Ui {
     void createMenus(QMainWindow* window);
     void createRegisterMenu(QMainWindow* window);
     void createImportCommands(QMainWindow* window);
+    void createStatusLine(QMainWindow* window);
 };

@@ -42,6 +42,11 @@ class RegisterCommands : public QObject
     // the system's date until set.
     void setToday(std::function<QDate()> today);
 
+    // Where "Incorporar carpeta…" starts, and what it does with the folder chosen: the folder used
+    // last, which the main window keeps for every file dialog of a request. Until set, the home
+    // folder, then the folder incorporated last.
+    void setFolderMemory(std::function<QString()> start, std::function<void(const QString&)> used);
+
   signals:
     // "Buscar persona" opened the request of a person found: `person` as registered, so that the
     // main window can select the person's row.
@@ -66,6 +71,8 @@ class RegisterCommands : public QObject
     std::function<QDate()> m_today = [] { return QDate::currentDate(); };
     QWidget* m_window;
     QString m_lastFolder;
+    std::function<QString()> m_startFolder;
+    std::function<void(const QString&)> m_folderUsed;
     QPointer<PersonSearchWindow> m_search;
     QPointer<PackagesWindow> m_packages;
     QPointer<ImportSummaryDialog> m_summary;
