@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -138,6 +139,9 @@ int main(int argc, char** argv)
     WindowEnvironment environment;
     environment.keepsRegister = keepsRegister;
     environment.appDir = folder + QLatin1Char('/');
+    // The folder of requests made at a save lies outside the folder under test.
+    const QTemporaryDir documents;
+    environment.documentsDir = documents.path();
     TForm1 window(prompts, environment);
     window.show();
     window.guarded([&window] { window.offerDraft(); });

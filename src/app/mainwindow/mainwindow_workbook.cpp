@@ -10,6 +10,7 @@
 #include "app/widgets/stringgrid.h"
 #include "desk/requestfiles.h"
 #include "reference/catalog.h"
+#include "reference/packagenumbers.h"
 #include "reference/requestfolders.h"
 #include "request/documentlist.h"
 
