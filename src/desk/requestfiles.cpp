@@ -101,7 +101,8 @@ QString RequestFiles::startFile()
     const QString folder = folders().last();
     if (!m_lastFile.isEmpty() && QFileInfo(m_lastFile).absolutePath() == folder)
         return m_lastFile;
-    return folder;
+    // A folder of requests not made yet (nothing saved): the dialog's own start.
+    return QFileInfo(folder).isDir() ? folder : QString();
 }
 
 QString RequestFiles::proposedFile(const request::Request& saved, int number)

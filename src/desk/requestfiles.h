@@ -120,7 +120,7 @@ class RequestFiles
     const QString& lastFile() const { return m_lastFile; }
     void setLastFile(const QString& file);
     // Where "Abrir" and "Imprimir" start: the last file when it lies in the folder used last, else
-    // that folder.
+    // that folder (nothing while it does not exist).
     QString startFile();
 
     // Whether the request on screen holds what no file keeps: persons, and a change since it was

@@ -325,7 +325,7 @@ bool writeSettingLocked(IniFile& ini, const QString& section, const QString& key
     Result<IniContent> reading = ini.read();
     if (!reading.ok())
         return ini.failRead(reading.failed);
-    reading.value.document.setString(section, key, value);
+    reading.value.document.setStringAfter(section, key, value, kSection);
     return ini.writeDocument(reading.value.document);
 }
 

@@ -118,8 +118,8 @@ bool writeSettingsAtClose(IniFile& ini, InstallSettings& settings, PackageCounte
                           const QDate& today, const QLocale& locale = QLocale::system());
 
 // Writes one key under the lock every write holds, after re-reading the file: every other key,
-// section and comment stays as it was. False when the lock cannot be had or the file cannot be
-// read or written; ini.errorString() and ini.errorReason() say why.
+// section and comment stays as it was; a missing section goes right after section Instalacion. False when the
+// lock cannot be had or the file cannot be read or written; ini.errorString() and ini.errorReason() say why.
 bool writeSettingLocked(IniFile& ini, const QString& section, const QString& key, const QString& value);
 
 // The lock every write of the settings file `iniPath` holds.

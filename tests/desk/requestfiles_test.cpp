@@ -526,6 +526,9 @@ TEST_F(RequestFilesTest, NuevaSolicitudAsksAboutChangesAndForgetsTheFileOpened)
 // start's dialogs begin.
 TEST_F(RequestFilesTest, TheFolderUsedLastIsKeptForTheNextStart)
 {
+    EXPECT_TRUE(files->startFile().isEmpty())
+        << "the folder of requests, not made yet: the dialog's own start";
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("Solicitudes"))));
     EXPECT_EQ(files->startFile(), dir.filePath(QStringLiteral("Solicitudes")))
         << "the folder of requests first";
     const QByteArray before = reference::readWholeFile(settingsPath()).value;

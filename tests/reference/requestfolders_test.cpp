@@ -2,6 +2,7 @@
 // settings file beside the package numbers.
 #include "reference/requestfolders.h"
 
+#include "reference/codepage.h"
 #include "reference/inifile.h"
 #include "reference/settings.h"
 #include "reference/wholefile.h"
@@ -100,7 +101,11 @@ TEST(RequestFolders, TheFoldersAreKeptInTheirOwnSection)
     folders.used(dir.filePath(QStringLiteral("viejas")));
     ASSERT_TRUE(folders.keep().ok());
     const QByteArray after = readWholeFile(ini).value;
-    EXPECT_TRUE(after.startsWith(before)) << after.toStdString();
+    const QByteArray ours =
+        "[Carpetas]\r\nSolicitudes=" + encodeWindows1252(dir.filePath(QStringLiteral("Año 2026"))) +
+        "\r\nUltima=" + dir.filePath(QStringLiteral("viejas")).toUtf8() + "\r\n";
+    EXPECT_EQ(after, "[Instalacion]\r\nOrden_paquete=5\r\n" + ours + "[Otra]\r\n; nota\r\nClave=valor\r\n")
+        << "right after the numbers, the rest byte for byte";
 
     const Result<> refused = folders.setRequests(dir.filePath(QStringLiteral("Заявки")));
     EXPECT_FALSE(refused.ok());

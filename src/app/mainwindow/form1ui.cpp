@@ -303,10 +303,13 @@ void Form1Ui::createStatusLine(QMainWindow* window)
     ImprimirGuardada1->setObjectName(QStringLiteral("ImprimirGuardada1"));
     ImprimirGuardada1->setFocusPolicy(Qt::NoFocus);
     ImprimirGuardada1->setToolTip(QStringLiteral("Imprimir la solicitud guardada (Ctrl+P)"));
+    ImprimirGuardada1->setFixedHeight(kStatusLineHeight - 4);
     ImprimirGuardada1->hide();
     line->addPermanentWidget(ImprimirGuardada1);
-    // The line keeps its height when the button comes and goes.
-    line->setFixedHeight(std::max(line->sizeHint().height(), ImprimirGuardada1->sizeHint().height() + 4));
+    // Of one height whether the button shows or not, and of the form's colour below it.
+    line->setFixedHeight(kStatusLineHeight);
+    line->setAutoFillBackground(true);
+    line->setPalette(m_central->palette());
 }
 
 void Form1Ui::createImportCommands(QMainWindow* window)

@@ -30,6 +30,8 @@ class StringGrid;
 struct Form1Ui {
     // The grid's "Tipos de documentos" column: its width in use at the design size.
     static constexpr int kDocumentsColumnWidth = 215;
+    // The status line below the form.
+    static constexpr int kStatusLineHeight = 24;
 
     // Builds the form on `window`: its controls at their design places in a client area that
     // scrolls on a smaller screen, what a screen reader calls them, the Tab order, the menu bar

@@ -30,7 +30,6 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
 
@@ -41,8 +40,7 @@ const QString TForm1::kMsgVaciarSolicitud =
 QSize TForm1::sizeHint() const
 {
     // The form at its design size between the menu bar and the status line.
-    return ClientArea::kDesignSize +
-           QSize(0, menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    return ClientArea::kDesignSize + QSize(0, menuBar()->sizeHint().height() + kStatusLineHeight);
 }
 
 TForm1::TForm1(Prompts& prompts, WindowEnvironment environment, QWidget* parent)
