@@ -79,7 +79,7 @@ Result<> makeFolder(const QString& folder)
                    systemError);
 }
 
-RequestFolders::RequestFolders(QString settingsPath, QString defaultRequests)
+RequestFolders::RequestFolders(QString settingsPath, const QString& defaultRequests)
     : m_settingsPath(std::move(settingsPath)), m_defaultRequests(cleanFolder(defaultRequests))
 {
 }

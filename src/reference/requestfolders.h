@@ -28,7 +28,7 @@ class RequestFolders
   public:
     // `settingsPath` is the settings file (section Carpetas); `defaultRequests` the folder of
     // requests while the file names none.
-    RequestFolders(QString settingsPath, QString defaultRequests);
+    RequestFolders(QString settingsPath, const QString& defaultRequests);
 
     // The folder of requests, and inside it the folder of `year`.
     QString requests() const;

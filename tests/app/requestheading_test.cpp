@@ -187,7 +187,9 @@ TEST_F(RequestHeadingTest, TheFolderOfRequestsIsChosenFromTheMenu)
     const QString chosen = path(QStringLiteral("Archivo de solicitudes"));
     ASSERT_TRUE(QDir().mkpath(chosen));
     prompts.folderNames.push_back(chosen);
-    ui.CarpetaSolicitudes1->trigger();
+    key(Qt::Key_D, Qt::AltModifier); // "Documentación"
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui.Documentacin1->isVisible(); }, 2000));
+    QTest::keyClick(ui.Documentacin1, Qt::Key_S); // "Carpeta de solicitudes…"
     EXPECT_EQ(prompts.folderStarts, QStringList{path(QStringLiteral("Solicitudes"))});
     EXPECT_EQ(reference::IniFile(path(reference::kSettingsFileName))
                   .readString(reference::kFoldersSection, reference::kKeySolicitudes, QString()),
@@ -199,6 +201,8 @@ TEST_F(RequestHeadingTest, TheFolderOfRequestsIsChosenFromTheMenu)
     ASSERT_TRUE(QFile::exists(file)) << prompts.errors.join('|').toStdString();
 
     prompts.folderNames.push_back(QString());
-    ui.IncorporarCarpeta1->trigger();
+    key(Qt::Key_E, Qt::AltModifier); // "Registro"
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui.Registro1->isVisible(); }, 2000));
+    QTest::keyClick(ui.Registro1, Qt::Key_I); // "Incorporar carpeta…"
     EXPECT_EQ(prompts.folderStarts.value(1), chosen + QStringLiteral("/2026"));
 }
