@@ -64,10 +64,11 @@ xs_start
 mkdir -p "$XS_TMP/bin" "$XS_TMP/work" "$manual_images" "$readme_images"
 cp "$build/src/app/ostrevia-quendar" "$XS_TMP/bin/"
 cp "$root/data/TiposDocs.txt" "$root/data/TiposOrgs.txt" "$XS_TMP/work/"
-(cd "$XS_TMP/work" && exec "$XS_TMP/bin/ostrevia-quendar") >"$XS_TMP/program.log" 2>&1 &
+xs_private_documents
+(cd "$XS_TMP/work" && XDG_CONFIG_HOME="$XS_TMP/config" exec "$XS_TMP/bin/ostrevia-quendar") >"$XS_TMP/program.log" 2>&1 &
 pid=$!
 xs_track "$pid"
-win="$(xs_wait_window '^Ostrevia Quendar$' "$pid")"
+win="$(xs_wait_window "$XS_MAIN_TITLE" "$pid")"
 xs_activate "$win"
 xdotool mousemove --window "$win" 700 10
 sleep 1
@@ -105,7 +106,7 @@ xs_activate "$win"
 # "Imprimir" with a sample request: the print preview.
 "$build/src/cli/ostrevia-xls" sample "$XS_TMP/muestra.xls" --persons 6
 xs_menu_click "$win" 3
-open_dialog="$(xs_wait_window '^(Open|Abrir)$' "$pid" 15)"
+open_dialog="$(xs_wait_window '^Imprimir una solicitud$' "$pid" 15)"
 xs_activate "$open_dialog"
 sleep 0.5
 xs_key ctrl+a

@@ -215,7 +215,7 @@ xs_frame() {
 xs_menu_height() {
   local size
   read -r -a size <<<"$(xs_size "$1")"
-  echo $((size[1] - 586))
+  echo $((size[1] - 586 - XS_STATUS_HEIGHT))
 }
 
 # Clicks at X,Y of the form (the coordinates of the form's design), below the menu bar.
@@ -225,8 +225,13 @@ xs_form_click() {
 }
 
 # The entries of the main window's menu bar: "Abrir", "Salvar", "Imprimir", "Documentación",
-# "Registro", "Importar personas…".
-XS_MENU_ENTRIES=6
+# "Registro", "Importar personas…", "Nueva solicitud".
+XS_MENU_ENTRIES=7
+# The status line below the form, in pixels at scale 1.
+XS_STATUS_HEIGHT=24
+# The main window's title: what it holds, then the program's name ("Solicitud nueva – Ostrevia
+# Quendar"); message boxes are titled with the name alone.
+XS_MAIN_TITLE=' – Ostrevia Quendar$'
 
 # Prints the horizontal centre of each menu bar entry, one per line, found from the dark text
 # pixels of the menu bar: columns of text separated by gaps of 6 pixels or more.
@@ -267,13 +272,22 @@ xs_copy_program() {
   cp "$source_dir/data/TiposDocs.txt" "$source_dir/data/TiposOrgs.txt" "$XS_TMP/work/"
 }
 
+# A documents folder of the session's own ($XS_TMP/documents), named in a configuration folder of
+# its own ($XS_TMP/config), so that the folder of requests a save makes is never the user's.
+xs_private_documents() {
+  mkdir -p "$XS_TMP/config" "$XS_TMP/documents"
+  printf 'XDG_DOCUMENTS_DIR="%s"\n' "$XS_TMP/documents" >"$XS_TMP/config/user-dirs.dirs"
+}
+
 # Starts the copied program from its work folder (its output goes to $XS_TMP/program.log) and
 # waits for its main window: sets XS_PID and XS_WIN.
 xs_run_program() {
-  (cd "$XS_TMP/work" && exec "$XS_TMP/bin/ostrevia-quendar") >>"$XS_TMP/program.log" 2>&1 &
+  xs_private_documents
+  (cd "$XS_TMP/work" && XDG_CONFIG_HOME="$XS_TMP/config" exec "$XS_TMP/bin/ostrevia-quendar") \
+    >>"$XS_TMP/program.log" 2>&1 &
   XS_PID=$!
   xs_track "$XS_PID"
-  XS_WIN="$(xs_wait_window '^Ostrevia Quendar$' "$XS_PID")"
+  XS_WIN="$(xs_wait_window "$XS_MAIN_TITLE" "$XS_PID")"
 }
 
 # Starts the accessibility bus (AT-SPI) on the session bus, so that programs started afterwards

@@ -19,6 +19,7 @@ int main(int argc, char** argv)
     WindowEnvironment environment;
     environment.appDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
     environment.configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    environment.documentsDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     TForm1 window(prompts, environment);
     prompts.setParent(&window);
     window.show(); // sized and centred within the screen's free area

@@ -25,12 +25,14 @@ class Questions
     virtual Answer askYesNoCancel(const QString& text) = 0;
     // Error box: stop icon, single OK button, the error's text.
     virtual void showError(const QString& text) = 0;
-    // File-open dialog; the empty text when cancelled. Given a `startFile`, the dialog starts in
-    // its folder with that file chosen.
-    virtual QString openFileName(const QString& filter, const QString& startFile = QString()) = 0;
+    // File-open dialog, titled `title` ("Abrir" when empty); the empty text when cancelled. Given a
+    // `startFile`, the dialog starts in its folder with that file chosen; given a folder, in it.
+    virtual QString openFileName(const QString& filter, const QString& startFile = QString(),
+                                 const QString& title = QString()) = 0;
     // File-save dialog that asks before replacing an existing file; the empty text when
     // cancelled. A name that does not end in ".xls" (in any case) gets it before that question.
-    // Given a `startFile`, the dialog starts in its folder with that name typed.
+    // Given a `startFile`, the dialog starts in its folder with that name typed (its folder is made
+    // before, when the proposal is a new request's).
     virtual QString saveFileName(const QString& filter, const QString& startFile = QString()) = 0;
     // The package-number dialog, modal, proposing `proposed`: the number the clerk accepts with
     // "Aceptar", nothing when the dialog ends otherwise.

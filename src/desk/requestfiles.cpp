@@ -3,6 +3,7 @@
 #include "desk/questions.h"
 #include "desk/registerkeeper.h"
 #include "reference/packagenumbers.h"
+#include "reference/requestfolders.h"
 #include "register/requestregister.h"
 #include "request/entryvalidation.h"
 #include "request/remarkwarnings.h"
@@ -10,6 +11,8 @@
 #include "workbook/requestcodec.h"
 #include "workbook/xlsformat.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace desk
@@ -56,10 +59,13 @@ void showRefusal(Questions& questions, const workbook::RequestRefusal& refusal)
         questions.inform(refusal.message);
 }
 
-RequestFiles::RequestFiles(Questions& questions, Clock clock, RegisterKeeper& keeper, QString settingsPath)
+RequestFiles::RequestFiles(Questions& questions, Clock clock, RegisterKeeper& keeper, QString settingsPath,
+                           QString defaultRequests)
     : m_questions(questions), m_clock(std::move(clock)), m_keeper(keeper),
-      m_settingsPath(std::move(settingsPath))
+      m_settingsPath(std::move(settingsPath)), m_defaultRequests(std::move(defaultRequests))
 {
+    if (m_defaultRequests.isEmpty())
+        m_defaultRequests = QFileInfo(m_settingsPath).absoluteDir().filePath(QStringLiteral("Solicitudes"));
 }
 
 RequestFiles::~RequestFiles() = default;
@@ -70,6 +76,48 @@ reference::PackageNumbers& RequestFiles::numbers()
         m_numbers = std::make_unique<reference::PackageNumbers>(m_settingsPath,
                                                                 [clock = m_clock] { return clock.today(); });
     return *m_numbers;
+}
+
+reference::RequestFolders& RequestFiles::folders()
+{
+    if (!m_folders)
+        m_folders = std::make_unique<reference::RequestFolders>(m_settingsPath, m_defaultRequests);
+    return *m_folders;
+}
+
+void RequestFiles::noteFolderOf(const QString& file)
+{
+    folders().used(QFileInfo(file).absolutePath());
+}
+
+void RequestFiles::setLastFile(const QString& file)
+{
+    m_lastFile = file;
+    noteFolderOf(file);
+}
+
+QString RequestFiles::startFile()
+{
+    const QString folder = folders().last();
+    if (!m_lastFile.isEmpty() && QFileInfo(m_lastFile).absolutePath() == folder)
+        return m_lastFile;
+    // A folder of requests not made yet (nothing saved): the dialog's own start.
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+QString RequestFiles::proposedFile(const request::Request& saved, int number)
+{
+    // A request opened from a workbook goes back to its own file.
+    if (!m_openedFile.isEmpty())
+        return m_openedFile;
+    const QString name = reference::packageFileName(number, saved.organisation);
+    const QString yearFolder = folders().yearFolder(m_clock.year());
+    const reference::Result<> made = reference::makeFolder(yearFolder);
+    if (made.ok())
+        return QDir(yearFolder).filePath(name);
+    // The clerk is told, and saves elsewhere: the name is proposed in the folder used last.
+    m_questions.showError(made.message());
+    return QDir(folders().last()).filePath(name);
 }
 
 RequestFiles::SaveOutcome RequestFiles::save(const request::Request& onScreen,
@@ -102,7 +150,7 @@ RequestFiles::SaveOutcome RequestFiles::save(const request::Request& onScreen,
     int number = ownNumber > 0 ? ownNumber : m_keeper.unregisteredPackageNumber(next.value);
     if (const std::optional<SaveOutcome> ended = acceptPackageNumber(number, ownNumber, true))
         return *ended;
-    const QString chosen = m_questions.saveFileName(saveDialogFilter(), m_openedFile);
+    const QString chosen = m_questions.saveFileName(saveDialogFilter(), proposedFile(saved, number));
     if (chosen.isEmpty())
         return SaveOutcome::Cancelled;
     // The dialog has added ".xls" before asking about replacing a file; a name that still lacks it
@@ -165,9 +213,11 @@ RequestFiles::SaveOutcome RequestFiles::save(const request::Request& onScreen,
         return SaveOutcome::Failed;
     }
 
-    m_lastFile = fileName;
+    setLastFile(fileName);
     m_openedFile.clear();
     m_openedNumber = 0;
+    m_openedYear = 0;
+    m_justSaved = SavedFile{fileName, saved.packageNumber, m_clock.now()};
     // The workbook is safely on disk: the register follows it, and a register that cannot be
     // written never costs the saved workbook.
     m_keeper.recordSaved(saved, registry::registeredPath(fileName));
@@ -221,11 +271,55 @@ bool RequestFiles::mayReplace(const request::Request& onScreen, const std::funct
     return false;
 }
 
+bool RequestFiles::newRequest(const request::Request& onScreen, const std::function<bool()>& save,
+                              const std::function<request::Request()>& show)
+{
+    if (!mayReplace(onScreen, save))
+        return false;
+    m_openedFile.clear();
+    m_openedNumber = 0;
+    m_openedYear = 0;
+    m_justSaved.reset();
+    m_settled = show ? show() : request::Request();
+    return true;
+}
+
+QString RequestFiles::packageText() const
+{
+    if (m_openedNumber <= 0)
+        return QString();
+    return m_openedYear > 0 ? QStringLiteral("Paquete %1 de %2").arg(m_openedNumber).arg(m_openedYear)
+                            : QStringLiteral("Paquete %1").arg(m_openedNumber);
+}
+
+QString RequestFiles::heading() const
+{
+    if (m_openedFile.isEmpty())
+        return QStringLiteral("Solicitud nueva");
+    const QString name = QFileInfo(m_openedFile).fileName();
+    const QString package = packageText();
+    return package.isEmpty() ? name : package + QStringLiteral(" – ") + name;
+}
+
+QString RequestFiles::status() const
+{
+    if (m_justSaved)
+        return QStringLiteral("Guardada como %1, paquete %2, %3")
+            .arg(QDir::toNativeSeparators(m_justSaved->file))
+            .arg(m_justSaved->packageNumber)
+            .arg(m_justSaved->when.toString(QStringLiteral("HH:mm")));
+    if (m_openedFile.isEmpty())
+        return heading();
+    const QString path = QDir::toNativeSeparators(m_openedFile);
+    const QString package = packageText();
+    return package.isEmpty() ? path : package + QStringLiteral(" – ") + path;
+}
+
 bool RequestFiles::open(const request::Request& onScreen, const OpenHooks& hooks)
 {
     if (!mayReplace(onScreen, hooks.save))
         return false;
-    const QString file = m_questions.openFileName(openDialogFilter());
+    const QString file = m_questions.openFileName(openDialogFilter(), startFile());
     if (file.isEmpty())
         return false;
     return readAndShow(file, hooks);
@@ -245,10 +339,12 @@ bool RequestFiles::readAndShow(const QString& file, const OpenHooks& hooks)
             showRefusal(m_questions, *reading.refusal);
             return;
         }
-        m_lastFile = file;
+        setLastFile(file);
         m_openedFile = registry::registeredPath(file);
         // "Salvar" proposes the workbook's own number again (nothing when its cell holds none).
         m_openedNumber = reading.request.packageNumber;
+        m_openedYear = reading.savedOn.isValid() ? reading.savedOn.year() : reading.request.packageYear;
+        m_justSaved.reset();
         // Nothing is saved: the file on disk stays as it was, and the request on screen is its
         // content.
         m_settled = hooks.show ? hooks.show(reading.request) : reading.request;

@@ -17,7 +17,8 @@
 namespace reference
 {
 class PackageNumbers;
-}
+class RequestFolders;
+} // namespace reference
 namespace workbook
 {
 struct RequestRefusal;
@@ -41,14 +42,20 @@ void showRefusal(Questions& questions, const workbook::RequestRefusal& refusal);
 class RequestFiles
 {
   public:
-    // `settingsPath` is the settings file that holds the package numbers.
-    RequestFiles(Questions& questions, Clock clock, RegisterKeeper& keeper, QString settingsPath);
+    // `settingsPath` is the settings file that holds the package numbers and the folders;
+    // `defaultRequests` the folder of requests while it names none (empty: "Solicitudes" beside
+    // the settings file).
+    RequestFiles(Questions& questions, Clock clock, RegisterKeeper& keeper, QString settingsPath,
+                 QString defaultRequests = QString());
     ~RequestFiles();
     RequestFiles(const RequestFiles&) = delete;
     RequestFiles& operator=(const RequestFiles&) = delete;
 
     // The package numbers of the settings file, with the organisation chosen last.
     reference::PackageNumbers& numbers();
+
+    // The folder of requests and the folder used last, kept in the settings file.
+    reference::RequestFolders& folders();
 
     // Runs a step that makes the clerk wait (the window shows its notice meanwhile).
     using Busy = std::function<void(const std::function<void()>& step)>;
@@ -63,7 +70,9 @@ class RequestFiles
         Busy whileBusy;
     };
     // "Salvar": `onScreen` saved as a protected workbook under a package number the clerk confirms
-    // (a request opened from a workbook is proposed its own number and file), the number noted in
+    // (a request opened from a workbook is proposed its own number and file; any other "Paquete <n> -
+    // <organisation>.xls" in the year's folder of the folder of requests, made when missing), the
+    // number noted in
     // the settings before the workbook lands, and the register told after. `organisations` is the
     // catalog the organisation must belong to. Every failure has been told to the clerk.
     SaveOutcome save(const request::Request& onScreen, const QStringList& organisations,
@@ -82,6 +91,13 @@ class RequestFiles
         std::function<request::Request(const request::Request& read)> show;
         Busy whileBusy;
     };
+    // "Nueva solicitud": the question about the request on screen, as before "Abrir"; then the
+    // workbook opened is forgotten, and `show` puts the empty request on screen (returning what the
+    // screen shows, which is settled). False, nothing changed, when the clerk cancels or the save of
+    // "Sí" did not end in a saved workbook.
+    bool newRequest(const request::Request& onScreen, const std::function<bool()>& save,
+                    const std::function<request::Request()>& show);
+
     // "Abrir": the request on screen stays as it is until the workbook that replaces it has been
     // chosen and read; a cancelled question or dialog, or a refused file, changes nothing. True
     // when a request was opened.
@@ -99,9 +115,33 @@ class RequestFiles
     // and the package number it carries (0 when none).
     const QString& openedFile() const { return m_openedFile; }
     int openedNumber() const { return m_openedNumber; }
-    // The last request saved, opened or printed: where "Imprimir" starts.
+    // The last request saved, opened or printed: where "Imprimir" starts (its folder, the folder
+    // used last when it lies elsewhere).
     const QString& lastFile() const { return m_lastFile; }
-    void setLastFile(const QString& file) { m_lastFile = file; }
+    void setLastFile(const QString& file);
+    // Where "Abrir" and "Imprimir" start: the last file when it lies in the folder used last, else
+    // that folder (nothing while it does not exist).
+    QString startFile();
+
+    // Whether the request on screen holds what no file keeps: persons, and a change since it was
+    // settled.
+    bool unsaved(const request::Request& onScreen) const
+    {
+        return !onScreen.persons.empty() && changed(onScreen);
+    }
+    // What the window's title says it holds: "Paquete 12 de 2026 – <file name>" for a request
+    // opened from a workbook, "Solicitud nueva" otherwise.
+    QString heading() const;
+    // The last save, while no request was opened or started since: its file, number and time.
+    struct SavedFile {
+        QString file;
+        int packageNumber = 0;
+        QDateTime when;
+    };
+    const std::optional<SavedFile>& justSaved() const { return m_justSaved; }
+    // What the status line says: "Guardada como <file>, paquete <n>, <hh:mm>" after a save, the
+    // heading with the whole path of the workbook opened, or "Solicitud nueva".
+    QString status() const;
 
   private:
     // Asks for the package number, proposing `number` (unless `show` is false: `number` is taken
@@ -111,16 +151,25 @@ class RequestFiles
     std::optional<SaveOutcome> acceptPackageNumber(int& number, int ownNumber, bool show);
     std::optional<int> askPackageNumber(int proposed);
     bool readAndShow(const QString& file, const OpenHooks& hooks);
+    // The file the save dialog proposes for `saved` under `number`.
+    QString proposedFile(const request::Request& saved, int number);
+    void noteFolderOf(const QString& file);
+    // "Paquete 12 de 2026" for the workbook opened; empty when it carries no number.
+    QString packageText() const;
 
     Questions& m_questions;
     Clock m_clock;
     RegisterKeeper& m_keeper;
     QString m_settingsPath;
+    QString m_defaultRequests;
     std::unique_ptr<reference::PackageNumbers> m_numbers;
+    std::unique_ptr<reference::RequestFolders> m_folders;
     request::Request m_settled;
     QString m_lastFile;
     QString m_openedFile;
     int m_openedNumber = 0;
+    int m_openedYear = 0;
+    std::optional<SavedFile> m_justSaved;
 };
 
 } // namespace desk

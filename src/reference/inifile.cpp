@@ -126,10 +126,12 @@ bool isReadOnly(const QFileInfo& info)
 }
 
 // Replaces the value of `key` in place, or adds the key at the end of its section, or the section
-// at the end of the file.
-void setValue(QVector<IniLine>& lines, const QString& section, const QString& key, const QString& value)
+// after the section `after` (when there is one) or at the end of the file.
+void setValue(QVector<IniLine>& lines, const QString& section, const QString& key, const QString& value,
+              const QString& after = QString())
 {
     const Location found = locate(lines, section, key);
+    const Location previous = after.isEmpty() ? Location() : locate(lines, after, QString());
     if (found.key >= 0) {
         const QString existingKey = keyAndValue(decodeWindows1252(lines[found.key].text))->first;
         lines[found.key].text = encodeWindows1252(existingKey + u'=' + value);
@@ -138,6 +140,12 @@ void setValue(QVector<IniLine>& lines, const QString& section, const QString& ke
         if (last.ending.isEmpty())
             last.ending = kLineBreak;
         lines.insert(found.lastContent + 1, IniLine{encodeWindows1252(key + u'=' + value), kLineBreak});
+    } else if (previous.section >= 0) {
+        IniLine& last = lines[previous.lastContent];
+        if (last.ending.isEmpty())
+            last.ending = kLineBreak;
+        lines.insert(previous.lastContent + 1, IniLine{encodeWindows1252(key + u'=' + value), kLineBreak});
+        lines.insert(previous.lastContent + 1, IniLine{encodeWindows1252(u'[' + section + u']'), kLineBreak});
     } else {
         if (!lines.isEmpty() && lines.back().ending.isEmpty())
             lines.back().ending = kLineBreak;
@@ -169,6 +177,12 @@ int IniDocument::readInteger(const QString& section, const QString& key, int def
 void IniDocument::setString(const QString& section, const QString& key, const QString& value)
 {
     setValue(m_lines, section, key, value);
+}
+
+void IniDocument::setStringAfter(const QString& section, const QString& key, const QString& value,
+                                 const QString& after)
+{
+    setValue(m_lines, section, key, value, after);
 }
 
 QByteArray IniDocument::bytes() const

@@ -33,6 +33,10 @@ class IniDocument
     // Replaces the value in place, or adds the key at the end of its section, or the section at
     // the end; every other line, comments and other sections included, stays byte for byte.
     void setString(const QString& section, const QString& key, const QString& value);
+    // The same, except that a missing section goes right after the section `after` when the file
+    // has it, so that the sections after it keep their place at the end.
+    void setStringAfter(const QString& section, const QString& key, const QString& value,
+                        const QString& after);
 
     QByteArray bytes() const;
 

@@ -317,6 +317,18 @@ bool writeSettingsAtClose(IniFile& ini, InstallSettings& settings, PackageCounte
     return writeSharedSettings(ini, settings, counter, today, locale);
 }
 
+bool writeSettingLocked(IniFile& ini, const QString& section, const QString& key, const QString& value)
+{
+    const WriteLock lock(ini);
+    if (!lock.locked())
+        return ini.failWrite(lock.reason());
+    Result<IniContent> reading = ini.read();
+    if (!reading.ok())
+        return ini.failRead(reading.failed);
+    reading.value.document.setStringAfter(section, key, value, kSection);
+    return ini.writeDocument(reading.value.document);
+}
+
 QString settingsLockPath(const QString& iniPath)
 {
     return iniPath + QStringLiteral(".lock");

@@ -16,6 +16,10 @@ inline const QString kSection = QStringLiteral("Instalacion");
 inline const QString kKeyOrden = QStringLiteral("Orden_paquete");
 inline const QString kKeyFecha = QStringLiteral("Fecha");
 inline const QString kKeyOrganismo = QStringLiteral("Organismo");
+// Section Carpetas: where the requests are saved, and the folder the clerk used last.
+inline const QString kFoldersSection = QStringLiteral("Carpetas");
+inline const QString kKeySolicitudes = QStringLiteral("Solicitudes");
+inline const QString kKeyUltima = QStringLiteral("Ultima");
 
 // The folder of the settings file, with a trailing separator: the executable's folder `appDir`
 // when it can be written (a copy in a user's folder); otherwise the user's configuration folder
@@ -112,6 +116,11 @@ NumberCheck checkPackageNumber(const IniFile& ini, int confirmed, InstallSetting
 // start makes it anew). Returns false when the write fails.
 bool writeSettingsAtClose(IniFile& ini, InstallSettings& settings, PackageCounter& counter,
                           const QDate& today, const QLocale& locale = QLocale::system());
+
+// Writes one key under the lock every write holds, after re-reading the file: every other key,
+// section and comment stays as it was; a missing section goes right after section Instalacion. False when the
+// lock cannot be had or the file cannot be read or written; ini.errorString() and ini.errorReason() say why.
+bool writeSettingLocked(IniFile& ini, const QString& section, const QString& key, const QString& value);
 
 // The lock every write of the settings file `iniPath` holds.
 QString settingsLockPath(const QString& iniPath);

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -57,7 +58,7 @@ class ScriptedPrompts : public Prompts
     bool askYesNoDefaultNo(const QString& text) override { return askYesNo(text); }
     Answer askYesNoCancel(const QString&) override { return Answer::No; }
     void showError(const QString& text) override { say(QStringLiteral("error ") + text.simplified()); }
-    QString openFileName(const QString&, const QString&) override { return QString(); }
+    QString openFileName(const QString&, const QString&, const QString&) override { return QString(); }
     QString saveFileName(const QString&, const QString&) override { return saveName; }
     std::optional<int> askPackageNumber(int proposed) override
     {
@@ -138,6 +139,9 @@ int main(int argc, char** argv)
     WindowEnvironment environment;
     environment.keepsRegister = keepsRegister;
     environment.appDir = folder + QLatin1Char('/');
+    // The folder of requests made at a save lies outside the folder under test.
+    const QTemporaryDir documents;
+    environment.documentsDir = documents.path();
     TForm1 window(prompts, environment);
     window.show();
     window.guarded([&window] { window.offerDraft(); });

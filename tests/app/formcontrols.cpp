@@ -40,7 +40,10 @@ FormControls::FormControls(QMainWindow& w)
       IncorporarCarpeta1(named<QAction>(w, "IncorporarCarpeta1")),
       ImportarPersonas1(named<QAction>(w, "ImportarPersonas1")), PopupMenu1(named<QMenu>(w, "PopupMenu1")),
       Eliminar1(named<QAction>(w, "Eliminar1")), PegarPersonas1(named<QAction>(w, "PegarPersonas1")),
-      PopupMenu2(named<QMenu>(w, "PopupMenu2")), Eliminar2(named<QAction>(w, "Eliminar2"))
+      PopupMenu2(named<QMenu>(w, "PopupMenu2")), Eliminar2(named<QAction>(w, "Eliminar2")),
+      NuevaSolicitud1(named<QAction>(w, "NuevaSolicitud1")),
+      CarpetaSolicitudes1(named<QAction>(w, "CarpetaSolicitudes1")), Estado1(named<QLabel>(w, "Estado1")),
+      ImprimirGuardada1(named<QPushButton>(w, "ImprimirGuardada1"))
 {
 }
 

@@ -61,6 +61,10 @@ struct FormControls {
     QAction* PegarPersonas1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
     QAction* Eliminar2 = nullptr;
+    QAction* NuevaSolicitud1 = nullptr;
+    QAction* CarpetaSolicitudes1 = nullptr;
+    QLabel* Estado1 = nullptr;                // the status line's text
+    QPushButton* ImprimirGuardada1 = nullptr; // its "Imprimir" after a save
 
     // Whether the wait notice is on screen (the window makes it at the first save or open).
     bool waitNoticeShown() const;

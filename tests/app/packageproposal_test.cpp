@@ -85,9 +85,9 @@ TEST_F(PackageProposalTest, AnOpenedRequestIsProposedItsOwnNumberAndFile)
     EXPECT_EQ(packageOf(path("dos.xls")), 2);
     EXPECT_EQ(setting(reference::kKeyOrden), "4") << "the sequence is not lowered";
 
-    // A new request starts from the sequence, and from no file.
+    // A new request starts from the sequence, and from no file: its package's name is proposed.
     EXPECT_EQ(saveOne("cuatro.xls", "A4"), 4);
-    EXPECT_EQ(prompts.saveStarts.last(), QString());
+    EXPECT_EQ(prompts.saveStarts.last(), path("Solicitudes/2026/Paquete 4 - ") + kOrganismo + ".xls");
 
     // The opened request saved as another file repeats its number: asked, "No" the default.
     open("tres.xls");

@@ -24,7 +24,7 @@ using StartupTest = WindowFixture;
 TEST_F(StartupTest, WindowHoldsTheNamedControlsWithTheirCaptionsAndPlaces)
 {
     FormControls& w = ui;
-    EXPECT_EQ(w.window->windowTitle(), QStringLiteral("Ostrevia Quendar"));
+    EXPECT_EQ(w.window->windowTitle(), QStringLiteral("Solicitud nueva[*] – Ostrevia Quendar"));
     EXPECT_EQ(w.window->findChild<QWidget*>("ClientArea")->size(), QSize(832, 586));
     struct Expected {
         const char* name;
@@ -68,7 +68,8 @@ TEST_F(StartupTest, WindowHoldsTheNamedControlsWithTheirCaptionsAndPlaces)
         menu << action->text();
     // Each entry with its Alt letter.
     EXPECT_EQ(menu, (QStringList{"&Abrir", "&Salvar", "&Imprimir", QStringLiteral("&Documentación"),
-                                 QStringLiteral("R&egistro"), QStringLiteral("Im&portar personas…")}));
+                                 QStringLiteral("R&egistro"), QStringLiteral("Im&portar personas…"),
+                                 QStringLiteral("&Nueva solicitud")}));
     EXPECT_EQ(w.Sobre1->text(), QStringLiteral("A&cerca de....."));
     EXPECT_EQ(w.Eliminar1->text(), QStringLiteral("Eliminar"));
     EXPECT_EQ(w.Eliminar2->text(), QStringLiteral("Eliminar"));

@@ -3,7 +3,9 @@
 #include "desk/pendingqueue.h"
 #include "desk/registerkeeper.h"
 #include "desk/requestfiles.h"
+#include "reference/inifile.h"
 #include "reference/packagenumbers.h"
+#include "reference/requestfolders.h"
 #include "reference/settings.h"
 #include "reference/wholefile.h"
 #include "register/requestregister.h"
@@ -14,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -375,4 +378,168 @@ TEST_F(RequestFilesTest, AFileThatIsNoRequestIsRefusedAndChangesNothing)
         EXPECT_TRUE(files->lastFile().isEmpty());
     }
     EXPECT_TRUE(registeredNumbers().empty());
+}
+
+// A new request is proposed "Paquete <n> - <organisation>.xls" in the year's folder of the folder of
+// requests, made for it; the folder the clerk chooses instead is kept in the settings and used from
+// the next save on, also by the next start. What the window says follows: the file, number and time
+// just saved, then the package and file opened.
+TEST_F(RequestFilesTest, ANewRequestIsProposedItsPackageNameInTheYearsFolder)
+{
+    const QString defaultYear = dir.filePath(QStringLiteral("Solicitudes/2026"));
+    EXPECT_EQ(files->heading(), QStringLiteral("Solicitud nueva"));
+    ASSERT_EQ(save(requestOf({QStringLiteral("K1234567")}), QStringLiteral("uno.xls")),
+              desk::RequestFiles::SaveOutcome::Saved);
+    EXPECT_EQ(clerk.saveStarts,
+              QStringList{defaultYear + QStringLiteral("/Paquete 1 - DIRECCIÓN PROVINCIAL DE CULTURA.xls")});
+    EXPECT_TRUE(QFileInfo(defaultYear).isDir());
+    EXPECT_EQ(files->heading(), QStringLiteral("Solicitud nueva")) << "the form is emptied after a save";
+    EXPECT_EQ(files->status(), QStringLiteral("Guardada como %1, paquete 1, 10:30")
+                                   .arg(QDir::toNativeSeparators(workbook(QStringLiteral("uno.xls")))));
+    ASSERT_TRUE(files->justSaved().has_value());
+    EXPECT_EQ(files->justSaved()->file, workbook(QStringLiteral("uno.xls")));
+    EXPECT_EQ(files->startFile(), workbook(QStringLiteral("uno.xls"))) << "Imprimir starts on it";
+
+    const QString chosen = dir.filePath(QStringLiteral("otra carpeta"));
+    ASSERT_TRUE(files->folders().setRequests(chosen).ok());
+    EXPECT_EQ(reference::IniFile(settingsPath())
+                  .readString(reference::kFoldersSection, reference::kKeySolicitudes, QString()),
+              chosen);
+    start();
+    clerk.saveStarts.clear();
+    clerk.packageAnswers.push_back(0);
+    clerk.saveNames.push_back(workbook(QStringLiteral("dos.xls")));
+    // Saved under its own name, as the clerk typed it, whatever was proposed.
+    ASSERT_EQ(files->save(requestOf({QStringLiteral("K7654321")}), {kOrganismo}, hooks),
+              desk::RequestFiles::SaveOutcome::Saved);
+    EXPECT_EQ(clerk.saveStarts,
+              QStringList{chosen + QStringLiteral("/2026/Paquete 2 - DIRECCIÓN PROVINCIAL DE CULTURA.xls")});
+
+    // An opened request: its package and file, then its own file proposed again.
+    request::Request stored = requestOf({QStringLiteral("M7654321")});
+    stored.packageNumber = 7;
+    const QString file = workbook(QStringLiteral("Paquete 7 - Archivo.xls"));
+    ASSERT_TRUE(
+        workbook::saveRequest(stored, QStringLiteral("05 / 03 / 2025"), file, workbook::protectionPassword())
+            .ok());
+    clerk.openNames.push_back(file);
+    ASSERT_TRUE(files->open(request::Request(), {}));
+    EXPECT_EQ(clerk.openStarts.last(), workbook(QStringLiteral("dos.xls"))) << "the folder used last";
+    EXPECT_EQ(files->heading(), QStringLiteral("Paquete 7 de 2025 – Paquete 7 - Archivo.xls"));
+    EXPECT_EQ(files->status(), QStringLiteral("Paquete 7 de 2025 – ") + QDir::toNativeSeparators(file));
+    EXPECT_FALSE(files->justSaved().has_value());
+    EXPECT_TRUE(clerk.errors.isEmpty()) << clerk.errors.join('|').toStdString();
+}
+
+// A year's folder that cannot be made is named, and the name is proposed in the folder used last,
+// where the clerk saves it.
+TEST_F(RequestFilesTest, AYearFolderThatCannotBeMadeIsToldAndTheSaveGoesOn)
+{
+    // A file where the folder of requests should be.
+    const QString blocked = dir.filePath(QStringLiteral("bloqueada"));
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(files->folders().setRequests(blocked).ok());
+    files->folders().used(dir.filePath(QStringLiteral("solicitudes")));
+
+    ASSERT_EQ(save(requestOf({QStringLiteral("K1234567")}), QStringLiteral("uno.xls")),
+              desk::RequestFiles::SaveOutcome::Saved);
+    ASSERT_EQ(clerk.errors.size(), 1);
+    EXPECT_TRUE(clerk.errors[0].startsWith(
+        QStringLiteral("No se pudo crear la carpeta %1.\n").arg(QDir::toNativeSeparators(blocked + "/2026"))))
+        << clerk.errors[0].toStdString();
+    EXPECT_EQ(clerk.saveStarts,
+              QStringList{workbook(QStringLiteral("Paquete 1 - DIRECCIÓN PROVINCIAL DE CULTURA.xls"))});
+    EXPECT_EQ(numberIn(workbook(QStringLiteral("uno.xls"))), 1);
+}
+
+// "Nueva solicitud" asks as "Abrir" does: "Cancelar", or a save that does not end in a workbook,
+// keep the request and the file it was opened from; "No" empties the form and forgets the file, so
+// that "Salvar" proposes a new number and name.
+TEST_F(RequestFilesTest, NuevaSolicitudAsksAboutChangesAndForgetsTheFileOpened)
+{
+    request::Request stored = requestOf({QStringLiteral("M7654321")});
+    stored.packageNumber = 7;
+    const QString file = workbook(QStringLiteral("abierta.xls"));
+    ASSERT_TRUE(
+        workbook::saveRequest(stored, QStringLiteral("05 / 03 / 2026"), file, workbook::protectionPassword())
+            .ok());
+    using Answer = desk::Questions::Answer;
+    const struct {
+        Answer answer;
+        bool started;
+    } cases[] = {{Answer::Cancel, false}, {Answer::Yes, false}, {Answer::No, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        clerk.clear();
+        clerk.openNames.push_back(file);
+        request::Request shown;
+        desk::RequestFiles::OpenHooks open;
+        open.show = [&](const request::Request& read) { return shown = read; };
+        ASSERT_TRUE(files->open(request::Request(), open));
+        shown.persons.front().Nombre = QStringLiteral("Ana María");
+        EXPECT_TRUE(files->unsaved(shown));
+
+        clerk.yesNoCancel.push_back(c.answer);
+        int saves = 0;
+        int emptied = 0;
+        request::Request empty;
+        empty.organisation = kOrganismo;
+        EXPECT_EQ(files->newRequest(
+                      shown,
+                      [&] {
+                          ++saves;
+                          return false;
+                      },
+                      [&] {
+                          ++emptied;
+                          return empty;
+                      }),
+                  c.started);
+        EXPECT_EQ(clerk.questions, QStringList{kGuardarCambios});
+        EXPECT_EQ(saves, c.answer == Answer::Yes ? 1 : 0);
+        EXPECT_EQ(emptied, c.started ? 1 : 0);
+        if (!c.started) {
+            EXPECT_EQ(files->openedFile(), registry::registeredPath(file));
+            EXPECT_EQ(files->heading(), QStringLiteral("Paquete 7 de 2026 – abierta.xls"));
+            continue;
+        }
+        EXPECT_TRUE(files->openedFile().isEmpty());
+        EXPECT_EQ(files->openedNumber(), 0);
+        EXPECT_EQ(files->settled(), empty);
+        EXPECT_FALSE(files->unsaved(empty));
+        EXPECT_EQ(files->heading(), QStringLiteral("Solicitud nueva"));
+        EXPECT_EQ(files->status(), QStringLiteral("Solicitud nueva"));
+        // Saved now, it is a new package: the next number, a new name.
+        clerk.saveStarts.clear();
+        ASSERT_EQ(save(requestOf({QStringLiteral("K1234567")}), QStringLiteral("nueva.xls")),
+                  desk::RequestFiles::SaveOutcome::Saved);
+        EXPECT_EQ(clerk.proposedNumbers.last(), 1);
+        EXPECT_TRUE(clerk.saveStarts.value(0).endsWith(
+            QStringLiteral("/2026/Paquete 1 - DIRECCIÓN PROVINCIAL DE CULTURA.xls")))
+            << clerk.saveStarts.value(0).toStdString();
+    }
+}
+
+// The folder used last is written to the settings at close, when it changed, and is where the next
+// start's dialogs begin.
+TEST_F(RequestFilesTest, TheFolderUsedLastIsKeptForTheNextStart)
+{
+    EXPECT_TRUE(files->startFile().isEmpty())
+        << "the folder of requests, not made yet: the dialog's own start";
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("Solicitudes"))));
+    EXPECT_EQ(files->startFile(), dir.filePath(QStringLiteral("Solicitudes")))
+        << "the folder of requests first";
+    const QByteArray before = reference::readWholeFile(settingsPath()).value;
+    files->setLastFile(workbook(QStringLiteral("impresa.xls")));
+    EXPECT_EQ(files->startFile(), workbook(QStringLiteral("impresa.xls")));
+    EXPECT_EQ(reference::readWholeFile(settingsPath()).value, before) << "nothing written before close";
+    ASSERT_TRUE(files->folders().keep().ok());
+    EXPECT_TRUE(reference::readWholeFile(settingsPath()).value.startsWith(before)) << "the numbers untouched";
+    start();
+    EXPECT_EQ(files->startFile(), dir.filePath(QStringLiteral("solicitudes")));
+    const QByteArray kept = reference::readWholeFile(settingsPath()).value;
+    ASSERT_TRUE(files->folders().keep().ok());
+    EXPECT_EQ(reference::readWholeFile(settingsPath()).value, kept) << "no write when nothing changed";
 }

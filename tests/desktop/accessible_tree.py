@@ -51,7 +51,9 @@ def fail(message):
 
 
 def main_window(timeout=30):
-    return named_window("Ostrevia Quendar", timeout, "the main window is not on the accessibility bus")
+    # Titled with what it holds, then the program's name: "Solicitud nueva – Ostrevia Quendar".
+    return named_window(" – Ostrevia Quendar", timeout, "the main window is not on the accessibility bus",
+                        suffix=True)
 
 
 def controls(node):
@@ -317,14 +319,14 @@ def grid_size():
     print(w, h, extents(column[0])[2])
 
 
-def named_window(title, timeout=15, missing=None):
+def named_window(title, timeout=15, missing=None, suffix=False):
     end = time.time() + timeout
     while time.time() < end:
         for app in pyatspi.Registry.getDesktop(0):
             if app is None or app.name != "ostrevia-quendar":
                 continue
             for window in app:
-                if window is not None and window.name == title:
+                if window is not None and (window.name.endswith(title) if suffix else window.name == title):
                     return window
         time.sleep(0.3)
     fail(missing or "no window titled %r" % title)

@@ -52,7 +52,7 @@ workdir="$prefix/share/ostrevia-quendar/catalogs"
 pid=$!
 xs_track "$pid"
 # setpriv and env exec the program, so the window belongs to the same process id.
-win="$(xs_wait_window '^Ostrevia Quendar$' "$pid")"
+win="$(xs_wait_window "$XS_MAIN_TITLE" "$pid")"
 xs_activate "$win"
 sleep 0.5
 

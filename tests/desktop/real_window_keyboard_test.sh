@@ -19,9 +19,10 @@ saved="$XS_TMP/out/teclado.xls"
 rw_start_program
 
 tab() { xs_key "${@:-Tab}"; }
-# Number of windows titled with the program's name: the main window, and a message box on it.
+# Number of windows titled with the program's name: the main window ("… – Ostrevia Quendar"), and
+# a message box on it.
 named_windows() {
-  xdotool search --all --onlyvisible --pid "$pid" --name '^Ostrevia Quendar$' 2>/dev/null | wc -l
+  xdotool search --all --onlyvisible --pid "$pid" --name '(^| – )Ostrevia Quendar$' 2>/dev/null | wc -l
 }
 wait_named_windows() {
   local want="$1" n

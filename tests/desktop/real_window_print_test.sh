@@ -19,7 +19,7 @@ rw_start_program
   xs_fail "menu bar does not show its $XS_MENU_ENTRIES entries"
 # "Imprimir" (third menu entry), then the request in the open dialog.
 xs_menu_click "$win" 3
-file_dialog="$(xs_wait_window '^(Open|Abrir)$' "$pid" 15)"
+file_dialog="$(xs_wait_window '^Imprimir una solicitud$' "$pid" 15)"
 xs_activate "$file_dialog"
 sleep 0.5
 xs_key ctrl+a

@@ -13,10 +13,11 @@ saved="$XS_TMP/out/solicitud.xls"
 
 rw_start_program
 
-# The client area X reports is the menu bar on top of the 832 x 586 form.
+# The client area X reports is the menu bar on top of the 832 x 586 form, and the status line below
+# it, of the form's colour.
 read -r width height <<<"$(xs_size "$win")"
 [ "$width" -eq 832 ] || xs_fail "window width $width, expected 832"
-menu=$((height - 586))
+menu=$((height - 586 - XS_STATUS_HEIGHT))
 [ "$menu" -ge 12 ] && [ "$menu" -le 48 ] ||
   xs_fail "window height $height: a menu bar of $menu px above a 586 px form is not plausible"
 [ "$(xs_menu_centres "$win" | wc -l)" -eq "$XS_MENU_ENTRIES" ] ||
@@ -95,6 +96,11 @@ xs_key Return
 xs_wait_file "$saved" 30
 xs_wait_no_window '^Guardar como$' "$pid" 15
 sleep 1
+# The form emptied for the next request says so in the title; the year's folder of the folder of
+# requests was made for the name proposed.
+title="$(xdotool getwindowname "$win")"
+[ "$title" = "Solicitud nueva – Ostrevia Quendar" ] || xs_fail "title after Salvar: '$title'"
+[ -d "$XS_TMP/documents/Solicitudes/$(date +%Y)" ] || xs_fail "no folder of requests for the year"
 
 "$xls" dump "$saved" >"$XS_TMP/dump.txt" || xs_fail "ostrevia-xls cannot read the saved file"
 cp "$XS_TMP/dump.txt" "$artifacts/real-window-dump.txt"

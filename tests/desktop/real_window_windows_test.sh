@@ -50,7 +50,7 @@ other_named_window() {
 
 # --- Printing: Ctrl+P in the main window, the request typed in the open dialog.
 xs_key ctrl+p
-file_dialog="$(xs_wait_window '^(Open|Abrir)$' "$pid" 15)"
+file_dialog="$(xs_wait_window '^Imprimir una solicitud$' "$pid" 15)"
 expect_active "$file_dialog" "the open dialog"
 xs_key ctrl+a
 xs_type "$request"

@@ -33,6 +33,7 @@ template <class Base> class Scripted : public Base
     std::deque<std::optional<int>> packageAnswers;
     QList<int> proposedNumbers;
     QStringList openStarts; // the start file of each open dialog
+    QStringList openTitles; // the title of each open dialog (empty: "Abrir")
     QStringList saveStarts; // the start file of each save dialog
 
     ~Scripted() override { expectAllAnswersUsed(); }
@@ -55,10 +56,12 @@ template <class Base> class Scripted : public Base
         return pop(yesNoCancel, Answer::Cancel, text);
     }
     void showError(const QString& text) override { errors << text; }
-    QString openFileName(const QString& filter, const QString& startFile = QString()) override
+    QString openFileName(const QString& filter, const QString& startFile = QString(),
+                         const QString& title = QString()) override
     {
         filters << filter;
         openStarts << startFile;
+        openTitles << title;
         return pop(openNames, QString(), QStringLiteral("file to open (%1)").arg(filter));
     }
     QString saveFileName(const QString& filter, const QString& startFile = QString()) override

@@ -66,9 +66,15 @@ void printSheet(QPagedPaintDevice& device, const workbook::Worksheet& sheet, Pro
 
 QString printRequest(Prompts& prompts, const QString& dialogFilter, const QString& startFile)
 {
-    QString fileName = prompts.openFileName(dialogFilter, startFile);
+    const QString fileName =
+        prompts.openFileName(dialogFilter, startFile, QStringLiteral("Imprimir una solicitud"));
     if (fileName.isEmpty())
         return QString();
+    return printFile(prompts, fileName);
+}
+
+QString printFile(Prompts& prompts, const QString& fileName)
+{
     // The page needs the formats, which the request itself does not hold.
     const workbook::RequestWorkbook reading =
         workbook::readRequestWorkbook(fileName, workbook::protectionPassword());

@@ -15,10 +15,13 @@ struct RequestRefusal;
 namespace printing
 {
 
-// Runs the command: the open dialog (with `dialogFilter`, starting at `startFile`), the check,
-// the preview. Returns the file previewed; the empty text when the dialog was cancelled or the
-// file is not a request, which the clerk has been told.
+// Runs the command: the open dialog titled "Imprimir una solicitud" (with `dialogFilter`,
+// starting at `startFile`, a file or a folder), the check, the preview. Returns the file previewed;
+// the empty text when the dialog was cancelled or the file is not a request, which the clerk has
+// been told.
 QString printRequest(Prompts& prompts, const QString& dialogFilter, const QString& startFile);
+// The same for a file already chosen (the request just saved): the check and the preview.
+QString printFile(Prompts& prompts, const QString& fileName);
 
 // Draws the page of the request on `sheet` (every remark line inside the form) on `device`: a
 // printer, the preview, or a printer writing a PDF file.

@@ -303,12 +303,17 @@ class PdfNameProposer : public QObject
     QString m_pdfFile;
 };
 
-// Opens a file dialog in the folder of `file`, with that file chosen; anywhere for the empty text.
+// Opens a file dialog in the folder of `file`, with that file chosen; in `file` itself when it is a
+// folder; anywhere for the empty text.
 void startAt(QFileDialog& dialog, const QString& file)
 {
     if (file.isEmpty())
         return;
     const QFileInfo info(file);
+    if (info.isDir()) {
+        dialog.setDirectory(info.absoluteFilePath());
+        return;
+    }
     dialog.setDirectory(info.absolutePath());
     dialog.selectFile(info.fileName());
 }
@@ -392,13 +397,15 @@ void QtPrompts::showError(const QString& text)
     box.exec();
 }
 
-QString QtPrompts::openFileName(const QString& filter, const QString& startFile)
+QString QtPrompts::openFileName(const QString& filter, const QString& startFile, const QString& title)
 {
     const PromptOwner owner(m_parent);
     QFileDialog dialog(owner.window());
     setUpFileDialog(dialog, QStringLiteral("OpenDialog1"), QFileDialog::AcceptOpen, QFileDialog::ExistingFile,
                     {shownFilter(filter)});
     dialog.setOption(QFileDialog::ReadOnly, false);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
     startAt(dialog, startFile);
     return chosenFile(dialog);
 }

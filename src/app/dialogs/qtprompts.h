@@ -25,7 +25,8 @@ class QtPrompts : public Prompts
     bool askYesNoDefaultNo(const QString& text) override;
     Answer askYesNoCancel(const QString& text) override;
     void showError(const QString& text) override;
-    QString openFileName(const QString& filter, const QString& startFile = QString()) override;
+    QString openFileName(const QString& filter, const QString& startFile = QString(),
+                         const QString& title = QString()) override;
     QString saveFileName(const QString& filter, const QString& startFile = QString()) override;
     QString saveCsvFileName(const QString& proposedFile) override;
     QString listFileName(const QString& startFile) override;

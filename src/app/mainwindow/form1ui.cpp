@@ -30,6 +30,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStatusBar>
 
 namespace
 {
@@ -79,6 +80,7 @@ void Form1Ui::setupUi(QMainWindow* window)
     toolkit::keepModifiedKeysFromTyping();
     createWidgets(window);
     createMenus(window);
+    createStatusLine(window);
 }
 
 void Form1Ui::createWidgets(QMainWindow* window)
@@ -253,6 +255,9 @@ void Form1Ui::createMenus(QMainWindow* window)
     Ayuda1->setShortcutContext(Qt::WindowShortcut);
     Sobre1 = Documentacin1->addAction(QStringLiteral("A&cerca de....."));
     Sobre1->setObjectName(QStringLiteral("Sobre1"));
+    CarpetaSolicitudes1 = Documentacin1->addAction(QStringLiteral("Carpeta de &solicitudes…"));
+    CarpetaSolicitudes1->setObjectName(QStringLiteral("CarpetaSolicitudes1"));
+    CarpetaSolicitudes1->setToolTip(QStringLiteral("Elegir la carpeta donde se guardan las solicitudes"));
     createRegisterMenu(window);
 
     toolkit::returnFocusOnEscape(window->menuBar());
@@ -289,6 +294,30 @@ void Form1Ui::createRegisterMenu(QMainWindow* window)
     IncorporarCarpeta1->setObjectName(QStringLiteral("IncorporarCarpeta1"));
 }
 
+void Form1Ui::createStatusLine(QMainWindow* window)
+{
+    QStatusBar* line = window->statusBar();
+    line->setObjectName(QStringLiteral("StatusBar1"));
+    line->setSizeGripEnabled(false);
+    Estado1 = new QLabel(line);
+    Estado1->setObjectName(QStringLiteral("Estado1"));
+    Estado1->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    line->addWidget(Estado1, 1);
+    // Prints the request just saved; Ctrl+P opens "Imprimir" on it too. Out of the Tab chain, which
+    // goes round the form.
+    ImprimirGuardada1 = new QPushButton(QStringLiteral("Imprimir"), line);
+    ImprimirGuardada1->setObjectName(QStringLiteral("ImprimirGuardada1"));
+    ImprimirGuardada1->setFocusPolicy(Qt::NoFocus);
+    ImprimirGuardada1->setToolTip(QStringLiteral("Imprimir la solicitud guardada (Ctrl+P)"));
+    ImprimirGuardada1->setFixedHeight(kStatusLineHeight - 4);
+    ImprimirGuardada1->hide();
+    line->addPermanentWidget(ImprimirGuardada1);
+    // Of one height whether the button shows or not, and of the form's colour below it.
+    line->setFixedHeight(kStatusLineHeight);
+    line->setAutoFillBackground(true);
+    line->setPalette(m_central->palette());
+}
+
 void Form1Ui::createImportCommands(QMainWindow* window)
 {
     // "Im&portar personas…": P is no other entry's letter nor a button's. It comes last, so that
@@ -298,6 +327,15 @@ void Form1Ui::createImportCommands(QMainWindow* window)
     ImportarPersonas1->setToolTip(
         QStringLiteral("Agregar personas desde una lista (.csv, .txt, .xlsx, .ods, .xls)"));
     window->menuBar()->addAction(ImportarPersonas1);
+
+    // "&Nueva solicitud": N is no other entry's letter nor a button's. After the others, so that
+    // they keep their places.
+    NuevaSolicitud1 = window->menuBar()->addAction(QStringLiteral("&Nueva solicitud"));
+    NuevaSolicitud1->setObjectName(QStringLiteral("NuevaSolicitud1"));
+    NuevaSolicitud1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    NuevaSolicitud1->setShortcutContext(Qt::WindowShortcut);
+    NuevaSolicitud1->setToolTip(QStringLiteral("Nueva solicitud (%1)")
+                                    .arg(NuevaSolicitud1->shortcut().toString(QKeySequence::NativeText)));
 
     // Ctrl+V pastes persons while the grid has the focus; elsewhere it pastes into the editor.
     PegarPersonas1 = new QAction(QStringLiteral("Pegar personas"), window);

@@ -30,6 +30,8 @@ class StringGrid;
 struct Form1Ui {
     // The grid's "Tipos de documentos" column: its width in use at the design size.
     static constexpr int kDocumentsColumnWidth = 215;
+    // The status line below the form.
+    static constexpr int kStatusLineHeight = 24;
 
     // Builds the form on `window`: its controls at their design places in a client area that
     // scrolls on a smaller screen, what a screen reader calls them, the Tab order, the menu bar
@@ -81,6 +83,11 @@ struct Form1Ui {
     QAction* PaquetesAnio1 = nullptr;
     QAction* IncorporarCarpeta1 = nullptr;
     QAction* ImportarPersonas1 = nullptr;
+    QAction* NuevaSolicitud1 = nullptr;
+    QAction* CarpetaSolicitudes1 = nullptr;
+    // The status line: what the window holds, and after a save its file with "Imprimir".
+    QLabel* Estado1 = nullptr;
+    QPushButton* ImprimirGuardada1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* Eliminar1 = nullptr;
     QAction* PegarPersonas1 = nullptr;
@@ -98,4 +105,5 @@ struct Form1Ui {
     void createRegisterMenu(QMainWindow* window);
     void createImportCommands(QMainWindow* window);
     void createUndo(QMainWindow* window);
+    void createStatusLine(QMainWindow* window);
 };

@@ -16,6 +16,7 @@
 #include "reference/catalog.h"
 #include "reference/filelock.h"
 #include "reference/packagenumbers.h"
+#include "reference/requestfolders.h"
 #include "register/requestregister.h"
 #include "workbook/render/requestpage.h"
 
@@ -24,6 +25,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
@@ -36,8 +39,8 @@ const QString TForm1::kMsgVaciarSolicitud =
 
 QSize TForm1::sizeHint() const
 {
-    // The form at its design size below the menu bar.
-    return ClientArea::kDesignSize + QSize(0, menuBar()->sizeHint().height());
+    // The form at its design size between the menu bar and the status line.
+    return ClientArea::kDesignSize + QSize(0, menuBar()->sizeHint().height() + kStatusLineHeight);
 }
 
 TForm1::TForm1(Prompts& prompts, WindowEnvironment environment, QWidget* parent)
@@ -59,6 +62,7 @@ TForm1::TForm1(Prompts& prompts, WindowEnvironment environment, QWidget* parent)
     setUpRegister();
     new ScreenFit(this);
     settleRequest();
+    showHeading();
     ComboBox3->setFocus();
 }
 
@@ -113,6 +117,12 @@ void TForm1::connectSignals()
     connect(Sobre1, &QAction::triggered, this, on(&TForm1::Sobre1Click));
     connect(ImportarPersonas1, &QAction::triggered, this, on(&TForm1::ImportarPersonas1Click));
     connect(PegarPersonas1, &QAction::triggered, this, on(&TForm1::PegarPersonas1Click));
+    connect(NuevaSolicitud1, &QAction::triggered, this, changing(&TForm1::NuevaSolicitud1Click));
+    connect(CarpetaSolicitudes1, &QAction::triggered, this, on(&TForm1::CarpetaSolicitudes1Click));
+    connect(ImprimirGuardada1, &QPushButton::clicked, this, on(&TForm1::ImprimirGuardada1Click));
+    // The "*" of the title follows the two names as they are typed.
+    for (QLineEdit* name : {static_cast<QLineEdit*>(LabeledEdit6), static_cast<QLineEdit*>(LabeledEdit7)})
+        connect(name, &QLineEdit::textEdited, this, [this] { showHeading(); });
     connect(StringGrid1, &toolkit::StringGrid::selectCell, this,
             [this](int column, int row) { guarded([=, this] { StringGrid1SelectCell(column, row); }); });
     connect(StringGrid1, &QWidget::customContextMenuRequested, this,
@@ -145,7 +155,10 @@ void TForm1::FormCreate()
         [today = m_environment.today] { return QDateTime(today(), QTime::currentTime()); }};
     m_keeper = std::make_unique<desk::RegisterKeeper>(
         m_prompts, clock, m_settingsDir, m_environment.keepsRegister, m_environment.registerWaitMs);
-    m_files = std::make_unique<desk::RequestFiles>(m_prompts, clock, *m_keeper, settingsPath());
+    const QString documents =
+        m_environment.documentsDir.isEmpty() ? m_settingsDir : m_environment.documentsDir;
+    m_files = std::make_unique<desk::RequestFiles>(m_prompts, clock, *m_keeper, settingsPath(),
+                                                   QDir(documents).filePath(QStringLiteral("Solicitudes")));
     StringGrid1->setColumnWidth(request::kDocumentosColumn, kDocumentsColumnWidth);
     LLenarComboBox();
     LLenarComboDocumentos();
@@ -195,6 +208,9 @@ QString TForm1::settingsPath() const
 
 void TForm1::FormClose()
 {
+    // The folder used last is a convenience: a file that cannot take it costs only the memory of
+    // the next start, and the numbers' write below says what is wrong with the file.
+    (void)m_files->folders().keep();
     if (const reference::Result<> saved = m_files->numbers().saveAtClose(); !saved.ok())
         throw std::runtime_error(saved.message().toStdString());
 }

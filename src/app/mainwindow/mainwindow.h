@@ -48,6 +48,9 @@ struct WindowEnvironment {
     std::function<bool(const QUrl&)> openUrl;
     // The user's configuration folder, for the settings when the executable's folder is read-only.
     QString configDir;
+    // The user's documents folder, which holds the folder of requests ("Solicitudes") until the
+    // clerk chooses another; empty: the settings folder.
+    QString documentsDir;
     // Whether the window keeps the register of saved requests beside its settings.
     bool keepsRegister = true;
     // How long a write waits for another copy that holds the register, in ms; 0 for the register's
@@ -115,6 +118,9 @@ class TForm1 : public QMainWindow, private Form1Ui
     void Sobre1Click();
     void ImportarPersonas1Click();
     void PegarPersonas1Click();
+    void NuevaSolicitud1Click();
+    void CarpetaSolicitudes1Click();
+    void ImprimirGuardada1Click();
 
     // Task methods.
     void LLenarComboBox();
@@ -126,6 +132,11 @@ class TForm1 : public QMainWindow, private Form1Ui
     // Puts `request` on screen in place of the one there: the organisation, the study box, the two
     // names and each person into the table (a repeated identifier refused, at most 30 persons).
     void setRequest(const request::Request& request);
+
+    // The title and the status line say what the window holds: the package and file of a request
+    // opened, "Solicitud nueva" otherwise, "*" while it holds unsaved changes; after a save, its
+    // file, number and time, with "Imprimir".
+    void showHeading();
 
     // "Salvar" as a step of its own: true when the request was saved (the form is emptied then).
     bool saveRequest();

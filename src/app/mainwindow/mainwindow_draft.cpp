@@ -35,6 +35,7 @@ void TForm1::keepDraft()
     if (m_draftTimer)
         m_draftTimer->stop();
     m_draft.keep(request(), m_files->settled());
+    showHeading();
 }
 
 void TForm1::offerDraft()
@@ -43,4 +44,5 @@ void TForm1::offerDraft()
         setRequest(recovered);
         return request();
     });
+    showHeading();
 }

@@ -8,6 +8,7 @@
 #include "app/widgets/stringgrid.h"
 #include "desk/registerkeeper.h"
 #include "desk/requestfiles.h"
+#include "reference/requestfolders.h"
 #include "register/registerrows.h"
 
 void TForm1::setUpRegister()
@@ -23,6 +24,10 @@ void TForm1::setUpRegister()
     m_registerCommands->setBeforeReading([this] { guarded([this] { m_keeper->catchUp(); }); });
     m_registerCommands->setToday(m_environment.today);
     m_registerCommands->setSizesFile(settingsPath());
+    // "Incorporar carpeta…" starts in the folder used last, as "Abrir" does, and a folder
+    // incorporated is the folder used last.
+    m_registerCommands->setFolderMemory([this] { return m_files->folders().last(); },
+                                        [this](const QString& folder) { m_files->folders().used(folder); });
     // A request opened from "Buscar persona": the person found is the row selected, and in view.
     connect(m_registerCommands, &RegisterCommands::personOpened, this, [this](const request::TDatos& found) {
         if (const int row = registry::rowOfPerson(Solicitud->TablaDatos(), found); row >= 0) {

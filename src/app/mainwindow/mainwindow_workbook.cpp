@@ -10,9 +10,12 @@
 #include "app/widgets/stringgrid.h"
 #include "desk/requestfiles.h"
 #include "reference/catalog.h"
+#include "reference/packagenumbers.h"
+#include "reference/requestfolders.h"
 #include "request/documentlist.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -93,9 +96,48 @@ void TForm1::Abrir1Click()
 
 void TForm1::Imprimir1Click()
 {
-    const QString printed = printing::printRequest(m_prompts, desk::openDialogFilter(), m_files->lastFile());
+    // After a save the dialog starts on the file just saved: Enter prints it.
+    const QString printed = printing::printRequest(m_prompts, desk::openDialogFilter(), m_files->startFile());
     if (!printed.isEmpty())
         m_files->setLastFile(printed);
+}
+
+void TForm1::ImprimirGuardada1Click()
+{
+    if (const auto& saved = m_files->justSaved())
+        printing::printFile(m_prompts, saved->file);
+}
+
+void TForm1::NuevaSolicitud1Click()
+{
+    m_files->newRequest(
+        request(), [this] { return saveRequest(); },
+        [this] {
+            // The form empty, the organisation chosen last kept.
+            request::Request empty;
+            empty.organisation = m_files->numbers().organisation();
+            setRequest(empty);
+            Limpiar();
+            return request();
+        });
+}
+
+void TForm1::CarpetaSolicitudes1Click()
+{
+    reference::RequestFolders& folders = m_files->folders();
+    const QString folder = m_prompts.folderName(folders.requests());
+    if (folder.isEmpty())
+        return;
+    if (const reference::Result<> set = folders.setRequests(folder); !set.ok())
+        m_prompts.showError(set.message());
+}
+
+void TForm1::showHeading()
+{
+    setWindowTitle(m_files->heading() + QStringLiteral("[*] – Ostrevia Quendar"));
+    setWindowModified(m_files->unsaved(request()));
+    Estado1->setText(m_files->status());
+    ImprimirGuardada1->setVisible(m_files->justSaved().has_value());
 }
 
 request::Request TForm1::request() const

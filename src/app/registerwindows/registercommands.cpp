@@ -33,6 +33,13 @@ RegisterCommands::RegisterCommands(registry::RequestRegister& reg, Prompts& prom
 {
 }
 
+void RegisterCommands::setFolderMemory(std::function<QString()> start,
+                                       std::function<void(const QString&)> used)
+{
+    m_startFolder = std::move(start);
+    m_folderUsed = std::move(used);
+}
+
 bool RegisterCommands::registerReady()
 {
     if (m_register.isOpen())
@@ -109,10 +116,12 @@ void RegisterCommands::importFolder()
 {
     if (!registerReady())
         return;
-    const QString folder = m_prompts.folderName(m_lastFolder);
+    const QString folder = m_prompts.folderName(m_startFolder ? m_startFolder() : m_lastFolder);
     if (folder.isEmpty())
         return;
     m_lastFolder = folder;
+    if (m_folderUsed)
+        m_folderUsed(folder);
     const registry::ImportSummary summary = registerimport::importWithProgress(m_register, folder, m_window);
     if (m_summary)
         m_summary->close();

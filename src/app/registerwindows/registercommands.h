@@ -45,6 +45,10 @@ class RegisterCommands : public QObject
     // The settings file that keeps the windows' sizes from one run to the next; until set they
     // are kept while the program runs.
     void setSizesFile(const QString& settingsPath);
+    // Where "Incorporar carpeta…" starts, and what it does with the folder chosen: the folder used
+    // last, which the main window keeps for every file dialog of a request. Until set, the home
+    // folder, then the folder incorporated last.
+    void setFolderMemory(std::function<QString()> start, std::function<void(const QString&)> used);
 
   signals:
     // "Buscar persona" opened the request of a person found: `person` as registered, so that the
@@ -71,6 +75,8 @@ class RegisterCommands : public QObject
     QWidget* m_window;
     QString m_lastFolder;
     QString m_sizesFile;
+    std::function<QString()> m_startFolder;
+    std::function<void(const QString&)> m_folderUsed;
     QPointer<PersonSearchWindow> m_search;
     QPointer<PackagesWindow> m_packages;
     QPointer<ImportSummaryDialog> m_summary;
