@@ -192,4 +192,25 @@ class RequestRegister
 // A register kept in one SQLite file, not open yet.
 std::unique_ptr<RequestRegister> makeSqliteRegister();
 
+// Where a register kept on a PostgreSQL server is: the host (a name, an address, or the folder of
+// the server's Unix socket), its port, the database, the role and its password. The password is
+// handed to the driver only: no message, log or path() names it.
+struct ServerSettings {
+    QString host;
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password;
+    int connectTimeoutSeconds = 5; // how long opening waits for a server that does not answer
+};
+
+// A register kept on a PostgreSQL server shared by an office, not open yet. Its open() connects
+// with `settings` (the folder it is given means nothing to a server) and brings the schema up to
+// this program's version; path() names the server and database, never the password. A server's
+// register is never deleted or replaced under the program: stillAtPath() is always true,
+// followPath() has nothing to do and the replaced handler is never called. Busy is a lock another
+// clerk holds beyond the busy timeout (or a write that collided with another); Io, a server that
+// cannot be reached or that dropped the connection.
+std::unique_ptr<RequestRegister> makePostgresRegister(const ServerSettings& settings);
+
 } // namespace registry
