@@ -67,6 +67,14 @@ QSqlQuery prepared(const QSqlDatabase& db, const QString& statement)
     return q;
 }
 
+// Runs a statement made by prepared(). The driver prepares on the server, which takes the tables'
+// locks already: a statement that could not be prepared (a lock that did not come in time) is not
+// run, and keeps the error that says why.
+bool execute(QSqlQuery& q)
+{
+    return !q.lastError().isValid() && q.exec();
+}
+
 // One transaction on the register's connection: begun when made, kept by commit(), rolled back
 // when it goes out of scope uncommitted.
 class Transaction
@@ -110,7 +118,7 @@ std::optional<QSqlError> takeLock(const QSqlDatabase& db, qint64 key)
 {
     QSqlQuery q = prepared(db, pgsql::kAdvisoryLock);
     q.bindValue(QStringLiteral(":clave"), key);
-    if (!q.exec())
+    if (!execute(q))
         return q.lastError();
     return std::nullopt;
 }
@@ -171,7 +179,8 @@ PostgresRegister::~PostgresRegister()
 
 bool PostgresRegister::isOpen() const
 {
-    return m_db.isValid() && m_db.isOpen();
+    // Opened and not closed since: a connection the server dropped is made again when next needed.
+    return !m_connection.isEmpty() && m_db.isValid();
 }
 
 void PostgresRegister::close()
@@ -233,21 +242,24 @@ template <class T> Result<T> notOpen()
 
 bool PostgresRegister::reconnected() const
 {
-    if (!m_lost)
+    if (!m_lost && m_db.isOpen())
         return true;
     m_db.close();
     if (!m_db.open())
         return false;
     m_lost = false;
-    return !applyLockTimeout();
+    return !applyConnectionSettings();
 }
 
-std::optional<QSqlError> PostgresRegister::applyLockTimeout() const
+std::optional<QSqlError> PostgresRegister::applyConnectionSettings() const
 {
     QSqlQuery q = prepared(m_db, pgsql::kSetLockTimeout);
     q.bindValue(QStringLiteral(":espera"), QString::number(std::max(1, m_busyTimeoutMs)));
-    if (!q.exec())
+    if (!execute(q))
         return q.lastError();
+    QSqlQuery quiet(m_db);
+    if (!quiet.exec(pgsql::kQuietNotices))
+        return quiet.lastError();
     return std::nullopt;
 }
 
@@ -255,7 +267,7 @@ void PostgresRegister::setBusyTimeout(int ms)
 {
     m_busyTimeoutMs = ms;
     if (isOpen())
-        applyLockTimeout();
+        applyConnectionSettings();
 }
 
 reference::Result<OpenedRegister> PostgresRegister::open(const QString& /*folder*/)
@@ -286,7 +298,7 @@ reference::Result<OpenedRegister> PostgresRegister::open(const QString& /*folder
         close();
         return failed;
     }
-    if (const auto error = applyLockTimeout()) {
+    if (const auto error = applyConnectionSettings()) {
         const reference::Failure failed = failure(what, *error);
         close();
         return failed;
@@ -403,7 +415,7 @@ reference::Result<> PostgresRegister::remove(const QString& file)
                  [this, &file]() -> std::optional<QSqlError> {
                      QSqlQuery q = prepared(m_db, pgsql::kDeleteRequest);
                      q.bindValue(QStringLiteral(":archivo"), registeredPath(file));
-                     if (!q.exec())
+                     if (!execute(q))
                          return q.lastError();
                      return std::nullopt;
                  });
@@ -418,7 +430,7 @@ reference::Result<> PostgresRegister::move(const QString& from, const QString& t
                      q.bindValue(QStringLiteral(":tamano"), stamp.size);
                      q.bindValue(QStringLiteral(":modificado"), stamp.modifiedMs);
                      q.bindValue(QStringLiteral(":archivo"), registeredPath(from));
-                     if (!q.exec())
+                     if (!execute(q))
                          return q.lastError();
                      return std::nullopt;
                  });
@@ -431,7 +443,7 @@ std::optional<QSqlError> PostgresRegister::insert(const Entry& entry)
     {
         QSqlQuery q = prepared(m_db, pgsql::kDeleteRequest);
         q.bindValue(QStringLiteral(":archivo"), path);
-        if (!q.exec())
+        if (!execute(q))
             return q.lastError();
     }
     qlonglong id = 0;
@@ -454,7 +466,7 @@ std::optional<QSqlError> PostgresRegister::insert(const Entry& entry)
         for (const request::TDatos& d : request.persons)
             documents += d.CantDoc;
         q.bindValue(QStringLiteral(":documentos"), documents);
-        if (!q.exec() || !q.next())
+        if (!execute(q) || !q.next())
             return q.lastError();
         id = q.value(0).toLongLong();
     }
@@ -468,7 +480,7 @@ std::optional<QSqlError> PostgresRegister::insert(const Entry& entry)
         for (;;) {
             q.bindValue(QStringLiteral(":desde"), firstId);
             q.bindValue(QStringLiteral(":hasta"), firstId + kWindow);
-            if (!q.exec() || !q.next())
+            if (!execute(q) || !q.next())
                 return q.lastError();
             if (q.value(0).isNull())
                 break;
@@ -498,7 +510,7 @@ std::optional<QSqlError> PostgresRegister::insert(const Entry& entry)
         q.bindValue(QStringLiteral(":clave"), identifierKey(d.Identificador));
         q.bindValue(QStringLiteral(":busqueda"),
                     namesSearchText(d.Nombre, d.PrimerApellido, d.SegundoApellido));
-        if (!q.exec())
+        if (!execute(q))
             return q.lastError();
     }
     return std::nullopt;
@@ -550,7 +562,7 @@ Result<std::vector<PersonHit>> PostgresRegister::search(const QString& text, int
         }
     }
     q.bindValue(QStringLiteral(":limite"), limit);
-    if (!q.exec())
+    if (!execute(q))
         return queryFailed<Hits>(q.lastError());
     Result<Hits> result;
     while (q.next()) {
@@ -578,7 +590,7 @@ Result<std::vector<PackageRow>> PostgresRegister::packagesOfYear(int year) const
         return queryFailed<Rows>(m_db.lastError());
     QSqlQuery q = prepared(m_db, pgsql::kPackagesOfYear);
     q.bindValue(QStringLiteral(":anio"), year);
-    if (!q.exec())
+    if (!execute(q))
         return queryFailed<Rows>(q.lastError());
     Result<Rows> result;
     while (q.next()) {
@@ -615,7 +627,7 @@ Result<std::optional<EarlierSending>> PostgresRegister::personSentBefore(const Q
     q.bindValue(QStringLiteral(":factura"), reference::kNumeroFactura);
     q.bindValue(QStringLiteral(":desde"), timeKey(since));
     q.bindValue(QStringLiteral(":excepto"), textValue(registeredPath(exceptFile)));
-    if (!q.exec())
+    if (!execute(q))
         return queryFailed<Found>(q.lastError());
     Result<Found> result;
     if (q.next()) {
@@ -639,7 +651,7 @@ Result<std::optional<PackageUse>> PostgresRegister::packageUsed(int year, int nu
     q.bindValue(QStringLiteral(":anio"), year);
     q.bindValue(QStringLiteral(":paquete"), number);
     q.bindValue(QStringLiteral(":excepto"), textValue(registeredPath(exceptFile)));
-    if (!q.exec())
+    if (!execute(q))
         return queryFailed<Found>(q.lastError());
     Result<Found> result;
     if (q.next())
@@ -658,7 +670,7 @@ Result<std::vector<int>> PostgresRegister::packageNumbersOfYear(int year) const
         return queryFailed<Numbers>(m_db.lastError());
     QSqlQuery q = prepared(m_db, pgsql::kPackageNumbersOfYear);
     q.bindValue(QStringLiteral(":anio"), year);
-    if (!q.exec())
+    if (!execute(q))
         return queryFailed<Numbers>(q.lastError());
     Result<Numbers> result;
     while (q.next())
@@ -678,7 +690,7 @@ Result<QStringList> PostgresRegister::filesOfPackage(int year, int number, const
     q.bindValue(QStringLiteral(":anio"), year);
     q.bindValue(QStringLiteral(":paquete"), number);
     q.bindValue(QStringLiteral(":excepto"), textValue(registeredPath(exceptFile)));
-    if (!q.exec())
+    if (!execute(q))
         return queryFailed<QStringList>(q.lastError());
     Result<QStringList> result;
     while (q.next())
@@ -697,7 +709,7 @@ Result<std::optional<FileStamp>> PostgresRegister::stampOf(const QString& file) 
         return queryFailed<Found>(m_db.lastError());
     QSqlQuery q = prepared(m_db, pgsql::kStampOf);
     q.bindValue(QStringLiteral(":archivo"), registeredPath(file));
-    if (!q.exec())
+    if (!execute(q))
         return queryFailed<Found>(q.lastError());
     Result<Found> result;
     if (q.next())
@@ -716,7 +728,7 @@ Result<std::optional<RegisteredRequest>> PostgresRegister::requestOf(const QStri
         return queryFailed<Found>(m_db.lastError());
     QSqlQuery q = prepared(m_db, pgsql::kRequestOf);
     q.bindValue(QStringLiteral(":archivo"), registeredPath(file));
-    if (!q.exec())
+    if (!execute(q))
         return queryFailed<Found>(q.lastError());
     if (!q.next())
         return q.lastError().isValid() ? queryFailed<Found>(q.lastError()) : Result<Found>{};
@@ -734,7 +746,7 @@ Result<std::optional<RegisteredRequest>> PostgresRegister::requestOf(const QStri
     q.finish();
     QSqlQuery persons = prepared(m_db, pgsql::kPersonsOfRequest);
     persons.bindValue(QStringLiteral(":solicitud"), id);
-    if (!persons.exec())
+    if (!execute(persons))
         return queryFailed<Found>(persons.lastError());
     while (persons.next())
         found.request.persons.push_back(personAt(persons, 0));

@@ -69,7 +69,8 @@ class PostgresRegister final : public RequestRegister
     // Runs `body` in one transaction; a failure says `what` and why.
     reference::Result<> write(const QString& what, const std::function<std::optional<QSqlError>()>& body);
     std::optional<QSqlError> insert(const Entry& entry);
-    std::optional<QSqlError> applyLockTimeout() const;
+    // The busy timeout, and the server's notices kept out of the program's output.
+    std::optional<QSqlError> applyConnectionSettings() const;
     // The schema brought up to this program's version, in one transaction per step; why not.
     std::optional<reference::Failure> migrate();
     // A failure for the clerk: `what`, and why in Spanish, the password never in it.

@@ -18,6 +18,9 @@ inline const QString kAdvisoryLock = QStringLiteral("SELECT pg_advisory_xact_loc
 // How long a statement waits for a lock another clerk holds (ms, as text), for this connection.
 inline const QString kSetLockTimeout = QStringLiteral("SELECT set_config('lock_timeout', :espera, false)");
 
+// The server's notices ("… already exists, skipping") are no concern of the clerk's.
+inline const QString kQuietNotices = QStringLiteral("SET client_min_messages = warning");
+
 inline const QString kHasSchema = QStringLiteral("SELECT to_regclass('registro_esquema') IS NOT NULL");
 inline const QString kSchemaVersion = QStringLiteral("SELECT MAX(version) FROM registro_esquema");
 

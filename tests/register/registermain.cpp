@@ -1,4 +1,6 @@
 // The register's tests run inside a QCoreApplication, as the program's libraries do.
+#include "support/postgresserver.h"
+
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
@@ -6,5 +8,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // The PostgreSQL server of the server engine's tests, stopped and removed after the last test.
+    ::testing::AddGlobalTestEnvironment(new pgtest::PostgresEnvironment);
     return RUN_ALL_TESTS();
 }
