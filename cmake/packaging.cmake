@@ -1,4 +1,5 @@
-# Installation (program, companion tool, manual, sample catalogs, desktop entry, icon), the copy
+# Installation (program, companion tool, manual, sample catalogs, the register's server schema,
+# desktop entry, icon), the copy
 # of the manual beside the built program, and the Debian package made by CPack.
 include(GNUInstallDirs)
 
@@ -35,6 +36,11 @@ endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/manual/ DESTINATION ${OSTREVIA_SHARE_DIR}/manual)
 install(FILES ${CMAKE_SOURCE_DIR}/data/TiposDocs.txt ${CMAKE_SOURCE_DIR}/data/TiposOrgs.txt
         DESTINATION ${OSTREVIA_CATALOG_DIR})
+
+# The register's schema for a PostgreSQL server, for an administrator who makes it by hand
+# because the clerks' role may not create tables (the program names the file then).
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/src/register/schema/postgresql/ DESTINATION ${OSTREVIA_SHARE_DIR}/postgresql
+        FILES_MATCHING PATTERN "*.sql")
 
 # The desktop entry names the installed paths, so it is written at install time for the prefix
 # in use (cmake --install --prefix, or the package's /usr).
