@@ -399,7 +399,7 @@ reference::Result<> PostgresRegister::recordAll(const std::vector<Entry>& entrie
 {
     return write(QStringLiteral("No se pudo anotar la solicitud en el registro"),
                  [this, &entries]() -> std::optional<QSqlError> {
-                     if (const auto error = takeLock(m_db, pgsql::kRecordLock))
+                     if (std::optional<QSqlError> error = takeLock(m_db, pgsql::kRecordLock))
                          return error;
                      for (const Entry& entry : entries) {
                          if (std::optional<QSqlError> error = insert(entry))

@@ -239,6 +239,7 @@ TEST_F(PostgresRegisterTest, TwoClerksRecordingAtOnceInTheSameSecondKeepEveryEnt
         }
         for (int n = 1; n <= kEach; ++n) {
             std::vector<request::TDatos> persons;
+            persons.reserve(5);
             for (int k = 0; k < 5; ++k)
                 persons.push_back(person(name, "Pérez", "", QStringLiteral("%1%2-%3").arg(name).arg(n).arg(k),
                                          reference::kOtroPasaporte));
