@@ -2,7 +2,8 @@
 // year and package number, the date and time of the save, the workbook's full path, the
 // organisation, the study flag, the two names and every person with all its fields. It lives in
 // one SQLite file, `Registro.sqlite`, in a folder the caller chooses (the settings' folder), and
-// is shared by every copy of the program started there: a copy that finds it busy waits.
+// is shared by every copy of the program started there: a copy that finds it busy waits. Or it
+// lives on a PostgreSQL server, shared by the clerks of an office (makePostgresRegister).
 //
 // The register's engine (SQLite, or a server) stays behind this interface.
 //
@@ -10,7 +11,8 @@
 // fail gives a reference::Result whose message says why in Spanish (so that the window can tell the
 // clerk that a request was saved but not registered) and whose kind says what for a caller that
 // branches: Busy (another copy or program holds the register), Newer (a register of a later
-// version of the program), Io (the file cannot be read or written), Other.
+// version of the program), Io (the file cannot be read or written, the server cannot be reached),
+// Other.
 #pragma once
 
 #include "reference/result.h"

@@ -70,6 +70,12 @@ QString PostgresServer::start()
     m_dir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("pg-XXXXXX")));
     if (!m_dir->isValid())
         return fail(QStringLiteral("No temporary folder for the server: %1").arg(m_dir->errorString()));
+    // A Unix socket's path holds at most 107 bytes.
+    if (QFile::encodeName(m_dir->path()).size() + 16 > 107)
+        return fail(
+            QStringLiteral("The temporary folder %1 is too long a path for the server's socket: set TMPDIR "
+                           "to a shorter one.")
+                .arg(m_dir->path()));
     // initdb refuses the superuser: the cluster then belongs to Debian's `postgres` user.
     m_asPostgresUser = geteuid() == 0;
     if (m_asPostgresUser) {
