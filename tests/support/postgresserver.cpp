@@ -199,15 +199,4 @@ PostgresServer& server()
     return instance;
 }
 
-void PostgresEnvironment::SetUp()
-{
-    // Started by the first test that needs it: a test program run for SQLite's cases alone never
-    // makes a cluster.
-}
-
-void PostgresEnvironment::TearDown()
-{
-    server().stop();
-}
-
 } // namespace pgtest

@@ -1,6 +1,6 @@
 // A throwaway PostgreSQL server for the tests of the register's server engine: a cluster made with
 // Debian's initdb in a temporary folder, listening only on a Unix socket there, with fsync off,
-// stopped and removed at the end. One server per test program (PostgresEnvironment), a fresh
+// stopped and removed at the end. One server per test program (server()), a fresh
 // database per test, copied from a prepared one that holds pg_trgm.
 //
 // The server binaries missing make the tests fail with a message naming the packages: they are
@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace pgtest
@@ -36,6 +35,13 @@ class PostgresServer
     // Stops the server (fast: open connections are closed) and removes its folder.
     void stop();
     bool running() const { return m_running; }
+    // Leaves the server running and its folder in place when the program ends, for a look with psql.
+    void keep()
+    {
+        if (m_dir)
+            m_dir->setAutoRemove(false);
+        m_running = false;
+    }
 
     // The folder of the server's socket.
     QString socketFolder() const { return m_dir ? m_dir->path() : QString(); }
@@ -62,14 +68,9 @@ class PostgresServer
     QString m_startError;
 };
 
-// The test program's one server, started before the first test and stopped after the last.
+// The test program's one server, started by the first test that needs it (a program run for
+// SQLite's cases alone never makes a cluster) and stopped by the test program's end (registermain's
+// test environment, or the benchmark's main).
 PostgresServer& server();
-
-class PostgresEnvironment : public ::testing::Environment
-{
-  public:
-    void SetUp() override;
-    void TearDown() override;
-};
 
 } // namespace pgtest
