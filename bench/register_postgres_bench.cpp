@@ -48,8 +48,8 @@ struct ServerRegister {
             std::vector<registry::RequestRegister::Entry> entries;
             entries.reserve(kChunk);
             for (int n = first; n < first + kChunk; ++n) {
-                const QDateTime when =
-                    QDateTime(QDate(2016 + n / 1000, 1, 1), QTime(9, 0)).addSecs(n % 1000 * 30000);
+                const QDateTime when = QDateTime(QDate(2016 + n / 1000, 1, 1), QTime(9, 0))
+                                           .addSecs(static_cast<qint64>(n % 1000) * 30000);
                 entries.push_back({syntheticRequest(n),
                                    dir.filePath(QStringLiteral("p%1.xls").arg(n)),
                                    when,
@@ -61,7 +61,7 @@ struct ServerRegister {
                 std::abort();
             }
         }
-        buildSeconds = timer.elapsed() / 1000.0;
+        buildSeconds = static_cast<double>(timer.elapsed()) / 1000.0;
         // The planner's statistics, as the server's autovacuum would have them after a while.
         if (const QString error = pgtest::server().execute(database, QStringLiteral("ANALYZE"));
             !error.isEmpty()) {
