@@ -316,6 +316,7 @@ std::optional<reference::Failure> PostgresRegister::migrate()
 {
     const QString what = QStringLiteral("No se pudo abrir el registro %1").arg(m_path);
     const std::vector<PostgresSchemaStep> steps = postgresSchemaSteps();
+    int applied = 0; // the version the last step applied here ended at
     for (;;) {
         Transaction transaction(m_db);
         if (transaction.beginError())
@@ -336,6 +337,11 @@ std::optional<reference::Failure> PostgresRegister::migrate()
                 version = q.value(0).toInt();
             }
         }
+        // A step that did not write its version would be applied again and again.
+        if (version < applied)
+            return reference::failure(
+                FailureKind::Other,
+                QStringLiteral("%1: el paso %2 del esquema no anotó su versión.").arg(what).arg(applied));
         if (version > kSchemaVersion)
             return reference::failure(
                 FailureKind::Newer,
@@ -370,6 +376,7 @@ std::optional<reference::Failure> PostgresRegister::migrate()
         q.finish();
         if (const auto error = transaction.commit())
             return failure(what, *error);
+        applied = step->version;
     }
 }
 
