@@ -142,12 +142,12 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // OSTREVIA_BENCH_KEEP=1 leaves the server running, for a look with psql (its socket's folder
-    // is printed; stop it with pg_ctl -D <folder>/datos stop).
-    if (qEnvironmentVariableIntValue("OSTREVIA_BENCH_KEEP") == 1) {
-        std::fprintf(stderr, "server: %s (port %d)\n", qPrintable(pgtest::server().socketFolder()),
-                     pgtest::PostgresServer::kPort);
-        pgtest::server().keep();
+    // OSTREVIA_BENCH_KEEP=1 keeps the server until Enter is pressed, for a look with psql.
+    if (qEnvironmentVariableIntValue("OSTREVIA_BENCH_KEEP") == 1 && pgtest::server().running()) {
+        std::fprintf(stderr, "server: psql -h %s -p %d -U %s (Enter stops it)\n",
+                     qPrintable(pgtest::server().socketFolder()), pgtest::PostgresServer::kPort,
+                     qPrintable(pgtest::PostgresServer::kSuperuser));
+        std::getchar();
     }
     pgtest::server().stop();
     return 0;

@@ -1,12 +1,17 @@
 // The throwaway PostgreSQL server of the register's tests.
 #include "support/postgresserver.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+
+#include <csignal>
+#include <sys/prctl.h>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -105,19 +110,40 @@ QString PostgresServer::start()
     if (!conf.open(QIODevice::Append) || conf.write(settings.toUtf8()) < 0)
         return fail(QStringLiteral("Cannot write the test server's postgresql.conf"));
     conf.close();
-    if (QString error =
-            run(QStringLiteral("pg_ctl"),
-                {QStringLiteral("-D"), data, QStringLiteral("-l"),
-                 QDir(m_dir->path()).filePath(QStringLiteral("servidor.log")), QStringLiteral("-w"),
-                 QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("start")},
-                kStartTimeoutMs);
-        !error.isEmpty()) {
-        QFile log(QDir(m_dir->path()).filePath(QStringLiteral("servidor.log")));
-        if (log.open(QIODevice::ReadOnly))
-            error += QString::fromLocal8Bit(log.readAll());
-        return fail(error);
+    // The server is this program's child, told to stop fast (SIGINT) when the program ends however
+    // it ends: a test program that crashes or is killed leaves no server running.
+    const QString log = QDir(m_dir->path()).filePath(QStringLiteral("servidor.log"));
+    m_server = std::make_unique<QProcess>();
+    m_server->setStandardOutputFile(log);
+    m_server->setStandardErrorFile(log, QIODevice::Append);
+    if (m_asPostgresUser) {
+        m_server->start(QStringLiteral("setpriv"),
+                        {QStringLiteral("--reuid=postgres"), QStringLiteral("--regid=postgres"),
+                         QStringLiteral("--init-groups"), QStringLiteral("--pdeathsig=INT"),
+                         binary(QStringLiteral("postgres")), QStringLiteral("-D"), data});
+    } else {
+        m_server->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGINT); });
+        m_server->start(binary(QStringLiteral("postgres")), {QStringLiteral("-D"), data});
     }
+    const auto serverLog = [&log]() {
+        QFile text(log);
+        return text.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(text.readAll()) : QString();
+    };
+    if (!m_server->waitForStarted(kStartTimeoutMs))
+        return fail(QStringLiteral("The test server did not start: %1").arg(m_server->errorString()));
     m_running = true;
+    // Ready once it answers.
+    QDeadlineTimer deadline(kStartTimeoutMs);
+    for (QString error = execute(QStringLiteral("postgres"), QStringLiteral("SELECT 1")); !error.isEmpty();
+         error = execute(QStringLiteral("postgres"), QStringLiteral("SELECT 1"))) {
+        if (m_server->state() != QProcess::Running || deadline.hasExpired()) {
+            const QString why =
+                QStringLiteral("The test server did not answer: %1\n%2").arg(error, serverLog());
+            stop();
+            return fail(why);
+        }
+        QThread::msleep(50);
+    }
     // The database every test's own is copied from.
     if (const QString error = execute(QStringLiteral("postgres"),
                                       QStringLiteral("CREATE DATABASE %1").arg(QLatin1String(kTemplate)));
@@ -132,12 +158,18 @@ QString PostgresServer::start()
 void PostgresServer::stop()
 {
     if (m_running && m_dir) {
-        run(QStringLiteral("pg_ctl"),
-            {QStringLiteral("-D"), QDir(m_dir->path()).filePath(QStringLiteral("datos")),
-             QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")},
-            kStartTimeoutMs);
+        const QString failed =
+            run(QStringLiteral("pg_ctl"),
+                {QStringLiteral("-D"), QDir(m_dir->path()).filePath(QStringLiteral("datos")),
+                 QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")},
+                kStartTimeoutMs);
+        if (m_server && (!failed.isEmpty() || !m_server->waitForFinished(kStartTimeoutMs))) {
+            m_server->kill();
+            m_server->waitForFinished();
+        }
     }
     m_running = false;
+    m_server.reset();
     m_dir.reset();
 }
 

@@ -5,7 +5,8 @@
 //
 // The server binaries missing make the tests fail with a message naming the packages: they are
 // never skipped. initdb refuses to run as the superuser: then the server runs as the system user
-// `postgres` (Debian's server package makes it), through runuser.
+// `postgres` (Debian's server package makes it), through runuser and setpriv. The server is the
+// test program's child and stops with it, also when the program crashes or is killed.
 #pragma once
 
 #include "register/requestregister.h"
@@ -35,13 +36,6 @@ class PostgresServer
     // Stops the server (fast: open connections are closed) and removes its folder.
     void stop();
     bool running() const { return m_running; }
-    // Leaves the server running and its folder in place when the program ends, for a look with psql.
-    void keep()
-    {
-        if (m_dir)
-            m_dir->setAutoRemove(false);
-        m_running = false;
-    }
 
     // The folder of the server's socket.
     QString socketFolder() const { return m_dir ? m_dir->path() : QString(); }
@@ -62,6 +56,7 @@ class PostgresServer
     QString run(const QString& binary, const QStringList& arguments, int timeoutMs) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QProcess> m_server; // the postmaster, this program's child
     bool m_running = false;
     bool m_asPostgresUser = false;
     int m_databases = 0;
