@@ -2,9 +2,9 @@
 // (300,000 persons). Recording a request (commit included), searching by identifier and by part
 // of a name, the look-ups behind the two warnings, and "Incorporar carpeta…" over 1,000 saved
 // workbooks with the files in the cache. The register's size on disk is reported as a counter.
-#include "reference/identifiertypes.h"
 #include "register/folderimport.h"
 #include "register/requestregister.h"
+#include "syntheticrequests.h"
 #include "workbook/protectionpassword.h"
 #include "workbook/requestcodec.h"
 
@@ -22,58 +22,10 @@
 namespace
 {
 
-constexpr int kRequests = 10000;
-constexpr int kPersons = 30;
-
-const QStringList kNames = {"María",  "José",   "Juan Carlos", "Ana",    "Luis",   "Yanet",   "Rosa",
-                            "Pedro",  "Yusimí", "Ernesto",     "Dayana", "Raúl",   "Carmen",  "Alejandro",
-                            "Odalys", "Félix",  "Lázaro",      "Niurka", "Osmany", "Marlene", "Reinaldo"};
-const QStringList kSurnames = {"Pérez",   "González",   "Rodríguez", "Fernández",  "López",      "Martínez",
-                               "Sánchez", "Díaz",       "Hernández", "García",     "Álvarez",    "Núñez",
-                               "Ramírez", "Torres",     "Castillo",  "Villalobos", "Echevarría", "Quintana",
-                               "Cabrera", "Morales",    "Rivero",    "Acosta",     "Betancourt", "Zamora",
-                               "Valdés",  "Companioni", "Llanes",    "Ortega",     "Suárez",     "Iglesias"};
-const QStringList kOrganisations = {"DIRECCIÓN PROVINCIAL DE CULTURA", "MINISTERIO DE EDUCACIÓN SUPERIOR",
-                                    "INSTITUTO SUPERIOR DE CERÁMICA ARTÍSTICA DEL VALLE",
-                                    "UNIVERSIDAD DE CIENCIAS MÉDICAS"};
-
-// The person k of the whole register: identity cards mostly, one in ten a Cuban passport.
-request::TDatos syntheticPerson(int k)
-{
-    request::TDatos d;
-    d.Numero = QString::number(1 + k % 5000);
-    d.Nombre = kNames[k % kNames.size()];
-    d.PrimerApellido = kSurnames[(k / 7) % kSurnames.size()];
-    d.SegundoApellido = kSurnames[(k / 3 + 11) % kSurnames.size()];
-    if (k % 10 == 3) {
-        d.Identificador =
-            QStringLiteral("%1%2").arg(QChar(u'A' + k % 3)).arg(k % 1000000, 6, 10, QLatin1Char('0'));
-        d.TipoIdentif = reference::kPasaporteCubano;
-    } else {
-        d.Identificador = QStringLiteral("%1").arg(50010100000LL + k * 37LL, 11, 10, QLatin1Char('0'));
-        d.TipoIdentif = reference::kCarneIdentidad;
-    }
-    d.Documentos = {QStringLiteral("2NACIM"), QStringLiteral("1ANTPEN")};
-    if (k % 4 == 0)
-        d.Documentos << QStringLiteral("1TITUNI");
-    d.CantDoc = d.Documentos.size() + 1;
-    d.Observaciones = k % 9 == 0 ? QStringLiteral("Trae el original y dos copias") : QString();
-    d.Comparece = k % 2 == 0;
-    return d;
-}
-
-request::Request syntheticRequest(int n)
-{
-    request::Request r;
-    r.organisation = kOrganisations[n % kOrganisations.size()];
-    r.requester = QStringLiteral("Marta Elena Quintana Ruiz");
-    r.processor = QStringLiteral("Rolando Fuentes Abreu");
-    r.packageNumber = 1 + n % 1000;
-    r.packageYear = 2016 + n / 1000;
-    for (int k = 0; k < kPersons; ++k)
-        r.persons.push_back(syntheticPerson(n * kPersons + k));
-    return r;
-}
+using benchdata::kPersons;
+using benchdata::kRequests;
+using benchdata::syntheticPerson;
+using benchdata::syntheticRequest;
 
 // The register of 10,000 requests, built once per run in a few large transactions.
 struct SyntheticRegister {

@@ -1,4 +1,5 @@
-# Installation (program, companion tool, manual, sample catalogs, desktop entry, icon), the copy
+# Installation (program, companion tool, manual, sample catalogs, the register's server schema,
+# desktop entry, icon), the copy
 # of the manual beside the built program, and the Debian package made by CPack.
 include(GNUInstallDirs)
 
@@ -36,6 +37,11 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/manual/ DESTINATION ${OSTREVIA_SHARE_
 install(FILES ${CMAKE_SOURCE_DIR}/data/TiposDocs.txt ${CMAKE_SOURCE_DIR}/data/TiposOrgs.txt
         DESTINATION ${OSTREVIA_CATALOG_DIR})
 
+# The register's schema for a PostgreSQL server, for an administrator who makes it by hand
+# because the clerks' role may not create tables (the program names the file then).
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/src/register/schema/postgresql/ DESTINATION ${OSTREVIA_SHARE_DIR}/postgresql
+        FILES_MATCHING PATTERN "*.sql")
+
 # The desktop entry names the installed paths, so it is written at install time for the prefix
 # in use (cmake --install --prefix, or the package's /usr).
 install(CODE "
@@ -70,6 +76,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Ostrevia Quendar <ostrevia-quendar@example.
 set(CPACK_DEBIAN_PACKAGE_SECTION office)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt loads its database drivers as plug-ins, which dpkg-shlibdeps does not see: the register's
+# SQLite file and its PostgreSQL server.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql")
 # "Ayuda" opens the manual through the desktop's opener; the printed form's Arial is drawn
 # with the metric-compatible Liberation Sans.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-liberation2")

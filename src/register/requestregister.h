@@ -2,7 +2,8 @@
 // year and package number, the date and time of the save, the workbook's full path, the
 // organisation, the study flag, the two names and every person with all its fields. It lives in
 // one SQLite file, `Registro.sqlite`, in a folder the caller chooses (the settings' folder), and
-// is shared by every copy of the program started there: a copy that finds it busy waits.
+// is shared by every copy of the program started there: a copy that finds it busy waits. Or it
+// lives on a PostgreSQL server, shared by the clerks of an office (makePostgresRegister).
 //
 // The register's engine (SQLite, or a server) stays behind this interface.
 //
@@ -10,7 +11,8 @@
 // fail gives a reference::Result whose message says why in Spanish (so that the window can tell the
 // clerk that a request was saved but not registered) and whose kind says what for a caller that
 // branches: Busy (another copy or program holds the register), Newer (a register of a later
-// version of the program), Io (the file cannot be read or written), Other.
+// version of the program), Io (the file cannot be read or written, the server cannot be reached),
+// Other.
 #pragma once
 
 #include "reference/result.h"
@@ -191,5 +193,26 @@ class RequestRegister
 
 // A register kept in one SQLite file, not open yet.
 std::unique_ptr<RequestRegister> makeSqliteRegister();
+
+// Where a register kept on a PostgreSQL server is: the host (a name, an address, or the folder of
+// the server's Unix socket), its port, the database, the role and its password. The password is
+// handed to the driver only: no message, log or path() names it.
+struct ServerSettings {
+    QString host;
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password;
+    int connectTimeoutSeconds = 5; // how long opening waits for a server that does not answer
+};
+
+// A register kept on a PostgreSQL server shared by an office, not open yet. Its open() connects
+// with `settings` (the folder it is given means nothing to a server) and brings the schema up to
+// this program's version; path() names the server and database, never the password. A server's
+// register is never deleted or replaced under the program: stillAtPath() is always true,
+// followPath() has nothing to do and the replaced handler is never called. Busy is a lock another
+// clerk holds beyond the busy timeout (or a write that collided with another); Io, a server that
+// cannot be reached or that dropped the connection.
+std::unique_ptr<RequestRegister> makePostgresRegister(const ServerSettings& settings);
 
 } // namespace registry

@@ -6,6 +6,7 @@
 #include "register/sqlitedialect.h"
 #include "register/sqliteschema.h"
 #include "register/sqlitestatements.h"
+#include "register/storedvalues.h"
 #include "register/writetransaction.h"
 
 #include <QDir>
@@ -28,6 +29,13 @@ namespace registry
 {
 
 using reference::Result;
+using stored::documentsText;
+using stored::kIdsPerSave;
+using stored::likePattern;
+using stored::personAt;
+using stored::textValue;
+using stored::timeFromKey;
+using stored::timeKey;
 
 namespace
 {
@@ -35,75 +43,9 @@ namespace
 // How long a copy waits for another that is opening the same register.
 constexpr int kOpenLockWaitMs = 15000;
 
-// A person's id: the millisecond of the save times 64, plus 63 less the person's place in the
-// request, so that ids descending give the newest save first and each request in its order (why,
-// in schema/sqlite/1.sql).
-constexpr qint64 kIdsPerSave = 64;
-static_assert(request::kMaxPersons < kIdsPerSave);
-
 // The schema version whose step computes the persons' keys again, as searchForm makes them now,
 // before its statements run.
 constexpr int kRekeyVersion = 3;
-
-// A save time as stored: milliseconds since the epoch, UTC.
-qint64 timeKey(const QDateTime& when)
-{
-    return when.toMSecsSinceEpoch();
-}
-
-// The stored save time, in local time.
-QDateTime timeFromKey(const QVariant& key)
-{
-    return QDateTime::fromMSecsSinceEpoch(key.toLongLong());
-}
-
-QString documentsText(const QStringList& documents)
-{
-    return QString::fromUtf8(
-        QJsonDocument(QJsonArray::fromStringList(documents)).toJson(QJsonDocument::Compact));
-}
-
-QStringList documentsFromText(const QString& text)
-{
-    QStringList documents;
-    for (const auto& value : QJsonDocument::fromJson(text.toUtf8()).array())
-        documents << value.toString();
-    return documents;
-}
-
-// The persons' columns, as every statement that gives persons reads them from column `at` on:
-// p.numero, p.identificador, p.tipo, p.nombre, p.primer_apellido, p.segundo_apellido,
-// p.documentos, p.cant_doc, p.observaciones, p.comparece.
-request::TDatos personAt(const QSqlQuery& q, int at)
-{
-    request::TDatos d;
-    d.Numero = q.value(at).toString();
-    d.Identificador = q.value(at + 1).toString();
-    d.TipoIdentif = q.value(at + 2).toString();
-    d.Nombre = q.value(at + 3).toString();
-    d.PrimerApellido = q.value(at + 4).toString();
-    d.SegundoApellido = q.value(at + 5).toString();
-    d.Documentos = documentsFromText(q.value(at + 6).toString());
-    d.CantDoc = q.value(at + 7).toInt();
-    d.Observaciones = q.value(at + 8).toString();
-    d.Comparece = q.value(at + 9).toInt() != 0;
-    return d;
-}
-
-// A text as a bound value: an empty text is stored as such, never as NULL.
-QVariant textValue(const QString& text)
-{
-    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
-}
-
-QString likePattern(const QString& word)
-{
-    QString escaped = word;
-    escaped.replace(u'\\', QStringLiteral("\\\\"))
-        .replace(u'%', QStringLiteral("\\%"))
-        .replace(u'_', QStringLiteral("\\_"));
-    return u'%' + escaped + u'%';
-}
 
 QString setAsideName(const QString& path)
 {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package of the build tree with CPack in a temporary folder and checks its
 # control fields (name, section, maintainer, shared-library dependencies, both descriptions) and
-# its contents (programs, desktop entry naming /usr, icon, catalogs, manual, nothing else).
+# its contents (programs, desktop entry naming /usr, icon, catalogs, manual, the register's server
+# schema, nothing else).
 # Usage: package_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build="$1"
@@ -43,6 +44,10 @@ depends="$(field Depends)"
 for library in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library (shlibdeps): $depends"
 done
+# Qt loads its database drivers as plug-ins, which shlibdeps does not see.
+for driver in libqt6sql6-sqlite libqt6sql6-psql; do
+  grep -q "$driver" <<<"$depends" || fail "Depends lacks $driver (the register's database drivers): $depends"
+done
 # The program writes and reads its compound files itself: libgsf is for the tests only.
 ! grep -q libgsf <<<"$depends" || fail "Depends names libgsf, which the program must not link: $depends"
 description="$(field Description)"
@@ -54,7 +59,8 @@ for wanted in /usr/bin/ostrevia-quendar /usr/bin/ostrevia-xls \
   /usr/share/applications/ostrevia-quendar.desktop \
   /usr/share/icons/hicolor/scalable/apps/ostrevia-quendar.svg \
   /usr/share/ostrevia-quendar/catalogs/TiposDocs.txt /usr/share/ostrevia-quendar/catalogs/TiposOrgs.txt \
-  /usr/share/ostrevia-quendar/manual/index.html /usr/share/ostrevia-quendar/manual/manual.css; do
+  /usr/share/ostrevia-quendar/manual/index.html /usr/share/ostrevia-quendar/manual/manual.css \
+  /usr/share/ostrevia-quendar/postgresql/004-registro.sql; do
   grep -qx "$wanted" "$tmp/contents" || fail "package lacks $wanted"
 done
 # Nothing outside /usr, nothing from the build or staging folders, no test programs.

@@ -35,12 +35,12 @@ request::Request numbered(request::Request request, int number)
 
 } // namespace
 
-class FolderImportTest : public registertest::RegisterFixture
+class FolderImportTest : public registertest::EngineFixture
 {
   protected:
     void SetUp() override
     {
-        RegisterFixture::SetUp();
+        EngineFixture::SetUp();
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("carpeta/2024/marzo")));
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("carpeta/vacía.xls"))); // a folder, not a file
     }
@@ -70,7 +70,12 @@ class FolderImportTest : public registertest::RegisterFixture
     }
 };
 
-TEST_F(FolderImportTest, RequestsAreAddedOnceAndEverythingElseIsNamed)
+// The same folder gives the same register on both engines.
+INSTANTIATE_TEST_SUITE_P(Engines, FolderImportTest,
+                         ::testing::Values(registertest::Engine::Sqlite, registertest::Engine::Postgres),
+                         registertest::engineName);
+
+TEST_P(FolderImportTest, RequestsAreAddedOnceAndEverythingElseIsNamed)
 {
     save("p1.xls", savedRequest("Ana", "B123456"), 1, QStringLiteral("05 / 03 / 2024"));
     save("2024/marzo/p2.xls", savedRequest("Luis", "85010112345"), 2, QStringLiteral("06-03-2024"));
@@ -147,7 +152,7 @@ TEST_F(FolderImportTest, RequestsAreAddedOnceAndEverythingElseIsNamed)
 
 // Each file refused is named with its own reason, so that a request of another installation is
 // not taken for rubbish.
-TEST_F(FolderImportTest, EveryRefusedFileSaysWhy)
+TEST_P(FolderImportTest, EveryRefusedFileSaysWhy)
 {
     write("vacio.xls", QByteArray());
     write("roto.xls", QByteArray(3000, 'x'));
@@ -197,7 +202,7 @@ TEST_F(FolderImportTest, EveryRefusedFileSaysWhy)
 
 // A backup copy of a folder, or the folder moved: the requests the register holds are not added
 // again, so that no package number shows twice.
-TEST_F(FolderImportTest, ACopyIsKnownAndAMovedRequestTakesItsEntryAlong)
+TEST_P(FolderImportTest, ACopyIsKnownAndAMovedRequestTakesItsEntryAlong)
 {
     save("p1.xls", savedRequest("Ana", "B123456"), 1, QStringLiteral("05 / 03 / 2024"));
     save("p2.xls", savedRequest("Luis", "85010112345"), 2, QStringLiteral("06 / 03 / 2024"));
@@ -240,7 +245,7 @@ TEST_F(FolderImportTest, ACopyIsKnownAndAMovedRequestTakesItsEntryAlong)
     EXPECT_FALSE(ana[0].fileMissing);
 }
 
-TEST_F(FolderImportTest, CancellingKeepsWhatWasAdded)
+TEST_P(FolderImportTest, CancellingKeepsWhatWasAdded)
 {
     for (int n = 1; n <= 5; ++n)
         save(QStringLiteral("p%1.xls").arg(n), savedRequest("Ana", QStringLiteral("B12345%1").arg(n)), n,
@@ -252,7 +257,7 @@ TEST_F(FolderImportTest, CancellingKeepsWhatWasAdded)
     EXPECT_EQ(reg.requestCount().value, 2);
 }
 
-TEST_F(FolderImportTest, AFolderThatDoesNotExistHasNothingToAdd)
+TEST_P(FolderImportTest, AFolderThatDoesNotExistHasNothingToAdd)
 {
     const ImportSummary summary = importFolder(reg, dir.filePath("no-existe"));
     EXPECT_EQ(summary.total, 0);

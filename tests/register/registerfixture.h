@@ -4,6 +4,7 @@
 #include "reference/identifiertypes.h"
 #include "register/sqliteregister.h"
 #include "request/request.h"
+#include "support/postgresserver.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -76,6 +77,80 @@ class RegisterFixture : public ::testing::Test
 
     QTemporaryDir dir;
     registry::SqliteRegister reg;
+};
+
+// The register's engines: an SQLite file in the test's folder, or a fresh database on the test
+// program's PostgreSQL server.
+enum class Engine { Sqlite, Postgres };
+
+inline void PrintTo(Engine engine, std::ostream* out)
+{
+    *out << (engine == Engine::Sqlite ? "Sqlite" : "Postgres");
+}
+
+inline std::string engineName(const ::testing::TestParamInfo<Engine>& info)
+{
+    return ::testing::PrintToString(info.param);
+}
+
+// RegisterFixture's requests and files, on the engine of the test's parameter: `reg` is open in
+// every test, and another() opens the same register again, as another copy of the program (or
+// another clerk's PC) does.
+class EngineFixture : public ::testing::TestWithParam<Engine>
+{
+  protected:
+    EngineFixture() : m_owned(make()), reg(*m_owned) {}
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(m_why.isEmpty()) << m_why.toStdString();
+        const reference::Result<registry::OpenedRegister> opened = reg.open(dir.path());
+        ASSERT_TRUE(opened.ok()) << opened.message().toStdString();
+    }
+
+    std::unique_ptr<registry::RequestRegister> another() const
+    {
+        std::unique_ptr<registry::RequestRegister> other =
+            GetParam() == Engine::Sqlite
+                ? registry::makeSqliteRegister()
+                : registry::makePostgresRegister(pgtest::server().settings(m_database));
+        const reference::Result<registry::OpenedRegister> opened = other->open(dir.path());
+        EXPECT_TRUE(opened.ok()) << opened.message().toStdString();
+        return other;
+    }
+
+    QString file(const QString& name) const { return dir.filePath(name); }
+
+    // As RegisterFixture::record.
+    void record(const QString& name, const request::Request& request, const QDateTime& when)
+    {
+        if (!QFile::exists(file(name))) {
+            QFile made(file(name));
+            ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        }
+        const QString error =
+            reg.record(request, file(name), when, {1000, when.toMSecsSinceEpoch()}).message();
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+
+    QTemporaryDir dir;
+
+  private:
+    std::unique_ptr<registry::RequestRegister> make()
+    {
+        if (GetParam() == Engine::Sqlite)
+            return registry::makeSqliteRegister();
+        m_database = pgtest::server().freshDatabase(&m_why);
+        return registry::makePostgresRegister(pgtest::server().settings(m_database));
+    }
+
+    QString m_why; // why the engine's register could not be made ready
+    QString m_database;
+    std::unique_ptr<registry::RequestRegister> m_owned;
+
+  protected:
+    registry::RequestRegister& reg;
 };
 
 } // namespace registertest

@@ -1,5 +1,6 @@
-// The register on real SQLite files: searching, replacing, the packages of a year, the two
-// warnings' look-ups, a damaged or foreign register file, the schema and a full disk.
+// The register on real SQLite files and on a real PostgreSQL server: searching, replacing, the
+// packages of a year, the two warnings' look-ups (the same cases on both engines); a damaged or
+// foreign register file, the schema and a full disk (SQLite's file alone).
 #include "register/sqlitedialect.h"
 #include "register/sqliteschema.h"
 #include "registerfixture.h"
@@ -98,7 +99,7 @@ QStringList firstVersionStatements(const QString& file)
 
 } // namespace
 
-class RegisterTest : public registertest::RegisterFixture
+class RegisterTest : public registertest::EngineFixture
 {
   protected:
     // Three requests over two years; José Pérez Núñez is sent twice.
@@ -120,7 +121,12 @@ class RegisterTest : public registertest::RegisterFixture
     }
 };
 
-TEST_F(RegisterTest, SearchFindsIdentifiersAndNamePartsWhateverTheAccentsAndCase)
+// Every case of the fixture runs on both engines with the same expected rows.
+INSTANTIATE_TEST_SUITE_P(Engines, RegisterTest,
+                         ::testing::Values(registertest::Engine::Sqlite, registertest::Engine::Postgres),
+                         registertest::engineName);
+
+TEST_P(RegisterTest, SearchFindsIdentifiersAndNamePartsWhateverTheAccentsAndCase)
 {
     recordThree();
     struct Case {
@@ -167,7 +173,7 @@ TEST_F(RegisterTest, SearchFindsIdentifiersAndNamePartsWhateverTheAccentsAndCase
     EXPECT_EQ(personHitCells(hits.front()).size(), personHitColumns().size());
 }
 
-TEST_F(RegisterTest, RecordingAFileAgainReplacesItsEntryWithEveryField)
+TEST_P(RegisterTest, RecordingAFileAgainReplacesItsEntryWithEveryField)
 {
     record("p.xls", requestOf(3, {person("Ana", "Pérez", "", "B123456", reference::kPasaporteCubano)}),
            at(2024, 3, 5));
@@ -199,7 +205,7 @@ TEST_F(RegisterTest, RecordingAFileAgainReplacesItsEntryWithEveryField)
     EXPECT_FALSE(reg.stampOf(file("q.xls")).value);
 }
 
-TEST_F(RegisterTest, TheNamesIndexFollowsEveryReplacementAndAnotherCopysRecords)
+TEST_P(RegisterTest, TheNamesIndexFollowsEveryReplacementAndAnotherCopysRecords)
 {
     record("p.xls", requestOf(3, {person("Ana", "Pérez", "", "B123456", reference::kPasaporteCubano)}),
            at(2024, 3, 5));
@@ -210,12 +216,11 @@ TEST_F(RegisterTest, TheNamesIndexFollowsEveryReplacementAndAnotherCopysRecords)
     record("p.xls", requestOf(3, {person("Elena", "Vidal", "", "B123456", reference::kPasaporteCubano)}),
            at(2024, 3, 7));
     // Another copy of the program, sharing the register, records a request of its own.
-    SqliteRegister other;
-    ASSERT_TRUE(other.open(dir.path()).ok());
+    const std::unique_ptr<RequestRegister> other = another();
     ASSERT_TRUE(
         other
-            .record(requestOf(9, {person("Pérez", "Otero", "", "C654321", reference::kPasaporteCubano)}),
-                    file("q.xls"), at(2024, 3, 8), {})
+            ->record(requestOf(9, {person("Pérez", "Otero", "", "C654321", reference::kPasaporteCubano)}),
+                     file("q.xls"), at(2024, 3, 8), {})
             .ok());
     const std::vector<std::pair<QString, QStringList>> cases = {
         {"perez", {"9:C654321"}}, {"rosa", {}}, {"diaz", {}}, {"elena vidal", {"3:B123456"}},
@@ -223,12 +228,12 @@ TEST_F(RegisterTest, TheNamesIndexFollowsEveryReplacementAndAnotherCopysRecords)
     };
     for (const auto& [text, found] : cases) {
         EXPECT_EQ(identifiers(reg.search(text).value), found) << text.toStdString();
-        EXPECT_EQ(identifiers(other.search(text).value), found) << text.toStdString();
+        EXPECT_EQ(identifiers(other->search(text).value), found) << text.toStdString();
     }
     EXPECT_TRUE(reg.updateSearchIndex().ok());
 }
 
-TEST_F(RegisterTest, PackagesOfAYearCountPersonsAndDocumentsAndCarryTheWarnings)
+TEST_P(RegisterTest, PackagesOfAYearCountPersonsAndDocumentsAndCarryTheWarnings)
 {
     recordThree();
     record("d.xls", requestOf(2, {person("Eva", "Sol", "", "C654321", reference::kPasaporteCubano)}),
@@ -255,7 +260,7 @@ TEST_F(RegisterTest, PackagesOfAYearCountPersonsAndDocumentsAndCarryTheWarnings)
     EXPECT_TRUE(reg.packagesOfYear(2023).value.empty());
 }
 
-TEST_F(RegisterTest, APersonSentBeforeIsFoundByIdentifierWithinTheTimeAsked)
+TEST_P(RegisterTest, APersonSentBeforeIsFoundByIdentifierWithinTheTimeAsked)
 {
     recordThree();
     const QString jose = QStringLiteral("85010112345");
@@ -286,7 +291,7 @@ TEST_F(RegisterTest, APersonSentBeforeIsFoundByIdentifierWithinTheTimeAsked)
     EXPECT_FALSE(reg.personSentBefore(QString(), at(2024, 1, 1)).value);
 }
 
-TEST_F(RegisterTest, APackageNumberUsedInTheYearIsFoundInAnotherFileOnly)
+TEST_P(RegisterTest, APackageNumberUsedInTheYearIsFoundInAnotherFileOnly)
 {
     recordThree();
     auto used = reg.packageUsed(2024, 2);
@@ -300,7 +305,7 @@ TEST_F(RegisterTest, APackageNumberUsedInTheYearIsFoundInAnotherFileOnly)
     EXPECT_EQ(used.value->file, file("c.xls"));
 }
 
-TEST_F(RegisterTest, TheNumbersOfAYearAreEachGivenOnce)
+TEST_P(RegisterTest, TheNumbersOfAYearAreEachGivenOnce)
 {
     recordThree();
     record("d.xls", requestOf(7, {}), at(2024, 8, 1));
@@ -367,7 +372,7 @@ TEST(RegisterFile, AFirstVersionRegisterKeepsItsIndexAndFollowsLaterChanges)
     EXPECT_EQ(identifiers(reg.search(QStringLiteral("luz mar")).value), QStringList{"7:B123456"});
 }
 
-TEST_F(RegisterTest, ApostrophesHyphensAndDotsAreIgnoredLikeAccentsAndCase)
+TEST_P(RegisterTest, ApostrophesHyphensAndDotsAreIgnoredLikeAccentsAndCase)
 {
     record(
         "a.xls",
@@ -454,10 +459,15 @@ TEST(RegisterFile, ASecondVersionRegisterIsRekeyedWithEveryRowKept)
     EXPECT_EQ(reg.requestCount().value, 1);
 }
 
+// The register's files on disk: SQLite's alone.
+class RegisterFileTest : public registertest::RegisterFixture
+{
+};
+
 // The register's files deleted, or a backup restored over it, while the program has it open: the
 // next write goes to the file now at the path, never to the one nobody will see again, and the
 // program is told once each time.
-TEST_F(RegisterTest, ARegisterDeletedOrReplacedWhileOpenIsWrittenAtItsPath)
+TEST_F(RegisterFileTest, ARegisterDeletedOrReplacedWhileOpenIsWrittenAtItsPath)
 {
     QStringList told;
     reg.setReplacedHandler([&told](const QString& message) { told << message; });
@@ -632,7 +642,7 @@ TEST(RegisterFile, AFullDiskCostsTheRecordButNotTheRegister)
     EXPECT_GE(again.requestCount().value, 1);
 }
 
-TEST_F(RegisterTest, NewestSaveComesFirstWhateverTheOrderOfRecording)
+TEST_P(RegisterTest, NewestSaveComesFirstWhateverTheOrderOfRecording)
 {
     // An old workbook added from a folder after newer saves, and two saves in one millisecond.
     const QDateTime same = at(2024, 5, 1);

@@ -1,7 +1,7 @@
 // The SQLite register's schema files and migrator on real files: registers of older versions with
 // local-time texts taken to UTC milliseconds, their rows and search intact; persons deleted with
-// their request by the database itself; and the write transaction that undoes what it does not
-// commit.
+// their request by the database itself; the write transaction that undoes what it does not
+// commit; and, on both engines, the order of saves either side of a change of the clocks.
 #include "register/searchtext.h"
 #include "register/sqliteschema.h"
 #include "register/writetransaction.h"
@@ -291,7 +291,16 @@ TEST(RegisterSchema, AWriteTransactionUndoesWhatItDoesNotCommit)
 // Two saves either side of the hour the clocks go back (New York, 3 November 2024: 01:40 summer
 // time, then 01:10 winter time half an hour later): the later one is the later one, in the warning
 // about a package number used before, in the packages of the year and in a person sent before.
-TEST(RegisterSchema, SavesKeepTheirOrderWhenTheClocksGoBack)
+// On both engines, which keep the time of a save the same way.
+class RegisterClocksTest : public registertest::EngineFixture
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, RegisterClocksTest,
+                         ::testing::Values(registertest::Engine::Sqlite, registertest::Engine::Postgres),
+                         registertest::engineName);
+
+TEST_P(RegisterClocksTest, SavesKeepTheirOrderWhenTheClocksGoBack)
 {
     const LocalZone zone("America/New_York");
     const QDateTime first = QDateTime::fromMSecsSinceEpoch(
@@ -300,9 +309,6 @@ TEST(RegisterSchema, SavesKeepTheirOrderWhenTheClocksGoBack)
     ASSERT_EQ(first.toString("HH:mm"), QStringLiteral("01:40"));
     ASSERT_EQ(second.toString("HH:mm"), QStringLiteral("01:10"));
 
-    QTemporaryDir dir;
-    SqliteRegister reg;
-    ASSERT_TRUE(reg.open(dir.path()).ok());
     const auto sending =
         requestOf(9, {person("Ana", "Paz", "", "B111111", reference::kPasaporteCubano)}, 2024);
     ASSERT_TRUE(reg.record(sending, dir.filePath("a.xls"), first, {}).ok());
