@@ -121,7 +121,7 @@ xs_activate "$win"
 
 # "Imprimir" (Ctrl+P): its file dialog, then the print preview of the workbook chosen.
 xs_key ctrl+p
-walk '^Abrir$' "Nombre de archivo:"
+walk '^Imprimir una solicitud$' "Nombre de archivo:"
 xs_key ctrl+a
 xs_type "$folder/paquete 1.xls"
 xs_key Return
