@@ -74,17 +74,15 @@ void setAll(IniDocument& document, int orden, const QDate& fecha, const QString&
     document.setString(kSection, kKeyOrganismo, organismo);
 }
 
-// How long a write waits for another copy that holds the settings file's lock.
-constexpr int kLockWaitMs = 5000;
-
 // The lock every write of the settings file holds, so that a copy re-reads and writes the file
 // while no other copy does.
 class WriteLock
 {
   public:
-    explicit WriteLock(const IniFile& ini) : m_lock(settingsLockPath(ini.path()))
+    explicit WriteLock(const IniFile& ini, int waitMs = kSettingsLockWaitMs)
+        : m_lock(settingsLockPath(ini.path()))
     {
-        m_locked = m_lock.tryLock(kLockWaitMs);
+        m_locked = m_lock.tryLock(waitMs);
     }
     bool locked() const { return m_locked; }
     QString reason() const { return m_lock.reason(); }
@@ -317,14 +315,19 @@ bool writeSettingsAtClose(IniFile& ini, InstallSettings& settings, PackageCounte
     return writeSharedSettings(ini, settings, counter, today, locale);
 }
 
-bool writeSettingLocked(IniFile& ini, const QString& section, const QString& key, const QString& value)
+bool writeSettingLocked(IniFile& ini, const QString& section, const QString& key, const QString& value,
+                        int lockWaitMs)
 {
-    const WriteLock lock(ini);
+    const WriteLock lock(ini, lockWaitMs);
     if (!lock.locked())
         return ini.failWrite(lock.reason());
     Result<IniContent> reading = ini.read();
     if (!reading.ok())
         return ini.failRead(reading.failed);
+    if (reading.value.missing)
+        return ini.failWrite(QStringLiteral("el archivo no existe"));
+    if (reading.value.document.readString(section, key, QString()) == value)
+        return true;
     reading.value.document.setStringAfter(section, key, value, kSection);
     return ini.writeDocument(reading.value.document);
 }

@@ -117,10 +117,17 @@ NumberCheck checkPackageNumber(const IniFile& ini, int confirmed, InstallSetting
 bool writeSettingsAtClose(IniFile& ini, InstallSettings& settings, PackageCounter& counter,
                           const QDate& today, const QLocale& locale = QLocale::system());
 
+// How long a write of the settings file waits for another copy that holds its lock, in ms.
+inline constexpr int kSettingsLockWaitMs = 5000;
+
 // Writes one key under the lock every write holds, after re-reading the file: every other key,
-// section and comment stays as it was; a missing section goes right after section Instalacion. False when the
-// lock cannot be had or the file cannot be read or written; ini.errorString() and ini.errorReason() say why.
-bool writeSettingLocked(IniFile& ini, const QString& section, const QString& key, const QString& value);
+// section and comment stays as it was; a missing section goes right after section Instalacion; a
+// key that already holds `value` is not written again. A missing file is not made (the start makes
+// it with its own keys; one deleted while the program runs is not brought back). False when the
+// lock cannot be had within `lockWaitMs`, or the file is missing or cannot be read or written;
+// ini.errorString() and ini.errorReason() say why.
+bool writeSettingLocked(IniFile& ini, const QString& section, const QString& key, const QString& value,
+                        int lockWaitMs = kSettingsLockWaitMs);
 
 // The lock every write of the settings file `iniPath` holds.
 QString settingsLockPath(const QString& iniPath);

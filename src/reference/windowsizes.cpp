@@ -1,7 +1,6 @@
 // The list windows' sizes in the settings file: the value's text, the fit to a screen, the write.
 #include "windowsizes.h"
 
-#include "filelock.h"
 #include "settings.h"
 
 #include <QMargins>
@@ -74,19 +73,7 @@ bool writeWindowSize(IniFile& ini, const QString& window, QSize size)
 {
     if (!size.isValid() || size.isEmpty() || window.isEmpty())
         return false;
-    FileLock lock(settingsLockPath(ini.path()));
-    if (!lock.tryLock(kLockWaitMs))
-        return ini.failWrite(lock.reason());
-    Result<IniContent> reading = ini.read();
-    if (!reading.ok())
-        return ini.failRead(reading.failed);
-    if (reading.value.missing)
-        return ini.failWrite(QStringLiteral("el archivo no existe"));
-    const QString text = windowSizeText(size);
-    if (reading.value.document.readString(kWindowsSection, window, QString()) == text)
-        return true;
-    reading.value.document.setString(kWindowsSection, window, text);
-    return ini.writeDocument(reading.value.document);
+    return writeSettingLocked(ini, kWindowsSection, window, windowSizeText(size), kLockWaitMs);
 }
 
 } // namespace reference
