@@ -27,6 +27,10 @@
                                       in the window whose title matches TITLE, the title of each
                                       COLUMN of a table lies wholly within the part of the table the
                                       window shows
+  accessible_tree.py texts            prints the name of every element of the main window, one per
+                                      line (the status line, the grid's cells, the captions)
+  accessible_tree.py focus            prints the caption of the main window's control that has the
+                                      focus
   accessible_tree.py grid             prints the grid's width and height and the width of its
                                       "Tipos de documentos" column
 Exits 1 with a message on standard error when a check fails.
@@ -345,6 +349,22 @@ def matching_window(pattern, timeout=15):
     fail("no window whose title matches %r" % pattern)
 
 
+def print_texts():
+    for name in sorted(n for n in all_names(main_window()) if n):
+        print(name)
+
+
+def print_focus():
+    end = time.time() + 5
+    while time.time() < end:
+        node = focused(main_window())
+        if node is not None:
+            print(caption(node))
+            return
+        time.sleep(0.3)
+    fail("no control of the main window has the focus")
+
+
 def check_window(title, names):
     window = named_window(title)
     found = all_names(window)
@@ -368,6 +388,10 @@ if __name__ == "__main__":
         check_columns(sys.argv[2], sys.argv[3:])
     elif sys.argv[1] == "tabwalk":
         tab_walk(int(sys.argv[2]))
+    elif sys.argv[1] == "texts":
+        print_texts()
+    elif sys.argv[1] == "focus":
+        print_focus()
     elif sys.argv[1] == "grid":
         grid_size()
     else:
