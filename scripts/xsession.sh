@@ -61,11 +61,12 @@ xs_start() {
   export DISPLAY=":$(tr -d '[:space:]' <"$XS_TMP/display")"
   openbox --sm-disable >"$XS_TMP/openbox.log" 2>&1 &
   xs_track $!
-  for ((n = 0; n < 100; n++)); do
+  # A loaded machine (two sessions started at once by ctest -j2) may take several seconds.
+  for ((n = 0; n < 300; n++)); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     sleep 0.1
   done
-  xs_fail "openbox did not start"
+  xs_fail "openbox did not start within 30 s: $(cat "$XS_TMP/openbox.log")"
 }
 
 # Prints the id of the visible window of process PID whose title matches REGEX, waiting up to

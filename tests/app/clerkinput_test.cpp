@@ -46,18 +46,6 @@ class ClerkInputTest : public WindowFixture
         WindowFixture::SetUp();
         showWindow();
     }
-    void showWindow()
-    {
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})
-    {
-        QWidget* target = QApplication::focusWidget();
-        ASSERT_NE(target, nullptr);
-        QTest::keyClick(target, k, modifiers);
-    }
     // The person editors as text, to tell whether anything overwrote them.
     QString editors() const
     {
@@ -99,14 +87,6 @@ class ClerkInputTest : public WindowFixture
     {
         const toolkit::StringGrid* grid = ui.StringGrid1;
         return grid->viewport()->rect().contains(grid->visualRect(grid->model()->index(row, 0)));
-    }
-    QList<int> selectedRows() const
-    {
-        QList<int> rows;
-        for (const QModelIndex& index : ui.StringGrid1->selectionModel()->selectedRows())
-            rows << index.row();
-        std::sort(rows.begin(), rows.end());
-        return rows;
     }
 };
 

@@ -34,16 +34,7 @@ class EntryKeysTest : public WindowFixture
     void SetUp() override
     {
         WindowFixture::SetUp();
-        // Shortcuts and the focus need a shown, active window.
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})
-    {
-        QWidget* target = QApplication::focusWidget();
-        ASSERT_NE(target, nullptr);
-        QTest::keyClick(target, k, modifiers);
+        showWindow();
     }
     void undoKey() { key(Qt::Key_Z, Qt::ControlModifier); }
     void pressAgregar()
@@ -93,14 +84,6 @@ class EntryKeysTest : public WindowFixture
             persons << cell(request::kIdentificadorColumn, r) + QLatin1Char(' ') +
                            cell(request::kPrimerApellidoColumn, r);
         return persons;
-    }
-    QList<int> selectedRows() const
-    {
-        QList<int> rows;
-        for (const QModelIndex& index : ui.StringGrid1->selectionModel()->selectedRows())
-            rows << index.row();
-        std::sort(rows.begin(), rows.end());
-        return rows;
     }
 };
 

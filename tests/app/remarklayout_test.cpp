@@ -55,19 +55,6 @@ void writeRequest(const QString& fileName, int persons, bool olderLayout)
 class RemarkLayoutTest : public WindowFixture
 {
   protected:
-    void showWindow()
-    {
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-    // A key on the control that has the focus, as the clerk presses it.
-    static void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})
-    {
-        QWidget* target = QApplication::focusWidget();
-        ASSERT_NE(target, nullptr);
-        QTest::keyClick(target, k, modifiers);
-    }
     // A button pressed with its Alt letter acts a moment later.
     static bool eventually(const std::function<bool()>& condition)
     {

@@ -29,12 +29,6 @@ class RequestHeadingTest : public WindowFixture
         WindowFixture::SetUp();
         showWindow();
     }
-    void showWindow()
-    {
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
     void activate()
     {
         window->activateWindow();
@@ -45,8 +39,7 @@ class RequestHeadingTest : public WindowFixture
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})
     {
         activate();
-        QWidget* target = QApplication::focusWidget();
-        QTest::keyClick(target, k, modifiers);
+        WindowFixture::key(k, modifiers);
     }
     // The organisation chosen by its first letter, the two names typed and one person added.
     void enterRequest(const QString& identifier)

@@ -7,15 +7,19 @@
 #include "reference/settings.h"
 #include "request/requestmodel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTest>
 #include <QWindow>
+
+#include <algorithm>
 
 QByteArray WindowFixture::defaultDocs()
 {
@@ -221,4 +225,27 @@ QStringList WindowFixture::listItems() const
     for (int i = 0; i < ui.ListBox1->count(); ++i)
         items << ui.ListBox1->item(i)->text();
     return items;
+}
+
+void WindowFixture::showWindow()
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+}
+
+void WindowFixture::key(Qt::Key k, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, k, modifiers);
+}
+
+QList<int> WindowFixture::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : ui.StringGrid1->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }

@@ -60,6 +60,12 @@ class WindowFixture : public ::testing::Test
     void clickRow(int row, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {});
     // A click on `top`, then a shift-click on `bottom`.
     void selectRows(int top, int bottom);
+    // The window shown and active, as shortcuts and the focus need it.
+    void showWindow();
+    // A key pressed on the control that has the focus.
+    static void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {});
+    // The grid's selected rows, in order.
+    QList<int> selectedRows() const;
     QStringList listItems() const;
     // The person of `row` as a click loads it into the editors: folio, relation, "Comparece" (x or
     // -), name, surnames, identifier, its type, the document list (joined by ","), remarks.
