@@ -83,15 +83,18 @@ inline const QString kPackageNumbersOfYear =
 // raised in one statement: to `:siguiente` (the number reserved + 1) unless it is already higher,
 // and only when nobody took the number since this copy read the counter (`:visto`): a number at or
 // above what was seen must still be free; a number below it is one the clerk chose to repeat.
-// No row back: taken meanwhile.
+// No row back: taken meanwhile. The values are typed here: the driver sends them as literals, which
+// the server would otherwise compare as text.
 inline const QString kCounterOfYear =
     QStringLiteral("SELECT siguiente FROM paquete_contador WHERE anio = :anio");
 inline const QString kSetLocalLockTimeout =
     QStringLiteral("SELECT set_config('lock_timeout', :espera, true)");
 inline const QString kRaiseCounter =
-    QStringLiteral("INSERT INTO paquete_contador AS c (anio, siguiente) VALUES (:anio, :siguiente) "
+    QStringLiteral("INSERT INTO paquete_contador AS c (anio, siguiente) "
+                   "VALUES (CAST(:anio AS integer), CAST(:siguiente AS integer)) "
                    "ON CONFLICT (anio) DO UPDATE SET siguiente = GREATEST(c.siguiente, EXCLUDED.siguiente) "
-                   "WHERE c.siguiente <= :numero OR :numero_bajo < :visto "
+                   "WHERE c.siguiente <= CAST(:numero AS integer) OR CAST(:numero_bajo AS integer) < "
+                   "CAST(:visto AS integer) "
                    "RETURNING siguiente");
 inline const QString kInsertReservation = QStringLiteral(
     "INSERT INTO paquete_reserva (anio, numero, usuario, equipo, solicitud, reservado, archivo) "

@@ -191,7 +191,7 @@ std::optional<QSqlError> ServerPackageSequence::reserveOnce(const NumberReservat
         bool open = true;
         ~Rollback()
         {
-            if (open)
+            if (open && db.isOpen())
                 QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         }
     } rollback{m_db};
