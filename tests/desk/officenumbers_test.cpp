@@ -47,6 +47,17 @@ class Clerk : public ScriptedQuestions
 {
   public:
     std::function<void()> whileNumberAsked;
+    std::function<void()> whileYesNoAsked;
+
+    bool askYesNo(const QString& text) override
+    {
+        if (whileYesNoAsked) {
+            const std::function<void()> run = std::move(whileYesNoAsked);
+            whileYesNoAsked = nullptr;
+            run();
+        }
+        return ScriptedQuestions::askYesNo(text);
+    }
 
     std::optional<int> askPackageNumber(int proposed) override
     {
@@ -396,6 +407,45 @@ TEST_F(OfficeNumbersTest, ASessionKilledAtEachStepOfTheReservationNeverRepeatsNo
     const auto numbers = ana->keeper->reg().packageNumbersOfYear(2026);
     ASSERT_TRUE(numbers.ok());
     EXPECT_EQ(numbers.value, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
+// The server stopped as by a crash (-m immediate) while the number is being reserved: the clerk is
+// told, the request stays; once the server is back, "Sí" reconnects and saves under the number the
+// crash never handed out, and the register takes it.
+TEST_F(OfficeNumbersTest, AServerStoppedMidSaveAndStartedAgainSavesUnderTheSameNumber)
+{
+    ASSERT_EQ(ana->save(QStringLiteral("K1000001"), QStringLiteral("uno.xls")), Outcome::Saved);
+    // The test server commits without waiting for its log (synchronous_commit off): what was
+    // committed so far is written before the crash, as a real server would have it.
+    EXPECT_EQ(admin->rows(QStringLiteral("CHECKPOINT")), QStringList());
+    admin.reset();
+    ana->numbers->setStepHook([](Step at) {
+        if (at == Step::CounterRaised) {
+            EXPECT_EQ(server().stopImmediately(), QString());
+        }
+        return false;
+    });
+    ana->clerk.clear();
+    ana->clerk.whileYesNoAsked = [this] {
+        ana->numbers->setStepHook({});
+        ASSERT_EQ(server().startAgain(), QString());
+    };
+    ana->clerk.yesNo.push_back(true);
+    ASSERT_EQ(ana->save(QStringLiteral("K1000002"), QStringLiteral("dos.xls")), Outcome::Saved);
+    ASSERT_EQ(ana->clerk.questions.size(), 1);
+    EXPECT_TRUE(ana->clerk.questions[0].startsWith(
+        QStringLiteral("No se puede reservar el número de paquete: no se pudo hablar con el servidor")))
+        << ana->clerk.questions[0].toStdString();
+    EXPECT_EQ(numberIn(ana->file(QStringLiteral("dos.xls"))), 2);
+    EXPECT_TRUE(ana->clerk.errors.isEmpty()) << ana->clerk.errors.join('|').toStdString();
+    admin = std::make_unique<Admin>(database);
+    EXPECT_EQ(admin->rows(QStringLiteral("SELECT numero FROM paquete_reserva ORDER BY numero")),
+              (QStringList{"1", "2"}));
+    EXPECT_EQ(admin->rows(QStringLiteral("SELECT paquete FROM solicitudes ORDER BY paquete")),
+              (QStringList{"1", "2"}));
+    ana->clerk.proposedNumbers.clear();
+    ASSERT_EQ(ana->save(QStringLiteral("K1000003"), QStringLiteral("tres.xls")), Outcome::Saved);
+    EXPECT_EQ(ana->clerk.proposedNumbers, QList<int>{3});
 }
 
 namespace
