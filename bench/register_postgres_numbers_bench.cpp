@@ -86,6 +86,23 @@ void BM_ReserveAndRecord(benchmark::State& state)
 }
 BENCHMARK(BM_ReserveAndRecord)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
+// The number alone: proposed and reserved (a counter row raised and a reservation, one transaction).
+void BM_Reserve(benchmark::State& state)
+{
+    ClerkOnServer clerk(freshOffice(), QStringLiteral("ana")); // the schema made
+    registry::ServerPackageSequence& numbers = clerk.numbers;
+    int n = 0;
+    for (auto _ : state) {
+        const reference::Result<int> proposed = numbers.proposed(2026);
+        const reference::Result<> reserved =
+            numbers.reserve({2026, proposed.value, QStringLiteral("/p%1.xls").arg(n++), QUuid::createUuid(),
+                             QDateTime(QDate(2026, 3, 5), QTime(10, 30))});
+        if (!reserved.ok())
+            state.SkipWithError(qPrintable(reserved.message()));
+    }
+}
+BENCHMARK(BM_Reserve)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly();
+
 void BM_FourClerksAtOnce(benchmark::State& state)
 {
     constexpr int kClerks = 4;
