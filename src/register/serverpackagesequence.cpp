@@ -183,7 +183,7 @@ Result<std::optional<int>> ServerPackageSequence::reservationOf(const QUuid& req
 std::optional<QSqlError> ServerPackageSequence::reserveOnce(const NumberReservation& reservation,
                                                             std::optional<int>* raised)
 {
-    if (const auto error = run(m_db, QStringLiteral("BEGIN")))
+    if (auto error = run(m_db, QStringLiteral("BEGIN")))
         return error;
     // Whatever happens next, a transaction left open is rolled back.
     struct Rollback {
@@ -233,7 +233,7 @@ std::optional<QSqlError> ServerPackageSequence::reserveOnce(const NumberReservat
             return q.lastError();
     }
     step(Step::Reserved);
-    if (const auto error = run(m_db, QStringLiteral("COMMIT")))
+    if (auto error = run(m_db, QStringLiteral("COMMIT")))
         return error;
     rollback.open = false;
     if (step(Step::AfterCommit)) {

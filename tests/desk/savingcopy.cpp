@@ -88,7 +88,7 @@ int main(int argc, char** argv)
     settings.port = args[2].toInt();
     settings.database = args[3];
     const QString folder = QDir(args[4]).absolutePath() + QLatin1Char('/');
-    const QString name = args[5];
+    const QString& name = args[5];
     const int count = args[6].toInt();
     const QDateTime now = QDateTime::fromString(args[7], Qt::ISODate);
     settings.user = qEnvironmentVariable("OSTREVIA_PG_USER", QStringLiteral("ostrevia"));
@@ -97,7 +97,7 @@ int main(int argc, char** argv)
         QThread::msleep(5);
 
     Clerk clerk;
-    const desk::Clock clock{[now] { return now; }};
+    const desk::Clock clock{[now] { return QDateTime(now); }};
     desk::RegisterKeeper keeper(clerk, clock, folder);
     keeper.useRegister(registry::makePostgresRegister(settings));
     keeper.open();

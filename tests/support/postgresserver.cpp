@@ -153,8 +153,7 @@ QString PostgresServer::launch()
     for (QString error = execute(QStringLiteral("postgres"), QStringLiteral("SELECT 1")); !error.isEmpty();
          error = execute(QStringLiteral("postgres"), QStringLiteral("SELECT 1"))) {
         if (m_server->state() != QProcess::Running || deadline.hasExpired()) {
-            const QString why =
-                QStringLiteral("The test server did not answer: %1\n%2").arg(error, serverLog());
+            QString why = QStringLiteral("The test server did not answer: %1\n%2").arg(error, serverLog());
             stop();
             return why;
         }
@@ -167,7 +166,7 @@ QString PostgresServer::stopImmediately()
 {
     if (!m_running || !m_dir)
         return QStringLiteral("the server is not running");
-    const QString failed =
+    QString failed =
         run(QStringLiteral("pg_ctl"),
             {QStringLiteral("-D"), QDir(m_dir->path()).filePath(QStringLiteral("datos")),
              QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")},
