@@ -122,17 +122,24 @@ std::optional<reference::Failure> ServerPackageSequence::connected()
 
 Result<int> ServerPackageSequence::counterOf(int year)
 {
-    if (auto failed = connected())
-        return *failed;
-    QSqlQuery q = prepared(m_db, pgsql::kCounterOfYear);
-    q.bindValue(QStringLiteral(":anio"), year);
-    if (!execute(q))
-        return failure(q.lastError());
-    // No row yet: the year's first package.
-    const int counter = q.next() ? q.value(0).toInt() : reference::PackageNumbers::kFirst;
-    if (q.lastError().isValid())
-        return failure(q.lastError());
-    return counter;
+    // A connection made before the server restarted fails at its first statement: made again once.
+    for (bool again = connectionWasOpen();; again = false) {
+        if (auto failed = connected())
+            return *failed;
+        QSqlQuery q = prepared(m_db, pgsql::kCounterOfYear);
+        q.bindValue(QStringLiteral(":anio"), year);
+        if (!execute(q)) {
+            reference::Failure failed = failure(q.lastError());
+            if (again && failed.kind == FailureKind::Io)
+                continue;
+            return failed;
+        }
+        // No row yet: the year's first package.
+        const int counter = q.next() ? q.value(0).toInt() : reference::PackageNumbers::kFirst;
+        if (q.lastError().isValid())
+            return failure(q.lastError());
+        return counter;
+    }
 }
 
 Result<int> ServerPackageSequence::proposed(int year)
@@ -257,10 +264,20 @@ Result<> ServerPackageSequence::reserve(const NumberReservation& reservation)
             return {};
         }
     }
+    const bool wasOpen = connectionWasOpen();
     if (auto failed = connected())
         return *failed;
     std::optional<int> raised;
-    if (const std::optional<QSqlError> error = reserveOnce(reservation, &raised)) {
+    std::optional<QSqlError> error = reserveOnce(reservation, &raised);
+    if (error && !raised && wasOpen && postgresFailureKind(*error) == FailureKind::Io) {
+        // The connection was gone before anything was raised (the server restarted, the session
+        // ended): nothing was reserved, so once more on a new one.
+        m_lost = true;
+        if (auto failed = connected())
+            return *failed;
+        error = reserveOnce(reservation, &raised);
+    }
+    if (error) {
         const reference::Failure failed = failure(*error);
         if (failed.kind != FailureKind::Io || !raised)
             return failed;

@@ -40,6 +40,8 @@ class ServerPackageSequence final : public PackageSequence
   private:
     // Connected, again after a drop; why not.
     std::optional<reference::Failure> connected();
+    // A connection was made and no statement found it dropped since.
+    bool connectionWasOpen() const { return !m_lost && m_db.isOpen(); }
     reference::Result<int> counterOf(int year);
     // What the save tells the clerk: why, in Spanish, without the password.
     reference::Failure failure(const QSqlError& error);

@@ -341,21 +341,24 @@ TEST_F(OfficeNumbersTest, AServerOutOfReachRefusesTheSaveAndNeverFallsBackToALoc
     EXPECT_FALSE(QFile::exists(alone.file(QStringLiteral("nada.xls"))));
 }
 
-// The session of the numbers killed at each step of a reservation: before the commit, nothing is
-// reserved and the clerk is asked whether to try again ("Sí" saves under the same number, "No"
-// saves nothing and the next save gets it); a commit whose outcome was lost is looked up and the
-// save goes on without a question. Never a number twice, never a workbook without its reservation.
+// The session of the numbers killed at each step of a reservation: killed before the counter was
+// raised, nothing was reserved and it is made again at once; killed after, the reservation is
+// looked up, and when it never committed the clerk is asked whether to try again ("Sí" saves
+// under the same number, "No" saves nothing and the next save gets it); a commit whose outcome was
+// lost is found and the save goes on without a question. Never a number twice, never a workbook
+// without its reservation.
 TEST_F(OfficeNumbersTest, ASessionKilledAtEachStepOfTheReservationNeverRepeatsNorLosesANumber)
 {
     struct Case {
         Step step;
+        bool asked;
         bool retry;
     };
     int expected = 0; // the last number saved
     int k = 0;
-    for (const Case c :
-         {Case{Step::Begun, true}, Case{Step::CounterRaised, true}, Case{Step::Reserved, true},
-          Case{Step::Begun, false}, Case{Step::Reserved, false}, Case{Step::AfterCommit, true}}) {
+    for (const Case c : {Case{Step::Begun, false, true}, Case{Step::CounterRaised, true, true},
+                         Case{Step::Reserved, true, true}, Case{Step::CounterRaised, true, false},
+                         Case{Step::Reserved, true, false}, Case{Step::AfterCommit, false, true}}) {
         SCOPED_TRACE(
             QStringLiteral("step %1, retry %2").arg(static_cast<int>(c.step)).arg(c.retry).toStdString());
         ++k;
@@ -369,15 +372,14 @@ TEST_F(OfficeNumbersTest, ASessionKilledAtEachStepOfTheReservationNeverRepeatsNo
         });
         ana->clerk.clear();
         ana->clerk.proposedNumbers.clear();
-        const bool lostCommit = c.step == Step::AfterCommit;
-        if (!lostCommit)
+        if (c.asked)
             ana->clerk.yesNo.push_back(c.retry);
         const QString name = QStringLiteral("k%1.xls").arg(k);
         const Outcome outcome = ana->save(QStringLiteral("K%1").arg(1000000 + k), name);
         ana->numbers->setStepHook({});
         EXPECT_TRUE(killed);
         EXPECT_EQ(ana->clerk.proposedNumbers, QList<int>{expected + 1});
-        if (lostCommit) {
+        if (!c.asked) {
             EXPECT_TRUE(ana->clerk.questions.isEmpty()) << ana->clerk.questions.join('|').toStdString();
         } else {
             ASSERT_EQ(ana->clerk.questions.size(), 1);
@@ -446,6 +448,20 @@ TEST_F(OfficeNumbersTest, AServerStoppedMidSaveAndStartedAgainSavesUnderTheSameN
     ana->clerk.proposedNumbers.clear();
     ASSERT_EQ(ana->save(QStringLiteral("K1000003"), QStringLiteral("tres.xls")), Outcome::Saved);
     EXPECT_EQ(ana->clerk.proposedNumbers, QList<int>{3});
+
+    // Restarted while nobody saved: the next save connects again without a word to the clerk.
+    EXPECT_EQ(admin->rows(QStringLiteral("CHECKPOINT")), QStringList());
+    admin.reset();
+    ASSERT_EQ(server().stopImmediately(), QString());
+    ASSERT_EQ(server().startAgain(), QString());
+    ana->clerk.clear();
+    ASSERT_EQ(ana->save(QStringLiteral("K1000004"), QStringLiteral("cuatro.xls")), Outcome::Saved);
+    EXPECT_EQ(numberIn(ana->file(QStringLiteral("cuatro.xls"))), 4);
+    EXPECT_TRUE(ana->clerk.questions.isEmpty()) << ana->clerk.questions.join('|').toStdString();
+    EXPECT_TRUE(ana->clerk.errors.isEmpty()) << ana->clerk.errors.join('|').toStdString();
+    admin = std::make_unique<Admin>(database);
+    EXPECT_EQ(admin->rows(QStringLiteral("SELECT paquete FROM solicitudes ORDER BY paquete")),
+              (QStringList{"1", "2", "3", "4"}));
 }
 
 namespace
