@@ -102,11 +102,13 @@ bool RequestFiles::retryReservation(const QString& reason)
                                     .arg(why));
 }
 
-std::optional<int> RequestFiles::proposedNumber()
+std::optional<int> RequestFiles::proposedNumber(const Busy& whileBusy)
 {
     registry::PackageSequence& numbering = sequence();
     for (;;) {
-        const reference::Result<int> next = numbering.proposed(m_clock.year());
+        reference::Result<int> next;
+        // Only the office's server makes the clerk wait: the settings file answers at once.
+        runBusy(numbering.shared() ? whileBusy : Busy(), [&] { next = numbering.proposed(m_clock.year()); });
         if (next.ok())
             return next.value;
         if (!numbering.shared()) {
@@ -183,14 +185,15 @@ RequestFiles::SaveOutcome RequestFiles::save(const request::Request& onScreen,
     // The office's server that cannot be reached refuses the save (the clerk may try again): never
     // a number of this PC's instead.
     registry::PackageSequence& numbering = sequence();
-    const std::optional<int> next = proposedNumber();
+    const std::optional<int> next = proposedNumber(hooks.whileBusy);
     if (!next)
         return numbering.shared() ? SaveOutcome::Failed : SaveOutcome::CheckFailed;
     const int ownNumber = m_openedNumber;
     int number = ownNumber > 0 ? ownNumber : m_keeper.unregisteredPackageNumber(*next);
     // Made for this save, the same for each retry: a reservation whose outcome was lost is found by it.
     const QUuid requestId = QUuid::createUuid();
-    if (const std::optional<SaveOutcome> ended = acceptPackageNumber(number, ownNumber, true))
+    if (const std::optional<SaveOutcome> ended =
+            acceptPackageNumber(number, ownNumber, true, hooks.whileBusy))
         return *ended;
     const QString chosen = m_questions.saveFileName(saveDialogFilter(), proposedFile(saved, number));
     if (chosen.isEmpty())
@@ -206,7 +209,8 @@ RequestFiles::SaveOutcome RequestFiles::save(const request::Request& onScreen,
     for (;;) {
         // Another copy that took the number meanwhile is named before the register is asked about
         // it: the register holds that copy's save too.
-        if (const std::optional<SaveOutcome> ended = acceptPackageNumber(number, ownNumber, false))
+        if (const std::optional<SaveOutcome> ended =
+                acceptPackageNumber(number, ownNumber, false, hooks.whileBusy))
             return *ended;
         const int confirmed = number;
         const bool ownNumberKept = confirmed == ownNumber;
@@ -277,7 +281,7 @@ RequestFiles::SaveOutcome RequestFiles::save(const request::Request& onScreen,
 }
 
 std::optional<RequestFiles::SaveOutcome> RequestFiles::acceptPackageNumber(int& number, int ownNumber,
-                                                                           bool show)
+                                                                           bool show, const Busy& whileBusy)
 {
     registry::PackageSequence& numbering = sequence();
     for (;; show = true) {
@@ -289,11 +293,14 @@ std::optional<RequestFiles::SaveOutcome> RequestFiles::acceptPackageNumber(int& 
         }
         if (number == ownNumber)
             return std::nullopt;
-        reference::Result<> free = numbering.check(m_clock.year(), number);
+        reference::Result<> free;
+        const auto check = [&] { free = numbering.check(m_clock.year(), number); };
+        const Busy serverBusy = numbering.shared() ? whileBusy : Busy();
+        runBusy(serverBusy, check);
         while (!free.ok() && free.kind() != reference::FailureKind::Stopped && numbering.shared()) {
             if (!retryReservation(free.message()))
                 return SaveOutcome::Failed;
-            free = numbering.check(m_clock.year(), number);
+            runBusy(serverBusy, check);
         }
         if (free.ok())
             return std::nullopt;

@@ -158,10 +158,12 @@ class RequestFiles
     // as accepted), until the clerk accepts a number no other copy noted since it was proposed, or
     // `ownNumber`, the number of the request opened. Nothing when a number is accepted (left in
     // `number`); how the save ends otherwise (the clerk has been told).
-    std::optional<SaveOutcome> acceptPackageNumber(int& number, int ownNumber, bool show);
+    // (`whileBusy` runs each question to the sequence: the office's server may take its time.)
+    std::optional<SaveOutcome> acceptPackageNumber(int& number, int ownNumber, bool show,
+                                                   const Busy& whileBusy);
     std::optional<int> askPackageNumber(int proposed);
     // The number the sequence proposes; nothing when it cannot say and the clerk gives up (told).
-    std::optional<int> proposedNumber();
+    std::optional<int> proposedNumber(const Busy& whileBusy);
     // "No se puede reservar el número de paquete: <reason>. La solicitud sigue en pantalla." with
     // the question whether to try again: true for "Sí".
     bool retryReservation(const QString& reason);

@@ -325,7 +325,15 @@ TEST_F(OfficeNumbersTest, AServerOutOfReachRefusesTheSaveAndNeverFallsBackToALoc
     alone.clerk.clear();
     alone.clerk.yesNo = {true, false}; // tries once more, then gives up
     alone.clerk.saveNames.push_back(alone.file(QStringLiteral("nada.xls")));
-    EXPECT_EQ(alone.files->save(requestOf(QStringLiteral("K1000001")), {kOrganismo}, {}), Outcome::Failed);
+    // Each try to reach the server runs under the window's wait notice.
+    int waits = 0;
+    desk::RequestFiles::SaveHooks hooks;
+    hooks.whileBusy = [&waits](const std::function<void()>& step) {
+        ++waits;
+        step();
+    };
+    EXPECT_EQ(alone.files->save(requestOf(QStringLiteral("K1000001")), {kOrganismo}, hooks), Outcome::Failed);
+    EXPECT_EQ(waits, 2);
     alone.clerk.saveNames.clear();
     ASSERT_EQ(alone.clerk.questions.size(), 2);
     for (const QString& asked : alone.clerk.questions) {
