@@ -33,6 +33,13 @@ RegisterKeeper::RegisterKeeper(Questions& questions, Clock clock, QString folder
 
 RegisterKeeper::~RegisterKeeper() = default;
 
+void RegisterKeeper::useRegister(std::unique_ptr<registry::RequestRegister> reg)
+{
+    m_register = std::move(reg);
+    m_register->setReplacedHandler([this](const QString& message) { m_questions.inform(message); });
+    m_tried = false;
+}
+
 void RegisterKeeper::changed()
 {
     if (m_changed)

@@ -44,6 +44,9 @@ class RegisterKeeper
     RegisterKeeper(const RegisterKeeper&) = delete;
     RegisterKeeper& operator=(const RegisterKeeper&) = delete;
 
+    // Keeps `reg` (the office's server) instead of the folder's SQLite register; before open().
+    void useRegister(std::unique_ptr<registry::RequestRegister> reg);
+
     // The register itself, for the windows that search and list it.
     registry::RequestRegister& reg() { return *m_register; }
     const PendingQueue& pending() const { return m_pending; }

@@ -4,6 +4,7 @@
 #include "desk/registerkeeper.h"
 #include "reference/packagenumbers.h"
 #include "reference/requestfolders.h"
+#include "register/packagesequence.h"
 #include "register/requestregister.h"
 #include "request/entryvalidation.h"
 #include "request/remarkwarnings.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUuid>
 #include <algorithm>
 
 namespace desk
@@ -78,6 +80,46 @@ reference::PackageNumbers& RequestFiles::numbers()
     return *m_numbers;
 }
 
+registry::PackageSequence& RequestFiles::sequence()
+{
+    if (!m_sequence)
+        m_sequence = registry::makeSettingsPackageSequence(numbers());
+    return *m_sequence;
+}
+
+void RequestFiles::setSequence(std::unique_ptr<registry::PackageSequence> sequence)
+{
+    m_sequence = std::move(sequence);
+}
+
+bool RequestFiles::retryReservation(const QString& reason)
+{
+    QString why = reason.trimmed();
+    while (why.endsWith(u'.'))
+        why.chop(1);
+    return m_questions.askYesNo(QStringLiteral("No se puede reservar el número de paquete: %1. La solicitud "
+                                               "sigue en pantalla.\n¿Desea intentarlo de nuevo?")
+                                    .arg(why));
+}
+
+std::optional<int> RequestFiles::proposedNumber(const Busy& whileBusy)
+{
+    registry::PackageSequence& numbering = sequence();
+    for (;;) {
+        reference::Result<int> next;
+        // Only the office's server makes the clerk wait: the settings file answers at once.
+        runBusy(numbering.shared() ? whileBusy : Busy(), [&] { next = numbering.proposed(m_clock.year()); });
+        if (next.ok())
+            return next.value;
+        if (!numbering.shared()) {
+            m_questions.showError(next.message());
+            return std::nullopt;
+        }
+        if (!retryReservation(next.message()))
+            return std::nullopt;
+    }
+}
+
 reference::RequestFolders& RequestFiles::folders()
 {
     if (!m_folders)
@@ -140,15 +182,18 @@ RequestFiles::SaveOutcome RequestFiles::save(const request::Request& onScreen,
     // The number is proposed only from settings that were read: never from a guess. A request
     // opened from a workbook is proposed its own number and file; any other the first number at or
     // above the settings' next one that the register does not hold for this year.
-    reference::PackageNumbers& shared = numbers();
-    const reference::Result<int> next = shared.proposed();
-    if (!next.ok()) {
-        m_questions.showError(next.message());
-        return SaveOutcome::CheckFailed;
-    }
+    // The office's server that cannot be reached refuses the save (the clerk may try again): never
+    // a number of this PC's instead.
+    registry::PackageSequence& numbering = sequence();
+    const std::optional<int> next = proposedNumber(hooks.whileBusy);
+    if (!next)
+        return numbering.shared() ? SaveOutcome::Failed : SaveOutcome::CheckFailed;
     const int ownNumber = m_openedNumber;
-    int number = ownNumber > 0 ? ownNumber : m_keeper.unregisteredPackageNumber(next.value);
-    if (const std::optional<SaveOutcome> ended = acceptPackageNumber(number, ownNumber, true))
+    int number = ownNumber > 0 ? ownNumber : m_keeper.unregisteredPackageNumber(*next);
+    // Made for this save, the same for each retry: a reservation whose outcome was lost is found by it.
+    const QUuid requestId = QUuid::createUuid();
+    if (const std::optional<SaveOutcome> ended =
+            acceptPackageNumber(number, ownNumber, true, hooks.whileBusy))
         return *ended;
     const QString chosen = m_questions.saveFileName(saveDialogFilter(), proposedFile(saved, number));
     if (chosen.isEmpty())
@@ -164,7 +209,8 @@ RequestFiles::SaveOutcome RequestFiles::save(const request::Request& onScreen,
     for (;;) {
         // Another copy that took the number meanwhile is named before the register is asked about
         // it: the register holds that copy's save too.
-        if (const std::optional<SaveOutcome> ended = acceptPackageNumber(number, ownNumber, false))
+        if (const std::optional<SaveOutcome> ended =
+                acceptPackageNumber(number, ownNumber, false, hooks.whileBusy))
             return *ended;
         const int confirmed = number;
         const bool ownNumberKept = confirmed == ownNumber;
@@ -178,13 +224,17 @@ RequestFiles::SaveOutcome RequestFiles::save(const request::Request& onScreen,
         const auto landing = [&](const QByteArray& bytes) {
             if (hooks.beforeLanding)
                 hooks.beforeLanding(fileName, confirmed, bytes);
-            reservation = ownNumberKept ? reference::Result<>() : shared.noteUsed(confirmed);
+            reservation =
+                ownNumberKept
+                    ? reference::Result<>()
+                    : numbering.reserve({saved.packageYear, confirmed, registry::registeredPath(fileName),
+                                         requestId, m_clock.now()});
             return reservation.ok();
         };
         reference::Result<> written;
         runBusy(hooks.whileBusy, [&] {
             if (!ownNumberKept)
-                shared.confirm(confirmed);
+                numbering.confirm(confirmed);
             saved.packageNumber = confirmed;
             saved.packageYear = m_clock.year();
             written = workbook::saveRequest(saved, workbook::formatSaveDate(m_clock.today()), fileName,
@@ -201,11 +251,17 @@ RequestFiles::SaveOutcome RequestFiles::save(const request::Request& onScreen,
         if (reservation.kind() == reference::FailureKind::Stopped) {
             m_questions.inform(reservation.message());
             const std::optional<int> answer =
-                askPackageNumber(m_keeper.unregisteredPackageNumber(shared.next()));
+                askPackageNumber(m_keeper.unregisteredPackageNumber(numbering.next()));
             if (!answer)
                 return SaveOutcome::Cancelled;
             number = *answer;
             continue;
+        }
+        if (numbering.shared()) {
+            // Nothing landed: the request stays on screen, and the same number is tried again.
+            if (retryReservation(reservation.message()))
+                continue;
+            return SaveOutcome::Failed;
         }
         m_questions.showError(QStringLiteral("No se pudo guardar la solicitud en %1: no se pudo anotar el "
                                              "número del paquete en la configuración.\n%2")
@@ -225,9 +281,9 @@ RequestFiles::SaveOutcome RequestFiles::save(const request::Request& onScreen,
 }
 
 std::optional<RequestFiles::SaveOutcome> RequestFiles::acceptPackageNumber(int& number, int ownNumber,
-                                                                           bool show)
+                                                                           bool show, const Busy& whileBusy)
 {
-    reference::PackageNumbers& shared = numbers();
+    registry::PackageSequence& numbering = sequence();
     for (;; show = true) {
         if (show) {
             const std::optional<int> answer = askPackageNumber(number);
@@ -237,7 +293,15 @@ std::optional<RequestFiles::SaveOutcome> RequestFiles::acceptPackageNumber(int& 
         }
         if (number == ownNumber)
             return std::nullopt;
-        const reference::Result<> free = shared.check(number);
+        reference::Result<> free;
+        const auto check = [&] { free = numbering.check(m_clock.year(), number); };
+        const Busy serverBusy = numbering.shared() ? whileBusy : Busy();
+        runBusy(serverBusy, check);
+        while (!free.ok() && free.kind() != reference::FailureKind::Stopped && numbering.shared()) {
+            if (!retryReservation(free.message()))
+                return SaveOutcome::Failed;
+            runBusy(serverBusy, check);
+        }
         if (free.ok())
             return std::nullopt;
         if (free.kind() != reference::FailureKind::Stopped) {
@@ -245,7 +309,7 @@ std::optional<RequestFiles::SaveOutcome> RequestFiles::acceptPackageNumber(int& 
             return SaveOutcome::CheckFailed;
         }
         m_questions.inform(free.message());
-        number = m_keeper.unregisteredPackageNumber(shared.next());
+        number = m_keeper.unregisteredPackageNumber(numbering.next());
     }
 }
 

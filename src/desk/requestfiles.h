@@ -19,6 +19,10 @@ namespace reference
 class PackageNumbers;
 class RequestFolders;
 } // namespace reference
+namespace registry
+{
+class PackageSequence;
+}
 namespace workbook
 {
 struct RequestRefusal;
@@ -53,6 +57,12 @@ class RequestFiles
 
     // The package numbers of the settings file, with the organisation chosen last.
     reference::PackageNumbers& numbers();
+
+    // The sequence "Salvar" proposes and reserves from: the settings file's numbers, unless the
+    // office's server sequence was set (registry::makeServerPackageSequence). A server that cannot
+    // be reached then refuses the save, with a retry; it never falls back to the settings' numbers.
+    registry::PackageSequence& sequence();
+    void setSequence(std::unique_ptr<registry::PackageSequence> sequence);
 
     // The folder of requests and the folder used last, kept in the settings file.
     reference::RequestFolders& folders();
@@ -148,8 +158,15 @@ class RequestFiles
     // as accepted), until the clerk accepts a number no other copy noted since it was proposed, or
     // `ownNumber`, the number of the request opened. Nothing when a number is accepted (left in
     // `number`); how the save ends otherwise (the clerk has been told).
-    std::optional<SaveOutcome> acceptPackageNumber(int& number, int ownNumber, bool show);
+    // (`whileBusy` runs each question to the sequence: the office's server may take its time.)
+    std::optional<SaveOutcome> acceptPackageNumber(int& number, int ownNumber, bool show,
+                                                   const Busy& whileBusy);
     std::optional<int> askPackageNumber(int proposed);
+    // The number the sequence proposes; nothing when it cannot say and the clerk gives up (told).
+    std::optional<int> proposedNumber(const Busy& whileBusy);
+    // "No se puede reservar el número de paquete: <reason>. La solicitud sigue en pantalla." with
+    // the question whether to try again: true for "Sí".
+    bool retryReservation(const QString& reason);
     bool readAndShow(const QString& file, const OpenHooks& hooks);
     // The file the save dialog proposes for `saved` under `number`.
     QString proposedFile(const request::Request& saved, int number);
@@ -163,6 +180,7 @@ class RequestFiles
     QString m_settingsPath;
     QString m_defaultRequests;
     std::unique_ptr<reference::PackageNumbers> m_numbers;
+    std::unique_ptr<registry::PackageSequence> m_sequence;
     std::unique_ptr<reference::RequestFolders> m_folders;
     request::Request m_settled;
     QString m_lastFile;

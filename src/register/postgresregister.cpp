@@ -4,6 +4,7 @@
 #include "reference/identifiertypes.h"
 #include "register/postgresstatements.h"
 #include "register/searchtext.h"
+#include "register/serverpackagesequence.h"
 #include "register/storedvalues.h"
 
 #include <QDir>
@@ -146,6 +147,11 @@ QStringList statementsOf(const QString& text)
 }
 
 } // namespace
+
+FailureKind postgresFailureKind(const QSqlError& error)
+{
+    return kindOf(error);
+}
 
 std::vector<PostgresSchemaStep> postgresSchemaSteps()
 {
@@ -597,6 +603,7 @@ Result<std::vector<PackageRow>> PostgresRegister::packagesOfYear(int year) const
         return queryFailed<Rows>(m_db.lastError());
     QSqlQuery q = prepared(m_db, pgsql::kPackagesOfYear);
     q.bindValue(QStringLiteral(":anio"), year);
+    q.bindValue(QStringLiteral(":anio_reserva"), year);
     if (!execute(q))
         return queryFailed<Rows>(q.lastError());
     Result<Rows> result;
@@ -608,6 +615,8 @@ Result<std::vector<PackageRow>> PostgresRegister::packagesOfYear(int year) const
         row.file = q.value(3).toString();
         row.persons = q.value(4).toInt();
         row.documents = q.value(5).toInt();
+        if (q.value(8).toInt() == 1)
+            row.reservedBy = Reserver{q.value(6).toString(), q.value(7).toString()};
         row.fileMissing = !QFileInfo(row.file).isFile();
         result.value.push_back(std::move(row));
     }
@@ -662,7 +671,12 @@ Result<std::optional<PackageUse>> PostgresRegister::packageUsed(int year, int nu
         return queryFailed<Found>(q.lastError());
     Result<Found> result;
     if (q.next())
-        result.value = PackageUse{number, year, timeFromKey(q.value(0)), q.value(1).toString()};
+        result.value = PackageUse{number,
+                                  year,
+                                  timeFromKey(q.value(0)),
+                                  q.value(1).toString(),
+                                  q.value(2).toString(),
+                                  q.value(3).toString()};
     else if (q.lastError().isValid())
         return queryFailed<Found>(q.lastError());
     return result;
@@ -677,6 +691,7 @@ Result<std::vector<int>> PostgresRegister::packageNumbersOfYear(int year) const
         return queryFailed<Numbers>(m_db.lastError());
     QSqlQuery q = prepared(m_db, pgsql::kPackageNumbersOfYear);
     q.bindValue(QStringLiteral(":anio"), year);
+    q.bindValue(QStringLiteral(":anio_reserva"), year);
     if (!execute(q))
         return queryFailed<Numbers>(q.lastError());
     Result<Numbers> result;

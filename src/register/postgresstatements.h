@@ -47,9 +47,16 @@ inline const QString kMoveRequest =
     QStringLiteral("UPDATE solicitudes SET archivo = :nuevo, tamano = :tamano, modificado = :modificado "
                    "WHERE archivo = :archivo");
 
-inline const QString kPackagesOfYear =
-    QStringLiteral("SELECT paquete, guardado, organismo, archivo, personas, documentos "
-                   "FROM solicitudes WHERE anio = :anio ORDER BY paquete, guardado, id");
+// The requests of a year, and the numbers reserved for a file the register does not hold under
+// that number (a workbook that never landed, or one not recorded yet), with who reserved them.
+inline const QString kPackagesOfYear = QStringLiteral(
+    "SELECT paquete, guardado, organismo, archivo, personas, documentos, NULL::text, NULL::text, 0, id "
+    "FROM solicitudes WHERE anio = :anio "
+    "UNION ALL "
+    "SELECT r.numero, r.reservado, '', r.archivo, 0, 0, r.usuario, r.equipo, 1, r.id "
+    "FROM paquete_reserva r WHERE r.anio = :anio_reserva AND NOT EXISTS ("
+    "SELECT 1 FROM solicitudes s WHERE s.archivo = r.archivo AND s.anio = r.anio AND s.paquete = r.numero) "
+    "ORDER BY 1, 2, 9, 10");
 
 inline const QString kPersonSentBefore = QStringLiteral(
     "SELECT s.paquete, s.anio, s.guardado, s.archivo, s.organismo, "
@@ -59,13 +66,41 @@ inline const QString kPersonSentBefore = QStringLiteral(
     "WHERE p.clave = :clave AND p.tipo <> :factura AND s.guardado >= :desde AND s.archivo <> :excepto "
     "ORDER BY s.guardado DESC, s.id DESC LIMIT 1");
 
-inline const QString kPackageUsed =
-    QStringLiteral("SELECT guardado, archivo FROM solicitudes "
-                   "WHERE anio = :anio AND paquete = :paquete AND archivo <> :excepto "
-                   "ORDER BY guardado DESC, id DESC LIMIT 1");
+// With the user and PC that reserved the number for that file, when a reservation says.
+inline const QString kPackageUsed = QStringLiteral(
+    "SELECT s.guardado, s.archivo, r.usuario, r.equipo FROM solicitudes s "
+    "LEFT JOIN LATERAL (SELECT usuario, equipo FROM paquete_reserva "
+    "WHERE anio = s.anio AND numero = s.paquete AND archivo = s.archivo ORDER BY id DESC LIMIT 1) r ON true "
+    "WHERE s.anio = :anio AND s.paquete = :paquete AND s.archivo <> :excepto "
+    "ORDER BY s.guardado DESC, s.id DESC LIMIT 1");
 
+// The numbers registered or reserved.
 inline const QString kPackageNumbersOfYear =
-    QStringLiteral("SELECT DISTINCT paquete FROM solicitudes WHERE anio = :anio ORDER BY paquete");
+    QStringLiteral("SELECT paquete FROM solicitudes WHERE anio = :anio "
+                   "UNION SELECT numero FROM paquete_reserva WHERE anio = :anio_reserva ORDER BY 1");
+
+// The office's package numbers (serverpackagesequence.cpp). The counter of a year read; taken and
+// raised in one statement: to `:siguiente` (the number reserved + 1) unless it is already higher,
+// and only when nobody took the number since this copy read the counter (`:visto`): a number at or
+// above what was seen must still be free; a number below it is one the clerk chose to repeat.
+// No row back: taken meanwhile. The values are typed here: the driver sends them as literals, which
+// the server would otherwise compare as text.
+inline const QString kCounterOfYear =
+    QStringLiteral("SELECT siguiente FROM paquete_contador WHERE anio = :anio");
+inline const QString kSetLocalLockTimeout =
+    QStringLiteral("SELECT set_config('lock_timeout', :espera, true)");
+inline const QString kRaiseCounter =
+    QStringLiteral("INSERT INTO paquete_contador AS c (anio, siguiente) "
+                   "VALUES (CAST(:anio AS integer), CAST(:siguiente AS integer)) "
+                   "ON CONFLICT (anio) DO UPDATE SET siguiente = GREATEST(c.siguiente, EXCLUDED.siguiente) "
+                   "WHERE c.siguiente <= CAST(:numero AS integer) OR CAST(:numero_bajo AS integer) < "
+                   "CAST(:visto AS integer) "
+                   "RETURNING siguiente");
+inline const QString kInsertReservation = QStringLiteral(
+    "INSERT INTO paquete_reserva (anio, numero, usuario, equipo, solicitud, reservado, archivo) "
+    "VALUES (:anio, :numero, :usuario, :equipo, CAST(:solicitud AS uuid), :reservado, :archivo)");
+inline const QString kReservationOf =
+    QStringLiteral("SELECT anio, numero FROM paquete_reserva WHERE solicitud = CAST(:solicitud AS uuid)");
 
 inline const QString kFilesOfPackage =
     QStringLiteral("SELECT archivo FROM solicitudes WHERE anio = :anio AND paquete = :paquete "

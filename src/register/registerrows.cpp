@@ -112,7 +112,12 @@ void markPackageWarnings(std::vector<PackageRow>& rows)
         }
         if (repeated)
             marks << QStringLiteral("Número repetido");
-        if (row.fileMissing)
+        if (row.reservedBy)
+            marks << QStringLiteral("Reservado por %1 en %2, %3")
+                         .arg(row.reservedBy->user, row.reservedBy->computer,
+                              row.fileMissing ? QStringLiteral("sin libro")
+                                              : QStringLiteral("libro sin anotar en el registro"));
+        else if (row.fileMissing)
             marks << fileMissingMark();
         expected = std::max(expected, row.number + 1);
         row.warning = marks.join(QStringLiteral("; "));
@@ -148,9 +153,12 @@ QString earlierSendingRemark(const EarlierSending& sending)
 
 QString packageUseQuestion(const PackageUse& use)
 {
-    return QStringLiteral("El paquete %1 de %2 ya se guardó el %3 en %4. "
+    const QString who =
+        use.user.isEmpty() ? QString() : QStringLiteral(" (por %1 en %2)").arg(use.user, use.computer);
+    return QStringLiteral("El paquete %1 de %2 ya se guardó el %3 en %4%5. "
                           "¿Desea guardar esta solicitud con el mismo número?")
-        .arg(QString::number(use.packageNumber), QString::number(use.year), dateText(use.savedAt), use.file);
+        .arg(QString::number(use.packageNumber), QString::number(use.year), dateText(use.savedAt), use.file,
+             who);
 }
 
 } // namespace registry

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace registry
@@ -40,7 +41,15 @@ QStringList personHitCells(const PersonHit& hit);
 // with the same identifier, else the first with the same three names; -1 when none does.
 int rowOfPerson(const std::vector<request::TDatos>& persons, const request::TDatos& found);
 
-// One registered request of a year.
+// Who reserved a package number on the office's server: the clerk's user and PC.
+struct Reserver {
+    QString user;
+    QString computer;
+    bool operator==(const Reserver&) const = default;
+};
+
+// One registered request of a year (or a number reserved on the office's server for a file the
+// register does not hold under it).
 struct PackageRow {
     int number = 0;
     QDateTime savedAt;
@@ -50,6 +59,9 @@ struct PackageRow {
     QString file;
     QString warning;          // "Aviso": the number used twice, a gap before it, the file missing
     bool fileMissing = false; // no file at `file` when the packages were read
+    // Set on a number reserved for `file` that the register does not hold: its "Aviso" says by
+    // whom, and whether the workbook landed.
+    std::optional<Reserver> reservedBy;
 };
 
 // The columns of the packages of a year: "Paquete", "Fecha", "Organismo", "Personas",
@@ -61,7 +73,9 @@ QStringList packageCells(const PackageRow& row);
 // after a gap the numbers missing ("Falta el paquete 4", "Faltan los paquetes 4 y 5",
 // "Faltan los paquetes 4 a 7"), numbering
 // starting at 1 each year, and "Número repetido" on every row of a number registered more than
-// once, and fileMissingMark() on a row whose file is missing. Two warnings are joined with "; ".
+// once, and fileMissingMark() on a row whose file is missing; on a reservation "Reservado por
+// <usuario> en <equipo>, sin libro" (or ", libro sin anotar en el registro" when its file exists).
+// Two warnings are joined with "; ".
 void markPackageWarnings(std::vector<PackageRow>& rows);
 
 // The latest registered sending of a person.
@@ -92,10 +106,13 @@ struct PackageUse {
     int year = 0;
     QDateTime savedAt;
     QString file;
+    // Who saved it, when the office's server knows (empty otherwise).
+    QString user{};
+    QString computer{};
 };
 
 // "El paquete <n> de <año> ya se guardó el <fecha> en <archivo>. ¿Desea guardar esta solicitud
-// con el mismo número?"
+// con el mismo número?", with " (por <usuario> en <equipo>)" after the file when known.
 QString packageUseQuestion(const PackageUse& use);
 
 } // namespace registry

@@ -57,6 +57,22 @@ TEST(PackageWarnings, RepeatedNumbersAndGapsAreMarked)
             warnings << row.warning;
         EXPECT_EQ(warnings, c.warnings) << c.numbers.size();
     }
+
+    // A number reserved on the office's server for a file the register does not hold says by whom,
+    // and whether its workbook landed, in place of the file's own mark.
+    std::vector<PackageRow> rows = {
+        {.number = 1},
+        {.number = 2, .fileMissing = true, .reservedBy = Reserver{"luis", "PC-2"}},
+        {.number = 3, .reservedBy = Reserver{"ana", "PC-1"}},
+        {.number = 5, .fileMissing = true},
+    };
+    markPackageWarnings(rows);
+    QStringList warnings;
+    for (const PackageRow& row : rows)
+        warnings << row.warning;
+    EXPECT_EQ(warnings, (QStringList{"", "Reservado por luis en PC-2, sin libro",
+                                     "Reservado por ana en PC-1, libro sin anotar en el registro",
+                                     "Falta el paquete 4; " + fileMissingMark()}));
 }
 
 TEST(PackagesCsv, SpanishSpreadsheetsReadItAsWritten)

@@ -110,6 +110,22 @@ QString PostgresServer::start()
     if (!conf.open(QIODevice::Append) || conf.write(settings.toUtf8()) < 0)
         return fail(QStringLiteral("Cannot write the test server's postgresql.conf"));
     conf.close();
+    if (const QString error = launch(); !error.isEmpty())
+        return fail(error);
+    // The database every test's own is copied from.
+    if (const QString error = execute(QStringLiteral("postgres"),
+                                      QStringLiteral("CREATE DATABASE %1").arg(QLatin1String(kTemplate)));
+        !error.isEmpty())
+        return fail(error);
+    if (const QString error = execute(QLatin1String(kTemplate), QStringLiteral("CREATE EXTENSION pg_trgm"));
+        !error.isEmpty())
+        return fail(QStringLiteral("pg_trgm: %1 (install postgresql-contrib)").arg(error));
+    return {};
+}
+
+QString PostgresServer::launch()
+{
+    const QString data = QDir(m_dir->path()).filePath(QStringLiteral("datos"));
     // The server is this program's child, told to stop fast (SIGINT) when the program ends however
     // it ends: a test program that crashes or is killed leaves no server running.
     const QString log = QDir(m_dir->path()).filePath(QStringLiteral("servidor.log"));
@@ -130,29 +146,45 @@ QString PostgresServer::start()
         return text.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(text.readAll()) : QString();
     };
     if (!m_server->waitForStarted(kStartTimeoutMs))
-        return fail(QStringLiteral("The test server did not start: %1").arg(m_server->errorString()));
+        return QStringLiteral("The test server did not start: %1").arg(m_server->errorString());
     m_running = true;
     // Ready once it answers.
     QDeadlineTimer deadline(kStartTimeoutMs);
     for (QString error = execute(QStringLiteral("postgres"), QStringLiteral("SELECT 1")); !error.isEmpty();
          error = execute(QStringLiteral("postgres"), QStringLiteral("SELECT 1"))) {
         if (m_server->state() != QProcess::Running || deadline.hasExpired()) {
-            const QString why =
-                QStringLiteral("The test server did not answer: %1\n%2").arg(error, serverLog());
+            QString why = QStringLiteral("The test server did not answer: %1\n%2").arg(error, serverLog());
             stop();
-            return fail(why);
+            return why;
         }
         QThread::msleep(50);
     }
-    // The database every test's own is copied from.
-    if (const QString error = execute(QStringLiteral("postgres"),
-                                      QStringLiteral("CREATE DATABASE %1").arg(QLatin1String(kTemplate)));
-        !error.isEmpty())
-        return fail(error);
-    if (const QString error = execute(QLatin1String(kTemplate), QStringLiteral("CREATE EXTENSION pg_trgm"));
-        !error.isEmpty())
-        return fail(QStringLiteral("pg_trgm: %1 (install postgresql-contrib)").arg(error));
     return {};
+}
+
+QString PostgresServer::stopImmediately()
+{
+    if (!m_running || !m_dir)
+        return QStringLiteral("the server is not running");
+    QString failed =
+        run(QStringLiteral("pg_ctl"),
+            {QStringLiteral("-D"), QDir(m_dir->path()).filePath(QStringLiteral("datos")),
+             QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")},
+            kStartTimeoutMs);
+    if (m_server)
+        m_server->waitForFinished(kStartTimeoutMs);
+    m_running = false;
+    m_server.reset();
+    return failed;
+}
+
+QString PostgresServer::startAgain()
+{
+    if (m_running)
+        return {};
+    if (!m_dir)
+        return QStringLiteral("the server was never started");
+    return launch();
 }
 
 void PostgresServer::stop()

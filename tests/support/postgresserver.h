@@ -36,6 +36,10 @@ class PostgresServer
     // Stops the server (fast: open connections are closed) and removes its folder.
     void stop();
     bool running() const { return m_running; }
+    // Stops the server as a crash would (pg_ctl -m immediate), keeping its data; why not.
+    QString stopImmediately();
+    // Starts the server stopped by stopImmediately() again, on the same data; why not.
+    QString startAgain();
 
     // The folder of the server's socket.
     QString socketFolder() const { return m_dir ? m_dir->path() : QString(); }
@@ -52,6 +56,8 @@ class PostgresServer
     const QString& startError() const { return m_startError; }
 
   private:
+    // Starts the postmaster on the cluster made and waits until it answers; why not.
+    QString launch();
     // Runs a server binary (as `postgres` for the superuser); its output when it fails.
     QString run(const QString& binary, const QStringList& arguments, int timeoutMs) const;
 

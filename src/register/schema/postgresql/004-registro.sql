@@ -63,4 +63,27 @@ CREATE INDEX personas_busqueda_trigramas ON personas USING gin (busqueda gin_trg
 
 CREATE INDEX personas_clave_trigramas ON personas USING gin (clave gin_trgm_ops);
 
+-- The package numbers of the office, one sequence per year: `siguiente` is the number the next
+-- save is proposed. A save takes and raises it with one statement in a short transaction (no
+-- SEQUENCE: a rollback would skip numbers, a number taken twice must never be).
+CREATE TABLE paquete_contador (
+    anio integer PRIMARY KEY,
+    siguiente integer NOT NULL);
+
+-- Every number a save reserved before its workbook landed: who (the clerk's user and PC), when
+-- (ms since 1970-01-01T00:00:00Z, the program's clock), the file it was to land in, and the id the
+-- program made for that save, looked up when the outcome of a commit was lost. A reservation whose
+-- file the register never took shows in the packages of its year.
+CREATE TABLE paquete_reserva (
+    id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+    anio integer NOT NULL,
+    numero integer NOT NULL,
+    usuario text NOT NULL,
+    equipo text NOT NULL,
+    solicitud uuid NOT NULL UNIQUE,
+    reservado bigint NOT NULL,
+    archivo text NOT NULL);
+
+CREATE INDEX paquete_reserva_por_numero ON paquete_reserva (anio, numero);
+
 INSERT INTO registro_esquema (version) VALUES (4);
