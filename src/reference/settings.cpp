@@ -329,6 +329,19 @@ bool writeSettingLocked(IniFile& ini, const QString& section, const QString& key
     return ini.writeDocument(reading.value.document);
 }
 
+bool writeSettingsLocked(IniFile& ini, const QString& section, const QList<QPair<QString, QString>>& values)
+{
+    const WriteLock lock(ini);
+    if (!lock.locked())
+        return ini.failWrite(lock.reason());
+    Result<IniContent> reading = ini.read();
+    if (!reading.ok())
+        return ini.failRead(reading.failed);
+    for (const auto& [key, value] : values)
+        reading.value.document.setStringAfter(section, key, value, kSection);
+    return ini.writeDocument(reading.value.document);
+}
+
 QString settingsLockPath(const QString& iniPath)
 {
     return iniPath + QStringLiteral(".lock");

@@ -121,6 +121,8 @@ bool writeSettingsAtClose(IniFile& ini, InstallSettings& settings, PackageCounte
 // section and comment stays as it was; a missing section goes right after section Instalacion. False when the
 // lock cannot be had or the file cannot be read or written; ini.errorString() and ini.errorReason() say why.
 bool writeSettingLocked(IniFile& ini, const QString& section, const QString& key, const QString& value);
+// The same for several keys of one section, in a single replacement of the file: all or none.
+bool writeSettingsLocked(IniFile& ini, const QString& section, const QList<QPair<QString, QString>>& values);
 
 // The lock every write of the settings file `iniPath` holds.
 QString settingsLockPath(const QString& iniPath);

@@ -204,7 +204,21 @@ struct ServerSettings {
     QString user;
     QString password;
     int connectTimeoutSeconds = 5; // how long opening waits for a server that does not answer
+    // The client library's `sslmode` (empty: its own default) and the file of the authority that
+    // signed the server's certificate (empty: the client library's own).
+    QString sslMode;
+    QString caFile;
 };
+
+// Connects to the server as `settings` say, without touching its tables, and says in Spanish what
+// it found: the server's version and whether the database holds the register yet. A failure's
+// message says why the server could not be reached (never the password). Safe to call from a thread
+// of its own.
+reference::Result<QString> probeServer(const ServerSettings& settings);
+
+// The options handed to the client library for `settings`: the connect timeout, and the
+// encryption and its authority when given.
+QString serverConnectOptions(const ServerSettings& settings);
 
 // A register kept on a PostgreSQL server shared by an office, not open yet. Its open() connects
 // with `settings` (the folder it is given means nothing to a server) and brings the schema up to
