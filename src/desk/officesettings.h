@@ -25,6 +25,12 @@ struct OfficeSettings {
     bool operator==(const OfficeSettings&) const = default;
 };
 
+// What the clerk chose in "Oficina compartida…": the settings and the password.
+struct OfficeChoice {
+    OfficeSettings settings;
+    QString password;
+};
+
 // Whether `host` names the folder of a local socket (an absolute path) rather than a host.
 bool isSocketFolder(const QString& host);
 // The encryptions offered for `host`, the safest first: none for a socket folder (the client

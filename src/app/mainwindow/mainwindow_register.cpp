@@ -2,6 +2,7 @@
 // the desk keeps, and the question about a person already sent.
 #include "app/mainwindow/mainwindow.h"
 
+#include "app/dialogs/keychainstore.h"
 #include "app/dialogs/prompts.h"
 #include "app/registerwindows/registercommands.h"
 #include "app/widgets/firstpaint.h"
@@ -48,8 +49,69 @@ void TForm1::setUpRegister()
         m_keeper->open();
         m_registerCommands->importFolder();
     });
+    connect(OficinaCompartida1, &QAction::triggered, this, [this] { guarded([this] { officeSettings(); }); });
     // The first picture of the window needs nothing of the register.
     toolkit::afterFirstPaint(this, [this] { guarded([this] { m_keeper->open(); }); });
+}
+
+void TForm1::readOfficeSettings()
+{
+    if (!m_environment.passwords)
+        m_environment.passwords = std::make_shared<KeychainStore>();
+    const reference::Result<reference::IniContent> read = reference::IniFile(settingsPath()).read();
+    if (!read.ok())
+        return; // the settings' own start tells the clerk
+    m_office = desk::readOfficeSettings(read.value.document);
+    if (!m_office.shared || !m_environment.keepsRegister)
+        return;
+    const reference::Result<std::optional<QString>> kept =
+        m_environment.passwords->read(desk::passwordKey(m_office));
+    if (kept.ok()) {
+        m_officePassword = kept.value.value_or(QString());
+    } else {
+        // No keychain: the password is asked for each start; none typed lets the client
+        // library's password file serve.
+        m_officePassword =
+            m_prompts
+                .askPassword(QStringLiteral("%1\nContraseña del usuario %2 en el servidor %3 "
+                                            "(vacía: la del archivo de contraseñas de PostgreSQL):")
+                                 .arg(kept.message(), m_office.user, m_office.host))
+                .value_or(QString());
+    }
+    m_keeper->useServer(desk::serverSettingsOf(m_office, m_officePassword));
+}
+
+void TForm1::officeSettings()
+{
+    const std::optional<desk::OfficeChoice> choice = m_prompts.askOfficeSettings(m_office, m_officePassword);
+    if (!choice)
+        return;
+    reference::IniFile ini(settingsPath());
+    if (!desk::writeOfficeSettings(ini, choice->settings)) {
+        m_prompts.showError(
+            QStringLiteral("No se guardó la elección del registro.\n%1").arg(ini.errorString()));
+        return;
+    }
+    if (choice->settings.shared) {
+        const reference::Result<> kept =
+            m_environment.passwords->write(desk::passwordKey(choice->settings), choice->password);
+        if (!kept.ok() && !choice->password.isEmpty())
+            m_prompts.inform(
+                QStringLiteral("%1\nLa contraseña no se guardó: se pedirá cada vez que se abra el "
+                               "programa.")
+                    .arg(kept.message()));
+    }
+    const bool changed = !(choice->settings == m_office) || choice->password != m_officePassword;
+    m_office = choice->settings;
+    m_officePassword = choice->password;
+    if (!changed && m_keeper->reg().isOpen())
+        return;
+    if (m_environment.keepsRegister)
+        m_keeper->useServer(m_office.shared
+                                ? std::optional(desk::serverSettingsOf(m_office, m_officePassword))
+                                : std::nullopt);
+    m_registerCommands->setRegister(m_keeper->reg());
+    m_keeper->open();
 }
 
 bool TForm1::personMaySendAgain(const request::TDatos& datos, const QString& previousIdentifier,
