@@ -50,8 +50,16 @@ void TForm1::setUpRegister()
         m_registerCommands->importFolder();
     });
     connect(OficinaCompartida1, &QAction::triggered, this, [this] { guarded([this] { officeSettings(); }); });
-    // The first picture of the window needs nothing of the register.
-    toolkit::afterFirstPaint(this, [this] { guarded([this] { m_keeper->open(); }); });
+    // The first picture of the window needs nothing of the register. Reaching the office's server
+    // may take up to its connect timeout: under the wait notice.
+    toolkit::afterFirstPaint(this, [this] {
+        guarded([this] {
+            if (m_keeper->onServer())
+                busy()([this] { m_keeper->open(); });
+            else
+                m_keeper->open();
+        });
+    });
 }
 
 void TForm1::readOfficeSettings()
@@ -111,7 +119,7 @@ void TForm1::officeSettings()
                                 ? std::optional(desk::serverSettingsOf(m_office, m_officePassword))
                                 : std::nullopt);
     m_registerCommands->setRegister(m_keeper->reg());
-    m_keeper->open();
+    busy()([this] { m_keeper->open(); });
 }
 
 bool TForm1::personMaySendAgain(const request::TDatos& datos, const QString& previousIdentifier,
