@@ -775,6 +775,22 @@ Result<int> PostgresRegister::requestCount() const
     return q.value(0).toInt();
 }
 
+Result<QStringList> PostgresRegister::files() const
+{
+    if (!isOpen())
+        return notOpen<QStringList>();
+    if (!reconnected())
+        return queryFailed<QStringList>(m_db.lastError());
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(pgsql::kAllFiles))
+        return queryFailed<QStringList>(q.lastError());
+    QStringList found;
+    while (q.next())
+        found << q.value(0).toString();
+    return found;
+}
+
 std::unique_ptr<RequestRegister> makePostgresRegister(const ServerSettings& settings)
 {
     return std::make_unique<PostgresRegister>(settings);

@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -189,10 +190,31 @@ class RequestRegister
 
     // How many requests the register holds.
     virtual reference::Result<int> requestCount() const = 0;
+
+    // Every file the register holds, oldest save first.
+    virtual reference::Result<QStringList> files() const = 0;
 };
 
 // A register kept in one SQLite file, not open yet.
 std::unique_ptr<RequestRegister> makeSqliteRegister();
+
+// What copyRegister() did.
+struct RegisterCopy {
+    int copied = 0;        // entries written to the target
+    int alreadyThere = 0;  // entries the target held as they are
+    QStringList conflicts; // files the target holds with another request: left as they were there
+    // The highest package number copied for each year, for the year's counter.
+    std::map<int, int> highestNumber;
+    bool cancelled = false; // nothing was written
+};
+
+// Copies every entry of `from` into `to` in one transaction of `to`: all or nothing. `progress` is
+// called with the entries read so far and their total; when it answers false the copy stops and
+// nothing is written. Entries of the same year and number from different computers are all kept
+// (the packages of the year mark them); an entry whose file `to` already holds with another request
+// is not written over, and named in `conflicts`.
+reference::Result<RegisterCopy> copyRegister(const RequestRegister& from, RequestRegister& to,
+                                             const std::function<bool(int done, int total)>& progress);
 
 // Where a register kept on a PostgreSQL server is: the host (a name, an address, or the folder of
 // the server's Unix socket), its port, the database, the role and its password. The password is
