@@ -376,4 +376,42 @@ TEST_F(OfficeTest, WithoutAKeychainThePasswordIsAskedAtStart)
     EXPECT_FALSE(settingsBytes().contains(kPassword.toUtf8()));
 }
 
+// "Copiar el registro de este equipo a la oficina…": this computer's package under a number a
+// colleague used too goes in beside the colleague's, and the clerk is told what was copied.
+TEST_F(OfficeTest, ThisComputersRegisterCopiedToTheOfficeKeepsAColleaguesSameNumber)
+{
+    window.reset();
+    const QString mine = QStringLiteral("/pc1/Paquete 4.xls");
+    {
+        const auto local = registry::makeSqliteRegister();
+        ASSERT_TRUE(local->open(dir.path() + QLatin1Char('/')).ok());
+        request::Request r;
+        r.organisation = QStringLiteral("ARCHIVO CENTRAL");
+        r.packageNumber = 4;
+        r.packageYear = today.year();
+        ASSERT_TRUE(local->record(r, mine, QDateTime(today.addDays(-1), QTime(12, 0)), {1, 2}).ok());
+    }
+    desk::OfficeSettings settings;
+    settings.shared = true;
+    settings.host = pgtest::server().socketFolder();
+    settings.port = pgtest::PostgresServer::kPort;
+    settings.database = database;
+    settings.user = kUser;
+    reference::IniFile ini(path(reference::kSettingsFileName));
+    ASSERT_TRUE(desk::writeOfficeSettings(ini, settings));
+    passwords->kept.insert(desk::passwordKey(settings), kPassword);
+    createWindow();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000));
+    press(Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui.Registro1->isVisible(); }, 2000));
+    QTest::keyClick(ui.Registro1, Qt::Key_C); // "Copiar el registro de este equipo a la oficina…"
+    EXPECT_EQ(prompts.errors, QStringList());
+    EXPECT_EQ(prompts.informed,
+              QStringList{QStringLiteral(
+                  "Se copiaron 1 solicitudes al registro de la oficina; 0 ya estaban en él.")});
+    EXPECT_EQ(packagesShown(), (QStringList{mine, colleagueFile}));
+}
+
 } // namespace

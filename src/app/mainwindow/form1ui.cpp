@@ -295,6 +295,9 @@ void Form1Ui::createRegisterMenu(QMainWindow* window)
     Registro1->addSeparator();
     OficinaCompartida1 = Registro1->addAction(QStringLiteral("&Oficina compartida…"));
     OficinaCompartida1->setObjectName(QStringLiteral("OficinaCompartida1"));
+    CopiarRegistro1 =
+        Registro1->addAction(QStringLiteral("&Copiar el registro de este equipo a la oficina…"));
+    CopiarRegistro1->setObjectName(QStringLiteral("CopiarRegistro1"));
 }
 
 void Form1Ui::createStatusLine(QMainWindow* window)

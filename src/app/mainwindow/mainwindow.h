@@ -196,6 +196,9 @@ class TForm1 : public QMainWindow, private Form1Ui
     void readOfficeSettings();
     // "Oficina compartida…": the dialog, then the settings written and the register chosen opened.
     void officeSettings();
+    // "Copiar el registro de este equipo a la oficina…": the file's register copied to the
+    // server, with its progress, then what was copied.
+    void copyToOffice();
     // The warnings of the register about a person (the register keeper's, with the workbook the
     // request on screen was opened from): "No" the default, false when the clerk answers "No".
     bool personMaySendAgain(const request::TDatos& datos, const QString& previousIdentifier,

@@ -11,6 +11,12 @@
 #include "desk/requestfiles.h"
 #include "reference/requestfolders.h"
 #include "register/registerrows.h"
+#include "register/requestregister.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProgressDialog>
 
 void TForm1::setUpRegister()
 {
@@ -50,6 +56,7 @@ void TForm1::setUpRegister()
         m_registerCommands->importFolder();
     });
     connect(OficinaCompartida1, &QAction::triggered, this, [this] { guarded([this] { officeSettings(); }); });
+    connect(CopiarRegistro1, &QAction::triggered, this, [this] { guarded([this] { copyToOffice(); }); });
     // The first picture of the window needs nothing of the register. Reaching the office's server
     // may take up to its connect timeout: under the wait notice.
     toolkit::afterFirstPaint(this, [this] {
@@ -120,6 +127,70 @@ void TForm1::officeSettings()
                                 : std::nullopt);
     m_registerCommands->setRegister(m_keeper->reg());
     busy()([this] { m_keeper->open(); });
+}
+
+void TForm1::copyToOffice()
+{
+    if (!m_keeper->onServer()) {
+        m_prompts.showError(
+            QStringLiteral("El registro de este equipo se copia al registro de la oficina: elija antes "
+                           "«Oficina compartida» en «Registro» → «Oficina compartida…»."));
+        return;
+    }
+    const QString localFile = QDir(m_settingsDir).filePath(registry::RequestRegister::kFileName);
+    if (!QFileInfo::exists(localFile)) {
+        m_prompts.inform(
+            QStringLiteral("Este equipo no tiene registro de solicitudes (%1) que copiar.").arg(localFile));
+        return;
+    }
+    busy()([this] { m_keeper->open(); });
+    if (!m_keeper->reg().isOpen()) {
+        m_prompts.showError(
+            QStringLiteral("No se puede llegar al registro de la oficina (%1): no se copió nada.")
+                .arg(m_keeper->reg().path()));
+        return;
+    }
+    const std::unique_ptr<registry::RequestRegister> local = registry::makeSqliteRegister();
+    if (const auto opened = local->open(m_settingsDir); !opened.ok()) {
+        m_prompts.showError(QStringLiteral("No se pudo abrir el registro de este equipo %1.\n%2")
+                                .arg(local->path(), opened.message()));
+        return;
+    }
+    QProgressDialog progress(QStringLiteral("Copiando el registro de este equipo a la oficina…"),
+                             QStringLiteral("Cancelar"), 0, 0, this);
+    progress.setObjectName(QStringLiteral("CopiaProgreso"));
+    progress.setWindowTitle(QStringLiteral("Copiar el registro"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    const auto copied = registry::copyRegister(*local, m_keeper->reg(), [&progress](int done, int total) {
+        progress.setMaximum(total);
+        progress.setValue(done);
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    progress.close();
+    if (!copied.ok()) {
+        m_prompts.showError(
+            QStringLiteral("No se copió nada al registro de la oficina.\n%1").arg(copied.message()));
+        return;
+    }
+    if (copied.value.cancelled) {
+        m_prompts.inform(QStringLiteral("Copia cancelada: no se copió nada al registro de la oficina."));
+        return;
+    }
+    QString told =
+        QStringLiteral("Se copiaron %1 solicitudes al registro de la oficina; %2 ya estaban en él.")
+            .arg(copied.value.copied)
+            .arg(copied.value.alreadyThere);
+    if (!copied.value.conflicts.isEmpty())
+        told +=
+            QStringLiteral("\nLa oficina ya tenía estos archivos con otra solicitud, que se dejó como estaba "
+                           "(no se copiaron):\n%1")
+                .arg(copied.value.conflicts.join(u'\n'));
+    m_prompts.inform(told);
+    m_registerCommands->registerChanged();
 }
 
 bool TForm1::personMaySendAgain(const request::TDatos& datos, const QString& previousIdentifier,
