@@ -393,6 +393,12 @@ reference::Result<> PostgresRegister::write(const QString& what,
         error = transaction.beginError();
         if (!error)
             error = body();
+        // The other clerks' watches hear of it when it commits (ServerWatch).
+        if (!error) {
+            QSqlQuery notice(m_db);
+            if (!notice.exec(QStringLiteral("NOTIFY ostrevia_registro")))
+                error = notice.lastError();
+        }
         if (!error)
             error = transaction.commit();
     }

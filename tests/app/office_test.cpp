@@ -414,4 +414,57 @@ TEST_F(OfficeTest, ThisComputersRegisterCopiedToTheOfficeKeepsAColleaguesSameNum
     EXPECT_EQ(packagesShown(), (QStringList{mine, colleagueFile}));
 }
 
+// An open "Paquetes del año" follows a colleague's save within a second, and catches up with what
+// was saved while its connection was cut.
+TEST_F(OfficeTest, PackagesOfTheYearFollowAColleaguesSaves)
+{
+    window.reset();
+    desk::OfficeSettings settings;
+    settings.shared = true;
+    settings.host = pgtest::server().socketFolder();
+    settings.port = pgtest::PostgresServer::kPort;
+    settings.database = database;
+    settings.user = kUser;
+    reference::IniFile ini(path(reference::kSettingsFileName));
+    ASSERT_TRUE(desk::writeOfficeSettings(ini, settings));
+    passwords->kept.insert(desk::passwordKey(settings), kPassword);
+    createWindow();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000));
+    press(Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui.Registro1->isVisible(); }, 2000));
+    QTest::keyClick(ui.Registro1, Qt::Key_P);
+    PackagesWindow* packages = windowOf<PackagesWindow>(*window);
+    ASSERT_NE(packages, nullptr);
+    const PackagesControls controls(*packages);
+    const auto rows = [&] { return controls.table->model()->rowCount(); };
+    ASSERT_EQ(rows(), 1);
+
+    const auto colleague = registry::makePostgresRegister(pgtest::server().settings(database));
+    ASSERT_TRUE(colleague->open(QString()).ok());
+    const auto save = [&](int number) {
+        request::Request r;
+        r.organisation = QStringLiteral("ARCHIVO CENTRAL");
+        r.packageNumber = number;
+        r.packageYear = today.year();
+        return colleague
+            ->record(r, QStringLiteral("/srv/oficina/Paquete %1.xls").arg(number),
+                     QDateTime(today, QTime(10, number)), {1, number})
+            .ok();
+    };
+    // Its watch is listening once the window has connected.
+    QTest::qWait(300);
+    ASSERT_TRUE(save(5));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows() == 2; }, 1000)) << "not followed within a second";
+
+    // The window's connections cut (a server restart, a network drop); meanwhile a save.
+    ASSERT_EQ(pgtest::server().execute(database, QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
+                                                                "pg_stat_activity WHERE usename = '%1'")
+                                                     .arg(kUser)),
+              QString());
+    ASSERT_TRUE(save(6));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows() == 3; }, 5000)) << "not caught up after the reconnection";
+}
+
 } // namespace

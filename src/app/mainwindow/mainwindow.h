@@ -34,6 +34,7 @@ class RegisterKeeper;
 }
 namespace registry
 {
+class ServerWatch;
 enum class SendingCommand;
 } // namespace registry
 namespace import
@@ -194,6 +195,9 @@ class TForm1 : public QMainWindow, private Form1Ui
     desk::OfficeSettings m_office;
     QString m_officePassword;
     void readOfficeSettings();
+    // The other clerks' saves followed while the register is the office's.
+    std::unique_ptr<registry::ServerWatch> m_watch;
+    void watchServer();
     // "Oficina compartida…": the dialog, then the settings written and the register chosen opened.
     void officeSettings();
     // "Copiar el registro de este equipo a la oficina…": the file's register copied to the

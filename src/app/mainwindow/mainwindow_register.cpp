@@ -12,6 +12,7 @@
 #include "reference/requestfolders.h"
 #include "register/registerrows.h"
 #include "register/requestregister.h"
+#include "register/serverwatch.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -94,6 +95,23 @@ void TForm1::readOfficeSettings()
                 .value_or(QString());
     }
     m_keeper->useServer(desk::serverSettingsOf(m_office, m_officePassword));
+    watchServer();
+}
+
+void TForm1::watchServer()
+{
+    m_watch.reset();
+    if (!m_office.shared || !m_keeper->onServer())
+        return;
+    m_watch = std::make_unique<registry::ServerWatch>(
+        desk::serverSettingsOf(m_office, m_officePassword), [this](bool reconnected) {
+            // After a drop, the register's own connection finds out at its first statement, which
+            // fails; the windows' reading then connects again.
+            if (reconnected && m_keeper->reg().isOpen())
+                static_cast<void>(m_keeper->reg().requestCount());
+            if (m_registerCommands)
+                m_registerCommands->registerChanged();
+        });
 }
 
 void TForm1::officeSettings()
@@ -126,6 +144,7 @@ void TForm1::officeSettings()
                                 ? std::optional(desk::serverSettingsOf(m_office, m_officePassword))
                                 : std::nullopt);
     m_registerCommands->setRegister(m_keeper->reg());
+    watchServer();
     busy()([this] { m_keeper->open(); });
 }
 
