@@ -5,7 +5,7 @@ set -euo pipefail
 
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n qt6-l10n-tools qt6-tools-dev
             libquazip1-qt6-dev libgtest-dev libgmock-dev libbenchmark-dev
-            fonts-liberation2 libqt6sql6-sqlite libqt6sql6-psql)
+            fonts-liberation2 libqt6sql6-sqlite libqt6sql6-psql qtkeychain-qt6-dev)
 # libgsf checks the program's compound files in the tests; the program does not use it. The
 # register's tests start a throwaway PostgreSQL server of their own (pg_trgm is in the contrib).
 test_pkgs=("${build_pkgs[@]}" postgresql-15 postgresql-contrib libgsf-1-dev libglib2.0-dev clang clang-format clang-tidy libclang-rt-14-dev xvfb xauth

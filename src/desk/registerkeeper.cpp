@@ -23,12 +23,23 @@ constexpr qint64 kPendingRetryPauseMs = 30000;
 
 RegisterKeeper::RegisterKeeper(Questions& questions, Clock clock, QString folder, bool keeps, int waitMs)
     : m_questions(questions), m_clock(std::move(clock)), m_folder(std::move(folder)), m_keeps(keeps),
-      m_register(registry::makeSqliteRegister()), m_pending(m_folder)
+      m_waitMs(waitMs), m_pending(m_folder)
 {
-    if (waitMs > 0)
-        m_register->setBusyTimeout(waitMs);
+    useServer(std::nullopt);
+}
+
+void RegisterKeeper::useServer(std::optional<registry::ServerSettings> server)
+{
+    if (m_register)
+        m_register->close();
+    m_server = std::move(server);
+    m_register = m_server ? registry::makePostgresRegister(*m_server) : registry::makeSqliteRegister();
+    if (m_waitMs > 0)
+        m_register->setBusyTimeout(m_waitMs);
     // Told once each time a write finds the register deleted or replaced and opens it again.
     m_register->setReplacedHandler([this](const QString& message) { m_questions.inform(message); });
+    m_tried = false;
+    m_pendingRefused.invalidate();
 }
 
 RegisterKeeper::~RegisterKeeper() = default;
@@ -48,12 +59,23 @@ void RegisterKeeper::changed()
 
 void RegisterKeeper::open()
 {
-    if (m_tried)
+    if (m_tried) {
+        // A server out of reach is tried again at a use after a pause, without a word more, so
+        // that each key typed does not wait out the connect timeout.
+        if (m_server && m_keeps && !m_register->isOpen() && m_serverTried.hasExpired(kPendingRetryPauseMs)) {
+            m_serverTried.start();
+            static_cast<void>(m_register->open(m_folder));
+        }
         return;
+    }
     m_tried = true;
+    m_serverTried.start();
     if (!m_folder.isEmpty() && m_keeps) {
         const reference::Result<registry::OpenedRegister> opened = m_register->open(m_folder);
-        if (!opened.ok())
+        if (!opened.ok() && m_server)
+            m_questions.showError(QStringLiteral("No se puede llegar al registro de la oficina (%1).\n%2")
+                                      .arg(m_register->path(), opened.message()));
+        else if (!opened.ok())
             m_questions.showError(QStringLiteral("No se pudo abrir el registro de solicitudes %1.\n%2")
                                       .arg(m_register->path(), opened.message()));
         else if (!opened.value.setAside.isEmpty())

@@ -7,6 +7,7 @@
 #include "desk/clock.h"
 #include "desk/pendingqueue.h"
 #include "register/registerrows.h"
+#include "register/requestregister.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -22,10 +23,6 @@ struct TDatos;
 namespace workbook
 {
 struct RequestReading;
-}
-namespace registry
-{
-class RequestRegister;
 }
 
 namespace desk
@@ -52,6 +49,11 @@ class RegisterKeeper
     const PendingQueue& pending() const { return m_pending; }
     // Called after each record the register took, so that the windows showing it read it again.
     void setChangedHandler(std::function<void()> handler) { m_changed = std::move(handler); }
+
+    // From now on the register is the office's server `server` (nothing: the file in the folder);
+    // the register open until now is closed, and the next open() opens the new one.
+    void useServer(std::optional<registry::ServerSettings> server);
+    bool onServer() const { return m_server.has_value(); }
 
     // Opens the register and records the files left to record, once: after the window's first
     // picture, or at the register's first use if that comes sooner.
@@ -93,12 +95,16 @@ class RegisterKeeper
     Clock m_clock;
     QString m_folder;
     bool m_keeps;
+    int m_waitMs;
+    std::optional<registry::ServerSettings> m_server;
     std::unique_ptr<registry::RequestRegister> m_register;
     PendingQueue m_pending;
     std::function<void()> m_changed;
     bool m_tried = false;
     // Since when a search found the register refusing the saves waiting for it.
     QElapsedTimer m_pendingRefused;
+    // Since when the server was last tried.
+    QElapsedTimer m_serverTried;
 };
 
 } // namespace desk

@@ -318,6 +318,12 @@ bool writeSettingsAtClose(IniFile& ini, InstallSettings& settings, PackageCounte
 bool writeSettingLocked(IniFile& ini, const QString& section, const QString& key, const QString& value,
                         int lockWaitMs)
 {
+    return writeSettingsLocked(ini, section, {{key, value}}, lockWaitMs);
+}
+
+bool writeSettingsLocked(IniFile& ini, const QString& section, const QList<QPair<QString, QString>>& values,
+                         int lockWaitMs)
+{
     const WriteLock lock(ini, lockWaitMs);
     if (!lock.locked())
         return ini.failWrite(lock.reason());
@@ -326,10 +332,15 @@ bool writeSettingLocked(IniFile& ini, const QString& section, const QString& key
         return ini.failRead(reading.failed);
     if (reading.value.missing)
         return ini.failWrite(QStringLiteral("el archivo no existe"));
-    if (reading.value.document.readString(section, key, QString()) == value)
+    IniDocument& document = reading.value.document;
+    const bool unchanged = std::all_of(values.begin(), values.end(), [&](const auto& entry) {
+        return document.readString(section, entry.first, QString()) == entry.second;
+    });
+    if (unchanged)
         return true;
-    reading.value.document.setStringAfter(section, key, value, kSection);
-    return ini.writeDocument(reading.value.document);
+    for (const auto& [key, value] : values)
+        document.setStringAfter(section, key, value, kSection);
+    return ini.writeDocument(document);
 }
 
 QString settingsLockPath(const QString& iniPath)

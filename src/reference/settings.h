@@ -128,6 +128,9 @@ inline constexpr int kSettingsLockWaitMs = 5000;
 // ini.errorString() and ini.errorReason() say why.
 bool writeSettingLocked(IniFile& ini, const QString& section, const QString& key, const QString& value,
                         int lockWaitMs = kSettingsLockWaitMs);
+// The same for several keys of one section, in a single replacement of the file: all or none.
+bool writeSettingsLocked(IniFile& ini, const QString& section, const QList<QPair<QString, QString>>& values,
+                         int lockWaitMs = kSettingsLockWaitMs);
 
 // The lock every write of the settings file `iniPath` holds.
 QString settingsLockPath(const QString& iniPath);

@@ -294,8 +294,7 @@ reference::Result<OpenedRegister> PostgresRegister::open(const QString& /*folder
     m_db.setDatabaseName(m_settings.database);
     m_db.setUserName(m_settings.user);
     m_db.setPassword(m_settings.password);
-    m_db.setConnectOptions(
-        QStringLiteral("connect_timeout=%1").arg(std::max(1, m_settings.connectTimeoutSeconds)));
+    m_db.setConnectOptions(serverConnectOptions(m_settings));
     if (!m_db.open()) {
         // Whatever the driver says, a connection that never opened is the server out of reach.
         const QSqlError error(m_db.lastError().driverText(), m_db.lastError().databaseText(),
@@ -400,6 +399,12 @@ reference::Result<> PostgresRegister::write(const QString& what,
         error = transaction.beginError();
         if (!error)
             error = body();
+        // The other clerks' watches hear of it when it commits (ServerWatch).
+        if (!error) {
+            QSqlQuery notice(m_db);
+            if (!notice.exec(QStringLiteral("NOTIFY ostrevia_registro")))
+                error = notice.lastError();
+        }
         if (!error)
             error = transaction.commit();
     }
@@ -791,9 +796,99 @@ Result<int> PostgresRegister::requestCount() const
     return q.value(0).toInt();
 }
 
+Result<QStringList> PostgresRegister::files() const
+{
+    if (!isOpen())
+        return notOpen<QStringList>();
+    if (!reconnected())
+        return queryFailed<QStringList>(m_db.lastError());
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(pgsql::kAllFiles))
+        return queryFailed<QStringList>(q.lastError());
+    QStringList found;
+    while (q.next())
+        found << q.value(0).toString();
+    return found;
+}
+
 std::unique_ptr<RequestRegister> makePostgresRegister(const ServerSettings& settings)
 {
     return std::make_unique<PostgresRegister>(settings);
+}
+
+QString serverConnectOptions(const ServerSettings& settings)
+{
+    QStringList options{
+        QStringLiteral("connect_timeout=%1").arg(std::max(1, settings.connectTimeoutSeconds))};
+    if (!settings.sslMode.isEmpty())
+        options << QStringLiteral("sslmode=%1").arg(settings.sslMode);
+    if (!settings.caFile.isEmpty())
+        options << QStringLiteral("sslrootcert=%1").arg(settings.caFile);
+    return options.join(u';');
+}
+
+reference::Result<QString> probeServer(const ServerSettings& settings)
+{
+    const QString connection = QStringLiteral("ostrevia-prueba-servidor-%1").arg(++connectionCount);
+    reference::Result<QString> outcome;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QLatin1String(kDriver), connection);
+        const auto failed = [&settings](const QSqlError& error) {
+            QString text = error.databaseText().trimmed();
+            if (text.isEmpty())
+                text = error.driverText().trimmed();
+            text = text.section(u'\n', 0, 0).trimmed();
+            static const QRegularExpression level(QStringLiteral("^(ERROR|FATAL|PANIC):\\s*"));
+            text.remove(level);
+            if (!settings.password.isEmpty())
+                text.replace(settings.password, QStringLiteral("****"));
+            return reference::failure(FailureKind::Io, QStringLiteral("No se pudo conectar: %1").arg(text));
+        };
+        if (!db.isValid()) {
+            outcome = reference::failure(FailureKind::Other,
+                                         QStringLiteral("Falta el controlador de PostgreSQL de Qt (paquete "
+                                                        "libqt6sql6-psql)."));
+        } else {
+            db.setHostName(settings.host);
+            db.setPort(settings.port);
+            db.setDatabaseName(settings.database);
+            db.setUserName(settings.user);
+            db.setPassword(settings.password);
+            db.setConnectOptions(serverConnectOptions(settings));
+            if (!db.open()) {
+                outcome = failed(db.lastError());
+            } else {
+                QSqlQuery q(db);
+                q.setForwardOnly(true);
+                if (!q.exec(QStringLiteral("SHOW server_version")) || !q.next()) {
+                    outcome = failed(q.lastError());
+                } else {
+                    const QString version = q.value(0).toString().section(u' ', 0, 0);
+                    int schema = 0;
+                    q.finish();
+                    if (q.exec(pgsql::kHasSchema) && q.next() && q.value(0).toBool()) {
+                        q.finish();
+                        if (q.exec(pgsql::kSchemaVersion) && q.next())
+                            schema = q.value(0).toInt();
+                    }
+                    QString state;
+                    if (schema == 0)
+                        state =
+                            QStringLiteral("la base de datos aún no tiene el registro (se crea al aceptar, "
+                                           "si el usuario tiene permiso)");
+                    else if (schema > PostgresRegister::kSchemaVersion)
+                        state = QStringLiteral("el registro es de una versión más nueva del programa");
+                    else
+                        state = QStringLiteral("el registro está preparado");
+                    outcome = QStringLiteral("Conexión correcta con PostgreSQL %1: %2.").arg(version, state);
+                }
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return outcome;
 }
 
 } // namespace registry

@@ -64,6 +64,7 @@ class PostgresRegister final : public RequestRegister
     reference::Result<std::optional<FileStamp>> stampOf(const QString& file) const override;
     reference::Result<std::optional<RegisteredRequest>> requestOf(const QString& file) const override;
     reference::Result<int> requestCount() const override;
+    reference::Result<QStringList> files() const override;
 
   private:
     // Runs `body` in one transaction; a failure says `what` and why.

@@ -119,6 +119,7 @@ inline const QString kPersonsOfRequest = QStringLiteral(
     "FROM personas p WHERE p.solicitud = :solicitud ORDER BY p.orden");
 
 inline const QString kRequestCount = QStringLiteral("SELECT COUNT(*) FROM solicitudes");
+inline const QString kAllFiles = QStringLiteral("SELECT archivo FROM solicitudes ORDER BY guardado, id");
 
 // The persons whose names and identifiers hold every word asked, newest save first and in the
 // request's order, at most :limite: kSearch with %1 the words' conditions joined by AND. The ids

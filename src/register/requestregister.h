@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -189,10 +190,31 @@ class RequestRegister
 
     // How many requests the register holds.
     virtual reference::Result<int> requestCount() const = 0;
+
+    // Every file the register holds, oldest save first.
+    virtual reference::Result<QStringList> files() const = 0;
 };
 
 // A register kept in one SQLite file, not open yet.
 std::unique_ptr<RequestRegister> makeSqliteRegister();
+
+// What copyRegister() did.
+struct RegisterCopy {
+    int copied = 0;        // entries written to the target
+    int alreadyThere = 0;  // entries the target held as they are
+    QStringList conflicts; // files the target holds with another request: left as they were there
+    // The highest package number copied for each year, for the year's counter.
+    std::map<int, int> highestNumber;
+    bool cancelled = false; // nothing was written
+};
+
+// Copies every entry of `from` into `to` in one transaction of `to`: all or nothing. `progress` is
+// called with the entries read so far and their total; when it answers false the copy stops and
+// nothing is written. Entries of the same year and number from different computers are all kept
+// (the packages of the year mark them); an entry whose file `to` already holds with another request
+// is not written over, and named in `conflicts`.
+reference::Result<RegisterCopy> copyRegister(const RequestRegister& from, RequestRegister& to,
+                                             const std::function<bool(int done, int total)>& progress);
 
 // Where a register kept on a PostgreSQL server is: the host (a name, an address, or the folder of
 // the server's Unix socket), its port, the database, the role and its password. The password is
@@ -204,7 +226,21 @@ struct ServerSettings {
     QString user;
     QString password;
     int connectTimeoutSeconds = 5; // how long opening waits for a server that does not answer
+    // The client library's `sslmode` (empty: its own default) and the file of the authority that
+    // signed the server's certificate (empty: the client library's own).
+    QString sslMode;
+    QString caFile;
 };
+
+// Connects to the server as `settings` say, without touching its tables, and says in Spanish what
+// it found: the server's version and whether the database holds the register yet. A failure's
+// message says why the server could not be reached (never the password). Safe to call from a thread
+// of its own.
+reference::Result<QString> probeServer(const ServerSettings& settings);
+
+// The options handed to the client library for `settings`: the connect timeout, and the
+// encryption and its authority when given.
+QString serverConnectOptions(const ServerSettings& settings);
 
 // A register kept on a PostgreSQL server shared by an office, not open yet. Its open() connects
 // with `settings` (the folder it is given means nothing to a server) and brings the schema up to

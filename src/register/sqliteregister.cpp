@@ -790,6 +790,20 @@ Result<int> SqliteRegister::requestCount() const
     return q.value(0).toInt();
 }
 
+Result<QStringList> SqliteRegister::files() const
+{
+    if (!isOpen())
+        return notOpen<QStringList>();
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql::kAllFiles))
+        return queryFailed<QStringList>(q.lastError());
+    QStringList found;
+    while (q.next())
+        found << q.value(0).toString();
+    return found;
+}
+
 std::unique_ptr<RequestRegister> makeSqliteRegister()
 {
     return std::make_unique<SqliteRegister>();

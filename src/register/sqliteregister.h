@@ -54,6 +54,7 @@ class SqliteRegister final : public RequestRegister
     reference::Result<std::optional<FileStamp>> stampOf(const QString& file) const override;
     reference::Result<std::optional<RegisteredRequest>> requestOf(const QString& file) const override;
     reference::Result<int> requestCount() const override;
+    reference::Result<QStringList> files() const override;
 
   private:
     reference::Result<OpenedRegister> openFile(const QString& path);

@@ -142,5 +142,6 @@ inline const QString kSearchByReading =
                    "ORDER BY p.id DESC LIMIT :limite");
 
 inline const QString kRequestCount = QStringLiteral("SELECT COUNT(*) FROM solicitudes");
+inline const QString kAllFiles = QStringLiteral("SELECT archivo FROM solicitudes ORDER BY guardado, id");
 
 } // namespace registry::sql

@@ -2,6 +2,7 @@
 // folders, CSV files, the print preview) scripted the same way.
 #pragma once
 
+#include "app/dialogs/officedialog.h"
 #include "app/dialogs/packagenumberdialog.h"
 #include "app/dialogs/prompts.h"
 #include "support/scriptedquestions.h"
@@ -30,6 +31,14 @@ class FakePrompts : public Scripted<Prompts>
     // and kept) and this drives it (with keys) while it asks for the number proposed; it returns
     // what the dialog answered.
     std::function<std::optional<int>(TForm4& dialog, int proposed)> packageDialog;
+    // When set, "Oficina compartida…" is shown for real (a new OfficeDialog each time, testing
+    // connections on the real server) and this drives it with keys while it asks for `current`
+    // and `password`; it returns what the dialog answered.
+    std::function<std::optional<desk::OfficeChoice>(OfficeDialog& dialog, const desk::OfficeSettings& current,
+                                                    const QString& password)>
+        officeDialog;
+    std::deque<std::optional<QString>> passwords; // answers to the password question (nothing: cancel)
+    QStringList passwordQuestions;
     // Each print preview: its page layout and what it showed, drawn into a PDF.
     QList<QPageLayout> previewLayouts;
     QList<QByteArray> previews;
@@ -61,6 +70,21 @@ class FakePrompts : public Scripted<Prompts>
             m_packageDialog = std::make_unique<TForm4>();
         return packageDialog(*m_packageDialog, proposed);
     }
+    std::optional<desk::OfficeChoice> askOfficeSettings(const desk::OfficeSettings& current,
+                                                        const QString& password) override
+    {
+        if (!officeDialog) {
+            ADD_FAILURE() << "unexpected \"Oficina compartida\" dialog";
+            return std::nullopt;
+        }
+        OfficeDialog dialog(registry::probeServer);
+        return officeDialog(dialog, current, password);
+    }
+    std::optional<QString> askPassword(const QString& text) override
+    {
+        passwordQuestions << text;
+        return pop(passwords, std::optional<QString>(), text);
+    }
     void printPreview(const QPageLayout& layout, const std::function<void(QPagedPaintDevice&)>& paint,
                       const QString& pdfFile) override
     {
@@ -82,6 +106,7 @@ class FakePrompts : public Scripted<Prompts>
         check(csvNames, "CSV file to save");
         check(folderNames, "folder");
         check(listNames, "list of persons");
+        check(passwords, "password");
     }
 
   private:

@@ -76,6 +76,7 @@ void WindowFixture::createWindow()
     // would meet its questions at every turn.
     environment.keepsRegister = keepsRegister;
     environment.registerWaitMs = registerWaitMs;
+    environment.passwords = passwords;
     // One window at a time, as one running program: the old one lets go of its draft first.
     ui = FormControls();
     window.reset();

@@ -4,6 +4,7 @@
 #include "app/mainwindow/mainwindow.h"
 #include "fakeprompts.h"
 #include "formcontrols.h"
+#include "memorypasswords.h"
 #include "qtprint.h"
 
 #include <QTemporaryDir>
@@ -87,6 +88,8 @@ class WindowFixture : public ::testing::Test
     QDate today = QDate(2026, 12, 16);
     bool keepsRegister = false;
     int registerWaitMs = 0; // how long a register write waits for another holder; 0: the program's
+    // The keychain of the window: passwords in memory.
+    std::shared_ptr<MemoryPasswords> passwords = std::make_shared<MemoryPasswords>();
     std::unique_ptr<TForm1> window;
     // The controls of `window`, found by their names.
     FormControls ui;

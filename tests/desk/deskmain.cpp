@@ -7,7 +7,7 @@
 namespace
 {
 
-// Stops the PostgreSQL server of the office's tests, if one was started, and removes it.
+// Stops the PostgreSQL server of the tests that need one, if one was started, and removes it.
 class PostgresEnvironment : public ::testing::Environment
 {
   public:

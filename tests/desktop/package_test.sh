@@ -41,7 +41,7 @@ field() {
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
 field Maintainer | grep -q '@example.org>$' || fail "Maintainer: $(field Maintainer)"
 depends="$(field Depends)"
-for library in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
+for library in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6keychain1; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library (shlibdeps): $depends"
 done
 # Qt loads its database drivers as plug-ins, which shlibdeps does not see.

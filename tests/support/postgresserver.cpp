@@ -247,6 +247,35 @@ QString PostgresServer::freshDatabase(QString* why)
     return name;
 }
 
+QString PostgresServer::requirePassword(const QString& user, const QString& password)
+{
+    if (QString error = start(); !error.isEmpty())
+        return error;
+    const QString role = QStringLiteral("\"%1\"").arg(QString(user).replace(u'"', QStringLiteral("\"\"")));
+    const QString literal = QString(password).replace(u'\'', QStringLiteral("''"));
+    QString error =
+        execute(QStringLiteral("postgres"),
+                QStringLiteral("DO $$BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = '%1') "
+                               "THEN CREATE ROLE %2 LOGIN; END IF; END$$")
+                    .arg(QString(user).replace(u'\'', QStringLiteral("''")), role));
+    if (error.isEmpty())
+        error = execute(QStringLiteral("postgres"),
+                        QStringLiteral("ALTER ROLE %1 PASSWORD '%2'").arg(role, literal));
+    if (!error.isEmpty())
+        return error;
+    // The first line that matches decides: this role's line goes before the others.
+    QFile hba(QDir(m_dir->path()).filePath(QStringLiteral("datos/pg_hba.conf")));
+    if (!hba.open(QIODevice::ReadOnly))
+        return hba.errorString();
+    const QByteArray lines = hba.readAll();
+    hba.close();
+    if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return hba.errorString();
+    hba.write("local all " + role.toUtf8() + " scram-sha-256\n" + lines);
+    hba.close();
+    return execute(QStringLiteral("postgres"), QStringLiteral("SELECT pg_reload_conf()"));
+}
+
 registry::ServerSettings PostgresServer::settings(const QString& database, const QString& user) const
 {
     registry::ServerSettings settings;

@@ -49,6 +49,10 @@ class PostgresServer
     // Runs `statement` as the superuser in `database`; the error's text, or nothing.
     QString execute(const QString& database, const QString& statement) const;
 
+    // Makes the role `user` (when missing) with `password` and has the server ask that role for it
+    // (every other role still gets in without one); the error's text, or nothing.
+    QString requirePassword(const QString& user, const QString& password);
+
     // The settings that reach `database` as `user` (the superuser unless given).
     registry::ServerSettings settings(const QString& database, const QString& user = kSuperuser) const;
 

@@ -3,6 +3,7 @@
 // clerk's use cases, and the dialogs only the window asks.
 #pragma once
 
+#include "desk/officesettings.h"
 #include "desk/questions.h"
 
 #include <QString>
@@ -35,6 +36,22 @@ class Prompts : public desk::Questions
     {
         (void)startFolder;
         return QString();
+    }
+    // "Oficina compartida…", modal, showing `current` and `password`: what the clerk chose when
+    // the dialog ends with "Aceptar", nothing otherwise.
+    virtual std::optional<desk::OfficeChoice> askOfficeSettings(const desk::OfficeSettings& current,
+                                                                const QString& password)
+    {
+        (void)current;
+        (void)password;
+        return std::nullopt;
+    }
+    // The password of the office's server, asked at start when no keychain answers; `text` says
+    // whose. Nothing when the clerk cancels.
+    virtual std::optional<QString> askPassword(const QString& text)
+    {
+        (void)text;
+        return std::nullopt;
     }
     // Print preview, modal: the pages `paint` draws on a device set to `layout`, from which the
     // clerk prints on a printer of the system or, through the print dialog, to a PDF file, which

@@ -1,6 +1,7 @@
 // The prompts shown with Qt's message boxes and file dialogs.
 #include "app/dialogs/qtprompts.h"
 
+#include "app/dialogs/officedialog.h"
 #include "app/dialogs/packagenumberdialog.h"
 #include "app/widgets/choicename.h"
 #include "workbook/xlsformat.h"
@@ -13,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -473,6 +475,25 @@ std::optional<int> QtPrompts::askPackageNumber(int proposed)
     if (!m_packageDialog)
         m_packageDialog = new TForm4(m_parent);
     return m_packageDialog->ask(proposed);
+}
+
+std::optional<desk::OfficeChoice> QtPrompts::askOfficeSettings(const desk::OfficeSettings& current,
+                                                               const QString& password)
+{
+    const PromptOwner owner(m_parent);
+    OfficeDialog dialog(registry::probeServer, owner.window());
+    return dialog.ask(current, password);
+}
+
+std::optional<QString> QtPrompts::askPassword(const QString& text)
+{
+    const PromptOwner owner(m_parent);
+    bool ok = false;
+    const QString password = QInputDialog::getText(owner.window(), QStringLiteral("Contraseña"), text,
+                                                   QLineEdit::Password, QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return password;
 }
 
 void QtPrompts::printPreview(const QPageLayout& layout, const std::function<void(QPagedPaintDevice&)>& paint,

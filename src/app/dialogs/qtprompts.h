@@ -32,6 +32,9 @@ class QtPrompts : public Prompts
     QString listFileName(const QString& startFile) override;
     QString folderName(const QString& startFolder) override;
     std::optional<int> askPackageNumber(int proposed) override;
+    std::optional<desk::OfficeChoice> askOfficeSettings(const desk::OfficeSettings& current,
+                                                        const QString& password) override;
+    std::optional<QString> askPassword(const QString& text) override;
     void printPreview(const QPageLayout& layout, const std::function<void(QPagedPaintDevice&)>& paint,
                       const QString& pdfFile) override;
 

@@ -292,6 +292,12 @@ void Form1Ui::createRegisterMenu(QMainWindow* window)
     PaquetesAnio1->setObjectName(QStringLiteral("PaquetesAnio1"));
     IncorporarCarpeta1 = Registro1->addAction(QStringLiteral("&Incorporar carpeta…"));
     IncorporarCarpeta1->setObjectName(QStringLiteral("IncorporarCarpeta1"));
+    Registro1->addSeparator();
+    OficinaCompartida1 = Registro1->addAction(QStringLiteral("&Oficina compartida…"));
+    OficinaCompartida1->setObjectName(QStringLiteral("OficinaCompartida1"));
+    CopiarRegistro1 =
+        Registro1->addAction(QStringLiteral("&Copiar el registro de este equipo a la oficina…"));
+    CopiarRegistro1->setObjectName(QStringLiteral("CopiarRegistro1"));
 }
 
 void Form1Ui::createStatusLine(QMainWindow* window)

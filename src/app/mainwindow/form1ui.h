@@ -82,6 +82,8 @@ struct Form1Ui {
     QAction* BuscarPersona1 = nullptr;
     QAction* PaquetesAnio1 = nullptr;
     QAction* IncorporarCarpeta1 = nullptr;
+    QAction* OficinaCompartida1 = nullptr;
+    QAction* CopiarRegistro1 = nullptr;
     QAction* ImportarPersonas1 = nullptr;
     QAction* NuevaSolicitud1 = nullptr;
     QAction* CarpetaSolicitudes1 = nullptr;

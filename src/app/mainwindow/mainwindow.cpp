@@ -18,6 +18,7 @@
 #include "reference/packagenumbers.h"
 #include "reference/requestfolders.h"
 #include "register/requestregister.h"
+#include "register/serverwatch.h"
 #include "workbook/render/requestpage.h"
 
 #include <QApplication>
@@ -71,6 +72,8 @@ TForm1::~TForm1()
     // Closing the window as it goes takes the focus from its editors: nothing of the request may
     // react to that once the members it uses are being destroyed.
     disconnect(qApp, nullptr, this, nullptr);
+    // The other clerks' saves are no longer followed.
+    m_watch.reset();
     for (QObject* name : {static_cast<QObject*>(LabeledEdit6), static_cast<QObject*>(LabeledEdit7)})
         disconnect(name, nullptr, this, nullptr);
 }
@@ -155,6 +158,7 @@ void TForm1::FormCreate()
         [today = m_environment.today] { return QDateTime(today(), QTime::currentTime()); }};
     m_keeper = std::make_unique<desk::RegisterKeeper>(
         m_prompts, clock, m_settingsDir, m_environment.keepsRegister, m_environment.registerWaitMs);
+    readOfficeSettings();
     const QString documents =
         m_environment.documentsDir.isEmpty() ? m_settingsDir : m_environment.documentsDir;
     m_files = std::make_unique<desk::RequestFiles>(m_prompts, clock, *m_keeper, settingsPath(),

@@ -4,6 +4,8 @@
 #include "app/mainwindow/form1ui.h"
 #include "desk/catalogs.h"
 #include "desk/draftkeeper.h"
+#include "desk/officesettings.h"
+#include "desk/passwordstore.h"
 #include "desk/requestentry.h"
 #include "desk/requestfiles.h"
 #include "reference/settings.h"
@@ -32,6 +34,7 @@ class RegisterKeeper;
 }
 namespace registry
 {
+class ServerWatch;
 enum class SendingCommand;
 } // namespace registry
 namespace import
@@ -56,6 +59,8 @@ struct WindowEnvironment {
     // How long a write waits for another copy that holds the register, in ms; 0 for the register's
     // own wait.
     int registerWaitMs = 0;
+    // Where the password of the office's server is kept; none: the system's keychain.
+    std::shared_ptr<desk::PasswordStore> passwords;
 };
 
 class TForm1 : public QMainWindow, private Form1Ui
@@ -185,6 +190,19 @@ class TForm1 : public QMainWindow, private Form1Ui
     // The menu "Registro" and its windows, on the register the desk keeps.
     RegisterCommands* m_registerCommands = nullptr;
     void setUpRegister();
+    // Where the register is kept ([Oficina] of the settings) and the server's password, read at
+    // start (from the keychain, or asked when no keychain answers).
+    desk::OfficeSettings m_office;
+    QString m_officePassword;
+    void readOfficeSettings();
+    // The other clerks' saves followed while the register is the office's.
+    std::unique_ptr<registry::ServerWatch> m_watch;
+    void watchServer();
+    // "Oficina compartida…": the dialog, then the settings written and the register chosen opened.
+    void officeSettings();
+    // "Copiar el registro de este equipo a la oficina…": the file's register copied to the
+    // server, with its progress, then what was copied.
+    void copyToOffice();
     // The warnings of the register about a person (the register keeper's, with the workbook the
     // request on screen was opened from): "No" the default, false when the clerk answers "No".
     bool personMaySendAgain(const request::TDatos& datos, const QString& previousIdentifier,

@@ -28,9 +28,17 @@ void bringForward(QWidget* window)
 
 RegisterCommands::RegisterCommands(registry::RequestRegister& reg, Prompts& prompts, OpenWorkbook open,
                                    QWidget* window)
-    : QObject(window), m_register(reg), m_prompts(prompts), m_open(std::move(open)), m_window(window),
+    : QObject(window), m_register(&reg), m_prompts(prompts), m_open(std::move(open)), m_window(window),
       m_lastFolder(QDir::homePath())
 {
+}
+
+void RegisterCommands::setRegister(registry::RequestRegister& reg)
+{
+    // The windows read the register they were made with: they are made again on the new one.
+    delete m_search;
+    delete m_packages;
+    m_register = &reg;
 }
 
 void RegisterCommands::setFolderMemory(std::function<QString()> start,
@@ -42,7 +50,7 @@ void RegisterCommands::setFolderMemory(std::function<QString()> start,
 
 bool RegisterCommands::registerReady()
 {
-    if (m_register.isOpen())
+    if (m_register->isOpen())
         return true;
     m_prompts.showError(kMsgRegistroCerrado);
     return false;
@@ -71,8 +79,8 @@ void RegisterCommands::registerChanged()
     // The names just recorded go into the search index after the save has finished, not during it.
     QTimer::singleShot(0, this, [this] {
         // Should it fail, the first search takes the names in, or reads them.
-        if (m_register.isOpen())
-            static_cast<void>(m_register.updateSearchIndex());
+        if (m_register->isOpen())
+            static_cast<void>(m_register->updateSearchIndex());
     });
     if (m_search && m_search->isVisible())
         m_search->refresh();
@@ -85,7 +93,7 @@ void RegisterCommands::searchPerson()
     if (!registerReady())
         return;
     if (!m_search) {
-        m_search = new PersonSearchWindow(m_register, m_prompts, m_open, m_window);
+        m_search = new PersonSearchWindow(*m_register, m_prompts, m_open, m_window);
         m_search->setBeforeSearch(m_beforeReading);
         connect(m_search, &PersonSearchWindow::personOpened, this, &RegisterCommands::personOpened);
         registerview::keepAcrossRuns(m_search, m_sizesFile);
@@ -103,7 +111,7 @@ void RegisterCommands::packagesOfYear()
     if (m_beforeReading)
         m_beforeReading();
     if (!m_packages) {
-        m_packages = new PackagesWindow(m_register, m_prompts, m_open, m_today, m_window);
+        m_packages = new PackagesWindow(*m_register, m_prompts, m_open, m_today, m_window);
         registerview::keepAcrossRuns(m_packages, m_sizesFile);
     } else {
         m_packages->showCurrentYear();
@@ -122,7 +130,7 @@ void RegisterCommands::importFolder()
     m_lastFolder = folder;
     if (m_folderUsed)
         m_folderUsed(folder);
-    const registry::ImportSummary summary = registerimport::importWithProgress(m_register, folder, m_window);
+    const registry::ImportSummary summary = registerimport::importWithProgress(*m_register, folder, m_window);
     if (m_summary)
         m_summary->close();
     m_summary = new ImportSummaryDialog(folder, summary, m_window);

@@ -31,6 +31,10 @@ class RegisterCommands : public QObject
     RegisterCommands(registry::RequestRegister& reg, Prompts& prompts, OpenWorkbook open,
                      QWidget* window = nullptr);
 
+    // From now on the windows show `reg` (the office's server chosen instead of the file, say);
+    // the windows made for the register before are closed.
+    void setRegister(registry::RequestRegister& reg);
+
     // The register has changed (a request recorded): the windows on screen show it.
     void registerChanged();
 
@@ -67,7 +71,7 @@ class RegisterCommands : public QObject
   private:
     bool registerReady();
 
-    registry::RequestRegister& m_register;
+    registry::RequestRegister* m_register;
     Prompts& m_prompts;
     OpenWorkbook m_open;
     std::function<void()> m_beforeReading;
