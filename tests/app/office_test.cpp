@@ -271,11 +271,20 @@ TEST_F(OfficeTest, ChosenByKeyboardTestedAndKeptWithThePasswordInTheKeychainOnly
     // The register's windows now show the office's register.
     EXPECT_EQ(packagesShown(), QStringList{colleagueFile});
 
+    // The package numbers are the office's too: "Salvar" proposes the server's next number of the
+    // year, not this PC's settings.
+    ASSERT_EQ(pgtest::server().execute(
+                  database, QStringLiteral("INSERT INTO paquete_contador (anio, siguiente) VALUES (%1, 9)")
+                                .arg(today.year())),
+              QString());
+    EXPECT_EQ(proposedNumber(*window), 9);
+
     // The next start finds the server again, the password read from the keychain.
     createWindow();
     EXPECT_EQ(packagesShown(), QStringList{colleagueFile});
     EXPECT_EQ(prompts.passwordQuestions, QStringList());
     EXPECT_EQ(prompts.errors, QStringList());
+    EXPECT_EQ(proposedNumber(*window), 9);
 }
 
 // A server that never answers: the outcome within the connect timeout, and the dialog takes keys

@@ -158,11 +158,11 @@ void TForm1::FormCreate()
         [today = m_environment.today] { return QDateTime(today(), QTime::currentTime()); }};
     m_keeper = std::make_unique<desk::RegisterKeeper>(
         m_prompts, clock, m_settingsDir, m_environment.keepsRegister, m_environment.registerWaitMs);
-    readOfficeSettings();
     const QString documents =
         m_environment.documentsDir.isEmpty() ? m_settingsDir : m_environment.documentsDir;
     m_files = std::make_unique<desk::RequestFiles>(m_prompts, clock, *m_keeper, settingsPath(),
                                                    QDir(documents).filePath(QStringLiteral("Solicitudes")));
+    readOfficeSettings();
     StringGrid1->setColumnWidth(request::kDocumentosColumn, kDocumentsColumnWidth);
     LLenarComboBox();
     LLenarComboDocumentos();

@@ -197,6 +197,8 @@ class TForm1 : public QMainWindow, private Form1Ui
     void readOfficeSettings();
     // The other clerks' saves followed while the register is the office's.
     std::unique_ptr<registry::ServerWatch> m_watch;
+    // The register and the package numbers of the office's choice: the server's, or this PC's.
+    void useOffice();
     void watchServer();
     // "Oficina compartida…": the dialog, then the settings written and the register chosen opened.
     void officeSettings();

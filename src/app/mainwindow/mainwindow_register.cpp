@@ -10,6 +10,7 @@
 #include "desk/registerkeeper.h"
 #include "desk/requestfiles.h"
 #include "reference/requestfolders.h"
+#include "register/packagesequence.h"
 #include "register/registerrows.h"
 #include "register/requestregister.h"
 #include "register/serverwatch.h"
@@ -94,7 +95,22 @@ void TForm1::readOfficeSettings()
                                  .arg(kept.message(), m_office.user, m_office.host))
                 .value_or(QString());
     }
-    m_keeper->useServer(desk::serverSettingsOf(m_office, m_officePassword));
+    useOffice();
+}
+
+void TForm1::useOffice()
+{
+    // The register and the package numbers live together: on the office's server both, or the
+    // file and the settings of this PC.
+    if (m_office.shared) {
+        const registry::ServerSettings server = desk::serverSettingsOf(m_office, m_officePassword);
+        m_keeper->useServer(server);
+        m_files->setSequence(
+            registry::makeServerPackageSequence(server, registry::Workstation::ofThisComputer()));
+    } else {
+        m_keeper->useServer(std::nullopt);
+        m_files->setSequence(nullptr);
+    }
     watchServer();
 }
 
@@ -140,11 +156,8 @@ void TForm1::officeSettings()
     if (!changed && m_keeper->reg().isOpen())
         return;
     if (m_environment.keepsRegister)
-        m_keeper->useServer(m_office.shared
-                                ? std::optional(desk::serverSettingsOf(m_office, m_officePassword))
-                                : std::nullopt);
+        useOffice();
     m_registerCommands->setRegister(m_keeper->reg());
-    watchServer();
     busy()([this] { m_keeper->open(); });
 }
 
