@@ -3,6 +3,7 @@
 #include "desk/catalogs.h"
 #include "desk/questions.h"
 #include "import/personimport.h"
+#include "reference/counting.h"
 #include "request/remarkwarnings.h"
 #include "request/requestmodel.h"
 #include "request/tableediting.h"
@@ -20,10 +21,7 @@ const QString kMsgMasDeTreinta =
 
 const QString kMsgNadaQueDeshacer = QStringLiteral("No hay nada que deshacer.");
 
-QString countText(int count, const char* one, const char* many)
-{
-    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? one : many));
-}
+using reference::countText;
 
 QString personsUndone(const char* what, int count)
 {

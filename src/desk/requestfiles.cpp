@@ -92,6 +92,20 @@ void RequestFiles::setSequence(std::unique_ptr<registry::PackageSequence> sequen
     m_sequence = std::move(sequence);
 }
 
+reference::Result<> RequestFiles::raiseOfficeNumbers(const std::map<int, int>& highestNumber)
+{
+    std::map<int, int> next;
+    for (const auto& [year, highest] : highestNumber)
+        next[year] = highest + 1;
+    int& thisYear = next[m_clock.year()];
+    thisYear = std::max(thisYear, numbers().next());
+    for (const auto& [year, number] : next) {
+        if (const reference::Result<> raised = sequence().raiseTo(year, number); !raised.ok())
+            return raised;
+    }
+    return {};
+}
+
 bool RequestFiles::retryReservation(const QString& reason)
 {
     QString why = reason.trimmed();

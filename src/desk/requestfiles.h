@@ -5,12 +5,14 @@
 #pragma once
 
 #include "desk/clock.h"
+#include "reference/result.h"
 #include "request/request.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -63,6 +65,10 @@ class RequestFiles
     // be reached then refuses the save, with a retry; it never falls back to the settings' numbers.
     registry::PackageSequence& sequence();
     void setSequence(std::unique_ptr<registry::PackageSequence> sequence);
+    // After this PC's register was copied to the office: each year's numbering goes on above the
+    // highest number copied (`highestNumber`: year to number), and this year's also at this PC's
+    // own next number at the least, so that no number handed out here is handed out again.
+    reference::Result<> raiseOfficeNumbers(const std::map<int, int>& highestNumber);
 
     // The folder of requests and the folder used last, kept in the settings file.
     reference::RequestFolders& folders();

@@ -25,6 +25,8 @@ class SettingsPackageSequence final : public PackageSequence
     {
         return m_numbers.noteUsed(reservation.number);
     }
+    // This PC's numbers go on from its own settings file, which numbers() of the file keeps.
+    reference::Result<> raiseTo(int /*year*/, int /*next*/) override { return {}; }
     bool shared() const override { return false; }
 
   private:

@@ -53,6 +53,10 @@ class PackageSequence
     // when it cannot be reserved (a reservation whose outcome was lost is looked up first at the
     // next try with the same request id).
     virtual reference::Result<> reserve(const NumberReservation& reservation) = 0;
+    // The numbering of `year` goes on at `next` at the least (a copy of numbers handed out
+    // elsewhere); a counter already beyond it stays. Io, the reason in the message, when it cannot be
+    // raised.
+    virtual reference::Result<> raiseTo(int year, int next) = 0;
     // Whether the sequence is the office's: one that cannot be reached refuses the save (never a
     // local number instead) and the clerk may try again.
     virtual bool shared() const = 0;

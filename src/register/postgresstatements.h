@@ -96,6 +96,11 @@ inline const QString kRaiseCounter =
                    "WHERE c.siguiente <= CAST(:numero AS integer) OR CAST(:numero_bajo AS integer) < "
                    "CAST(:visto AS integer) "
                    "RETURNING siguiente");
+// The counter of a year at `siguiente` at the least.
+inline const QString kRaiseCounterTo =
+    QStringLiteral("INSERT INTO paquete_contador AS c (anio, siguiente) "
+                   "VALUES (CAST(:anio AS integer), CAST(:siguiente AS integer)) "
+                   "ON CONFLICT (anio) DO UPDATE SET siguiente = GREATEST(c.siguiente, EXCLUDED.siguiente)");
 inline const QString kInsertReservation = QStringLiteral(
     "INSERT INTO paquete_reserva (anio, numero, usuario, equipo, solicitud, reservado, archivo) "
     "VALUES (:anio, :numero, :usuario, :equipo, CAST(:solicitud AS uuid), :reservado, :archivo)");

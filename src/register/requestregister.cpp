@@ -1,6 +1,8 @@
 // The register's values that do not depend on its engine.
 #include "register/requestregister.h"
 
+#include "reference/counting.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,6 +53,22 @@ QString RequestRegister::replacedMessage(const QString& path)
 
 namespace registry
 {
+
+QString RegisterCopy::summary() const
+{
+    QString told =
+        (copied == 1 ? QStringLiteral("Se copió %1 al registro de la oficina; ")
+                     : QStringLiteral("Se copiaron %1 al registro de la oficina; "))
+            .arg(reference::countText(copied, "solicitud", "solicitudes")) +
+        (alreadyThere == 1 ? QStringLiteral("%1 ya estaba en él.") : QStringLiteral("%1 ya estaban en él."))
+            .arg(alreadyThere);
+    if (!conflicts.isEmpty())
+        told +=
+            QStringLiteral("\nLa oficina ya tenía estos archivos con otra solicitud, que se dejó como estaba "
+                           "(no se copiaron):\n%1")
+                .arg(conflicts.join(u'\n'));
+    return told;
+}
 
 reference::Result<RegisterCopy> copyRegister(const RequestRegister& from, RequestRegister& to,
                                              const std::function<bool(int done, int total)>& progress)

@@ -206,6 +206,10 @@ struct RegisterCopy {
     // The highest package number copied for each year, for the year's counter.
     std::map<int, int> highestNumber;
     bool cancelled = false; // nothing was written
+
+    // For the clerk: "Se copiaron 3 solicitudes al registro de la oficina; 1 ya estaba en él.", and
+    // the files left as the target had them.
+    QString summary() const;
 };
 
 // Copies every entry of `from` into `to` in one transaction of `to`: all or nothing. `progress` is

@@ -142,6 +142,22 @@ Result<int> ServerPackageSequence::counterOf(int year)
     }
 }
 
+Result<> ServerPackageSequence::raiseTo(int year, int next)
+{
+    for (bool again = connectionWasOpen();; again = false) {
+        if (auto failed = connected())
+            return *failed;
+        QSqlQuery q = prepared(m_db, pgsql::kRaiseCounterTo);
+        q.bindValue(QStringLiteral(":anio"), year);
+        q.bindValue(QStringLiteral(":siguiente"), next);
+        if (execute(q))
+            return {};
+        reference::Failure failed = failure(q.lastError());
+        if (!again || failed.kind != FailureKind::Io)
+            return failed;
+    }
+}
+
 Result<int> ServerPackageSequence::proposed(int year)
 {
     const Result<int> counter = counterOf(year);

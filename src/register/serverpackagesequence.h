@@ -30,6 +30,7 @@ class ServerPackageSequence final : public PackageSequence
     void confirm(int number) override { m_next = number; }
     reference::Result<> check(int year, int number) override;
     reference::Result<> reserve(const NumberReservation& reservation) override;
+    reference::Result<> raiseTo(int year, int next) override;
     bool shared() const override { return true; }
 
     // The steps of a reservation, for the tests of faults: `hook` runs at each; at AfterCommit,

@@ -399,7 +399,16 @@ TEST_F(OfficeTest, ThisComputersRegisterCopiedToTheOfficeKeepsAColleaguesSameNum
         r.packageNumber = 4;
         r.packageYear = today.year();
         ASSERT_TRUE(local->record(r, mine, QDateTime(today.addDays(-1), QTime(12, 0)), {1, 2}).ok());
+        r.packageNumber = 30;
+        r.packageYear = today.year() - 1;
+        ASSERT_TRUE(local
+                        ->record(r, QStringLiteral("/pc1/Paquete 30.xls"),
+                                 QDateTime(today.addYears(-1), QTime(12, 0)), {3, 4})
+                        .ok());
     }
+    // This PC had handed out this year's packages up to 11.
+    ASSERT_TRUE(reference::IniFile(path(reference::kSettingsFileName))
+                    .writeString(reference::kSection, reference::kKeyOrden, QStringLiteral("12")));
     desk::OfficeSettings settings;
     settings.shared = true;
     settings.host = pgtest::server().socketFolder();
@@ -419,8 +428,17 @@ TEST_F(OfficeTest, ThisComputersRegisterCopiedToTheOfficeKeepsAColleaguesSameNum
     EXPECT_EQ(prompts.errors, QStringList());
     EXPECT_EQ(prompts.informed,
               QStringList{QStringLiteral(
-                  "Se copiaron 1 solicitudes al registro de la oficina; 0 ya estaban en él.")});
+                  "Se copiaron 2 solicitudes al registro de la oficina; 0 ya estaban en él.")});
     EXPECT_EQ(packagesShown(), (QStringList{mine, colleagueFile}));
+
+    // The office's numbering goes on above every number copied and above this PC's own next number.
+    EXPECT_EQ(proposedNumber(*window), 12);
+    EXPECT_EQ(pgtest::server().execute(
+                  database, QStringLiteral("DO $$ BEGIN IF (SELECT siguiente FROM paquete_contador WHERE "
+                                           "anio = %1) IS DISTINCT FROM 31 THEN RAISE EXCEPTION "
+                                           "'contador de %1 sin subir'; END IF; END $$")
+                                .arg(today.year() - 1)),
+              QString());
 }
 
 // An open "Paquetes del año" follows a colleague's save within a second, and catches up with what

@@ -108,3 +108,30 @@ TEST_F(CopyToServerTest, ACancelledCopyWritesNothing)
 }
 
 } // namespace
+
+// What the clerk is told after a copy agrees in number with what was copied.
+TEST(CopySummaryTest, TheCountsAgreeWithTheirWords)
+{
+    struct Case {
+        int copied;
+        int alreadyThere;
+        QStringList conflicts;
+        const char* told;
+    };
+    const std::vector<Case> cases = {
+        {1, 0, {}, "Se copió 1 solicitud al registro de la oficina; 0 ya estaban en él."},
+        {2, 1, {}, "Se copiaron 2 solicitudes al registro de la oficina; 1 ya estaba en él."},
+        {0,
+         3,
+         {QStringLiteral("/a.xls"), QStringLiteral("/b.xls")},
+         "Se copiaron 0 solicitudes al registro de la oficina; 3 ya estaban en él.\nLa oficina ya tenía "
+         "estos archivos con otra solicitud, que se dejó como estaba (no se copiaron):\n/a.xls\n/b.xls"},
+    };
+    for (const Case& c : cases) {
+        RegisterCopy copy;
+        copy.copied = c.copied;
+        copy.alreadyThere = c.alreadyThere;
+        copy.conflicts = c.conflicts;
+        EXPECT_EQ(copy.summary(), QString::fromUtf8(c.told));
+    }
+}

@@ -7,6 +7,7 @@
 #include "app/widgets/choicename.h"
 #include "app/widgets/rowsmodel.h"
 #include "reference/atomicfile.h"
+#include "reference/counting.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -45,11 +46,6 @@ constexpr int kBoxesPerLine = 3;
 constexpr int kSampleLength = 24;
 
 const QString kNoColumn = QStringLiteral("(ninguna)");
-
-QString plural(int count, const char* one, const char* many)
-{
-    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? one : many));
-}
 
 QString shortened(const QString& text)
 {
@@ -291,10 +287,11 @@ void ImportPreview::judge()
     const int correct = m_plan.count(import::RowStatus::Correct);
     const int refused = m_plan.count(import::RowStatus::Refused);
     const int noRoom = m_plan.count(import::RowStatus::NoRoom);
-    QString text = QStringLiteral("%1: %2 correctas, %3 con problemas")
-                       .arg(plural(static_cast<int>(m_plan.rows.size()), "fila leída", "filas leídas"))
-                       .arg(correct)
-                       .arg(refused);
+    QString text =
+        QStringLiteral("%1: %2 correctas, %3 con problemas")
+            .arg(reference::countText(static_cast<int>(m_plan.rows.size()), "fila leída", "filas leídas"))
+            .arg(correct)
+            .arg(refused);
     if (noRoom > 0)
         text += QStringLiteral(", %1 que no caben en esta solicitud").arg(noRoom);
     text += QLatin1Char('.');
@@ -334,5 +331,5 @@ void ImportPreview::saveRemaining()
     const int rows = static_cast<int>(m_plan.rows.size()) - m_plan.count(import::RowStatus::Correct);
     m_prompts.inform(
         (rows == 1 ? QStringLiteral("Se guardó %1 en %2.") : QStringLiteral("Se guardaron %1 en %2."))
-            .arg(plural(rows, "fila", "filas"), QDir::toNativeSeparators(file)));
+            .arg(reference::countText(rows, "fila", "filas"), QDir::toNativeSeparators(file)));
 }

@@ -212,15 +212,12 @@ void TForm1::copyToOffice()
         m_prompts.inform(QStringLiteral("Copia cancelada: no se copió nada al registro de la oficina."));
         return;
     }
-    QString told =
-        QStringLiteral("Se copiaron %1 solicitudes al registro de la oficina; %2 ya estaban en él.")
-            .arg(copied.value.copied)
-            .arg(copied.value.alreadyThere);
-    if (!copied.value.conflicts.isEmpty())
-        told +=
-            QStringLiteral("\nLa oficina ya tenía estos archivos con otra solicitud, que se dejó como estaba "
-                           "(no se copiaron):\n%1")
-                .arg(copied.value.conflicts.join(u'\n'));
+    // Each year's numbering on the server goes on above the numbers copied, and above this PC's
+    // own next number, so that no number this PC handed out is handed out again.
+    QString told = copied.value.summary();
+    if (const reference::Result<> raised = m_files->raiseOfficeNumbers(copied.value.highestNumber);
+        !raised.ok())
+        told += QStringLiteral("\n") + raised.message();
     m_prompts.inform(told);
     m_registerCommands->registerChanged();
 }
