@@ -100,7 +100,7 @@ reference::Result<> RequestFiles::raiseOfficeNumbers(const std::map<int, int>& h
     int& thisYear = next[m_clock.year()];
     thisYear = std::max(thisYear, numbers().next());
     for (const auto& [year, number] : next) {
-        if (const reference::Result<> raised = sequence().raiseTo(year, number); !raised.ok())
+        if (reference::Result<> raised = sequence().raiseTo(year, number); !raised.ok())
             return raised;
     }
     return {};
