@@ -53,9 +53,9 @@ ObtenerDatosResult refuse(const Problem& problem, Refusal kind = Refusal::Other)
 
 // The folio step's refusal: "Debe marcar comparecencia" is about the box, the others about the
 // folio itself.
-Problem folioStepProblem(const QString& message)
+Problem folioStepProblem(const FieldResult& numero)
 {
-    return {message, message == kMsgMarcarComparecencia ? PersonField::Comparece : PersonField::Folio};
+    return {numero.error, numero.aboutComparece ? PersonField::Comparece : PersonField::Folio};
 }
 
 bool isDigit(QChar c)
@@ -212,7 +212,7 @@ FieldResult obtenerNumero(const QString& typedFolio, bool comparece, const QStri
     if (folio.isEmpty())
         return comparece ? fail(kMsgFolioVacio) : FieldResult{relation, QString()};
     if (!comparece)
-        return fail(kMsgMarcarComparecencia);
+        return {QString(), kMsgMarcarComparecencia, true};
     if (const QString problem = folioProblem(folio); !problem.isEmpty())
         return fail(problem);
     return {folio, QString()};
@@ -242,7 +242,7 @@ ObtenerDatosResult ObtenerDatos(const PersonEditors& editors, const QStringList&
     TDatos datos;
     const FieldResult numero = obtenerNumero(editors.folio, editors.comparece, editors.relation);
     if (!numero.ok())
-        return refuse(folioStepProblem(numero.error));
+        return refuse(folioStepProblem(numero));
     datos.Numero = numero.value;
     datos.Comparece = editors.comparece;
     datos.Nombre = editors.nombre;
@@ -269,7 +269,7 @@ ObtenerDatosResult judgeRecord(const TDatos& stored, const RecordRules& rules)
     if (datos.Comparece || folioKept) {
         const FieldResult numero = obtenerNumero(datos.Numero, true, QString());
         if (!numero.ok())
-            return refuse(folioStepProblem(numero.error));
+            return refuse(folioStepProblem(numero));
         datos.Numero = numero.value;
     }
     if (const Problem problem = judgeNamesAndIdentifier(datos, rules.listaIdentif); problem.found())

@@ -15,6 +15,8 @@ namespace request
 struct FieldResult {
     QString value;
     QString error;
+    // The refusal is about the "Comparece" box, not the text of the field.
+    bool aboutComparece = false;
     bool ok() const { return error.isEmpty(); }
 };
 
