@@ -27,8 +27,17 @@
                                       in the window whose title matches TITLE, the title of each
                                       COLUMN of a table lies wholly within the part of the table the
                                       window shows
-  accessible_tree.py texts            prints the name of every element of the main window, one per
-                                      line (the status line, the grid's cells, the captions)
+  accessible_tree.py texts [TITLE]    prints the name of every element of the main window (or of
+                                      the window whose title matches TITLE), one per line (the
+                                      status line, the grid's cells, the captions)
+  accessible_tree.py labelled TITLE CAPTION...
+                                      in the window whose title matches TITLE, each CAPTION names a
+                                      control that takes the focus and is labelled by the label
+                                      "CAPTION:" (the label's buddy)
+  accessible_tree.py inview TITLE     every control of the window whose title matches TITLE that
+                                      takes the focus lies wholly within the window and the screen
+  accessible_tree.py text TITLE NAME  prints the text of the control named NAME in the window whose
+                                      title matches TITLE (its text, else its description)
   accessible_tree.py focus            prints the caption of the main window's control that has the
                                       focus
   accessible_tree.py grid             prints the grid's width and height and the width of its
@@ -349,9 +358,84 @@ def matching_window(pattern, timeout=15):
     fail("no window whose title matches %r" % pattern)
 
 
-def print_texts():
-    for name in sorted(n for n in all_names(main_window()) if n):
+def print_texts(title=None):
+    window = matching_window(title) if title else main_window()
+    for name in sorted(n for n in all_names(window) if n):
         print(name)
+
+
+def focusable_controls(window):
+    for node in controls(window):
+        state = node.getState()
+        if node.getRole() in SKIPPED_ROLES or not state.contains(pyatspi.STATE_FOCUSABLE):
+            continue
+        if state.contains(pyatspi.STATE_SHOWING):
+            yield node
+
+
+def check_labelled(title, captions):
+    window = matching_window(title)
+    problems = []
+    for wanted in captions:
+        nodes = [node for node in focusable_controls(window) if node.name == wanted]
+        if not nodes:
+            problems.append("no control named %r takes the focus" % wanted)
+            continue
+        labels = [(r.getTarget(0).getRole(), r.getTarget(0).name) for r in nodes[0].getRelationSet()
+                  if r.getRelationType() == pyatspi.RELATION_LABELLED_BY and r.getNTargets()]
+        if (pyatspi.ROLE_LABEL, wanted + ":") not in labels:
+            problems.append("%r is labelled by %s, not by the label %r" % (
+                wanted, [name for _, name in labels], wanted + ":"))
+    if problems:
+        fail("window %r: %s" % (window.name, "; ".join(problems)))
+    print("%s: %d controls labelled" % (window.name, len(captions)))
+
+
+def check_in_view(title):
+    window = matching_window(title)
+    wx, wy, ww, wh = extents(window)
+    screen = extents(pyatspi.Registry.getDesktop(0))
+    if screen[2] <= 0 or screen[3] <= 0:
+        screen = (wx, wy, ww, wh)
+    sx, sy, sw, sh = screen
+    problems = []
+    seen = 0
+    for node in focusable_controls(window):
+        seen += 1
+        x, y, w, h = extents(node)
+        for (ax, ay, aw, ah), where in (((wx, wy, ww, wh), "the window"), ((sx, sy, sw, sh), "the screen")):
+            if w <= 0 or h <= 0 or x < ax or y < ay or x + w > ax + aw or y + h > ay + ah:
+                problems.append("%r at %s lies out of %s %s" % (caption(node), (x, y, w, h), where,
+                                                               (ax, ay, aw, ah)))
+    if not seen:
+        problems.append("no control takes the focus")
+    if problems:
+        fail("window %r: %s" % (window.name, "; ".join(problems)))
+    print("%s: %d controls in view" % (window.name, seen))
+
+
+def print_text(title, name):
+    window = matching_window(title)
+
+    def find(node, depth=0):
+        if node is None or depth > 30:
+            return None
+        if node.name == name:
+            return node
+        for child in node:
+            found = find(child, depth + 1)
+            if found is not None:
+                return found
+        return None
+
+    node = find(window)
+    if node is None:
+        fail("window %r has no element named %r" % (window.name, name))
+    try:
+        text = node.queryText().getText(0, -1)
+    except NotImplementedError:
+        text = ""
+    print(text or node.description)
 
 
 def print_focus():
@@ -389,7 +473,13 @@ if __name__ == "__main__":
     elif sys.argv[1] == "tabwalk":
         tab_walk(int(sys.argv[2]))
     elif sys.argv[1] == "texts":
-        print_texts()
+        print_texts(sys.argv[2] if len(sys.argv) > 2 else None)
+    elif sys.argv[1] == "labelled":
+        check_labelled(sys.argv[2], sys.argv[3:])
+    elif sys.argv[1] == "inview":
+        check_in_view(sys.argv[2])
+    elif sys.argv[1] == "text":
+        print_text(sys.argv[2], sys.argv[3])
     elif sys.argv[1] == "focus":
         print_focus()
     elif sys.argv[1] == "grid":
