@@ -221,14 +221,27 @@ field alt+s "$socket"
 field alt+p "$port"
 field alt+b "$database"
 field alt+u "$user"
+# "Probar conexión" (Alt+R); the outcome as the reader reads it, once the test is over.
+probe() {
+  local n previous
+  previous="$($tree text '^Oficina compartida$' Resultado)"
+  xs_key alt+r
+  outcome=""
+  for ((n = 0; n < 50; n++)); do
+    outcome="$($tree text '^Oficina compartida$' Resultado)"
+    [ -n "$outcome" ] && [ "$outcome" != "$previous" ] && [ "$outcome" != "Probando la conexión…" ] && break
+    sleep 0.3
+  done
+  echo "Probar conexión: $outcome"
+}
+# A mistyped password first: the server's refusal, without the password typed.
+wrong='Ll4ve-mal-escrita'
+field alt+t "$wrong"
+probe
+[[ "$outcome" == "No se pudo conectar: "*"$user"* ]] || xs_fail "\"Probar conexión\" with a wrong password says: '$outcome'"
+[[ "$outcome" == *"$wrong"* ]] && xs_fail "the outcome shows the password typed: '$outcome'"
 field alt+t "$password"
-xs_key alt+r # "Probar conexión"
-outcome=""
-for ((n = 0; n < 50; n++)); do
-  outcome="$($tree text '^Oficina compartida$' Resultado)"
-  [ -n "$outcome" ] && [ "$outcome" != "Probando la conexión…" ] && break
-  sleep 0.3
-done
+probe
 xs_shot "$dialog" "$artifacts/office-probed.png"
 [[ "$outcome" =~ ^Conexión\ correcta\ con\ PostgreSQL\ 15.*el\ registro\ está\ preparado\.$ ]] ||
   xs_fail "\"Probar conexión\" says: '$outcome'"
@@ -301,6 +314,7 @@ pid=$!
 xs_track "$pid"
 question="$(xs_wait_window '^Contraseña$' "$pid" 30)"
 xs_activate "$question"
+$tree walk '^Contraseña$' "Aceptar" "Cancelar" || xs_fail "the password's question has a control a screen reader cannot name"
 $tree texts '^Contraseña$' >"$XS_TMP/question.txt"
 grep -qF "Contraseña del usuario $user en el servidor $socket" "$XS_TMP/question.txt" ||
   xs_fail "the question does not name the user and server: $(tr '\n' '|' <"$XS_TMP/question.txt")"
