@@ -31,11 +31,14 @@
                                       the window whose title matches TITLE), one per line (the
                                       status line, the grid's cells, the captions)
   accessible_tree.py labelled TITLE CAPTION...
-                                      in the window whose title matches TITLE, each CAPTION names a
-                                      control that takes the focus and is labelled by the label
-                                      "CAPTION:" (the label's buddy)
+                                      in the window whose title matches TITLE, a control that takes
+                                      the focus is labelled by the label "CAPTION:" (the label's
+                                      buddy) and named CAPTION (a drop-down list: by its item)
   accessible_tree.py inview TITLE     every control of the window whose title matches TITLE that
                                       takes the focus lies wholly within the window and the screen
+  accessible_tree.py choice TITLE LABEL ITEM
+                                      in the window whose title matches TITLE, the drop-down list
+                                      labelled by LABEL is named by the item chosen, ITEM
   accessible_tree.py text TITLE NAME  prints the text of the control named NAME in the window whose
                                       title matches TITLE (its text, else its description)
   accessible_tree.py focus            prints the caption of the main window's control that has the
@@ -373,19 +376,23 @@ def focusable_controls(window):
             yield node
 
 
+def labels_of(node):
+    return [(r.getTarget(0).getRole(), r.getTarget(0).name) for r in node.getRelationSet()
+            if r.getRelationType() == pyatspi.RELATION_LABELLED_BY and r.getNTargets()]
+
+
 def check_labelled(title, captions):
     window = matching_window(title)
     problems = []
     for wanted in captions:
-        nodes = [node for node in focusable_controls(window) if node.name == wanted]
+        nodes = [node for node in focusable_controls(window)
+                 if (pyatspi.ROLE_LABEL, wanted + ":") in labels_of(node)]
         if not nodes:
-            problems.append("no control named %r takes the focus" % wanted)
+            problems.append("no control that takes the focus is labelled by the label %r" % (wanted + ":"))
             continue
-        labels = [(r.getTarget(0).getRole(), r.getTarget(0).name) for r in nodes[0].getRelationSet()
-                  if r.getRelationType() == pyatspi.RELATION_LABELLED_BY and r.getNTargets()]
-        if (pyatspi.ROLE_LABEL, wanted + ":") not in labels:
-            problems.append("%r is labelled by %s, not by the label %r" % (
-                wanted, [name for _, name in labels], wanted + ":"))
+        # A drop-down list is named by the item chosen; any other control by its caption.
+        if nodes[0].getRole() != pyatspi.ROLE_COMBO_BOX and nodes[0].name != wanted:
+            problems.append("the control labelled %r is named %r" % (wanted + ":", nodes[0].name))
     if problems:
         fail("window %r: %s" % (window.name, "; ".join(problems)))
     print("%s: %d controls labelled" % (window.name, len(captions)))
@@ -412,6 +419,22 @@ def check_in_view(title):
     if problems:
         fail("window %r: %s" % (window.name, "; ".join(problems)))
     print("%s: %d controls in view" % (window.name, seen))
+
+
+def check_choice(title, label, item):
+    """The drop-down list labelled by LABEL is named by the item chosen, ITEM, within 5 seconds."""
+    window = matching_window(title)
+    lists = [node for node in controls(window) if node.getRole() == pyatspi.ROLE_COMBO_BOX
+             and (pyatspi.ROLE_LABEL, label) in labels_of(node)]
+    if not lists:
+        fail("window %r: no drop-down list labelled by %r" % (window.name, label))
+    end = time.time() + 5
+    while lists[0].name != item and time.time() < end:
+        time.sleep(0.2)
+    if lists[0].name != item:
+        fail("window %r: the list labelled %r is named %r, not by the item chosen %r" % (
+            window.name, label, lists[0].name, item))
+    print("%s %s" % (label, item))
 
 
 def print_text(title, name):
@@ -478,6 +501,8 @@ if __name__ == "__main__":
         check_labelled(sys.argv[2], sys.argv[3:])
     elif sys.argv[1] == "inview":
         check_in_view(sys.argv[2])
+    elif sys.argv[1] == "choice":
+        check_choice(sys.argv[2], sys.argv[3], sys.argv[4])
     elif sys.argv[1] == "text":
         print_text(sys.argv[2], sys.argv[3])
     elif sys.argv[1] == "focus":

@@ -202,12 +202,12 @@ PY
 start
 xs_key alt+e o
 dialog="$(xs_wait_window '^Oficina compartida$' "$pid" 15)"
-xs_activate "$dialog"
+sleep 0.5 # the keyboard is in the dialog by itself
 xs_key alt+o # "Oficina compartida": the server's fields come alive
 sleep 0.5
 xs_shot "$dialog" "$artifacts/office-dialog.png"
 captions=("Servidor" "Puerto" "Base de datos" "Usuario" "Contraseña" "Cifrado" "Certificado de la autoridad")
-$tree walk '^Oficina compartida$' "${captions[@]}" "Mostrar la contraseña" "Probar conexión" \
+$tree walk '^Oficina compartida$' "${captions[@]/Cifrado/Cifrado:}" "Mostrar la contraseña" "Probar conexión" \
   "SQL para el administrador" "Aceptar" "Cancelar" "Este equipo solo" "Oficina compartida" ||
   xs_fail "the dialog has a control a screen reader cannot name"
 $tree labelled '^Oficina compartida$' "${captions[@]}" || xs_fail "a field of the dialog is not labelled by its caption"
@@ -217,7 +217,18 @@ field() {
   xs_key "$1" ctrl+a BackSpace
   xs_type "$2"
 }
+# A host's encryption, chosen from the keyboard, is what the reader hears the list named by;
+# a socket folder uses none.
+field alt+s "servidor.oficina"
+$tree choice '^Oficina compartida$' "Cifrado:" \
+  "Cifrado, comprobando el certificado y el nombre del servidor (verify-full)" ||
+  xs_fail "the reader does not hear the encryption chosen"
+xs_key alt+i Down
+$tree choice '^Oficina compartida$' "Cifrado:" "Cifrado, comprobando el certificado (verify-ca)" ||
+  xs_fail "the reader does not hear the encryption chosen from the keyboard"
 field alt+s "$socket"
+$tree choice '^Oficina compartida$' "Cifrado:" "No se usa en una carpeta local" ||
+  xs_fail "the reader is not told that a socket folder uses no encryption"
 field alt+p "$port"
 field alt+b "$database"
 field alt+u "$user"
@@ -260,7 +271,8 @@ grep -qF "CREATE DATABASE \"$database\"" "$XS_TMP/script.sql" ||
 grep -qF -- "$password" "$XS_TMP/script.sql" && xs_fail "the administrator's script holds the password"
 xs_key Escape
 xs_wait_no_window '^SQL para el administrador$' "$pid" 15
-xs_activate "$dialog"
+# The keyboard is back in the dialog by itself.
+sleep 0.5
 xs_key alt+a # "Aceptar"
 xs_wait_no_window_id "$dialog" 30
 
@@ -313,7 +325,7 @@ xs_private_documents
 pid=$!
 xs_track "$pid"
 question="$(xs_wait_window '^Contraseña$' "$pid" 30)"
-xs_activate "$question"
+sleep 0.5 # the keyboard is in the question by itself
 $tree walk '^Contraseña$' "Aceptar" "Cancelar" || xs_fail "the password's question has a control a screen reader cannot name"
 $tree texts '^Contraseña$' >"$XS_TMP/question.txt"
 grep -qF "Contraseña del usuario $user en el servidor $socket" "$XS_TMP/question.txt" ||

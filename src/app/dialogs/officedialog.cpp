@@ -1,5 +1,7 @@
 #include "app/dialogs/officedialog.h"
 
+#include "app/widgets/choicename.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -81,7 +83,9 @@ OfficeDialog::OfficeDialog(Probe probe, QWidget* parent) : QDialog(parent), m_pr
     m_showPassword->setAccessibleName(QStringLiteral("Mostrar la contraseña"));
     m_sslMode = new QComboBox(this);
     m_sslMode->setObjectName(QStringLiteral("Cifrado"));
-    m_sslMode->setAccessibleName(QStringLiteral("Cifrado"));
+    // A screen reader hears the list named by the encryption chosen, captioned by its label.
+    toolkit::nameListsByCaption();
+    toolkit::nameByChoice(m_sslMode);
     m_caFile = namedEdit(QStringLiteral("CertificadoAutoridad"),
                          QStringLiteral("Certificado de la autoridad"), this);
     m_caFile->setPlaceholderText(QStringLiteral("archivo .crt o .pem; vacío: el del sistema"));
