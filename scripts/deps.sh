@@ -9,13 +9,13 @@ build_pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n qt6-l10
 # libgsf checks the program's compound files in the tests; the program does not use it. The
 # register's tests start a throwaway PostgreSQL server of their own (pg_trgm is in the contrib); the
 # shared office's window test keeps the password in a real keychain (gnome-keyring, read back with
-# secret-tool and python3-dbus).
+# secret-tool).
 test_pkgs=("${build_pkgs[@]}" postgresql-15 postgresql-contrib libgsf-1-dev libglib2.0-dev clang clang-format clang-tidy libclang-rt-14-dev xvfb xauth
            xdotool x11-utils
            imagemagick openbox dpkg-dev file desktop-file-utils poppler-utils
            libreoffice-calc-nogui python3-uno gnumeric python3-xlrd python3-xlwt
            python3-pyatspi at-spi2-core dbus-x11 strace python3-xlib
-           gnome-keyring libsecret-tools python3-dbus)
+           gnome-keyring libsecret-tools)
 fixture_pkgs=("${test_pkgs[@]}" libapache-poi-java default-jre-headless)
 
 case "${1:-build}" in

@@ -181,22 +181,6 @@ close_program() {
   xs_key alt+F4
   xs_expect_clean_exit "$pid" "$XS_TMP/program.log"
 }
-# The items of every collection of the keychain, as "attributes<TAB>secret" lines.
-keychain_items() {
-  /usr/bin/python3 - <<'PY'
-import dbus
-bus = dbus.SessionBus()
-service = dbus.Interface(bus.get_object("org.freedesktop.secrets", "/org/freedesktop/secrets"),
-                         "org.freedesktop.Secret.Service")
-_, session = service.OpenSession("plain", dbus.String("", variant_level=1))
-unlocked, locked = service.SearchItems(dbus.Dictionary({}, signature="ss"))
-for path, secret in service.GetSecrets(unlocked + locked, session).items():
-    item = dbus.Interface(bus.get_object("org.freedesktop.secrets", path), "org.freedesktop.DBus.Properties")
-    attributes = item.Get("org.freedesktop.Secret.Item", "Attributes")
-    print("%s\t%s" % (" ".join("%s=%s" % (k, v) for k, v in sorted(attributes.items())),
-                      bytes(secret[2]).decode("utf-8", "replace")))
-PY
-}
 
 # --- 1. The dialog, from the keyboard.
 start
@@ -289,10 +273,11 @@ leaks() {
 }
 [ -z "$(leaks)" ] || xs_fail "the password is written in $(leaks | tr '\n' ' ')"
 [ -n "$(find "$XDG_DATA_HOME/keyrings" -type f 2>/dev/null)" ] || xs_fail "the keychain keeps nothing in the session's home"
-# Read into the test's memory only, so that no file of the session holds the password.
-items="$(keychain_items)" || xs_fail "the keychain cannot be read"
-grep -q "ostrevia-quendar.*$user@.*"$'\t'"$password\$" <<<"$items" ||
-  xs_fail "the keychain does not hold the password under the program's name and the user: $(cut -f1 <<<"$items")"
+# The keychain's entry under the program's name and the connection's key, read into the test's
+# memory only, so that no file of the session holds the password.
+kept="$(secret-tool lookup server ostrevia-quendar user "$user@$socket:$port/$database")" ||
+  xs_fail "the keychain has no entry for the program and $user@$socket:$port/$database"
+[ "$kept" = "$password" ] || xs_fail "the keychain's entry is not the password typed"
 packages_list first "Paquete 7.xls"
 grep -E '^[0-9]+ Ostrevia Quendar$|^[0-9]+ Contraseña$' "$seen" &&
   xs_fail "a message appeared on the way: $(cut -d' ' -f2- "$seen" | tr '\n' '|')"
