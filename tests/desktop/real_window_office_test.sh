@@ -113,8 +113,9 @@ admin -d postgres <<EOF || xs_fail "the administrator's step failed"
 CREATE ROLE $user LOGIN PASSWORD '$password';
 CREATE DATABASE $database;
 EOF
-admin -d "$database" -f "$source_dir/src/register/schema/postgresql/004-registro.sql" >/dev/null ||
-  xs_fail "the register's schema could not be made"
+for schema in "$source_dir"/src/register/schema/postgresql/[0-9]*.sql; do
+  admin -d "$database" -1 -f "$schema" >/dev/null || xs_fail "the register's schema could not be made ($schema)"
+done
 admin -d "$database" <<EOF || xs_fail "the role's rights could not be given"
 GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO $user;
 GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO $user;
