@@ -19,11 +19,32 @@ QKeychain::Error runJob(QKeychain::Job& job)
     return job.error();
 }
 
+// The library's own texts are English: the clerk is told the kind of fault in Spanish.
+QString reasonOf(QKeychain::Error error)
+{
+    switch (error) {
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::NotImplemented:
+        return QStringLiteral("no hay servicio de llavero en esta sesión");
+    case QKeychain::AccessDeniedByUser:
+        return QStringLiteral("se negó el acceso al llavero");
+    case QKeychain::AccessDenied:
+        return QStringLiteral("el llavero no permite el acceso");
+    case QKeychain::CouldNotDeleteEntry:
+        return QStringLiteral("no se pudo borrar la contraseña guardada");
+    case QKeychain::NoError:
+    case QKeychain::EntryNotFound:
+    case QKeychain::OtherError:
+        break;
+    }
+    return QStringLiteral("fallo del servicio de llavero");
+}
+
 reference::Failure keychainFailure(const QKeychain::Job& job)
 {
     return reference::failure(
         reference::FailureKind::Io,
-        QStringLiteral("El llavero del sistema no responde (%1).").arg(job.errorString()));
+        QStringLiteral("El llavero del sistema no responde (%1).").arg(reasonOf(job.error())));
 }
 
 } // namespace
