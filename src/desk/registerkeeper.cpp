@@ -70,10 +70,8 @@ void RegisterKeeper::open()
     if (m_tried) {
         // A server out of reach is tried again at a use after a pause, without a word more, so
         // that each key typed does not wait out the connect timeout.
-        if (m_server && m_keeps && !m_register->isOpen() && m_serverTried.hasExpired(kPendingRetryPauseMs)) {
-            m_serverTried.start();
-            static_cast<void>(m_register->open(m_folder));
-        }
+        if (m_serverTried.hasExpired(kPendingRetryPauseMs))
+            retryServer();
         return;
     }
     m_tried = true;
@@ -89,6 +87,14 @@ void RegisterKeeper::open()
             m_questions.inform(opened.value.setAsideMessage());
     }
     recordPending();
+}
+
+void RegisterKeeper::retryServer()
+{
+    if (m_server && m_keeps && !m_register->isOpen()) {
+        m_serverTried.start();
+        static_cast<void>(m_register->open(m_folder));
+    }
 }
 
 void RegisterKeeper::tellUnreachable(const QString& why)
@@ -128,6 +134,10 @@ void RegisterKeeper::recordSaved(const request::Request& saved, const QString& f
 {
     if (!m_keeps)
         return;
+    // A save on the office's server got its number from the server a moment ago: the server is
+    // back, and the register out of reach until now is tried again at once.
+    if (m_tried && !m_awaiting)
+        retryServer();
     open();
     // A register deleted or replaced: the one at its path now (the record says when it cannot be).
     static_cast<void>(m_register->followPath());

@@ -99,6 +99,8 @@ class RegisterKeeper
 
   private:
     void tellUnreachable(const QString& why);
+    // The office's server out of reach tried again now.
+    void retryServer();
     bool recordPending();
     void changed();
 
