@@ -91,10 +91,8 @@ void Office::watch()
         return;
     m_watch = std::make_unique<registry::ServerWatch>(
         serverSettingsOf(m_settings, m_password), [this](bool reconnected) {
-            // After a drop, the register's own connection
-            // finds out at its first statement, which
-            // fails; the windows' reading then connects
-            // again.
+            // After a drop, the register's own connection finds out at its first statement,
+            // which fails; the windows' reading then connects again.
             if (reconnected && m_keeper.reg().isOpen())
                 static_cast<void>(m_keeper.reg().requestCount());
             if (m_followed)
