@@ -37,6 +37,9 @@ class Questions
     // The package-number dialog, modal, proposing `proposed`: the number the clerk accepts with
     // "Aceptar", nothing when the dialog ends otherwise.
     virtual std::optional<int> askPackageNumber(int proposed) = 0;
+    // The password of the office's server, asked at start when no keychain answers; `text` says
+    // whose. Nothing when the clerk cancels (and where nobody can be asked).
+    virtual std::optional<QString> askPassword(const QString& text);
 };
 
 } // namespace desk

@@ -8,6 +8,8 @@
 #include "request/request.h"
 #include "workbook/requestcodec.h"
 
+#include <utility>
+
 namespace desk
 {
 
@@ -39,6 +41,7 @@ void RegisterKeeper::useServer(std::optional<registry::ServerSettings> server)
     // Told once each time a write finds the register deleted or replaced and opens it again.
     m_register->setReplacedHandler([this](const QString& message) { m_questions.inform(message); });
     m_tried = false;
+    m_awaiting = nullptr;
     m_pendingRefused.invalidate();
 }
 
@@ -59,13 +62,16 @@ void RegisterKeeper::changed()
 
 void RegisterKeeper::open()
 {
+    if (m_awaiting) {
+        const std::function<void()> settle = std::exchange(m_awaiting, nullptr);
+        settle();
+        return;
+    }
     if (m_tried) {
         // A server out of reach is tried again at a use after a pause, without a word more, so
         // that each key typed does not wait out the connect timeout.
-        if (m_server && m_keeps && !m_register->isOpen() && m_serverTried.hasExpired(kPendingRetryPauseMs)) {
-            m_serverTried.start();
-            static_cast<void>(m_register->open(m_folder));
-        }
+        if (m_serverTried.hasExpired(kPendingRetryPauseMs))
+            retryServer();
         return;
     }
     m_tried = true;
@@ -73,8 +79,7 @@ void RegisterKeeper::open()
     if (!m_folder.isEmpty() && m_keeps) {
         const reference::Result<registry::OpenedRegister> opened = m_register->open(m_folder);
         if (!opened.ok() && m_server)
-            m_questions.showError(QStringLiteral("No se puede llegar al registro de la oficina (%1).\n%2")
-                                      .arg(m_register->path(), opened.message()));
+            tellUnreachable(opened.message());
         else if (!opened.ok())
             m_questions.showError(QStringLiteral("No se pudo abrir el registro de solicitudes %1.\n%2")
                                       .arg(m_register->path(), opened.message()));
@@ -82,6 +87,28 @@ void RegisterKeeper::open()
             m_questions.inform(opened.value.setAsideMessage());
     }
     recordPending();
+}
+
+void RegisterKeeper::retryServer()
+{
+    if (m_server && m_keeps && !m_register->isOpen()) {
+        m_serverTried.start();
+        static_cast<void>(m_register->open(m_folder));
+    }
+}
+
+void RegisterKeeper::tellUnreachable(const QString& why)
+{
+    m_questions.showError(QStringLiteral("No se puede llegar al registro de la oficina (%1).\n%2")
+                              .arg(m_register->path(), why));
+}
+
+void RegisterKeeper::unreachable(const QString& why)
+{
+    m_awaiting = nullptr;
+    m_tried = true;
+    m_serverTried.start();
+    tellUnreachable(why);
 }
 
 bool RegisterKeeper::recordPending()
@@ -107,6 +134,10 @@ void RegisterKeeper::recordSaved(const request::Request& saved, const QString& f
 {
     if (!m_keeps)
         return;
+    // A save on the office's server got its number from the server a moment ago: the server is
+    // back, and the register out of reach until now is tried again at once.
+    if (m_tried && !m_awaiting)
+        retryServer();
     open();
     // A register deleted or replaced: the one at its path now (the record says when it cannot be).
     static_cast<void>(m_register->followPath());

@@ -56,8 +56,18 @@ class RegisterKeeper
     bool onServer() const { return m_server.has_value(); }
 
     // Opens the register and records the files left to record, once: after the window's first
-    // picture, or at the register's first use if that comes sooner.
+    // picture, or at the register's first use if that comes sooner. While the office's server is
+    // being reached elsewhere (awaitConnection), the first open() waits for that instead.
     void open();
+    // The office's server is being reached off this thread: `settle` waits for the answer and then
+    // opens the register (open()) or says it is out of reach (unreachable()). The first open()
+    // before that answer came runs `settle` itself, so that the register is never opened twice at
+    // once; nothing clears the wait.
+    void awaitConnection(std::function<void()> settle) { m_awaiting = std::move(settle); }
+    bool connecting() const { return static_cast<bool>(m_awaiting); }
+    // The office's server did not answer (`why`, the register's own words): the clerk is told once,
+    // as open() tells it, and the server is tried again only at a use after the pause.
+    void unreachable(const QString& why);
     // Before the register is read: a register deleted or replaced on disk is opened again at its
     // path (the clerk is told once), and the saves left pending are recorded; a register that
     // refused them is tried again only after a pause, so that each key of a search does not wait
@@ -88,6 +98,9 @@ class RegisterKeeper
     int unregisteredPackageNumber(int next);
 
   private:
+    void tellUnreachable(const QString& why);
+    // The office's server out of reach tried again now.
+    void retryServer();
     bool recordPending();
     void changed();
 
@@ -100,6 +113,7 @@ class RegisterKeeper
     std::unique_ptr<registry::RequestRegister> m_register;
     PendingQueue m_pending;
     std::function<void()> m_changed;
+    std::function<void()> m_awaiting;
     bool m_tried = false;
     // Since when a search found the register refusing the saves waiting for it.
     QElapsedTimer m_pendingRefused;

@@ -37,8 +37,6 @@ class FakePrompts : public Scripted<Prompts>
     std::function<std::optional<desk::OfficeChoice>(OfficeDialog& dialog, const desk::OfficeSettings& current,
                                                     const QString& password)>
         officeDialog;
-    std::deque<std::optional<QString>> passwords; // answers to the password question (nothing: cancel)
-    QStringList passwordQuestions;
     // Each print preview: its page layout and what it showed, drawn into a PDF.
     QList<QPageLayout> previewLayouts;
     QList<QByteArray> previews;
@@ -80,11 +78,6 @@ class FakePrompts : public Scripted<Prompts>
         OfficeDialog dialog(registry::probeServer);
         return officeDialog(dialog, current, password);
     }
-    std::optional<QString> askPassword(const QString& text) override
-    {
-        passwordQuestions << text;
-        return pop(passwords, std::optional<QString>(), text);
-    }
     void printPreview(const QPageLayout& layout, const std::function<void(QPagedPaintDevice&)>& paint,
                       const QString& pdfFile) override
     {
@@ -106,7 +99,6 @@ class FakePrompts : public Scripted<Prompts>
         check(csvNames, "CSV file to save");
         check(folderNames, "folder");
         check(listNames, "list of persons");
-        check(passwords, "password");
     }
 
   private:

@@ -15,11 +15,15 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -186,9 +190,125 @@ class OfficeTest : public WindowFixture
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // The settings of this PC name the office's server at `host` (the test server's socket folder
+    // when empty) with `password` in the keychain; then the program starts.
+    desk::OfficeSettings startOnOffice(const QString& password, const QString& host = QString(), int port = 0)
+    {
+        window.reset();
+        desk::OfficeSettings settings;
+        settings.shared = true;
+        settings.host = host.isEmpty() ? pgtest::server().socketFolder() : host;
+        settings.port = port == 0 ? pgtest::PostgresServer::kPort : port;
+        settings.database = database;
+        settings.user = kUser;
+        settings.sslMode =
+            desk::defaultSslMode(settings.host).isEmpty() ? QString() : QStringLiteral("disable");
+        reference::IniFile ini(path(reference::kSettingsFileName));
+        EXPECT_TRUE(desk::writeOfficeSettings(ini, settings));
+        passwords->kept.insert(desk::passwordKey(settings), password);
+        createWindow();
+        window->show();
+        window->activateWindow();
+        return settings;
+    }
+
+    // The office's next number of the year set to `next`.
+    void officeNumbersFrom(int next)
+    {
+        ASSERT_EQ(
+            pgtest::server().execute(
+                database, QStringLiteral("INSERT INTO paquete_contador (anio, siguiente) VALUES (%1, %2) "
+                                         "ON CONFLICT (anio) DO UPDATE SET siguiente = %2")
+                              .arg(today.year())
+                              .arg(next)),
+            QString());
+    }
+
+    // The numbers reserved on the server, in order, joined by commas.
+    QString reservedNumbers() const
+    {
+        const QString connection = QStringLiteral("oficina-reservas");
+        QStringList numbers;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+            db.setHostName(pgtest::server().socketFolder());
+            db.setPort(pgtest::PostgresServer::kPort);
+            db.setDatabaseName(database);
+            db.setUserName(pgtest::PostgresServer::kSuperuser);
+            QSqlQuery q(db);
+            if (!db.open() || !q.exec(QStringLiteral("SELECT numero FROM paquete_reserva ORDER BY numero")))
+                numbers << QStringLiteral("ERROR");
+            while (q.next())
+                numbers << q.value(0).toString();
+        }
+        QSqlDatabase::removeDatabase(connection);
+        return numbers.join(u',');
+    }
+
+    // The organisation chosen by its first letter, the two names typed and one person added.
+    void enterRequest(const QString& identifier)
+    {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ui.ComboBox3->setFocus();
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        key(Qt::Key_D);
+        QTest::keyClicks(ui.LabeledEdit6, QStringLiteral("Marta"));
+        QTest::keyClicks(ui.LabeledEdit7, QStringLiteral("Luis"));
+        addPerson({.folio = "1", .identificador = identifier});
+    }
+
+    // Ctrl+S refused by the server: the question to try again answered by `retries` ("Sí" each,
+    // then "No"); what the clerk was asked.
+    QStringList saveRefused(int retries = 0)
+    {
+        prompts.questions.clear();
+        for (int i = 0; i < retries; ++i)
+            prompts.yesNo.push_back(true);
+        prompts.yesNo.push_back(false);
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ui.ComboBox3->setFocus();
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000));
+        key(Qt::Key_S, Qt::ControlModifier);
+        return prompts.questions;
+    }
+
+    // Ctrl+S with the number proposed accepted and `file` typed in the save dialog.
+    void saveAs(const QString& file)
+    {
+        prompts.packageAnswers.push_back(0);
+        prompts.saveNames.push_back(file);
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ui.ComboBox3->setFocus();
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000));
+        key(Qt::Key_S, Qt::ControlModifier);
+    }
+
+    // What a refused "Salvar" must leave: no workbook, no number used on the server, the person
+    // still on screen and in the draft.
+    void expectNothingSaved(const QString& identifier)
+    {
+        EXPECT_TRUE(QDir(path(QStringLiteral("Solicitudes")))
+                        .entryList({QStringLiteral("*.xls")}, QDir::Files)
+                        .isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Solicitudes/%1").arg(today.year()))) &&
+                     !QDir(path(QStringLiteral("Solicitudes/%1").arg(today.year()))).isEmpty());
+        EXPECT_EQ(reservedNumbers(), QString());
+        EXPECT_EQ(personCount(), 1);
+        EXPECT_EQ(cell(request::kIdentificadorColumn, 0), identifier);
+        QFile draft(path(QStringLiteral("FileInitostrevia.borrador")));
+        EXPECT_TRUE(draft.open(QIODevice::ReadOnly) && draft.readAll().contains(identifier.toUtf8()));
+    }
+
     QString database;
     QString colleagueFile;
 };
+
+const QString kNoReservation = QStringLiteral("No se puede reservar el número de paquete: ");
+const QString kStillOnScreen =
+    QStringLiteral(". La solicitud sigue en pantalla.\n¿Desea intentarlo de nuevo?");
 
 TEST_F(OfficeTest, ChosenByKeyboardTestedAndKeptWithThePasswordInTheKeychainOnly)
 {
@@ -492,6 +612,142 @@ TEST_F(OfficeTest, PackagesOfTheYearFollowAColleaguesSaves)
               QString());
     ASSERT_TRUE(save(6));
     EXPECT_TRUE(QTest::qWaitFor([&] { return rows() == 3; }, 5000)) << "not caught up after the reconnection";
+}
+
+// A wrong password in the keychain: the window opens and says once why the office's register is
+// out of reach, never with the password; "Salvar" is refused with a retry, nothing written and no
+// number used, the request kept; the password put right in "Oficina compartida…" by keys, the next
+// "Salvar" gets the office's number.
+TEST_F(OfficeTest, AWrongPasswordIsToldAtStartRefusesSalvarAndOncePutRightSalvarWorks)
+{
+    const QString wrong = QStringLiteral("no-es-esta");
+    officeNumbersFrom(9);
+    startOnOffice(wrong);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !prompts.errors.isEmpty(); }, 8000));
+    EXPECT_EQ(prompts.errors.size(), 1);
+    const QString told = prompts.errors.join(u'\n');
+    EXPECT_TRUE(told.startsWith(QStringLiteral("No se puede llegar al registro de la oficina")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("password authentication failed"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(wrong));
+    prompts.errors.clear();
+
+    const QString identifier = QStringLiteral("X1234567");
+    enterRequest(identifier);
+    const QStringList asked = saveRefused(1);
+    ASSERT_EQ(asked.size(), 2) << asked.join(u'|').toStdString();
+    for (const QString& question : asked) {
+        EXPECT_TRUE(question.startsWith(kNoReservation)) << question.toStdString();
+        EXPECT_TRUE(question.endsWith(kStillOnScreen)) << question.toStdString();
+        EXPECT_TRUE(question.contains(QStringLiteral("password authentication failed")))
+            << question.toStdString();
+        EXPECT_FALSE(question.contains(wrong));
+    }
+    EXPECT_EQ(prompts.proposedNumbers, QList<int>());
+    expectNothingSaved(identifier);
+
+    // The right password typed in the dialog.
+    bool stillOpen = false;
+    prompts.officeDialog = [&](OfficeDialog& dialog, const desk::OfficeSettings& current,
+                               const QString& password) {
+        EXPECT_EQ(password, wrong);
+        return drive(
+            dialog, current, password,
+            [&] {
+                retype(Qt::Key_T, kPassword);
+                press(Qt::Key_A, Qt::AltModifier); // "Aceptar"
+            },
+            &stillOpen);
+    };
+    openOfficeDialog();
+    EXPECT_FALSE(stillOpen);
+    EXPECT_EQ(passwords->kept.values(), QStringList{kPassword});
+    const QString file = path(QStringLiteral("Paquete nueve.xls"));
+    saveAs(file);
+    EXPECT_EQ(prompts.proposedNumbers, QList<int>{9});
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(personCount(), 0);
+    EXPECT_EQ(reservedNumbers(), QStringLiteral("9"));
+    EXPECT_EQ(prompts.errors, QStringList());
+    EXPECT_EQ(packagesShown(), (QStringList{colleagueFile, registry::registeredPath(file)}));
+}
+
+// The server's socket gone (a host nothing listens on): told at start; "Salvar" refused, and
+// refused again at the retry while the server is still away; once the server is back the next
+// "Salvar" gets the office's number and is noted in the office's register.
+TEST_F(OfficeTest, AServerAwayRefusesSalvarUntilItIsBack)
+{
+    const QString away = path(QStringLiteral("socket"));
+    ASSERT_TRUE(QDir().mkpath(away));
+    officeNumbersFrom(9);
+    startOnOffice(kPassword, away);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !prompts.errors.isEmpty(); }, 8000));
+    EXPECT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(
+        prompts.errors.first().startsWith(QStringLiteral("No se puede llegar al registro de la oficina")));
+    prompts.errors.clear();
+
+    const QString identifier = QStringLiteral("Y7654321");
+    enterRequest(identifier);
+    const QStringList asked = saveRefused(1);
+    ASSERT_EQ(asked.size(), 2) << asked.join(u'|').toStdString();
+    for (const QString& question : asked) {
+        EXPECT_TRUE(question.startsWith(kNoReservation)) << question.toStdString();
+        EXPECT_TRUE(question.endsWith(kStillOnScreen)) << question.toStdString();
+    }
+    expectNothingSaved(identifier);
+    EXPECT_EQ(prompts.errors, QStringList());
+
+    // The server back where the settings look for it.
+    const QString socket = QStringLiteral("/.s.PGSQL.%1").arg(pgtest::PostgresServer::kPort);
+    ASSERT_TRUE(QFile::link(pgtest::server().socketFolder() + socket, away + socket));
+    const QString file = path(QStringLiteral("Paquete nueve.xls"));
+    saveAs(file);
+    EXPECT_EQ(prompts.proposedNumbers, QList<int>{9});
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(personCount(), 0);
+    EXPECT_EQ(reservedNumbers(), QStringLiteral("9"));
+    EXPECT_EQ(prompts.errors, QStringList());
+    EXPECT_EQ(packagesShown(), (QStringList{colleagueFile, registry::registeredPath(file)}));
+}
+
+// A server that never answers at start: the window takes keys while it is reached, says so on its
+// status line, and tells once, within the connect timeout, that it cannot be reached; a command of
+// the register given meanwhile waits for that answer instead of connecting a second time.
+TEST_F(OfficeTest, AServerThatNeverAnswersAtStartLeavesTheWindowTakingKeys)
+{
+    const SilentServer silent;
+    ASSERT_NE(silent.port(), 0);
+    QElapsedTimer clock;
+    clock.start();
+    startOnOffice(kPassword, QStringLiteral("127.0.0.1"), silent.port());
+    const QString connecting = QStringLiteral("Conectando con el registro de la oficina…");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this, &connecting] { return window->statusBar()->currentMessage() == connecting; }, 2000));
+    // Keys typed a moment later, from the event loop, reach the form while the server is reached.
+    bool typed = false;
+    QTimer::singleShot(300, window.get(), [&] {
+        QTest::keyClicks(ui.LabeledEdit6, QStringLiteral("Marta"));
+        typed = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return typed; }, 2000));
+    EXPECT_EQ(ui.LabeledEdit6->text(), QStringLiteral("Marta"));
+    EXPECT_EQ(prompts.errors, QStringList());
+    EXPECT_EQ(window->statusBar()->currentMessage(), connecting);
+
+    // "Paquetes del año" now waits for the answer: no window, the reason told once.
+    EXPECT_EQ(packagesShown(), QStringList{QStringLiteral("no window")});
+    EXPECT_LT(clock.elapsed(), 9000);
+    ASSERT_FALSE(prompts.errors.isEmpty());
+    EXPECT_TRUE(
+        prompts.errors.first().startsWith(QStringLiteral("No se puede llegar al registro de la oficina")))
+        << prompts.errors.first().toStdString();
+    EXPECT_FALSE(prompts.errors.join(u'\n').contains(kPassword));
+    EXPECT_EQ(window->statusBar()->currentMessage(), QString());
+    // The answer that arrives afterwards from the thread tells nothing more.
+    QTest::qWait(200);
+    EXPECT_EQ(prompts.errors.filter(QStringLiteral("No se puede llegar")).size(), 1)
+        << prompts.errors.join(u'|').toStdString();
 }
 
 } // namespace

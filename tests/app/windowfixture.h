@@ -4,8 +4,8 @@
 #include "app/mainwindow/mainwindow.h"
 #include "fakeprompts.h"
 #include "formcontrols.h"
-#include "memorypasswords.h"
 #include "qtprint.h"
+#include "support/memorypasswords.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

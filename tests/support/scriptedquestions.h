@@ -32,9 +32,11 @@ template <class Base> class Scripted : public Base
     // what the dialog proposes.
     std::deque<std::optional<int>> packageAnswers;
     QList<int> proposedNumbers;
-    QStringList openStarts; // the start file of each open dialog
-    QStringList openTitles; // the title of each open dialog (empty: "Abrir")
-    QStringList saveStarts; // the start file of each save dialog
+    QStringList openStarts;                       // the start file of each open dialog
+    QStringList openTitles;                       // the title of each open dialog (empty: "Abrir")
+    QStringList saveStarts;                       // the start file of each save dialog
+    std::deque<std::optional<QString>> passwords; // answers to the password question (nothing: cancel)
+    QStringList passwordQuestions;
 
     ~Scripted() override { expectAllAnswersUsed(); }
 
@@ -83,6 +85,12 @@ template <class Base> class Scripted : public Base
         return std::clamp(*answer, reference::PackageNumbers::kFirst, reference::PackageNumbers::kLast);
     }
 
+    std::optional<QString> askPassword(const QString& text) override
+    {
+        passwordQuestions << text;
+        return pop(passwords, std::optional<QString>(), text);
+    }
+
     void clear()
     {
         informed.clear();
@@ -98,6 +106,7 @@ template <class Base> class Scripted : public Base
         check(openNames, "file to open");
         check(saveNames, "file to save");
         check(packageAnswers, "package number");
+        check(passwords, "password");
     }
 
   protected:

@@ -46,13 +46,6 @@ class Prompts : public desk::Questions
         (void)password;
         return std::nullopt;
     }
-    // The password of the office's server, asked at start when no keychain answers; `text` says
-    // whose. Nothing when the clerk cancels.
-    virtual std::optional<QString> askPassword(const QString& text)
-    {
-        (void)text;
-        return std::nullopt;
-    }
     // Print preview, modal: the pages `paint` draws on a device set to `layout`, from which the
     // clerk prints on a printer of the system or, through the print dialog, to a PDF file, which
     // the dialog proposes as `pdfFile`.

@@ -72,8 +72,8 @@ TForm1::~TForm1()
     // Closing the window as it goes takes the focus from its editors: nothing of the request may
     // react to that once the members it uses are being destroyed.
     disconnect(qApp, nullptr, this, nullptr);
-    // The other clerks' saves are no longer followed.
-    m_watch.reset();
+    // The other clerks' saves are no longer followed, the server no longer reached.
+    m_office.reset();
     for (QObject* name : {static_cast<QObject*>(LabeledEdit6), static_cast<QObject*>(LabeledEdit7)})
         disconnect(name, nullptr, this, nullptr);
 }

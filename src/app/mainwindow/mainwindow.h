@@ -4,6 +4,7 @@
 #include "app/mainwindow/form1ui.h"
 #include "desk/catalogs.h"
 #include "desk/draftkeeper.h"
+#include "desk/office.h"
 #include "desk/officesettings.h"
 #include "desk/passwordstore.h"
 #include "desk/requestentry.h"
@@ -34,7 +35,6 @@ class RegisterKeeper;
 }
 namespace registry
 {
-class ServerWatch;
 enum class SendingCommand;
 } // namespace registry
 namespace import
@@ -190,20 +190,16 @@ class TForm1 : public QMainWindow, private Form1Ui
     // The menu "Registro" and its windows, on the register the desk keeps.
     RegisterCommands* m_registerCommands = nullptr;
     void setUpRegister();
-    // Where the register is kept ([Oficina] of the settings) and the server's password, read at
-    // start (from the keychain, or asked when no keychain answers).
-    desk::OfficeSettings m_office;
-    QString m_officePassword;
+    // Where the register and the package numbers are kept ([Oficina] of the settings, the
+    // password in the keychain): this PC or the office's server, reached without holding up the
+    // window, the colleagues' saves followed.
+    std::unique_ptr<desk::Office> m_office;
     void readOfficeSettings();
-    // The other clerks' saves followed while the register is the office's.
-    std::unique_ptr<registry::ServerWatch> m_watch;
-    // The register and the package numbers of the office's choice: the server's, or this PC's.
-    void useOffice();
-    void watchServer();
-    // "Oficina compartida…": the dialog, then the settings written and the register chosen opened.
+    // The register of the choice opened; on the office's server the status line says so meanwhile.
+    void connectRegister();
+    // "Oficina compartida…": the dialog, then the office's choice.
     void officeSettings();
-    // "Copiar el registro de este equipo a la oficina…": the file's register copied to the
-    // server, with its progress, then what was copied.
+    // "Copiar el registro de este equipo a la oficina…": the office's copy, with its progress dialog.
     void copyToOffice();
     // The warnings of the register about a person (the register keeper's, with the workbook the
     // request on screen was opened from): "No" the default, false when the clerk answers "No".
