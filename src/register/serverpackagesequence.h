@@ -63,8 +63,4 @@ class ServerPackageSequence final : public PackageSequence
     std::function<bool(Step)> m_stepHook;
 };
 
-// The kind of failure a PostgreSQL error is: Busy (a lock), Io (the server out of reach or the
-// connection lost), Other.
-reference::FailureKind postgresFailureKind(const QSqlError& error);
-
 } // namespace registry
