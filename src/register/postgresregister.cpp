@@ -111,6 +111,7 @@ bool PostgresRegister::connectionReady() const
 {
     if (!m_lost && m_db.isOpen())
         return true;
+    forgetKeptStatements();
     m_db.close();
     if (!m_db.open())
         return false;
@@ -238,7 +239,12 @@ std::optional<reference::Failure> PostgresRegister::migrate()
 
 std::optional<QSqlError> PostgresRegister::beforeRecording()
 {
-    return takeLock(m_db, pgsql::kRecordLock);
+    QSqlQuery& q = kept(pgsql::kAdvisoryLock);
+    q.bindValue(QStringLiteral(":clave"), pgsql::kRecordLock);
+    if (!execute(q))
+        return q.lastError();
+    q.finish();
+    return std::nullopt;
 }
 
 std::optional<QSqlError> PostgresRegister::beforeCommit()

@@ -67,6 +67,7 @@ const QString& SqlRegister::queryFailedText()
 
 void SqlRegister::close()
 {
+    forgetKeptStatements();
     if (m_connection.isEmpty())
         return;
     if (m_db.isOpen())
@@ -104,6 +105,8 @@ Result<> SqlRegister::write(const QString& what, const std::function<std::option
         }
         if (!error)
             return {};
+        // A statement that failed keeps its error: the kept ones are prepared again next time.
+        forgetKeptStatements();
         reference::Failure failed = failure(what, *error);
         if (!again || failed.kind != FailureKind::Io)
             return failed;
@@ -165,20 +168,31 @@ Result<> SqlRegister::move(const QString& from, const QString& to, const FileSta
                  });
 }
 
+QSqlQuery& SqlRegister::kept(const QString& statement)
+{
+    auto found = m_kept.find(statement);
+    if (found == m_kept.end())
+        found = m_kept.emplace(statement, prepared(m_db, statement)).first;
+    else
+        found->second.finish();
+    return found->second;
+}
+
 std::optional<QSqlError> SqlRegister::insert(const Entry& entry)
 {
     const request::Request& request = entry.request;
     const QString path = registeredPath(entry.file);
     {
         // The entry of the same file, its persons with it.
-        QSqlQuery q = prepared(m_db, sql::kDeleteRequest);
+        QSqlQuery& q = kept(sql::kDeleteRequest);
         q.bindValue(QStringLiteral(":archivo"), path);
         if (!execute(q))
             return q.lastError();
+        q.finish();
     }
     qlonglong id = 0;
     {
-        QSqlQuery q = prepared(m_db, m_statements.insertRequest);
+        QSqlQuery& q = kept(m_statements.insertRequest);
         q.bindValue(QStringLiteral(":archivo"), path);
         q.bindValue(QStringLiteral(":anio"), request.packageYear != 0
                                                  ? request.packageYear
@@ -204,6 +218,7 @@ std::optional<QSqlError> SqlRegister::insert(const Entry& entry)
             return q.lastError();
         else
             id = q.lastInsertId().toLongLong();
+        q.finish();
     }
     if (request.persons.empty())
         return std::nullopt;
@@ -214,7 +229,7 @@ std::optional<QSqlError> SqlRegister::insert(const Entry& entry)
     qint64 firstId = std::max<qint64>(0, entry.savedAt.toMSecsSinceEpoch()) * kIdsPerSave;
     constexpr qint64 kWindow = 1000 * kIdsPerSave;
     {
-        QSqlQuery q = prepared(m_db, sql::kLastPersonIdFrom);
+        QSqlQuery& q = kept(sql::kLastPersonIdFrom);
         for (;;) {
             q.bindValue(QStringLiteral(":desde"), firstId);
             q.bindValue(QStringLiteral(":hasta"), firstId + kWindow);
@@ -227,10 +242,11 @@ std::optional<QSqlError> SqlRegister::insert(const Entry& entry)
             if (firstId < windowEnd)
                 break;
         }
+        q.finish();
     }
 
     // Every person in one statement: a server is asked once, not once a person.
-    QSqlQuery q = prepared(m_db, sql::insertPersons(static_cast<int>(request.persons.size())));
+    QSqlQuery& q = kept(sql::insertPersons(static_cast<int>(request.persons.size())));
     int order = 0;
     for (const request::TDatos& d : request.persons) {
         const auto bind = [&q, order](const char* column, const QVariant& value) {
@@ -255,6 +271,7 @@ std::optional<QSqlError> SqlRegister::insert(const Entry& entry)
     }
     if (!execute(q))
         return q.lastError();
+    q.finish();
     return std::nullopt;
 }
 

@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace registry
@@ -97,6 +98,13 @@ class SqlRegister : public RequestRegister
         return failure(queryFailedText(), error);
     }
 
+    // A statement of recording, prepared on the connection once and kept: a server is asked to
+    // prepare it once, not at every save. Each use ends with finish(), so that a kept statement
+    // holds no rows (nor, on SQLite, a read of its own).
+    QSqlQuery& kept(const QString& statement);
+    // Lets go of the statements kept prepared: before the connection closes, or is made again.
+    void forgetKeptStatements() const { m_kept.clear(); }
+
     QString m_connection;
     mutable QSqlDatabase m_db;
 
@@ -104,6 +112,7 @@ class SqlRegister : public RequestRegister
     std::optional<QSqlError> insert(const Entry& entry);
 
     Statements m_statements;
+    mutable std::map<QString, QSqlQuery> m_kept;
 };
 
 } // namespace registry
