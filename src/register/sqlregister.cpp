@@ -275,6 +275,40 @@ std::optional<QSqlError> SqlRegister::insert(const Entry& entry)
     return std::nullopt;
 }
 
+template <class Rows, class ReadRow> Result<Rows> SqlRegister::rowsOf(QSqlQuery& q, const ReadRow& row) const
+{
+    if (!execute(q))
+        return queryFailed<Rows>(q.lastError());
+    Result<Rows> result;
+    while (q.next())
+        result.value.push_back(row(q));
+    if (q.lastError().isValid())
+        return queryFailed<Rows>(q.lastError());
+    return result;
+}
+
+template <class T, class ReadRow>
+Result<std::optional<T>> SqlRegister::firstRowOf(QSqlQuery& q, const ReadRow& row) const
+{
+    if (!execute(q))
+        return queryFailed<std::optional<T>>(q.lastError());
+    Result<std::optional<T>> result;
+    if (q.next())
+        result.value = row(q);
+    else if (q.lastError().isValid())
+        return queryFailed<std::optional<T>>(q.lastError());
+    return result;
+}
+
+QSqlQuery SqlRegister::ofYear(const QString& statement, int year) const
+{
+    QSqlQuery q = prepared(m_db, statement);
+    q.bindValue(QStringLiteral(":anio"), year);
+    if (m_statements.reservations)
+        q.bindValue(QStringLiteral(":anio_reserva"), year);
+    return q;
+}
+
 Result<std::vector<PersonHit>> SqlRegister::search(const QString& text, int limit) const
 {
     using Hits = std::vector<PersonHit>;
@@ -285,15 +319,10 @@ Result<std::vector<PersonHit>> SqlRegister::search(const QString& text, int limi
         return {};
     return read<Hits>([&]() -> Result<Hits> {
         QSqlQuery q = searchQuery(words, limit);
-        if (!execute(q))
-            return queryFailed<Hits>(q.lastError());
-        Result<Hits> result;
-        while (q.next()) {
-            result.value.push_back({q.value(0).toInt(), q.value(1).toInt(), timeFromKey(q.value(2)),
-                                    q.value(3).toString(), q.value(4).toString(), personAt(q, 5)});
-        }
-        if (q.lastError().isValid())
-            return queryFailed<Hits>(q.lastError());
+        Result<Hits> result = rowsOf<Hits>(q, [](const QSqlQuery& r) {
+            return PersonHit{r.value(0).toInt(),    r.value(1).toInt(),    timeFromKey(r.value(2)),
+                             r.value(3).toString(), r.value(4).toString(), personAt(r, 5)};
+        });
         markMissingFiles(result.value);
         return result;
     });
@@ -303,28 +332,20 @@ Result<std::vector<PackageRow>> SqlRegister::packagesOfYear(int year) const
 {
     using Rows = std::vector<PackageRow>;
     return read<Rows>([&]() -> Result<Rows> {
-        QSqlQuery q = prepared(m_db, m_statements.packagesOfYear);
-        q.bindValue(QStringLiteral(":anio"), year);
-        if (m_statements.reservations)
-            q.bindValue(QStringLiteral(":anio_reserva"), year);
-        if (!execute(q))
-            return queryFailed<Rows>(q.lastError());
-        Result<Rows> result;
-        while (q.next()) {
+        QSqlQuery q = ofYear(m_statements.packagesOfYear, year);
+        Result<Rows> result = rowsOf<Rows>(q, [this](const QSqlQuery& r) {
             PackageRow row;
-            row.number = q.value(0).toInt();
-            row.savedAt = timeFromKey(q.value(1));
-            row.organisation = q.value(2).toString();
-            row.file = q.value(3).toString();
-            row.persons = q.value(4).toInt();
-            row.documents = q.value(5).toInt();
-            if (m_statements.reservations && q.value(8).toInt() == 1)
-                row.reservedBy = Reserver{q.value(6).toString(), q.value(7).toString()};
+            row.number = r.value(0).toInt();
+            row.savedAt = timeFromKey(r.value(1));
+            row.organisation = r.value(2).toString();
+            row.file = r.value(3).toString();
+            row.persons = r.value(4).toInt();
+            row.documents = r.value(5).toInt();
+            if (m_statements.reservations && r.value(8).toInt() == 1)
+                row.reservedBy = Reserver{r.value(6).toString(), r.value(7).toString()};
             row.fileMissing = !QFileInfo(row.file).isFile();
-            result.value.push_back(std::move(row));
-        }
-        if (q.lastError().isValid())
-            return queryFailed<Rows>(q.lastError());
+            return row;
+        });
         markPackageWarnings(result.value);
         return result;
     });
@@ -346,17 +367,10 @@ Result<std::optional<EarlierSending>> SqlRegister::personSentBefore(const QStrin
         q.bindValue(QStringLiteral(":factura"), reference::kNumeroFactura);
         q.bindValue(QStringLiteral(":desde"), timeKey(since));
         q.bindValue(QStringLiteral(":excepto"), textValue(registeredPath(exceptFile)));
-        if (!execute(q))
-            return queryFailed<Found>(q.lastError());
-        Result<Found> result;
-        if (q.next()) {
-            result.value =
-                EarlierSending{q.value(0).toInt(),    q.value(1).toInt(),    timeFromKey(q.value(2)),
-                               q.value(3).toString(), q.value(4).toString(), personAt(q, 5)};
-        } else if (q.lastError().isValid()) {
-            return queryFailed<Found>(q.lastError());
-        }
-        return result;
+        return firstRowOf<EarlierSending>(q, [](const QSqlQuery& r) {
+            return EarlierSending{r.value(0).toInt(),    r.value(1).toInt(),    timeFromKey(r.value(2)),
+                                  r.value(3).toString(), r.value(4).toString(), personAt(r, 5)};
+        });
     });
 }
 
@@ -369,20 +383,14 @@ Result<std::optional<PackageUse>> SqlRegister::packageUsed(int year, int number,
         q.bindValue(QStringLiteral(":anio"), year);
         q.bindValue(QStringLiteral(":paquete"), number);
         q.bindValue(QStringLiteral(":excepto"), textValue(registeredPath(exceptFile)));
-        if (!execute(q))
-            return queryFailed<Found>(q.lastError());
-        Result<Found> result;
-        if (q.next()) {
-            PackageUse use{number, year, timeFromKey(q.value(0)), q.value(1).toString()};
+        return firstRowOf<PackageUse>(q, [&](const QSqlQuery& r) {
+            PackageUse use{number, year, timeFromKey(r.value(0)), r.value(1).toString()};
             if (m_statements.reservations) {
-                use.user = q.value(2).toString();
-                use.computer = q.value(3).toString();
+                use.user = r.value(2).toString();
+                use.computer = r.value(3).toString();
             }
-            result.value = std::move(use);
-        } else if (q.lastError().isValid()) {
-            return queryFailed<Found>(q.lastError());
-        }
-        return result;
+            return use;
+        });
     });
 }
 
@@ -390,18 +398,8 @@ Result<std::vector<int>> SqlRegister::packageNumbersOfYear(int year) const
 {
     using Numbers = std::vector<int>;
     return read<Numbers>([&]() -> Result<Numbers> {
-        QSqlQuery q = prepared(m_db, m_statements.packageNumbersOfYear);
-        q.bindValue(QStringLiteral(":anio"), year);
-        if (m_statements.reservations)
-            q.bindValue(QStringLiteral(":anio_reserva"), year);
-        if (!execute(q))
-            return queryFailed<Numbers>(q.lastError());
-        Result<Numbers> result;
-        while (q.next())
-            result.value.push_back(q.value(0).toInt());
-        if (q.lastError().isValid())
-            return queryFailed<Numbers>(q.lastError());
-        return result;
+        QSqlQuery q = ofYear(m_statements.packageNumbersOfYear, year);
+        return rowsOf<Numbers>(q, [](const QSqlQuery& r) { return r.value(0).toInt(); });
     });
 }
 
@@ -412,14 +410,7 @@ Result<QStringList> SqlRegister::filesOfPackage(int year, int number, const QStr
         q.bindValue(QStringLiteral(":anio"), year);
         q.bindValue(QStringLiteral(":paquete"), number);
         q.bindValue(QStringLiteral(":excepto"), textValue(registeredPath(exceptFile)));
-        if (!execute(q))
-            return queryFailed<QStringList>(q.lastError());
-        Result<QStringList> result;
-        while (q.next())
-            result.value << q.value(0).toString();
-        if (q.lastError().isValid())
-            return queryFailed<QStringList>(q.lastError());
-        return result;
+        return rowsOf<QStringList>(q, [](const QSqlQuery& r) { return r.value(0).toString(); });
     });
 }
 
@@ -429,14 +420,9 @@ Result<std::optional<FileStamp>> SqlRegister::stampOf(const QString& file) const
     return read<Found>([&]() -> Result<Found> {
         QSqlQuery q = prepared(m_db, sql::kStampOf);
         q.bindValue(QStringLiteral(":archivo"), registeredPath(file));
-        if (!execute(q))
-            return queryFailed<Found>(q.lastError());
-        Result<Found> result;
-        if (q.next())
-            result.value = FileStamp{q.value(0).toLongLong(), q.value(1).toLongLong()};
-        else if (q.lastError().isValid())
-            return queryFailed<Found>(q.lastError());
-        return result;
+        return firstRowOf<FileStamp>(q, [](const QSqlQuery& r) {
+            return FileStamp{r.value(0).toLongLong(), r.value(1).toLongLong()};
+        });
     });
 }
 
@@ -464,12 +450,11 @@ Result<std::optional<RegisteredRequest>> SqlRegister::requestOf(const QString& f
         q.finish();
         QSqlQuery persons = prepared(m_db, sql::kPersonsOfRequest);
         persons.bindValue(QStringLiteral(":solicitud"), id);
-        if (!execute(persons))
-            return queryFailed<Found>(persons.lastError());
-        while (persons.next())
-            found.request.persons.push_back(personAt(persons, 0));
-        if (persons.lastError().isValid())
-            return queryFailed<Found>(persons.lastError());
+        Result<std::vector<request::TDatos>> rows =
+            rowsOf<std::vector<request::TDatos>>(persons, [](const QSqlQuery& r) { return personAt(r, 0); });
+        if (!rows.ok())
+            return rows.failed;
+        found.request.persons = std::move(rows.value);
         Result<Found> result;
         result.value = std::move(found);
         return result;
@@ -489,14 +474,8 @@ Result<int> SqlRegister::requestCount() const
 Result<QStringList> SqlRegister::files() const
 {
     return read<QStringList>([&]() -> Result<QStringList> {
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        if (!q.exec(sql::kAllFiles))
-            return queryFailed<QStringList>(q.lastError());
-        QStringList found;
-        while (q.next())
-            found << q.value(0).toString();
-        return found;
+        QSqlQuery q = prepared(m_db, sql::kAllFiles);
+        return rowsOf<QStringList>(q, [](const QSqlQuery& r) { return r.value(0).toString(); });
     });
 }
 

@@ -110,6 +110,16 @@ class SqlRegister : public RequestRegister
 
   private:
     std::optional<QSqlError> insert(const Entry& entry);
+    // Runs `q` and reads each of its rows with `row` into a Rows; a failure when the statement or a
+    // row failed.
+    template <class Rows, class ReadRow>
+    reference::Result<Rows> rowsOf(QSqlQuery& q, const ReadRow& row) const;
+    // Runs `q` and reads its first row with `row`; nothing when it has none.
+    template <class T, class ReadRow>
+    reference::Result<std::optional<T>> firstRowOf(QSqlQuery& q, const ReadRow& row) const;
+    // `statement` prepared with the year bound (again as :anio_reserva where the engine keeps
+    // reservations).
+    QSqlQuery ofYear(const QString& statement, int year) const;
 
     Statements m_statements;
     mutable std::map<QString, QSqlQuery> m_kept;
