@@ -38,6 +38,7 @@ ServerPackageSequence::ServerPackageSequence(ServerSettings settings, Workstatio
 
 ServerPackageSequence::~ServerPackageSequence()
 {
+    m_kept.clear();
     if (m_connection.isEmpty())
         return;
     m_db.close();
@@ -47,6 +48,8 @@ ServerPackageSequence::~ServerPackageSequence()
 
 reference::Failure ServerPackageSequence::failure(const QSqlError& error)
 {
+    // A statement that failed keeps its error: the kept ones are prepared again next time.
+    m_kept.clear();
     const QString text = pgdialect::serverText(error, m_settings);
     const FailureKind kind = pgdialect::kindOf(error);
     if (kind == FailureKind::Busy)
@@ -71,6 +74,7 @@ std::optional<reference::Failure> ServerPackageSequence::connected()
     } else if (!m_lost && m_db.isOpen()) {
         return std::nullopt;
     }
+    m_kept.clear();
     m_db.close();
     if (!m_db.open())
         return failure(pgdialect::connectionError(m_db.lastError()));
@@ -86,7 +90,7 @@ Result<int> ServerPackageSequence::counterOf(int year)
     for (bool again = connectionWasOpen();; again = false) {
         if (auto failed = connected())
             return *failed;
-        QSqlQuery q = prepared(m_db, pgsql::kCounterOfYear);
+        QSqlQuery& q = m_kept.get(m_db, pgsql::kCounterOfYear);
         q.bindValue(QStringLiteral(":anio"), year);
         if (!execute(q)) {
             reference::Failure failed = failure(q.lastError());
@@ -98,6 +102,7 @@ Result<int> ServerPackageSequence::counterOf(int year)
         const int counter = q.next() ? q.value(0).toInt() : reference::PackageNumbers::kFirst;
         if (q.lastError().isValid())
             return failure(q.lastError());
+        q.finish();
         return counter;
     }
 }
@@ -180,14 +185,15 @@ std::optional<QSqlError> ServerPackageSequence::reserveOnce(const NumberReservat
     } rollback{m_db};
     step(Step::Begun);
     {
-        QSqlQuery q = prepared(m_db, pgsql::kSetLocalLockTimeout);
+        QSqlQuery& q = m_kept.get(m_db, pgsql::kSetLocalLockTimeout);
         q.bindValue(QStringLiteral(":espera"), QString::number(kLockTimeoutMs));
         if (!execute(q))
             return q.lastError();
+        q.finish();
     }
     const int seen = reservation.year == m_year ? m_seen : reference::PackageNumbers::kFirst;
     {
-        QSqlQuery q = prepared(m_db, pgsql::kRaiseCounter);
+        QSqlQuery& q = m_kept.get(m_db, pgsql::kRaiseCounter);
         q.bindValue(QStringLiteral(":anio"), reservation.year);
         q.bindValue(QStringLiteral(":siguiente"), reservation.number + 1);
         q.bindValue(QStringLiteral(":numero"), reservation.number);
@@ -201,10 +207,11 @@ std::optional<QSqlError> ServerPackageSequence::reserveOnce(const NumberReservat
             return std::nullopt; // taken meanwhile: nothing raised, rolled back
         }
         *raised = q.value(0).toInt();
+        q.finish();
     }
     step(Step::CounterRaised);
     {
-        QSqlQuery q = prepared(m_db, pgsql::kInsertReservation);
+        QSqlQuery& q = m_kept.get(m_db, pgsql::kInsertReservation);
         q.bindValue(QStringLiteral(":anio"), reservation.year);
         q.bindValue(QStringLiteral(":numero"), reservation.number);
         q.bindValue(QStringLiteral(":usuario"), stored::textValue(m_workstation.user));
@@ -214,6 +221,7 @@ std::optional<QSqlError> ServerPackageSequence::reserveOnce(const NumberReservat
         q.bindValue(QStringLiteral(":archivo"), stored::textValue(reservation.file));
         if (!execute(q))
             return q.lastError();
+        q.finish();
     }
     step(Step::Reserved);
     if (auto error = run(m_db, QStringLiteral("COMMIT")))

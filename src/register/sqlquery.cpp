@@ -39,6 +39,16 @@ std::optional<QSqlError> run(const QSqlDatabase& db, const QString& statement)
     return q.lastError();
 }
 
+QSqlQuery& KeptStatements::get(const QSqlDatabase& db, const QString& statement)
+{
+    auto found = m_kept.find(statement);
+    if (found == m_kept.end())
+        found = m_kept.emplace(statement, prepared(db, statement)).first;
+    else
+        found->second.finish();
+    return found->second;
+}
+
 QStringList schemaStatements(const QString& text)
 {
     QStringList statements;

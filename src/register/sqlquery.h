@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <optional>
 
 namespace registry::sqlquery
@@ -25,6 +26,21 @@ bool execute(QSqlQuery& q);
 
 // Runs `statement`, which binds nothing; why it failed, if it did.
 std::optional<QSqlError> run(const QSqlDatabase& db, const QString& statement);
+
+// Statements prepared once on a connection and kept, by their text: a server is asked to prepare
+// each once, not at every use. Each use starts from a finished statement, and should end with
+// finish(), so that a kept statement holds no rows (nor, on SQLite, a read of its own). Every kept
+// one is let go (clear()) before the connection closes or is made again, and after a statement
+// failed: it keeps its error.
+class KeptStatements
+{
+  public:
+    QSqlQuery& get(const QSqlDatabase& db, const QString& statement);
+    void clear() { m_kept.clear(); }
+
+  private:
+    std::map<QString, QSqlQuery> m_kept;
+};
 
 // The statements of a schema file, each whole, in order: a statement ends with the line that ends
 // in ";" (a trigger's with "END;"); lines of comment alone are left out.

@@ -168,16 +168,6 @@ Result<> SqlRegister::move(const QString& from, const QString& to, const FileSta
                  });
 }
 
-QSqlQuery& SqlRegister::kept(const QString& statement)
-{
-    auto found = m_kept.find(statement);
-    if (found == m_kept.end())
-        found = m_kept.emplace(statement, prepared(m_db, statement)).first;
-    else
-        found->second.finish();
-    return found->second;
-}
-
 std::optional<QSqlError> SqlRegister::insert(const Entry& entry)
 {
     const request::Request& request = entry.request;

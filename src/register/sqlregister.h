@@ -8,12 +8,12 @@
 #pragma once
 
 #include "register/requestregister.h"
+#include "register/sqlquery.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <functional>
-#include <map>
 #include <optional>
 
 namespace registry
@@ -98,10 +98,8 @@ class SqlRegister : public RequestRegister
         return failure(queryFailedText(), error);
     }
 
-    // A statement of recording, prepared on the connection once and kept: a server is asked to
-    // prepare it once, not at every save. Each use ends with finish(), so that a kept statement
-    // holds no rows (nor, on SQLite, a read of its own).
-    QSqlQuery& kept(const QString& statement);
+    // A statement of recording, prepared on the connection once and kept (sqlquery::KeptStatements).
+    QSqlQuery& kept(const QString& statement) { return m_kept.get(m_db, statement); }
     // Lets go of the statements kept prepared: before the connection closes, or is made again.
     void forgetKeptStatements() const { m_kept.clear(); }
 
@@ -122,7 +120,7 @@ class SqlRegister : public RequestRegister
     QSqlQuery ofYear(const QString& statement, int year) const;
 
     Statements m_statements;
-    mutable std::map<QString, QSqlQuery> m_kept;
+    mutable sqlquery::KeptStatements m_kept;
 };
 
 } // namespace registry
