@@ -229,9 +229,24 @@ RequestFiles::SaveOutcome RequestFiles::save(const request::Request& onScreen,
         const int confirmed = number;
         const bool ownNumberKept = confirmed == ownNumber;
         // A number the register holds for this year in another file is saved again only when the
-        // clerk says so.
-        if (!m_keeper.packageNumberMayRepeat(confirmed, registry::registeredPath(fileName)))
+        // clerk says so. On the office's server it may be one another copy reserved and saved since
+        // the check above: the sequence is asked again about the very entry found, so that such a
+        // number is named as taken meanwhile (and the next one proposed) rather than asked about.
+        const QString registered = registry::registeredPath(fileName);
+        if (numbering.shared() && !ownNumberKept && m_keeper.reg().isOpen()) {
+            const auto used = m_keeper.reg().packageUsed(m_clock.year(), confirmed, registered);
+            if (used.ok() && used.value) {
+                if (const std::optional<SaveOutcome> ended =
+                        acceptPackageNumber(number, ownNumber, false, hooks.whileBusy))
+                    return *ended;
+                if (number != confirmed)
+                    continue;
+                if (!m_questions.askYesNoDefaultNo(registry::packageUseQuestion(*used.value)))
+                    return SaveOutcome::Cancelled;
+            }
+        } else if (!m_keeper.packageNumberMayRepeat(confirmed, registered)) {
             return SaveOutcome::Cancelled;
+        }
         // Another copy that noted the number since the check stops the write (the number is then
         // named), as does a settings file that cannot be written.
         reference::Result<> reservation;

@@ -1,119 +1,35 @@
-// The register on a PostgreSQL server: connecting, the schema, recording and queries.
+// The register on a PostgreSQL server: connecting, the schema, the server's errors and the search's
+// statement.
 #include "register/postgresregister.h"
 
-#include "reference/identifiertypes.h"
+#include "register/postgresdialect.h"
 #include "register/postgresstatements.h"
 #include "register/searchtext.h"
-#include "register/serverpackagesequence.h"
+#include "register/sqlquery.h"
 #include "register/storedvalues.h"
+#include "register/writetransaction.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <algorithm>
-#include <atomic>
 
 namespace registry
 {
 
 using reference::FailureKind;
 using reference::Result;
-using stored::documentsText;
-using stored::kIdsPerSave;
+using sqlquery::execute;
+using sqlquery::prepared;
 using stored::likePattern;
-using stored::personAt;
-using stored::textValue;
-using stored::timeFromKey;
-using stored::timeKey;
 
 namespace
 {
 
-constexpr const char* kDriver = "QPSQL";
 const QString kSchemaFolder = QStringLiteral(":/ostrevia/register/schema/postgresql");
-const QString kQueryFailed = QStringLiteral("No se pudo consultar el registro");
-
-std::atomic<int> connectionCount{0};
-
-// SQLSTATE codes the register tells apart.
-const QString kLockNotAvailable = QStringLiteral("55P03");
-const QString kSerializationFailure = QStringLiteral("40001");
-const QString kDeadlock = QStringLiteral("40P01");
-const QString kInsufficientPrivilege = QStringLiteral("42501");
-const QString kDiskFull = QStringLiteral("53100");
-
-FailureKind kindOf(const QSqlError& error)
-{
-    const QString code = error.nativeErrorCode();
-    if (code == kLockNotAvailable || code == kSerializationFailure || code == kDeadlock)
-        return FailureKind::Busy;
-    // No SQLSTATE: the driver lost the server (or never reached it); class 08 is the connection's,
-    // 57P the server shutting down.
-    if (error.type() == QSqlError::ConnectionError || code.isEmpty() ||
-        code.startsWith(QStringLiteral("08")) || code.startsWith(QStringLiteral("57P")) || code == kDiskFull)
-        return FailureKind::Io;
-    return FailureKind::Other;
-}
-
-QSqlQuery prepared(const QSqlDatabase& db, const QString& statement)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(statement);
-    return q;
-}
-
-// Runs a statement made by prepared(). The driver prepares on the server, which takes the tables'
-// locks already: a statement that could not be prepared (a lock that did not come in time) is not
-// run, and keeps the error that says why.
-bool execute(QSqlQuery& q)
-{
-    return !q.lastError().isValid() && q.exec();
-}
-
-// One transaction on the register's connection: begun when made, kept by commit(), rolled back
-// when it goes out of scope uncommitted.
-class Transaction
-{
-  public:
-    explicit Transaction(const QSqlDatabase& db) : m_db(db)
-    {
-        QSqlQuery begin(m_db);
-        if (begin.exec(QStringLiteral("BEGIN")))
-            m_open = true;
-        else
-            m_beginError = begin.lastError();
-    }
-    ~Transaction()
-    {
-        if (m_open)
-            QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-
-    const std::optional<QSqlError>& beginError() const { return m_beginError; }
-
-    std::optional<QSqlError> commit()
-    {
-        QSqlQuery commit(m_db);
-        if (commit.exec(QStringLiteral("COMMIT"))) {
-            m_open = false;
-            return std::nullopt;
-        }
-        return commit.lastError();
-    }
-
-  private:
-    QSqlDatabase m_db;
-    std::optional<QSqlError> m_beginError;
-    bool m_open = false;
-};
 
 std::optional<QSqlError> takeLock(const QSqlDatabase& db, qint64 key)
 {
@@ -124,34 +40,7 @@ std::optional<QSqlError> takeLock(const QSqlDatabase& db, qint64 key)
     return std::nullopt;
 }
 
-// A schema file's statements: each ends with the line that ends in ";"; lines of comment alone are
-// left out.
-QStringList statementsOf(const QString& text)
-{
-    QStringList statements;
-    QString statement;
-    for (const QString& line : text.split(u'\n')) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(QStringLiteral("--")))
-            continue;
-        if (!statement.isEmpty())
-            statement += u'\n';
-        statement += line;
-        if (trimmed.endsWith(u';')) {
-            statement.chop(statement.size() - statement.lastIndexOf(u';'));
-            statements << statement;
-            statement.clear();
-        }
-    }
-    return statements;
-}
-
 } // namespace
-
-FailureKind postgresFailureKind(const QSqlError& error)
-{
-    return kindOf(error);
-}
 
 std::vector<PostgresSchemaStep> postgresSchemaSteps()
 {
@@ -163,7 +52,8 @@ std::vector<PostgresSchemaStep> postgresSchemaSteps()
         QFile text(QDir(kSchemaFolder).filePath(file));
         if (!match.hasMatch() || !text.open(QIODevice::ReadOnly))
             continue;
-        steps.push_back({match.captured(1).toInt(), file, statementsOf(QString::fromUtf8(text.readAll()))});
+        steps.push_back(
+            {match.captured(1).toInt(), file, sqlquery::schemaStatements(QString::fromUtf8(text.readAll()))});
     }
     std::sort(steps.begin(), steps.end(),
               [](const PostgresSchemaStep& a, const PostgresSchemaStep& b) { return a.version < b.version; });
@@ -171,7 +61,9 @@ std::vector<PostgresSchemaStep> postgresSchemaSteps()
 }
 
 PostgresRegister::PostgresRegister(ServerSettings settings)
-    : m_settings(std::move(settings)), m_path(QStringLiteral("postgresql://%1@%2:%3/%4")
+    : SqlRegister({pgsql::kInsertRequest, pgsql::kPackagesOfYear, pgsql::kPackageUsed,
+                   pgsql::kPackageNumbersOfYear, true}),
+      m_settings(std::move(settings)), m_path(QStringLiteral("postgresql://%1@%2:%3/%4")
                                                   .arg(m_settings.user, m_settings.host)
                                                   .arg(m_settings.port)
                                                   .arg(m_settings.database))
@@ -189,40 +81,20 @@ bool PostgresRegister::isOpen() const
     return !m_connection.isEmpty() && m_db.isValid();
 }
 
-void PostgresRegister::close()
-{
-    if (m_connection.isEmpty())
-        return;
-    if (m_db.isOpen())
-        m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connection);
-    m_connection.clear();
-    m_lost = false;
-}
-
 reference::Failure PostgresRegister::failure(const QString& what, const QSqlError& error) const
 {
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.driverText().trimmed();
-    // The server's first line, without its level.
-    text = text.section(u'\n', 0, 0).trimmed();
-    static const QRegularExpression level(QStringLiteral("^(ERROR|FATAL|PANIC):\\s*"));
-    text.remove(level);
-    if (!m_settings.password.isEmpty())
-        text.replace(m_settings.password, QStringLiteral("****"));
-    const FailureKind kind = kindOf(error);
+    const QString text = pgdialect::serverText(error, m_settings);
+    const FailureKind kind = pgdialect::kindOf(error);
     const QString code = error.nativeErrorCode();
     QString reason;
     if (kind == FailureKind::Busy) {
         reason = QStringLiteral("otra copia del programa lo tiene ocupado");
-    } else if (code == kDiskFull) {
+    } else if (code == pgdialect::kDiskFull) {
         reason = QStringLiteral("no queda espacio en el disco del servidor");
     } else if (kind == FailureKind::Io) {
         m_lost = true;
         reason = QStringLiteral("no se pudo hablar con el servidor (%1)").arg(text);
-    } else if (code == kInsufficientPrivilege) {
+    } else if (code == pgdialect::kInsufficientPrivilege) {
         reason = QStringLiteral("el usuario %1 no tiene permiso (%2)").arg(m_settings.user, text);
     } else {
         reason = QStringLiteral("error de la base de datos (%1)").arg(text);
@@ -230,26 +102,16 @@ reference::Failure PostgresRegister::failure(const QString& what, const QSqlErro
     return reference::failure(kind, QStringLiteral("%1: %2.").arg(what, reason));
 }
 
-template <class T> Result<T> PostgresRegister::queryFailed(const QSqlError& error) const
+QString PostgresRegister::beginStatement() const
 {
-    return failure(kQueryFailed, error);
+    return QStringLiteral("BEGIN");
 }
 
-namespace
-{
-
-template <class T> Result<T> notOpen()
-{
-    return reference::failure(FailureKind::Other,
-                              QStringLiteral("%1: el registro no está abierto.").arg(kQueryFailed));
-}
-
-} // namespace
-
-bool PostgresRegister::reconnected() const
+bool PostgresRegister::connectionReady() const
 {
     if (!m_lost && m_db.isOpen())
         return true;
+    forgetKeptStatements();
     m_db.close();
     if (!m_db.open())
         return false;
@@ -280,26 +142,16 @@ reference::Result<OpenedRegister> PostgresRegister::open(const QString& /*folder
 {
     close();
     const QString what = QStringLiteral("No se pudo abrir el registro %1").arg(m_path);
-    m_connection = QStringLiteral("ostrevia-registro-servidor-%1").arg(++connectionCount);
-    m_db = QSqlDatabase::addDatabase(QLatin1String(kDriver), m_connection);
+    m_connection = sqlquery::connectionName(QStringLiteral("ostrevia-registro-servidor"));
+    m_db = pgdialect::addConnection(m_connection, m_settings);
     if (!m_db.isValid()) {
         close();
         return reference::failure(FailureKind::Other,
-                                  QStringLiteral("%1: falta el controlador de PostgreSQL de Qt (paquete "
-                                                 "libqt6sql6-psql).")
-                                      .arg(what));
+                                  QStringLiteral("%1: %2.").arg(what, pgdialect::missingDriverText()));
     }
-    m_db.setHostName(m_settings.host);
-    m_db.setPort(m_settings.port);
-    m_db.setDatabaseName(m_settings.database);
-    m_db.setUserName(m_settings.user);
-    m_db.setPassword(m_settings.password);
-    m_db.setConnectOptions(serverConnectOptions(m_settings));
     if (!m_db.open()) {
         // Whatever the driver says, a connection that never opened is the server out of reach.
-        const QSqlError error(m_db.lastError().driverText(), m_db.lastError().databaseText(),
-                              QSqlError::ConnectionError, m_db.lastError().nativeErrorCode());
-        const reference::Failure failed = failure(what, error);
+        const reference::Failure failed = failure(what, pgdialect::connectionError(m_db.lastError()));
         close();
         return failed;
     }
@@ -323,7 +175,7 @@ std::optional<reference::Failure> PostgresRegister::migrate()
     const std::vector<PostgresSchemaStep> steps = postgresSchemaSteps();
     int applied = 0; // the version the last step applied here ended at
     for (;;) {
-        Transaction transaction(m_db);
+        WriteTransaction transaction(m_db, beginStatement());
         if (transaction.beginError())
             return failure(what, *transaction.beginError());
         // Two clerks opening a new register at once: the second waits and finds it made.
@@ -368,7 +220,7 @@ std::optional<reference::Failure> PostgresRegister::migrate()
             if (q.exec(statement))
                 continue;
             const QSqlError error = q.lastError();
-            if (error.nativeErrorCode() != kInsufficientPrivilege)
+            if (error.nativeErrorCode() != pgdialect::kInsufficientPrivilege)
                 return failure(what, error);
             return reference::failure(
                 FailureKind::Other,
@@ -385,153 +237,19 @@ std::optional<reference::Failure> PostgresRegister::migrate()
     }
 }
 
-reference::Result<> PostgresRegister::write(const QString& what,
-                                            const std::function<std::optional<QSqlError>()>& body)
+std::optional<QSqlError> PostgresRegister::beforeRecording()
 {
-    if (!isOpen())
-        return reference::failure(FailureKind::Other,
-                                  QStringLiteral("%1: el registro no está abierto.").arg(what));
-    if (!reconnected())
-        return failure(what, m_db.lastError());
-    std::optional<QSqlError> error;
-    {
-        Transaction transaction(m_db);
-        error = transaction.beginError();
-        if (!error)
-            error = body();
-        // The other clerks' watches hear of it when it commits (ServerWatch).
-        if (!error) {
-            QSqlQuery notice(m_db);
-            if (!notice.exec(QStringLiteral("NOTIFY ostrevia_registro")))
-                error = notice.lastError();
-        }
-        if (!error)
-            error = transaction.commit();
-    }
-    if (error)
-        return failure(what, *error);
-    return {};
-}
-
-reference::Result<> PostgresRegister::recordAll(const std::vector<Entry>& entries)
-{
-    return write(QStringLiteral("No se pudo anotar la solicitud en el registro"),
-                 [this, &entries]() -> std::optional<QSqlError> {
-                     if (std::optional<QSqlError> error = takeLock(m_db, pgsql::kRecordLock))
-                         return error;
-                     for (const Entry& entry : entries) {
-                         if (std::optional<QSqlError> error = insert(entry))
-                             return error;
-                     }
-                     return std::nullopt;
-                 });
-}
-
-reference::Result<> PostgresRegister::remove(const QString& file)
-{
-    return write(QStringLiteral("No se pudo quitar la solicitud del registro"),
-                 [this, &file]() -> std::optional<QSqlError> {
-                     QSqlQuery q = prepared(m_db, pgsql::kDeleteRequest);
-                     q.bindValue(QStringLiteral(":archivo"), registeredPath(file));
-                     if (!execute(q))
-                         return q.lastError();
-                     return std::nullopt;
-                 });
-}
-
-reference::Result<> PostgresRegister::move(const QString& from, const QString& to, const FileStamp& stamp)
-{
-    return write(QStringLiteral("No se pudo anotar la solicitud en el registro"),
-                 [this, &from, &to, &stamp]() -> std::optional<QSqlError> {
-                     QSqlQuery q = prepared(m_db, pgsql::kMoveRequest);
-                     q.bindValue(QStringLiteral(":nuevo"), registeredPath(to));
-                     q.bindValue(QStringLiteral(":tamano"), stamp.size);
-                     q.bindValue(QStringLiteral(":modificado"), stamp.modifiedMs);
-                     q.bindValue(QStringLiteral(":archivo"), registeredPath(from));
-                     if (!execute(q))
-                         return q.lastError();
-                     return std::nullopt;
-                 });
-}
-
-std::optional<QSqlError> PostgresRegister::insert(const Entry& entry)
-{
-    const request::Request& request = entry.request;
-    const QString path = registeredPath(entry.file);
-    {
-        QSqlQuery q = prepared(m_db, pgsql::kDeleteRequest);
-        q.bindValue(QStringLiteral(":archivo"), path);
-        if (!execute(q))
-            return q.lastError();
-    }
-    qlonglong id = 0;
-    {
-        QSqlQuery q = prepared(m_db, pgsql::kInsertRequest);
-        q.bindValue(QStringLiteral(":archivo"), path);
-        q.bindValue(QStringLiteral(":anio"), request.packageYear != 0
-                                                 ? request.packageYear
-                                                 : entry.savedAt.toLocalTime().date().year());
-        q.bindValue(QStringLiteral(":paquete"), request.packageNumber);
-        q.bindValue(QStringLiteral(":guardado"), timeKey(entry.savedAt));
-        q.bindValue(QStringLiteral(":organismo"), textValue(request.organisation));
-        q.bindValue(QStringLiteral(":estudio"), request.studyDocuments ? 1 : 0);
-        q.bindValue(QStringLiteral(":solicitante"), textValue(request.requester));
-        q.bindValue(QStringLiteral(":tramitador"), textValue(request.processor));
-        q.bindValue(QStringLiteral(":tamano"), entry.stamp.size);
-        q.bindValue(QStringLiteral(":modificado"), entry.stamp.modifiedMs);
-        q.bindValue(QStringLiteral(":personas"), static_cast<int>(request.persons.size()));
-        qint64 documents = 0;
-        for (const request::TDatos& d : request.persons)
-            documents += d.CantDoc;
-        q.bindValue(QStringLiteral(":documentos"), documents);
-        if (!execute(q) || !q.next())
-            return q.lastError();
-        id = q.value(0).toLongLong();
-    }
-
-    // The persons' ids: the save's millisecond or, when requests were saved in the second that
-    // starts there, the one after the last of them (the record lock keeps other clerks out).
-    qint64 firstId = std::max<qint64>(0, entry.savedAt.toMSecsSinceEpoch()) * kIdsPerSave;
-    constexpr qint64 kWindow = 1000 * kIdsPerSave;
-    {
-        QSqlQuery q = prepared(m_db, pgsql::kLastPersonIdFrom);
-        for (;;) {
-            q.bindValue(QStringLiteral(":desde"), firstId);
-            q.bindValue(QStringLiteral(":hasta"), firstId + kWindow);
-            if (!execute(q) || !q.next())
-                return q.lastError();
-            if (q.value(0).isNull())
-                break;
-            const qint64 windowEnd = firstId + kWindow;
-            firstId = (q.value(0).toLongLong() / kIdsPerSave + 1) * kIdsPerSave;
-            if (firstId < windowEnd)
-                break;
-        }
-    }
-
-    QSqlQuery q = prepared(m_db, pgsql::kInsertPerson);
-    int order = 0;
-    for (const request::TDatos& d : request.persons) {
-        q.bindValue(QStringLiteral(":id"), firstId + kIdsPerSave - 1 - order);
-        q.bindValue(QStringLiteral(":solicitud"), id);
-        q.bindValue(QStringLiteral(":orden"), order++);
-        q.bindValue(QStringLiteral(":numero"), textValue(d.Numero));
-        q.bindValue(QStringLiteral(":identificador"), textValue(d.Identificador));
-        q.bindValue(QStringLiteral(":tipo"), textValue(d.TipoIdentif));
-        q.bindValue(QStringLiteral(":nombre"), textValue(d.Nombre));
-        q.bindValue(QStringLiteral(":primer_apellido"), textValue(d.PrimerApellido));
-        q.bindValue(QStringLiteral(":segundo_apellido"), textValue(d.SegundoApellido));
-        q.bindValue(QStringLiteral(":documentos"), documentsText(d.Documentos));
-        q.bindValue(QStringLiteral(":cant_doc"), d.CantDoc);
-        q.bindValue(QStringLiteral(":observaciones"), textValue(d.Observaciones));
-        q.bindValue(QStringLiteral(":comparece"), d.Comparece ? 1 : 0);
-        q.bindValue(QStringLiteral(":clave"), identifierKey(d.Identificador));
-        q.bindValue(QStringLiteral(":busqueda"),
-                    namesSearchText(d.Nombre, d.PrimerApellido, d.SegundoApellido));
-        if (!execute(q))
-            return q.lastError();
-    }
+    QSqlQuery& q = kept(pgsql::kAdvisoryLock);
+    q.bindValue(QStringLiteral(":clave"), pgsql::kRecordLock);
+    if (!execute(q))
+        return q.lastError();
+    q.finish();
     return std::nullopt;
+}
+
+std::optional<QSqlError> PostgresRegister::beforeCommit()
+{
+    return sqlquery::run(m_db, QStringLiteral("NOTIFY ostrevia_registro"));
 }
 
 reference::Result<> PostgresRegister::updateSearchIndex() const
@@ -544,16 +262,8 @@ reference::Result<> PostgresRegister::updateSearchIndex() const
     return {};
 }
 
-Result<std::vector<PersonHit>> PostgresRegister::search(const QString& text, int limit) const
+QSqlQuery PostgresRegister::searchQuery(const QStringList& words, int limit) const
 {
-    using Hits = std::vector<PersonHit>;
-    if (!isOpen())
-        return notOpen<Hits>();
-    const QStringList words = searchWords(text);
-    if (words.isEmpty())
-        return {};
-    if (!reconnected())
-        return queryFailed<Hits>(m_db.lastError());
     // Each word its condition, as the SQLite register finds it: an identifier's beginning; a part
     // of the names of three characters or more (its full-text index reads only the names); a
     // shorter part in the names or in the identifier.
@@ -580,236 +290,7 @@ Result<std::vector<PersonHit>> PostgresRegister::search(const QString& text, int
         }
     }
     q.bindValue(QStringLiteral(":limite"), limit);
-    if (!execute(q))
-        return queryFailed<Hits>(q.lastError());
-    Result<Hits> result;
-    while (q.next()) {
-        result.value.push_back({q.value(0).toInt(), q.value(1).toInt(), timeFromKey(q.value(2)),
-                                q.value(3).toString(), q.value(4).toString(), personAt(q, 5)});
-    }
-    if (q.lastError().isValid())
-        return queryFailed<Hits>(q.lastError());
-    QHash<QString, bool> missing;
-    for (PersonHit& hit : result.value) {
-        auto known = missing.constFind(hit.file);
-        if (known == missing.constEnd())
-            known = missing.insert(hit.file, !QFileInfo(hit.file).isFile());
-        hit.fileMissing = *known;
-    }
-    return result;
-}
-
-Result<std::vector<PackageRow>> PostgresRegister::packagesOfYear(int year) const
-{
-    using Rows = std::vector<PackageRow>;
-    if (!isOpen())
-        return notOpen<Rows>();
-    if (!reconnected())
-        return queryFailed<Rows>(m_db.lastError());
-    QSqlQuery q = prepared(m_db, pgsql::kPackagesOfYear);
-    q.bindValue(QStringLiteral(":anio"), year);
-    q.bindValue(QStringLiteral(":anio_reserva"), year);
-    if (!execute(q))
-        return queryFailed<Rows>(q.lastError());
-    Result<Rows> result;
-    while (q.next()) {
-        PackageRow row;
-        row.number = q.value(0).toInt();
-        row.savedAt = timeFromKey(q.value(1));
-        row.organisation = q.value(2).toString();
-        row.file = q.value(3).toString();
-        row.persons = q.value(4).toInt();
-        row.documents = q.value(5).toInt();
-        if (q.value(8).toInt() == 1)
-            row.reservedBy = Reserver{q.value(6).toString(), q.value(7).toString()};
-        row.fileMissing = !QFileInfo(row.file).isFile();
-        result.value.push_back(std::move(row));
-    }
-    if (q.lastError().isValid())
-        return queryFailed<Rows>(q.lastError());
-    markPackageWarnings(result.value);
-    return result;
-}
-
-Result<std::optional<EarlierSending>> PostgresRegister::personSentBefore(const QString& identifier,
-                                                                         const QDateTime& since,
-                                                                         const QString& exceptFile) const
-{
-    using Found = std::optional<EarlierSending>;
-    if (!isOpen())
-        return notOpen<Found>();
-    const QString key = identifierKey(identifier);
-    if (key.isEmpty())
-        return {};
-    if (!reconnected())
-        return queryFailed<Found>(m_db.lastError());
-    QSqlQuery q = prepared(m_db, pgsql::kPersonSentBefore);
-    q.bindValue(QStringLiteral(":clave"), key);
-    q.bindValue(QStringLiteral(":factura"), reference::kNumeroFactura);
-    q.bindValue(QStringLiteral(":desde"), timeKey(since));
-    q.bindValue(QStringLiteral(":excepto"), textValue(registeredPath(exceptFile)));
-    if (!execute(q))
-        return queryFailed<Found>(q.lastError());
-    Result<Found> result;
-    if (q.next()) {
-        result.value = EarlierSending{q.value(0).toInt(),    q.value(1).toInt(),    timeFromKey(q.value(2)),
-                                      q.value(3).toString(), q.value(4).toString(), personAt(q, 5)};
-    } else if (q.lastError().isValid()) {
-        return queryFailed<Found>(q.lastError());
-    }
-    return result;
-}
-
-Result<std::optional<PackageUse>> PostgresRegister::packageUsed(int year, int number,
-                                                                const QString& exceptFile) const
-{
-    using Found = std::optional<PackageUse>;
-    if (!isOpen())
-        return notOpen<Found>();
-    if (!reconnected())
-        return queryFailed<Found>(m_db.lastError());
-    QSqlQuery q = prepared(m_db, pgsql::kPackageUsed);
-    q.bindValue(QStringLiteral(":anio"), year);
-    q.bindValue(QStringLiteral(":paquete"), number);
-    q.bindValue(QStringLiteral(":excepto"), textValue(registeredPath(exceptFile)));
-    if (!execute(q))
-        return queryFailed<Found>(q.lastError());
-    Result<Found> result;
-    if (q.next())
-        result.value = PackageUse{number,
-                                  year,
-                                  timeFromKey(q.value(0)),
-                                  q.value(1).toString(),
-                                  q.value(2).toString(),
-                                  q.value(3).toString()};
-    else if (q.lastError().isValid())
-        return queryFailed<Found>(q.lastError());
-    return result;
-}
-
-Result<std::vector<int>> PostgresRegister::packageNumbersOfYear(int year) const
-{
-    using Numbers = std::vector<int>;
-    if (!isOpen())
-        return notOpen<Numbers>();
-    if (!reconnected())
-        return queryFailed<Numbers>(m_db.lastError());
-    QSqlQuery q = prepared(m_db, pgsql::kPackageNumbersOfYear);
-    q.bindValue(QStringLiteral(":anio"), year);
-    q.bindValue(QStringLiteral(":anio_reserva"), year);
-    if (!execute(q))
-        return queryFailed<Numbers>(q.lastError());
-    Result<Numbers> result;
-    while (q.next())
-        result.value.push_back(q.value(0).toInt());
-    if (q.lastError().isValid())
-        return queryFailed<Numbers>(q.lastError());
-    return result;
-}
-
-Result<QStringList> PostgresRegister::filesOfPackage(int year, int number, const QString& exceptFile) const
-{
-    if (!isOpen())
-        return notOpen<QStringList>();
-    if (!reconnected())
-        return queryFailed<QStringList>(m_db.lastError());
-    QSqlQuery q = prepared(m_db, pgsql::kFilesOfPackage);
-    q.bindValue(QStringLiteral(":anio"), year);
-    q.bindValue(QStringLiteral(":paquete"), number);
-    q.bindValue(QStringLiteral(":excepto"), textValue(registeredPath(exceptFile)));
-    if (!execute(q))
-        return queryFailed<QStringList>(q.lastError());
-    Result<QStringList> result;
-    while (q.next())
-        result.value << q.value(0).toString();
-    if (q.lastError().isValid())
-        return queryFailed<QStringList>(q.lastError());
-    return result;
-}
-
-Result<std::optional<FileStamp>> PostgresRegister::stampOf(const QString& file) const
-{
-    using Found = std::optional<FileStamp>;
-    if (!isOpen())
-        return notOpen<Found>();
-    if (!reconnected())
-        return queryFailed<Found>(m_db.lastError());
-    QSqlQuery q = prepared(m_db, pgsql::kStampOf);
-    q.bindValue(QStringLiteral(":archivo"), registeredPath(file));
-    if (!execute(q))
-        return queryFailed<Found>(q.lastError());
-    Result<Found> result;
-    if (q.next())
-        result.value = FileStamp{q.value(0).toLongLong(), q.value(1).toLongLong()};
-    else if (q.lastError().isValid())
-        return queryFailed<Found>(q.lastError());
-    return result;
-}
-
-Result<std::optional<RegisteredRequest>> PostgresRegister::requestOf(const QString& file) const
-{
-    using Found = std::optional<RegisteredRequest>;
-    if (!isOpen())
-        return notOpen<Found>();
-    if (!reconnected())
-        return queryFailed<Found>(m_db.lastError());
-    QSqlQuery q = prepared(m_db, pgsql::kRequestOf);
-    q.bindValue(QStringLiteral(":archivo"), registeredPath(file));
-    if (!execute(q))
-        return queryFailed<Found>(q.lastError());
-    if (!q.next())
-        return q.lastError().isValid() ? queryFailed<Found>(q.lastError()) : Result<Found>{};
-    RegisteredRequest found;
-    const qlonglong id = q.value(0).toLongLong();
-    found.request.packageYear = q.value(1).toInt();
-    found.request.packageNumber = q.value(2).toInt();
-    found.savedAt = timeFromKey(q.value(3));
-    found.request.organisation = q.value(4).toString();
-    found.request.studyDocuments = q.value(5).toInt() != 0;
-    found.request.requester = q.value(6).toString();
-    found.request.processor = q.value(7).toString();
-    found.stamp = {q.value(8).toLongLong(), q.value(9).toLongLong()};
-    found.file = q.value(10).toString();
-    q.finish();
-    QSqlQuery persons = prepared(m_db, pgsql::kPersonsOfRequest);
-    persons.bindValue(QStringLiteral(":solicitud"), id);
-    if (!execute(persons))
-        return queryFailed<Found>(persons.lastError());
-    while (persons.next())
-        found.request.persons.push_back(personAt(persons, 0));
-    if (persons.lastError().isValid())
-        return queryFailed<Found>(persons.lastError());
-    Result<Found> result;
-    result.value = std::move(found);
-    return result;
-}
-
-Result<int> PostgresRegister::requestCount() const
-{
-    if (!isOpen())
-        return notOpen<int>();
-    if (!reconnected())
-        return queryFailed<int>(m_db.lastError());
-    QSqlQuery q(m_db);
-    if (!q.exec(pgsql::kRequestCount) || !q.next())
-        return queryFailed<int>(q.lastError());
-    return q.value(0).toInt();
-}
-
-Result<QStringList> PostgresRegister::files() const
-{
-    if (!isOpen())
-        return notOpen<QStringList>();
-    if (!reconnected())
-        return queryFailed<QStringList>(m_db.lastError());
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.exec(pgsql::kAllFiles))
-        return queryFailed<QStringList>(q.lastError());
-    QStringList found;
-    while (q.next())
-        found << q.value(0).toString();
-    return found;
+    return q;
 }
 
 std::unique_ptr<RequestRegister> makePostgresRegister(const ServerSettings& settings)
@@ -830,32 +311,20 @@ QString serverConnectOptions(const ServerSettings& settings)
 
 reference::Result<QString> probeServer(const ServerSettings& settings)
 {
-    const QString connection = QStringLiteral("ostrevia-prueba-servidor-%1").arg(++connectionCount);
+    const QString connection = sqlquery::connectionName(QStringLiteral("ostrevia-prueba-servidor"));
     reference::Result<QString> outcome;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QLatin1String(kDriver), connection);
+        QSqlDatabase db = pgdialect::addConnection(connection, settings);
         const auto failed = [&settings](const QSqlError& error) {
-            QString text = error.databaseText().trimmed();
-            if (text.isEmpty())
-                text = error.driverText().trimmed();
-            text = text.section(u'\n', 0, 0).trimmed();
-            static const QRegularExpression level(QStringLiteral("^(ERROR|FATAL|PANIC):\\s*"));
-            text.remove(level);
-            if (!settings.password.isEmpty())
-                text.replace(settings.password, QStringLiteral("****"));
-            return reference::failure(FailureKind::Io, QStringLiteral("No se pudo conectar: %1").arg(text));
+            return reference::failure(
+                FailureKind::Io,
+                QStringLiteral("No se pudo conectar: %1").arg(pgdialect::serverText(error, settings)));
         };
         if (!db.isValid()) {
             outcome = reference::failure(FailureKind::Other,
                                          QStringLiteral("Falta el controlador de PostgreSQL de Qt (paquete "
                                                         "libqt6sql6-psql)."));
         } else {
-            db.setHostName(settings.host);
-            db.setPort(settings.port);
-            db.setDatabaseName(settings.database);
-            db.setUserName(settings.user);
-            db.setPassword(settings.password);
-            db.setConnectOptions(serverConnectOptions(settings));
             if (!db.open()) {
                 outcome = failed(db.lastError());
             } else {

@@ -1,12 +1,12 @@
 // The register on a PostgreSQL server shared by an office: the same tables, keys and answers as the
 // SQLite register, reached through Qt's QPSQL driver. Private to the register library: the program
-// reaches it through RequestRegister (makePostgresRegister).
+// reaches it through RequestRegister (makePostgresRegister). What it shares with the SQLite register
+// is in SqlRegister; here are the connection (made again after the server dropped it), the schema's
+// steps, the server's errors, the record lock, the notice to the other clerks and the search's
+// statement.
 #pragma once
 
-#include "register/requestregister.h"
-
-#include <QSqlDatabase>
-#include <QSqlError>
+#include "register/sqlregister.h"
 
 namespace registry
 {
@@ -20,7 +20,7 @@ struct PostgresSchemaStep {
 };
 std::vector<PostgresSchemaStep> postgresSchemaSteps();
 
-class PostgresRegister final : public RequestRegister
+class PostgresRegister final : public SqlRegister
 {
   public:
     // The version of the schema this program writes: the SQLite register's.
@@ -38,52 +38,36 @@ class PostgresRegister final : public RequestRegister
     bool isOpen() const override;
     // "postgresql://<user>@<host>:<port>/<database>"
     QString path() const override { return m_path; }
-    void close() override;
     // Also for the open connection.
     void setBusyTimeout(int ms) override;
     bool stillAtPath() const override { return true; }
     void setReplacedHandler(std::function<void(const QString& message)> /*handler*/) override {}
     reference::Result<> followPath() override { return {}; }
-
-    reference::Result<> recordAll(const std::vector<Entry>& entries) override;
-    reference::Result<> remove(const QString& file) override;
-    reference::Result<> move(const QString& from, const QString& to, const FileStamp& stamp) override;
-    reference::Result<QStringList> filesOfPackage(int year, int number,
-                                                  const QString& exceptFile = QString()) const override;
     // The trigram indexes follow every write: nothing is left for later.
     reference::Result<> updateSearchIndex() const override;
-    reference::Result<std::vector<PersonHit>> search(const QString& text,
-                                                     int limit = kDefaultSearchLimit) const override;
-    reference::Result<std::vector<PackageRow>> packagesOfYear(int year) const override;
-    reference::Result<std::optional<EarlierSending>>
-    personSentBefore(const QString& identifier, const QDateTime& since,
-                     const QString& exceptFile = QString()) const override;
-    reference::Result<std::optional<PackageUse>>
-    packageUsed(int year, int number, const QString& exceptFile = QString()) const override;
-    reference::Result<std::vector<int>> packageNumbersOfYear(int year) const override;
-    reference::Result<std::optional<FileStamp>> stampOf(const QString& file) const override;
-    reference::Result<std::optional<RegisteredRequest>> requestOf(const QString& file) const override;
-    reference::Result<int> requestCount() const override;
-    reference::Result<QStringList> files() const override;
 
   private:
-    // Runs `body` in one transaction; a failure says `what` and why.
-    reference::Result<> write(const QString& what, const std::function<std::optional<QSqlError>()>& body);
-    std::optional<QSqlError> insert(const Entry& entry);
+    // A failure for the clerk: `what`, and why in Spanish, the password never in it. An Io one
+    // marks the connection lost: the next statement connects again.
+    reference::Failure failure(const QString& what, const QSqlError& error) const override;
+    QString beginStatement() const override;
+    // After a connection was lost, connects again; false when it cannot.
+    bool connectionReady() const override;
+    bool connectionWasOpen() const override { return !m_lost && m_db.isOpen(); }
+    // Two clerks' persons saved in the same second must not take the same ids.
+    std::optional<QSqlError> beforeRecording() override;
+    // The other clerks' watches hear of the write when it commits (ServerWatch).
+    std::optional<QSqlError> beforeCommit() override;
+    QSqlQuery searchQuery(const QStringList& words, int limit) const override;
+    void connectionClosed() override { m_lost = false; }
+
     // The busy timeout, and the server's notices kept out of the program's output.
     std::optional<QSqlError> applyConnectionSettings() const;
     // The schema brought up to this program's version, in one transaction per step; why not.
     std::optional<reference::Failure> migrate();
-    // A failure for the clerk: `what`, and why in Spanish, the password never in it.
-    reference::Failure failure(const QString& what, const QSqlError& error) const;
-    template <class T> reference::Result<T> queryFailed(const QSqlError& error) const;
-    // After a connection was lost, connects again before the next statement; false when it cannot.
-    bool reconnected() const;
 
     ServerSettings m_settings;
     QString m_path;
-    QString m_connection;
-    mutable QSqlDatabase m_db;
     int m_busyTimeoutMs = kBusyTimeoutMs;
     mutable bool m_lost = false; // the last statement found the connection gone
 };

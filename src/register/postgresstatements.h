@@ -1,7 +1,10 @@
-// Every statement the PostgreSQL register runs, each whole and by name, with named placeholders;
-// only the search joins its conditions, one per word asked, each with its own placeholder. The
-// schema itself is in schema/postgresql/NNN-*.sql.
+// The statements only the PostgreSQL register and the office's package numbers run, each whole and
+// by name, with named placeholders; those both engines run are in sqlstatements.h. Only the search
+// joins its conditions, one per word asked, each with its own placeholder. The schema itself is in
+// schema/postgresql/NNN-*.sql.
 #pragma once
+
+#include "register/sqlstatements.h"
 
 #include <QString>
 
@@ -24,28 +27,8 @@ inline const QString kQuietNotices = QStringLiteral("SET client_min_messages = w
 inline const QString kHasSchema = QStringLiteral("SELECT to_regclass('registro_esquema') IS NOT NULL");
 inline const QString kSchemaVersion = QStringLiteral("SELECT MAX(version) FROM registro_esquema");
 
-// The persons go with their request (ON DELETE CASCADE).
-inline const QString kDeleteRequest = QStringLiteral("DELETE FROM solicitudes WHERE archivo = :archivo");
-
-inline const QString kInsertRequest = QStringLiteral(
-    "INSERT INTO solicitudes (archivo, anio, paquete, guardado, organismo, estudio, solicitante, tramitador, "
-    "tamano, modificado, personas, documentos) "
-    "VALUES (:archivo, :anio, :paquete, :guardado, :organismo, :estudio, :solicitante, :tramitador, "
-    ":tamano, :modificado, :personas, :documentos) RETURNING id");
-
-// The last person id taken in the second of saves that starts at :desde.
-inline const QString kLastPersonIdFrom =
-    QStringLiteral("SELECT MAX(id) FROM personas WHERE id >= :desde AND id < :hasta");
-
-inline const QString kInsertPerson = QStringLiteral(
-    "INSERT INTO personas (id, solicitud, orden, numero, identificador, tipo, nombre, primer_apellido, "
-    "segundo_apellido, documentos, cant_doc, observaciones, comparece, clave, busqueda) "
-    "VALUES (:id, :solicitud, :orden, :numero, :identificador, :tipo, :nombre, :primer_apellido, "
-    ":segundo_apellido, :documentos, :cant_doc, :observaciones, :comparece, :clave, :busqueda)");
-
-inline const QString kMoveRequest =
-    QStringLiteral("UPDATE solicitudes SET archivo = :nuevo, tamano = :tamano, modificado = :modificado "
-                   "WHERE archivo = :archivo");
+// The request's row, giving its id.
+inline const QString kInsertRequest = sql::kInsertRequest + QStringLiteral(" RETURNING id");
 
 // The requests of a year, and the numbers reserved for a file the register does not hold under
 // that number (a workbook that never landed, or one not recorded yet), with who reserved them.
@@ -57,14 +40,6 @@ inline const QString kPackagesOfYear = QStringLiteral(
     "FROM paquete_reserva r WHERE r.anio = :anio_reserva AND NOT EXISTS ("
     "SELECT 1 FROM solicitudes s WHERE s.archivo = r.archivo AND s.anio = r.anio AND s.paquete = r.numero) "
     "ORDER BY 1, 2, 9, 10");
-
-inline const QString kPersonSentBefore = QStringLiteral(
-    "SELECT s.paquete, s.anio, s.guardado, s.archivo, s.organismo, "
-    "p.numero, p.identificador, p.tipo, p.nombre, p.primer_apellido, p.segundo_apellido, "
-    "p.documentos, p.cant_doc, p.observaciones, p.comparece "
-    "FROM personas p JOIN solicitudes s ON s.id = p.solicitud "
-    "WHERE p.clave = :clave AND p.tipo <> :factura AND s.guardado >= :desde AND s.archivo <> :excepto "
-    "ORDER BY s.guardado DESC, s.id DESC LIMIT 1");
 
 // With the user and PC that reserved the number for that file, when a reservation says.
 inline const QString kPackageUsed = QStringLiteral(
@@ -106,25 +81,6 @@ inline const QString kInsertReservation = QStringLiteral(
     "VALUES (:anio, :numero, :usuario, :equipo, CAST(:solicitud AS uuid), :reservado, :archivo)");
 inline const QString kReservationOf =
     QStringLiteral("SELECT anio, numero FROM paquete_reserva WHERE solicitud = CAST(:solicitud AS uuid)");
-
-inline const QString kFilesOfPackage =
-    QStringLiteral("SELECT archivo FROM solicitudes WHERE anio = :anio AND paquete = :paquete "
-                   "AND archivo <> :excepto ORDER BY guardado, id");
-
-inline const QString kStampOf =
-    QStringLiteral("SELECT tamano, modificado FROM solicitudes WHERE archivo = :archivo");
-
-inline const QString kRequestOf =
-    QStringLiteral("SELECT id, anio, paquete, guardado, organismo, estudio, solicitante, tramitador, "
-                   "tamano, modificado, archivo FROM solicitudes WHERE archivo = :archivo");
-
-inline const QString kPersonsOfRequest = QStringLiteral(
-    "SELECT p.numero, p.identificador, p.tipo, p.nombre, p.primer_apellido, p.segundo_apellido, "
-    "p.documentos, p.cant_doc, p.observaciones, p.comparece "
-    "FROM personas p WHERE p.solicitud = :solicitud ORDER BY p.orden");
-
-inline const QString kRequestCount = QStringLiteral("SELECT COUNT(*) FROM solicitudes");
-inline const QString kAllFiles = QStringLiteral("SELECT archivo FROM solicitudes ORDER BY guardado, id");
 
 // The persons whose names and identifiers hold every word asked, newest save first and in the
 // request's order, at most :limite: kSearch with %1 the words' conditions joined by AND. The ids

@@ -2,47 +2,27 @@
 #include "register/serverpackagesequence.h"
 
 #include "reference/packagenumbers.h"
+#include "register/postgresdialect.h"
 #include "register/postgresstatements.h"
+#include "register/sqlquery.h"
 #include "register/storedvalues.h"
 
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <algorithm>
-#include <atomic>
 
 namespace registry
 {
 
 using reference::FailureKind;
 using reference::Result;
+using sqlquery::execute;
+using sqlquery::prepared;
+using sqlquery::run;
 
 namespace
 {
-
-std::atomic<int> connectionCount{0};
-
-QSqlQuery prepared(const QSqlDatabase& db, const QString& statement)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(statement);
-    return q;
-}
-
-bool execute(QSqlQuery& q)
-{
-    return !q.lastError().isValid() && q.exec();
-}
-
-std::optional<QSqlError> run(const QSqlDatabase& db, const QString& statement)
-{
-    QSqlQuery q(db);
-    if (q.exec(statement))
-        return std::nullopt;
-    return q.lastError();
-}
 
 int withinRange(int number)
 {
@@ -58,6 +38,7 @@ ServerPackageSequence::ServerPackageSequence(ServerSettings settings, Workstatio
 
 ServerPackageSequence::~ServerPackageSequence()
 {
+    m_kept.clear();
     if (m_connection.isEmpty())
         return;
     m_db.close();
@@ -67,15 +48,10 @@ ServerPackageSequence::~ServerPackageSequence()
 
 reference::Failure ServerPackageSequence::failure(const QSqlError& error)
 {
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.driverText().trimmed();
-    text = text.section(u'\n', 0, 0).trimmed();
-    static const QRegularExpression level(QStringLiteral("^(ERROR|FATAL|PANIC):\\s*"));
-    text.remove(level);
-    if (!m_settings.password.isEmpty())
-        text.replace(m_settings.password, QStringLiteral("****"));
-    const FailureKind kind = postgresFailureKind(error);
+    // A statement that failed keeps its error: the kept ones are prepared again next time.
+    m_kept.clear();
+    const QString text = pgdialect::serverText(error, m_settings);
+    const FailureKind kind = pgdialect::kindOf(error);
     if (kind == FailureKind::Busy)
         return reference::failure(kind, QStringLiteral("otro equipo de la oficina tiene ocupado el contador "
                                                        "de paquetes"));
@@ -90,30 +66,18 @@ reference::Failure ServerPackageSequence::failure(const QSqlError& error)
 std::optional<reference::Failure> ServerPackageSequence::connected()
 {
     if (m_connection.isEmpty()) {
-        m_connection = QStringLiteral("ostrevia-paquetes-servidor-%1").arg(++connectionCount);
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connection);
+        m_connection = sqlquery::connectionName(QStringLiteral("ostrevia-paquetes-servidor"));
+        // A server out of reach answers within the connect timeout: the window never waits longer.
+        m_db = pgdialect::addConnection(m_connection, m_settings, kApplicationName);
         if (!m_db.isValid())
-            return reference::failure(FailureKind::Other,
-                                      QStringLiteral("falta el controlador de PostgreSQL de Qt (paquete "
-                                                     "libqt6sql6-psql)"));
-        m_db.setHostName(m_settings.host);
-        m_db.setPort(m_settings.port);
-        m_db.setDatabaseName(m_settings.database);
-        m_db.setUserName(m_settings.user);
-        m_db.setPassword(m_settings.password);
-        // A server out of reach answers within a few seconds: the window never waits longer.
-        m_db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=%2")
-                                   .arg(std::max(1, m_settings.connectTimeoutSeconds))
-                                   .arg(kApplicationName));
+            return reference::failure(FailureKind::Other, pgdialect::missingDriverText());
     } else if (!m_lost && m_db.isOpen()) {
         return std::nullopt;
     }
+    m_kept.clear();
     m_db.close();
-    if (!m_db.open()) {
-        const QSqlError error(m_db.lastError().driverText(), m_db.lastError().databaseText(),
-                              QSqlError::ConnectionError, m_db.lastError().nativeErrorCode());
-        return failure(error);
-    }
+    if (!m_db.open())
+        return failure(pgdialect::connectionError(m_db.lastError()));
     m_lost = false;
     if (const auto error = run(m_db, pgsql::kQuietNotices))
         return failure(*error);
@@ -126,7 +90,7 @@ Result<int> ServerPackageSequence::counterOf(int year)
     for (bool again = connectionWasOpen();; again = false) {
         if (auto failed = connected())
             return *failed;
-        QSqlQuery q = prepared(m_db, pgsql::kCounterOfYear);
+        QSqlQuery& q = m_kept.get(m_db, pgsql::kCounterOfYear);
         q.bindValue(QStringLiteral(":anio"), year);
         if (!execute(q)) {
             reference::Failure failed = failure(q.lastError());
@@ -138,6 +102,7 @@ Result<int> ServerPackageSequence::counterOf(int year)
         const int counter = q.next() ? q.value(0).toInt() : reference::PackageNumbers::kFirst;
         if (q.lastError().isValid())
             return failure(q.lastError());
+        q.finish();
         return counter;
     }
 }
@@ -220,14 +185,15 @@ std::optional<QSqlError> ServerPackageSequence::reserveOnce(const NumberReservat
     } rollback{m_db};
     step(Step::Begun);
     {
-        QSqlQuery q = prepared(m_db, pgsql::kSetLocalLockTimeout);
+        QSqlQuery& q = m_kept.get(m_db, pgsql::kSetLocalLockTimeout);
         q.bindValue(QStringLiteral(":espera"), QString::number(kLockTimeoutMs));
         if (!execute(q))
             return q.lastError();
+        q.finish();
     }
     const int seen = reservation.year == m_year ? m_seen : reference::PackageNumbers::kFirst;
     {
-        QSqlQuery q = prepared(m_db, pgsql::kRaiseCounter);
+        QSqlQuery& q = m_kept.get(m_db, pgsql::kRaiseCounter);
         q.bindValue(QStringLiteral(":anio"), reservation.year);
         q.bindValue(QStringLiteral(":siguiente"), reservation.number + 1);
         q.bindValue(QStringLiteral(":numero"), reservation.number);
@@ -241,10 +207,11 @@ std::optional<QSqlError> ServerPackageSequence::reserveOnce(const NumberReservat
             return std::nullopt; // taken meanwhile: nothing raised, rolled back
         }
         *raised = q.value(0).toInt();
+        q.finish();
     }
     step(Step::CounterRaised);
     {
-        QSqlQuery q = prepared(m_db, pgsql::kInsertReservation);
+        QSqlQuery& q = m_kept.get(m_db, pgsql::kInsertReservation);
         q.bindValue(QStringLiteral(":anio"), reservation.year);
         q.bindValue(QStringLiteral(":numero"), reservation.number);
         q.bindValue(QStringLiteral(":usuario"), stored::textValue(m_workstation.user));
@@ -254,6 +221,7 @@ std::optional<QSqlError> ServerPackageSequence::reserveOnce(const NumberReservat
         q.bindValue(QStringLiteral(":archivo"), stored::textValue(reservation.file));
         if (!execute(q))
             return q.lastError();
+        q.finish();
     }
     step(Step::Reserved);
     if (auto error = run(m_db, QStringLiteral("COMMIT")))
@@ -285,7 +253,7 @@ Result<> ServerPackageSequence::reserve(const NumberReservation& reservation)
         return *failed;
     std::optional<int> raised;
     std::optional<QSqlError> error = reserveOnce(reservation, &raised);
-    if (error && !raised && wasOpen && postgresFailureKind(*error) == FailureKind::Io) {
+    if (error && !raised && wasOpen && pgdialect::kindOf(*error) == FailureKind::Io) {
         // The connection was gone before anything was raised (the server restarted, the session
         // ended): nothing was reserved, so once more on a new one.
         m_lost = true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "register/packagesequence.h"
+#include "register/sqlquery.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -55,6 +56,7 @@ class ServerPackageSequence final : public PackageSequence
     Workstation m_workstation;
     QString m_connection;
     QSqlDatabase m_db;
+    sqlquery::KeptStatements m_kept; // the reservation's statements, prepared once per connection
     bool m_lost = false;
     int m_year = 0;
     int m_seen = 1; // the counter of m_year as last read: the number proposed
@@ -62,9 +64,5 @@ class ServerPackageSequence final : public PackageSequence
     std::optional<QUuid> m_uncertain; // a reservation whose commit outcome was lost
     std::function<bool(Step)> m_stepHook;
 };
-
-// The kind of failure a PostgreSQL error is: Busy (a lock), Io (the server out of reach or the
-// connection lost), Other.
-reference::FailureKind postgresFailureKind(const QSqlError& error);
 
 } // namespace registry

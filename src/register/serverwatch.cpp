@@ -1,10 +1,13 @@
+// The watch of the other clerks' saves.
 #include "register/serverwatch.h"
+
+#include "register/postgresdialect.h"
+#include "register/sqlquery.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTimer>
-#include <atomic>
 #include <memory>
 
 namespace registry
@@ -13,7 +16,6 @@ namespace registry
 namespace
 {
 
-std::atomic<int> watchCount{0};
 // How often the watch checks its connection, and tries again one that was lost.
 constexpr int kCheckMs = 1000;
 
@@ -36,13 +38,7 @@ struct Watcher {
 
     void connect()
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
-        db.setHostName(settings.host);
-        db.setPort(settings.port);
-        db.setDatabaseName(settings.database);
-        db.setUserName(settings.user);
-        db.setPassword(settings.password);
-        db.setConnectOptions(serverConnectOptions(settings));
+        QSqlDatabase db = pgdialect::addConnection(connection, settings);
         if (!db.open() || !db.driver()->subscribeToNotification(ServerWatch::kChannel)) {
             db.close();
             return;
@@ -93,7 +89,7 @@ ServerWatch::ServerWatch(const ServerSettings& settings, std::function<void(bool
     watcher->changed = std::move(changed);
     watcher->receiver = m_receiver.get();
     watcher->context = m_context;
-    watcher->connection = QStringLiteral("ostrevia-registro-aviso-%1").arg(++watchCount);
+    watcher->connection = sqlquery::connectionName(QStringLiteral("ostrevia-registro-aviso"));
     m_context->moveToThread(&m_thread);
     m_thread.start();
     QMetaObject::invokeMethod(

@@ -1,4 +1,5 @@
-// The register in SQLite: opening, setting aside an unreadable one, the schema, recording and queries.
+// The register in SQLite: opening, setting aside an unreadable one, following a replaced one, the
+// schema, the full-text index of the names and the search's statement.
 #include "register/sqliteregister.h"
 
 #include "reference/identifiertypes.h"
@@ -6,36 +7,28 @@
 #include "register/sqlitedialect.h"
 #include "register/sqliteschema.h"
 #include "register/sqlitestatements.h"
+#include "register/sqlquery.h"
+#include "register/sqlstatements.h"
 #include "register/storedvalues.h"
 #include "register/writetransaction.h"
 
 #include <QDir>
-
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariant>
-#include <algorithm>
 
-#include <atomic>
 #include <variant>
 
 namespace registry
 {
 
 using reference::Result;
-using stored::documentsText;
-using stored::kIdsPerSave;
+using sqlquery::prepared;
 using stored::likePattern;
-using stored::personAt;
-using stored::textValue;
-using stored::timeFromKey;
-using stored::timeKey;
 
 namespace
 {
@@ -94,7 +87,10 @@ Failed failedWith(const QSqlError& error)
 
 } // namespace
 
-SqliteRegister::SqliteRegister() : m_busyTimeoutMs(dialect::kBusyTimeoutMs)
+SqliteRegister::SqliteRegister()
+    : SqlRegister({sql::kInsertRequest, sqlite::kPackagesOfYear, sqlite::kPackageUsed,
+                   sqlite::kPackageNumbersOfYear, false}),
+      m_busyTimeoutMs(dialect::kBusyTimeoutMs)
 {
 }
 
@@ -108,15 +104,8 @@ bool SqliteRegister::isOpen() const
     return m_db.isValid() && m_db.isOpen();
 }
 
-void SqliteRegister::close()
+void SqliteRegister::connectionClosed()
 {
-    if (m_connection.isEmpty())
-        return;
-    if (m_db.isOpen())
-        m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connection);
-    m_connection.clear();
     m_identity.reset();
     m_walIdentity.reset();
 }
@@ -167,9 +156,19 @@ reference::Result<> SqliteRegister::followPath()
     return {};
 }
 
-reference::Failure SqliteRegister::failure(FailureKind kind, const QString& what, const QString& reason)
+reference::Failure SqliteRegister::failureOf(FailureKind kind, const QString& what, const QString& reason)
 {
     return reference::failure(kind, QStringLiteral("%1: %2.").arg(what, reason));
+}
+
+reference::Failure SqliteRegister::failure(const QString& what, const QSqlError& error) const
+{
+    return failureOf(kindOf(error), what, dialect::reason(error));
+}
+
+QString SqliteRegister::beginStatement() const
+{
+    return QStringLiteral("BEGIN IMMEDIATE");
 }
 
 reference::Result<OpenedRegister> SqliteRegister::open(const QString& folder)
@@ -181,24 +180,13 @@ reference::Result<OpenedRegister> SqliteRegister::open(const QString& folder)
     QLockFile lock(m_path + QStringLiteral(".lock"));
     lock.setStaleLockTime(0);
     if (!lock.tryLock(kOpenLockWaitMs) && lock.error() == QLockFile::LockFailedError)
-        return failure(FailureKind::Busy, QStringLiteral("No se pudo abrir el registro %1").arg(m_path),
-                       QStringLiteral("otra copia del programa lo tiene ocupado"));
+        return failureOf(FailureKind::Busy, QStringLiteral("No se pudo abrir el registro %1").arg(m_path),
+                         QStringLiteral("otra copia del programa lo tiene ocupado"));
     return openFile(m_path);
 }
 
 namespace
 {
-
-std::atomic<int> connectionCount{0};
-
-// A statement made from one of sql::'s, forward only.
-QSqlQuery prepared(const QSqlDatabase& db, const QString& statement)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(statement);
-    return q;
-}
 
 // Computes the identifier key and the names' search text of every person again, inside the
 // migration's transaction; the error of the statement that failed, if any.
@@ -211,7 +199,7 @@ std::optional<QSqlError> rekeyPersons(const QSqlDatabase& db)
     };
     std::vector<Keys> changed;
     {
-        QSqlQuery q = prepared(db, sql::kPersonsForRekey);
+        QSqlQuery q = prepared(db, sqlite::kPersonsForRekey);
         if (!q.exec())
             return q.lastError();
         while (q.next()) {
@@ -223,7 +211,7 @@ std::optional<QSqlError> rekeyPersons(const QSqlDatabase& db)
         if (q.lastError().isValid())
             return q.lastError();
     }
-    QSqlQuery q = prepared(db, sql::kRekeyPerson);
+    QSqlQuery q = prepared(db, sqlite::kRekeyPerson);
     for (const Keys& keys : changed) {
         q.bindValue(QStringLiteral(":clave"), keys.clave);
         q.bindValue(QStringLiteral(":busqueda"), keys.busqueda);
@@ -239,11 +227,11 @@ std::optional<QSqlError> rekeyPersons(const QSqlDatabase& db)
 std::variant<int, QSqlError> schemaVersionOf(const QSqlDatabase& db)
 {
     QSqlQuery q(db);
-    if (!q.exec(sql::kSchemaVersion) || !q.next())
+    if (!q.exec(sqlite::kSchemaVersion) || !q.next())
         return q.lastError();
     const int version = q.value(0).toInt();
     q.finish();
-    if (!q.exec(sql::kCatalogSize) || !q.next())
+    if (!q.exec(sqlite::kCatalogSize) || !q.next())
         return q.lastError();
     return version;
 }
@@ -301,7 +289,7 @@ reference::Result<OpenedRegister> SqliteRegister::openFile(const QString& path)
 
     // Opens the connection and brings the schema up to date; what failed, if anything.
     const auto connect = [this, &path]() -> std::optional<Failed> {
-        m_connection = QStringLiteral("ostrevia-registro-%1").arg(connectionCount.fetch_add(1));
+        m_connection = sqlquery::connectionName(QStringLiteral("ostrevia-registro"));
         m_db = QSqlDatabase::addDatabase(QString::fromLatin1(dialect::kDriver), m_connection);
         if (!m_db.isValid())
             return Failed{QStringLiteral("falta el controlador SQLite de Qt (paquete libqt6sql6-sqlite)")};
@@ -329,7 +317,7 @@ reference::Result<OpenedRegister> SqliteRegister::openFile(const QString& path)
             why = failed->reason;
         const QString aside = setAsideName(path);
         if (!QFile::rename(path, aside))
-            return failure(FailureKind::Io, what, QStringLiteral("no se pudo apartar el archivo dañado"));
+            return failureOf(FailureKind::Io, what, QStringLiteral("no se pudo apartar el archivo dañado"));
         // A journal left beside the damaged file belongs to it, never to the new register.
         for (const QString& suffix : dialect::companionSuffixes()) {
             if (QFileInfo::exists(path + suffix))
@@ -341,67 +329,10 @@ reference::Result<OpenedRegister> SqliteRegister::openFile(const QString& path)
     }
     if (failed) {
         close();
-        return failure(failed->kind, what, failed->reason);
+        return failureOf(failed->kind, what, failed->reason);
     }
     rememberIdentity();
     return outcome;
-}
-
-reference::Result<> SqliteRegister::write(const QString& what,
-                                          const std::function<std::optional<QSqlError>()>& body)
-{
-    if (const reference::Result<> reopened = followPath(); !reopened.ok())
-        return failure(reopened.kind(), what, reopened.message());
-    if (!isOpen())
-        return failure(FailureKind::Other, what, QStringLiteral("el registro no está abierto"));
-    WriteTransaction transaction(m_db);
-    if (transaction.beginError())
-        return failure(kindOf(*transaction.beginError()), what, dialect::reason(*transaction.beginError()));
-    std::optional<QSqlError> error = body();
-    if (!error)
-        error = transaction.commit();
-    if (error)
-        return failure(kindOf(*error), what, dialect::reason(*error));
-    return {};
-}
-
-reference::Result<> SqliteRegister::recordAll(const std::vector<Entry>& entries)
-{
-    return write(QStringLiteral("No se pudo anotar la solicitud en el registro"),
-                 [this, &entries]() -> std::optional<QSqlError> {
-                     for (const Entry& entry : entries) {
-                         if (std::optional<QSqlError> error = insert(entry))
-                             return error;
-                     }
-                     return std::nullopt;
-                 });
-}
-
-reference::Result<> SqliteRegister::remove(const QString& file)
-{
-    return write(QStringLiteral("No se pudo quitar la solicitud del registro"),
-                 [this, &file]() -> std::optional<QSqlError> {
-                     QSqlQuery q = prepared(m_db, sql::kDeleteRequest);
-                     q.bindValue(QStringLiteral(":archivo"), registeredPath(file));
-                     if (!q.exec())
-                         return q.lastError();
-                     return std::nullopt;
-                 });
-}
-
-reference::Result<> SqliteRegister::move(const QString& from, const QString& to, const FileStamp& stamp)
-{
-    return write(QStringLiteral("No se pudo anotar la solicitud en el registro"),
-                 [this, &from, &to, &stamp]() -> std::optional<QSqlError> {
-                     QSqlQuery q = prepared(m_db, sql::kMoveRequest);
-                     q.bindValue(QStringLiteral(":nuevo"), registeredPath(to));
-                     q.bindValue(QStringLiteral(":tamano"), stamp.size);
-                     q.bindValue(QStringLiteral(":modificado"), stamp.modifiedMs);
-                     q.bindValue(QStringLiteral(":archivo"), registeredPath(from));
-                     if (!q.exec())
-                         return q.lastError();
-                     return std::nullopt;
-                 });
 }
 
 bool SqliteRegister::searchIndexBehind() const
@@ -409,24 +340,24 @@ bool SqliteRegister::searchIndexBehind() const
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     // When the queues cannot be read, the index is taken as behind: a search then reads the names.
-    return !q.exec(sql::kSearchIndexBehind) || !q.next() || q.value(0).toInt() != 0;
+    return !q.exec(sqlite::kSearchIndexBehind) || !q.next() || q.value(0).toInt() != 0;
 }
 
 reference::Result<> SqliteRegister::updateSearchIndex() const
 {
     const QString what = QStringLiteral("No se pudo poner al día el índice de búsqueda del registro");
     if (!isOpen())
-        return failure(FailureKind::Other, what, QStringLiteral("el registro no está abierto"));
+        return failureOf(FailureKind::Other, what, QStringLiteral("el registro no está abierto"));
     if (!searchIndexBehind())
         return {};
     WriteTransaction transaction(m_db);
     if (transaction.beginError())
-        return failure(kindOf(*transaction.beginError()), what, dialect::reason(*transaction.beginError()));
+        return failure(what, *transaction.beginError());
     std::optional<QSqlError> error;
     {
         QSqlQuery q(m_db);
         for (const QString& statement :
-             {sql::kIndexRemoved, sql::kForgetRemoved, sql::kIndexAdded, sql::kForgetAdded}) {
+             {sqlite::kIndexRemoved, sqlite::kForgetRemoved, sqlite::kIndexAdded, sqlite::kForgetAdded}) {
             if (!q.exec(statement)) {
                 error = q.lastError();
                 break;
@@ -436,107 +367,12 @@ reference::Result<> SqliteRegister::updateSearchIndex() const
     if (!error)
         error = transaction.commit();
     if (error)
-        return failure(kindOf(*error), what, dialect::reason(*error));
+        return failure(what, *error);
     return {};
-}
-
-std::optional<QSqlError> SqliteRegister::insert(const Entry& entry)
-{
-    const request::Request& request = entry.request;
-    const QString path = registeredPath(entry.file);
-    {
-        // The entry of the same file, its persons with it.
-        QSqlQuery q = prepared(m_db, sql::kDeleteRequest);
-        q.bindValue(QStringLiteral(":archivo"), path);
-        if (!q.exec())
-            return q.lastError();
-    }
-    qlonglong id = 0;
-    {
-        QSqlQuery q = prepared(m_db, sql::kInsertRequest);
-        q.bindValue(QStringLiteral(":archivo"), path);
-        q.bindValue(QStringLiteral(":anio"), request.packageYear != 0
-                                                 ? request.packageYear
-                                                 : entry.savedAt.toLocalTime().date().year());
-        q.bindValue(QStringLiteral(":paquete"), request.packageNumber);
-        q.bindValue(QStringLiteral(":guardado"), timeKey(entry.savedAt));
-        q.bindValue(QStringLiteral(":organismo"), textValue(request.organisation));
-        q.bindValue(QStringLiteral(":estudio"), request.studyDocuments ? 1 : 0);
-        q.bindValue(QStringLiteral(":solicitante"), textValue(request.requester));
-        q.bindValue(QStringLiteral(":tramitador"), textValue(request.processor));
-        q.bindValue(QStringLiteral(":tamano"), entry.stamp.size);
-        q.bindValue(QStringLiteral(":modificado"), entry.stamp.modifiedMs);
-        q.bindValue(QStringLiteral(":personas"), static_cast<int>(request.persons.size()));
-        qint64 documents = 0;
-        for (const request::TDatos& d : request.persons)
-            documents += d.CantDoc;
-        q.bindValue(QStringLiteral(":documentos"), documents);
-        if (!q.exec())
-            return q.lastError();
-        id = q.lastInsertId().toLongLong();
-    }
-
-    // The persons' ids: the save's millisecond or, when requests were saved in the second that
-    // starts there, the one after the last of them.
-    qint64 firstId = std::max<qint64>(0, entry.savedAt.toMSecsSinceEpoch()) * kIdsPerSave;
-    constexpr qint64 kWindow = 1000 * kIdsPerSave;
-    {
-        QSqlQuery q = prepared(m_db, sql::kLastPersonIdFrom);
-        for (;;) {
-            q.bindValue(QStringLiteral(":desde"), firstId);
-            q.bindValue(QStringLiteral(":hasta"), firstId + kWindow);
-            if (!q.exec() || !q.next())
-                return q.lastError();
-            if (q.value(0).isNull())
-                break;
-            const qint64 windowEnd = firstId + kWindow;
-            firstId = (q.value(0).toLongLong() / kIdsPerSave + 1) * kIdsPerSave;
-            if (firstId < windowEnd)
-                break;
-        }
-    }
-
-    QSqlQuery q = prepared(m_db, sql::kInsertPerson);
-    int order = 0;
-    for (const request::TDatos& d : request.persons) {
-        q.bindValue(QStringLiteral(":id"), firstId + kIdsPerSave - 1 - order);
-        q.bindValue(QStringLiteral(":solicitud"), id);
-        q.bindValue(QStringLiteral(":orden"), order++);
-        q.bindValue(QStringLiteral(":numero"), textValue(d.Numero));
-        q.bindValue(QStringLiteral(":identificador"), textValue(d.Identificador));
-        q.bindValue(QStringLiteral(":tipo"), textValue(d.TipoIdentif));
-        q.bindValue(QStringLiteral(":nombre"), textValue(d.Nombre));
-        q.bindValue(QStringLiteral(":primer_apellido"), textValue(d.PrimerApellido));
-        q.bindValue(QStringLiteral(":segundo_apellido"), textValue(d.SegundoApellido));
-        q.bindValue(QStringLiteral(":documentos"), documentsText(d.Documentos));
-        q.bindValue(QStringLiteral(":cant_doc"), d.CantDoc);
-        q.bindValue(QStringLiteral(":observaciones"), textValue(d.Observaciones));
-        q.bindValue(QStringLiteral(":comparece"), d.Comparece ? 1 : 0);
-        q.bindValue(QStringLiteral(":clave"), identifierKey(d.Identificador));
-        q.bindValue(QStringLiteral(":busqueda"),
-                    namesSearchText(d.Nombre, d.PrimerApellido, d.SegundoApellido));
-        if (!q.exec())
-            return q.lastError();
-    }
-    return std::nullopt;
 }
 
 namespace
 {
-
-const QString kQueryFailed = QStringLiteral("No se pudo consultar el registro");
-
-template <class T> Result<T> queryFailed(const QSqlError& error)
-{
-    return reference::failure(kindOf(error),
-                              QStringLiteral("%1: %2.").arg(kQueryFailed, dialect::reason(error)));
-}
-
-template <class T> Result<T> notOpen()
-{
-    return reference::failure(FailureKind::Other,
-                              QStringLiteral("%1: el registro no está abierto.").arg(kQueryFailed));
-}
 
 QString jsonArray(const QStringList& values)
 {
@@ -546,14 +382,8 @@ QString jsonArray(const QStringList& values)
 
 } // namespace
 
-Result<std::vector<PersonHit>> SqliteRegister::search(const QString& text, int limit) const
+QSqlQuery SqliteRegister::searchQuery(const QStringList& words, int limit) const
 {
-    using Hits = std::vector<PersonHit>;
-    if (!isOpen())
-        return notOpen<Hits>();
-    const QStringList words = searchWords(text);
-    if (words.isEmpty())
-        return {};
     // Identifiers are found by their beginning, through their index; parts of names of three
     // characters or more through the full-text index; shorter ones by reading the names. An index
     // that cannot be brought up to date (a register another copy keeps busy, a read-only file) is
@@ -579,15 +409,15 @@ Result<std::vector<PersonHit>> SqliteRegister::search(const QString& text, int l
     // The statement whose first condition narrows the persons most: the names' index, the
     // identifiers' index, or reading the names for the first part.
     if (!indexed.isEmpty()) {
-        q.prepare(sql::kSearchByIndex);
+        q.prepare(sqlite::kSearchByIndex);
         q.bindValue(QStringLiteral(":coincide"), dialect::matchExpression(indexed));
     } else if (!keys.isEmpty()) {
-        q.prepare(sql::kSearchByKey);
+        q.prepare(sqlite::kSearchByKey);
         const QString key = keys.takeFirst();
         q.bindValue(QStringLiteral(":desde"), key);
         q.bindValue(QStringLiteral(":hasta"), key + top);
     } else {
-        q.prepare(sql::kSearchByReading);
+        q.prepare(sqlite::kSearchByReading);
         const QString part = parts.takeFirst();
         q.bindValue(QStringLiteral(":parte"), part);
         q.bindValue(QStringLiteral(":parte_clave"), part);
@@ -598,210 +428,7 @@ Result<std::vector<PersonHit>> SqliteRegister::search(const QString& text, int l
     q.bindValue(QStringLiteral(":tope"), top);
     q.bindValue(QStringLiteral(":partes"), jsonArray(parts));
     q.bindValue(QStringLiteral(":limite"), limit);
-    if (!q.exec())
-        return queryFailed<Hits>(q.lastError());
-    Result<Hits> result;
-    while (q.next()) {
-        result.value.push_back({q.value(0).toInt(), q.value(1).toInt(), timeFromKey(q.value(2)),
-                                q.value(3).toString(), q.value(4).toString(), personAt(q, 5)});
-    }
-    if (q.lastError().isValid())
-        return queryFailed<Hits>(q.lastError());
-    // Every person of a request shares its file: each file is looked for once.
-    QHash<QString, bool> missing;
-    for (PersonHit& hit : result.value) {
-        auto known = missing.constFind(hit.file);
-        if (known == missing.constEnd())
-            known = missing.insert(hit.file, !QFileInfo(hit.file).isFile());
-        hit.fileMissing = *known;
-    }
-    return result;
-}
-
-Result<std::vector<PackageRow>> SqliteRegister::packagesOfYear(int year) const
-{
-    using Rows = std::vector<PackageRow>;
-    if (!isOpen())
-        return notOpen<Rows>();
-    QSqlQuery q = prepared(m_db, sql::kPackagesOfYear);
-    q.bindValue(QStringLiteral(":anio"), year);
-    if (!q.exec())
-        return queryFailed<Rows>(q.lastError());
-    Result<Rows> result;
-    while (q.next()) {
-        PackageRow row;
-        row.number = q.value(0).toInt();
-        row.savedAt = timeFromKey(q.value(1));
-        row.organisation = q.value(2).toString();
-        row.file = q.value(3).toString();
-        row.persons = q.value(4).toInt();
-        row.documents = q.value(5).toInt();
-        row.fileMissing = !QFileInfo(row.file).isFile();
-        result.value.push_back(std::move(row));
-    }
-    if (q.lastError().isValid())
-        return queryFailed<Rows>(q.lastError());
-    markPackageWarnings(result.value);
-    return result;
-}
-
-Result<std::optional<EarlierSending>> SqliteRegister::personSentBefore(const QString& identifier,
-                                                                       const QDateTime& since,
-                                                                       const QString& exceptFile) const
-{
-    using Found = std::optional<EarlierSending>;
-    if (!isOpen())
-        return notOpen<Found>();
-    const QString key = identifierKey(identifier);
-    if (key.isEmpty())
-        return {};
-    QSqlQuery q = prepared(m_db, sql::kPersonSentBefore);
-    q.bindValue(QStringLiteral(":clave"), key);
-    q.bindValue(QStringLiteral(":factura"), reference::kNumeroFactura);
-    q.bindValue(QStringLiteral(":desde"), timeKey(since));
-    q.bindValue(QStringLiteral(":excepto"), textValue(registeredPath(exceptFile)));
-    if (!q.exec())
-        return queryFailed<Found>(q.lastError());
-    Result<Found> result;
-    if (q.next()) {
-        result.value = EarlierSending{q.value(0).toInt(),    q.value(1).toInt(),    timeFromKey(q.value(2)),
-                                      q.value(3).toString(), q.value(4).toString(), personAt(q, 5)};
-    } else if (q.lastError().isValid()) {
-        return queryFailed<Found>(q.lastError());
-    }
-    return result;
-}
-
-Result<std::optional<PackageUse>> SqliteRegister::packageUsed(int year, int number,
-                                                              const QString& exceptFile) const
-{
-    using Found = std::optional<PackageUse>;
-    if (!isOpen())
-        return notOpen<Found>();
-    QSqlQuery q = prepared(m_db, sql::kPackageUsed);
-    q.bindValue(QStringLiteral(":anio"), year);
-    q.bindValue(QStringLiteral(":paquete"), number);
-    q.bindValue(QStringLiteral(":excepto"), textValue(registeredPath(exceptFile)));
-    if (!q.exec())
-        return queryFailed<Found>(q.lastError());
-    Result<Found> result;
-    if (q.next())
-        result.value = PackageUse{number, year, timeFromKey(q.value(0)), q.value(1).toString()};
-    else if (q.lastError().isValid())
-        return queryFailed<Found>(q.lastError());
-    return result;
-}
-
-Result<std::vector<int>> SqliteRegister::packageNumbersOfYear(int year) const
-{
-    using Numbers = std::vector<int>;
-    if (!isOpen())
-        return notOpen<Numbers>();
-    QSqlQuery q = prepared(m_db, sql::kPackageNumbersOfYear);
-    q.bindValue(QStringLiteral(":anio"), year);
-    if (!q.exec())
-        return queryFailed<Numbers>(q.lastError());
-    Result<Numbers> result;
-    while (q.next())
-        result.value.push_back(q.value(0).toInt());
-    if (q.lastError().isValid())
-        return queryFailed<Numbers>(q.lastError());
-    return result;
-}
-
-Result<QStringList> SqliteRegister::filesOfPackage(int year, int number, const QString& exceptFile) const
-{
-    if (!isOpen())
-        return notOpen<QStringList>();
-    QSqlQuery q = prepared(m_db, sql::kFilesOfPackage);
-    q.bindValue(QStringLiteral(":anio"), year);
-    q.bindValue(QStringLiteral(":paquete"), number);
-    q.bindValue(QStringLiteral(":excepto"), textValue(registeredPath(exceptFile)));
-    if (!q.exec())
-        return queryFailed<QStringList>(q.lastError());
-    Result<QStringList> result;
-    while (q.next())
-        result.value << q.value(0).toString();
-    if (q.lastError().isValid())
-        return queryFailed<QStringList>(q.lastError());
-    return result;
-}
-
-Result<std::optional<FileStamp>> SqliteRegister::stampOf(const QString& file) const
-{
-    using Found = std::optional<FileStamp>;
-    if (!isOpen())
-        return notOpen<Found>();
-    QSqlQuery q = prepared(m_db, sql::kStampOf);
-    q.bindValue(QStringLiteral(":archivo"), registeredPath(file));
-    if (!q.exec())
-        return queryFailed<Found>(q.lastError());
-    Result<Found> result;
-    if (q.next())
-        result.value = FileStamp{q.value(0).toLongLong(), q.value(1).toLongLong()};
-    else if (q.lastError().isValid())
-        return queryFailed<Found>(q.lastError());
-    return result;
-}
-
-Result<std::optional<RegisteredRequest>> SqliteRegister::requestOf(const QString& file) const
-{
-    using Found = std::optional<RegisteredRequest>;
-    if (!isOpen())
-        return notOpen<Found>();
-    QSqlQuery q = prepared(m_db, sql::kRequestOf);
-    q.bindValue(QStringLiteral(":archivo"), registeredPath(file));
-    if (!q.exec())
-        return queryFailed<Found>(q.lastError());
-    if (!q.next())
-        return q.lastError().isValid() ? queryFailed<Found>(q.lastError()) : Result<Found>{};
-    RegisteredRequest found;
-    const qlonglong id = q.value(0).toLongLong();
-    found.request.packageYear = q.value(1).toInt();
-    found.request.packageNumber = q.value(2).toInt();
-    found.savedAt = timeFromKey(q.value(3));
-    found.request.organisation = q.value(4).toString();
-    found.request.studyDocuments = q.value(5).toInt() != 0;
-    found.request.requester = q.value(6).toString();
-    found.request.processor = q.value(7).toString();
-    found.stamp = {q.value(8).toLongLong(), q.value(9).toLongLong()};
-    found.file = q.value(10).toString();
-    q.finish();
-    QSqlQuery persons = prepared(m_db, sql::kPersonsOfRequest);
-    persons.bindValue(QStringLiteral(":solicitud"), id);
-    if (!persons.exec())
-        return queryFailed<Found>(persons.lastError());
-    while (persons.next())
-        found.request.persons.push_back(personAt(persons, 0));
-    if (persons.lastError().isValid())
-        return queryFailed<Found>(persons.lastError());
-    Result<Found> result;
-    result.value = std::move(found);
-    return result;
-}
-
-Result<int> SqliteRegister::requestCount() const
-{
-    if (!isOpen())
-        return notOpen<int>();
-    QSqlQuery q(m_db);
-    if (!q.exec(sql::kRequestCount) || !q.next())
-        return queryFailed<int>(q.lastError());
-    return q.value(0).toInt();
-}
-
-Result<QStringList> SqliteRegister::files() const
-{
-    if (!isOpen())
-        return notOpen<QStringList>();
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.exec(sql::kAllFiles))
-        return queryFailed<QStringList>(q.lastError());
-    QStringList found;
-    while (q.next())
-        found << q.value(0).toString();
-    return found;
+    return q;
 }
 
 std::unique_ptr<RequestRegister> makeSqliteRegister()

@@ -1,14 +1,12 @@
-// Every statement the SQLite register runs, each whole and by name, with named placeholders. The
-// schema itself is in schema/sqlite/<version>.sql.
+// The statements only the SQLite register runs, each whole and by name, with named placeholders;
+// those both engines run are in sqlstatements.h. The schema itself is in
+// schema/sqlite/<version>.sql.
 #pragma once
 
 #include <QString>
 
-namespace registry::sql
+namespace registry::sqlite
 {
-
-// The persons' columns read by every query that gives persons, in personAt's order, are written
-// out in each statement that reads them.
 
 inline const QString kSchemaVersion = QStringLiteral("PRAGMA user_version");
 // The whole catalog read, so that a damaged one shows at opening rather than later.
@@ -19,29 +17,6 @@ inline const QString kPersonsForRekey =
                    "FROM personas");
 inline const QString kRekeyPerson =
     QStringLiteral("UPDATE personas SET clave = :clave, busqueda = :busqueda WHERE id = :id");
-
-// The persons go with their request (ON DELETE CASCADE).
-inline const QString kDeleteRequest = QStringLiteral("DELETE FROM solicitudes WHERE archivo = :archivo");
-
-inline const QString kInsertRequest = QStringLiteral(
-    "INSERT INTO solicitudes (archivo, anio, paquete, guardado, organismo, estudio, solicitante, tramitador, "
-    "tamano, modificado, personas, documentos) "
-    "VALUES (:archivo, :anio, :paquete, :guardado, :organismo, :estudio, :solicitante, :tramitador, "
-    ":tamano, :modificado, :personas, :documentos)");
-
-// The last person id taken in the second of saves that starts at :desde.
-inline const QString kLastPersonIdFrom =
-    QStringLiteral("SELECT MAX(id) FROM personas WHERE id >= :desde AND id < :hasta");
-
-inline const QString kInsertPerson = QStringLiteral(
-    "INSERT INTO personas (id, solicitud, orden, numero, identificador, tipo, nombre, primer_apellido, "
-    "segundo_apellido, documentos, cant_doc, observaciones, comparece, clave, busqueda) "
-    "VALUES (:id, :solicitud, :orden, :numero, :identificador, :tipo, :nombre, :primer_apellido, "
-    ":segundo_apellido, :documentos, :cant_doc, :observaciones, :comparece, :clave, :busqueda)");
-
-inline const QString kMoveRequest =
-    QStringLiteral("UPDATE solicitudes SET archivo = :nuevo, tamano = :tamano, modificado = :modificado "
-                   "WHERE archivo = :archivo");
 
 // One row, true when a queue holds persons the index has not taken in yet.
 inline const QString kSearchIndexBehind = QStringLiteral(
@@ -62,14 +37,6 @@ inline const QString kPackagesOfYear =
     QStringLiteral("SELECT paquete, guardado, organismo, archivo, personas, documentos "
                    "FROM solicitudes WHERE anio = :anio ORDER BY paquete, guardado, id");
 
-inline const QString kPersonSentBefore = QStringLiteral(
-    "SELECT s.paquete, s.anio, s.guardado, s.archivo, s.organismo, "
-    "p.numero, p.identificador, p.tipo, p.nombre, p.primer_apellido, p.segundo_apellido, "
-    "p.documentos, p.cant_doc, p.observaciones, p.comparece "
-    "FROM personas p JOIN solicitudes s ON s.id = p.solicitud "
-    "WHERE p.clave = :clave AND p.tipo <> :factura AND s.guardado >= :desde AND s.archivo <> :excepto "
-    "ORDER BY s.guardado DESC, s.id DESC LIMIT 1");
-
 inline const QString kPackageUsed =
     QStringLiteral("SELECT guardado, archivo FROM solicitudes "
                    "WHERE anio = :anio AND paquete = :paquete AND archivo <> :excepto "
@@ -77,22 +44,6 @@ inline const QString kPackageUsed =
 
 inline const QString kPackageNumbersOfYear =
     QStringLiteral("SELECT DISTINCT paquete FROM solicitudes WHERE anio = :anio ORDER BY paquete");
-
-inline const QString kFilesOfPackage =
-    QStringLiteral("SELECT archivo FROM solicitudes WHERE anio = :anio AND paquete = :paquete "
-                   "AND archivo <> :excepto ORDER BY guardado, id");
-
-inline const QString kStampOf =
-    QStringLiteral("SELECT tamano, modificado FROM solicitudes WHERE archivo = :archivo");
-
-inline const QString kRequestOf =
-    QStringLiteral("SELECT id, anio, paquete, guardado, organismo, estudio, solicitante, tramitador, "
-                   "tamano, modificado, archivo FROM solicitudes WHERE archivo = :archivo");
-
-inline const QString kPersonsOfRequest = QStringLiteral(
-    "SELECT p.numero, p.identificador, p.tipo, p.nombre, p.primer_apellido, p.segundo_apellido, "
-    "p.documentos, p.cant_doc, p.observaciones, p.comparece "
-    "FROM personas p WHERE p.solicitud = :solicitud ORDER BY p.orden");
 
 // The persons whose names and identifiers hold every word asked, newest save first and in the
 // request's order, at most :limite, in three shapes by the first condition that narrows them. In
@@ -141,7 +92,4 @@ inline const QString kSearchByReading =
                    "WHERE NOT (p.busqueda LIKE w.value ESCAPE '\\' OR p.clave LIKE w.value ESCAPE '\\'))) "
                    "ORDER BY p.id DESC LIMIT :limite");
 
-inline const QString kRequestCount = QStringLiteral("SELECT COUNT(*) FROM solicitudes");
-inline const QString kAllFiles = QStringLiteral("SELECT archivo FROM solicitudes ORDER BY guardado, id");
-
-} // namespace registry::sql
+} // namespace registry::sqlite

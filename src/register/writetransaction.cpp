@@ -6,13 +6,13 @@
 namespace registry
 {
 
-WriteTransaction::WriteTransaction(const QSqlDatabase& db) : m_db(db)
+WriteTransaction::WriteTransaction(const QSqlDatabase& db, const QString& begin) : m_db(db)
 {
-    QSqlQuery begin(m_db);
-    if (begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+    QSqlQuery beginning(m_db);
+    if (beginning.exec(begin))
         m_open = true;
     else
-        m_beginError = begin.lastError();
+        m_beginError = beginning.lastError();
 }
 
 WriteTransaction::~WriteTransaction()

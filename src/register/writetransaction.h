@@ -1,7 +1,8 @@
-// One write transaction on a register connection: begun when made, taking SQLite's write lock at
-// once (so that two copies never both read and then both want to write, which SQLite would refuse
-// to one of them instead of making it wait), kept by commit(), and undone when it goes out of
-// scope uncommitted: an early return or an exception leaves the register as it was.
+// One write transaction on a register connection: begun when made, kept by commit(), and undone
+// when it goes out of scope uncommitted: an early return or an exception leaves the register as it
+// was. On SQLite it takes the write lock at once (BEGIN IMMEDIATE, the default), so that two copies
+// never both read and then both want to write, which SQLite would refuse to one of them instead of
+// making it wait; a server's register begins it with its own statement.
 #pragma once
 
 #include <QSqlDatabase>
@@ -14,7 +15,8 @@ namespace registry
 class WriteTransaction
 {
   public:
-    explicit WriteTransaction(const QSqlDatabase& db);
+    explicit WriteTransaction(const QSqlDatabase& db,
+                              const QString& begin = QStringLiteral("BEGIN IMMEDIATE"));
     ~WriteTransaction();
     WriteTransaction(const WriteTransaction&) = delete;
     WriteTransaction& operator=(const WriteTransaction&) = delete;

@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <functional>
 #include <thread>
 
 using namespace registry;
@@ -58,6 +59,14 @@ class Admin
     QString m_name;
     QSqlDatabase m_db;
 };
+
+// The test server commits without waiting for its log (synchronous_commit off): what was committed
+// so far is written, as a real server would have it, before the server is made to crash.
+void restartable(const QString& database)
+{
+    Admin admin(database);
+    EXPECT_EQ(admin.run(QStringLiteral("CHECKPOINT")), QStringList());
+}
 
 class PostgresRegisterTest : public ::testing::Test
 {
@@ -154,9 +163,9 @@ TEST_F(PostgresRegisterTest, ARoleWithoutTheRightToMakeTheSchemaIsToldWhichScrip
     EXPECT_EQ(clerk->search("perez").value.size(), 1u);
 }
 
-// A server out of reach, and one that drops the connection: the failure is an I/O one, says so in
-// Spanish around the server's own words, and never shows the password; the connection is made
-// again for the next statement.
+// A server out of reach, and one that went away while the register was open: the failure is an I/O
+// one, says so in Spanish around the server's own words, and never shows the password; once the
+// server is back the connection is made again for the next statement.
 TEST_F(PostgresRegisterTest, AServerOutOfReachOrGoneIsAnIoFailureWithoutThePassword)
 {
     const QString password = QStringLiteral("clave-secreta-7731");
@@ -180,11 +189,11 @@ TEST_F(PostgresRegisterTest, AServerOutOfReachOrGoneIsAnIoFailureWithoutThePassw
     here.password = password; // the test server trusts its socket: the password is not needed
     const auto open = opened(here);
     ASSERT_TRUE(open->record(oneAna(1), dir.filePath("a.xls"), at(2024, 1, 2), {}).ok());
-    Admin admin(database);
-    admin.run(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1' "
-                             "AND pid <> pg_backend_pid()")
-                  .arg(database));
+    restartable(database);
+    ASSERT_EQ(server().stopImmediately(), QString());
     const reference::Result<int> lost = open->requestCount();
+    const QString restarted = server().startAgain();
+    ASSERT_EQ(restarted, QString());
     EXPECT_EQ(lost.kind(), reference::FailureKind::Io);
     EXPECT_TRUE(
         lost.message().startsWith(QStringLiteral("No se pudo consultar el registro: no se pudo hablar "
@@ -196,6 +205,56 @@ TEST_F(PostgresRegisterTest, AServerOutOfReachOrGoneIsAnIoFailureWithoutThePassw
     ASSERT_TRUE(again.ok()) << again.message().toStdString();
     EXPECT_EQ(again.value, 1);
     EXPECT_TRUE(open->record(oneAna(2), dir.filePath("b.xls"), at(2024, 1, 3), {}).ok());
+}
+
+// The server restarted, or the register's session ended by an administrator, while the register sat
+// idle: the first read after it answers with the rows and the first write goes through, once (the
+// statement that found the connection gone is made again at once on a new one).
+TEST_F(PostgresRegisterTest, AfterARestartOrAnEndedSessionTheFirstReadAndWriteGoThrough)
+{
+    const auto reg = opened(server().settings(database));
+    ASSERT_TRUE(reg->record(oneAna(1), dir.filePath("a.xls"), at(2024, 1, 2), {}).ok());
+    struct Way {
+        const char* name;
+        std::function<QString()> lose; // why the connection could not be taken away
+    };
+    const std::vector<Way> ways = {
+        {"restart",
+         [this] {
+             restartable(database);
+             const QString stopped = server().stopImmediately();
+             return stopped.isEmpty() ? server().startAgain() : stopped;
+         }},
+        {"session ended",
+         [this] {
+             Admin admin(database);
+             return admin
+                 .run(QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity "
+                                     "WHERE datname = '%1' AND pid <> pg_backend_pid()")
+                          .arg(database))
+                 .filter(QStringLiteral("ERROR"))
+                 .join(u'\n');
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_EQ(way.lose(), QString());
+        const reference::Result<std::vector<PersonHit>> found = reg->search(QStringLiteral("perez"));
+        ASSERT_TRUE(found.ok()) << found.message().toStdString();
+        EXPECT_EQ(found.value.size(), 1u);
+
+        ASSERT_EQ(way.lose(), QString());
+        const reference::Result<> recorded =
+            reg->record(oneAna(2), dir.filePath("b.xls"), at(2024, 1, 3), {});
+        ASSERT_TRUE(recorded.ok()) << recorded.message().toStdString();
+        EXPECT_EQ(reg->packageNumbersOfYear(2024).value, (std::vector<int>{1, 2}));
+        EXPECT_EQ(reg->search(QStringLiteral("perez")).value.size(), 2u);
+
+        ASSERT_EQ(way.lose(), QString());
+        const reference::Result<> removed = reg->remove(dir.filePath("b.xls"));
+        ASSERT_TRUE(removed.ok()) << removed.message().toStdString();
+        EXPECT_EQ(reg->files().value, QStringList{dir.filePath("a.xls")});
+    }
 }
 
 // Another clerk's transaction holding the requests past the busy timeout makes a write fail as

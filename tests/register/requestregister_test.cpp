@@ -205,6 +205,47 @@ TEST_P(RegisterTest, RecordingAFileAgainReplacesItsEntryWithEveryField)
     EXPECT_FALSE(reg.stampOf(file("q.xls")).value);
 }
 
+// A request of the most persons a request holds, recorded in one statement: every field of every
+// person comes back in the request's order, values that look like SQL or like the statement's own
+// placeholders stay plain text, and each person is found on its own. Recorded twice in the same
+// second (another file), the persons' ids do not collide.
+TEST_P(RegisterTest, AFullRequestIsRecordedWholeWithEveryPersonInItsOrder)
+{
+    std::vector<request::TDatos> persons;
+    for (int i = 0; i < request::kMaxPersons; ++i) {
+        // Names tell the persons apart by letters: a word with a digit is an identifier's.
+        const QString tag = QString(QChar(u'a' + i / 10)) + QChar(u'a' + i % 10);
+        request::TDatos d = person(QStringLiteral("Zoë") + tag, QStringLiteral("O'Ñúñez-") + tag,
+                                   i % 2 ? QStringLiteral("de \"la\" %_\\") + tag : QString(),
+                                   QStringLiteral("XQ%1").arg(700000 + i), reference::kOtroPasaporte,
+                                   {QStringLiteral("%1NACIM").arg(i % 3 + 1)});
+        d.Numero = QStringLiteral("%1").arg(i + 1);
+        d.CantDoc = i % 3 + 1;
+        d.Comparece = i % 2 == 0;
+        d.Observaciones = QStringLiteral(":id%1, :solicitud0'); DELETE FROM personas; --").arg(i + 1);
+        persons.push_back(d);
+    }
+    const request::Request full = requestOf(7, persons, 2024);
+    record("full.xls", full, at(2024, 4, 2));
+    record("again.xls", requestOf(8, persons, 2024), at(2024, 4, 2));
+
+    const auto stored = reg.requestOf(file("full.xls"));
+    ASSERT_TRUE(stored.ok() && stored.value) << stored.message().toStdString();
+    EXPECT_EQ(stored.value->request, full);
+    EXPECT_EQ(reg.requestOf(file("again.xls")).value->request.persons, persons);
+
+    const auto all = reg.search(QStringLiteral("ñuñez"), 1000);
+    ASSERT_TRUE(all.ok()) << all.message().toStdString();
+    ASSERT_EQ(all.value.size(), 2u * request::kMaxPersons);
+    for (int i = 0; i < request::kMaxPersons; ++i)
+        EXPECT_EQ(all.value[static_cast<std::size_t>(i)].person, persons[static_cast<std::size_t>(i)]) << i;
+    const auto one = reg.search(QStringLiteral("zoebh xq700017"));
+    ASSERT_EQ(one.value.size(), 2u);
+    EXPECT_EQ(one.value[0].person, persons[17]);
+    EXPECT_EQ(one.value[0].packageNumber, 8);
+    EXPECT_EQ(one.value[1].packageNumber, 7);
+}
+
 TEST_P(RegisterTest, TheNamesIndexFollowsEveryReplacementAndAnotherCopysRecords)
 {
     record("p.xls", requestOf(3, {person("Ana", "Pérez", "", "B123456", reference::kPasaporteCubano)}),
