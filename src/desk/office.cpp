@@ -89,15 +89,13 @@ void Office::watch()
     m_watch.reset();
     if (!m_settings.shared || !m_keeper.onServer())
         return;
-    m_watch = std::make_unique<registry::ServerWatch>(
-        serverSettingsOf(m_settings, m_password), [this](bool reconnected) {
-            // After a drop, the register's own connection finds out at its first statement,
-            // which fails; the windows' reading then connects again.
-            if (reconnected && m_keeper.reg().isOpen())
-                static_cast<void>(m_keeper.reg().requestCount());
-            if (m_followed)
-                m_followed();
-        });
+    m_watch = std::make_unique<registry::ServerWatch>(serverSettingsOf(m_settings, m_password),
+                                                      [this](bool /*reconnected*/) {
+                                                          // After a drop, the register's first statement
+                                                          // connects again by itself.
+                                                          if (m_followed)
+                                                              m_followed();
+                                                      });
 }
 
 void Office::connect(const Busy& whileBusy, std::function<void()> done)
