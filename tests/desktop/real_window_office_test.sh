@@ -316,7 +316,7 @@ $tree walk '^Contraseña$' "Aceptar" "Cancelar" || xs_fail "the password's quest
 $tree texts '^Contraseña$' >"$XS_TMP/question.txt"
 grep -qF "Contraseña del usuario $user en el servidor $socket" "$XS_TMP/question.txt" ||
   xs_fail "the question does not name the user and server: $(tr '\n' '|' <"$XS_TMP/question.txt")"
-grep -qF "El llavero del sistema no responde (no hay servicio de llavero en esta sesión)" "$XS_TMP/question.txt" ||
+grep -qF "El llavero del sistema no responde (el servicio de llavero no está en marcha o no contestó)" "$XS_TMP/question.txt" ||
   xs_fail "the question does not say in Spanish why the keychain failed: $(tr '\n' '|' <"$XS_TMP/question.txt")"
 xs_type "$password"
 xs_key Return

@@ -37,7 +37,8 @@ QString reasonOf(QKeychain::Error error)
     case QKeychain::OtherError:
         break;
     }
-    return QStringLiteral("fallo del servicio de llavero");
+    // A session without the keychain's service comes here too: the library cannot tell it apart.
+    return QStringLiteral("el servicio de llavero no está en marcha o no contestó");
 }
 
 reference::Failure keychainFailure(const QKeychain::Job& job)
