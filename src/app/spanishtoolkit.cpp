@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <clocale>
+
 bool useSpanishToolkitTexts(QCoreApplication& app)
 {
     const QLocale spanish(QLocale::Spanish, QLocale::Spain);
@@ -23,6 +25,16 @@ bool useSpanishToolkitTexts(QCoreApplication& app)
         translator = nullptr;
     } else {
         QCoreApplication::installTranslator(translator);
+    }
+    // The libraries below the toolkit speak through gettext: the office server's client library
+    // ("falló la conexión al servidor…") and the C library's descriptions of system errors.
+    // gettext ignores LANGUAGE under the plain "C" locale and writes its accents as "?" there, so
+    // the messages' and the characters' categories move to "C.UTF-8" when they are plain "C".
+    qputenv("LANGUAGE", "es");
+    for (const int category : {LC_MESSAGES, LC_CTYPE}) {
+        const char* current = std::setlocale(category, nullptr);
+        if (current == nullptr || qstrcmp(current, "C") == 0 || qstrcmp(current, "POSIX") == 0)
+            std::setlocale(category, "C.UTF-8");
     }
     // Installed last, so asked first: its words take the place of the toolkit's.
     auto* own = new QTranslator(&app);

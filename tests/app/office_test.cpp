@@ -474,6 +474,8 @@ TEST_F(OfficeTest, AServerOutOfReachAtStartIsToldOnceWithItsReasonAndNeverThePas
                             .arg(kUser, nowhere)))
         << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("no se pudo hablar con el servidor"))) << told.toStdString();
+    // The client library's own words are Spanish too, whatever the locale the tests run under.
+    EXPECT_TRUE(told.contains(QStringLiteral("falló la conexión al servidor"))) << told.toStdString();
     EXPECT_FALSE(told.contains(kPassword));
     // The register's commands say it is not open; the reason is not told again.
     EXPECT_EQ(packagesShown(), QStringList{QStringLiteral("no window")});
@@ -628,7 +630,7 @@ TEST_F(OfficeTest, AWrongPasswordIsToldAtStartRefusesSalvarAndOncePutRightSalvar
     const QString told = prompts.errors.join(u'\n');
     EXPECT_TRUE(told.startsWith(QStringLiteral("No se puede llegar al registro de la oficina")))
         << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("password authentication failed"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("la autentificación password falló"))) << told.toStdString();
     EXPECT_FALSE(told.contains(wrong));
     prompts.errors.clear();
 
@@ -639,7 +641,7 @@ TEST_F(OfficeTest, AWrongPasswordIsToldAtStartRefusesSalvarAndOncePutRightSalvar
     for (const QString& question : asked) {
         EXPECT_TRUE(question.startsWith(kNoReservation)) << question.toStdString();
         EXPECT_TRUE(question.endsWith(kStillOnScreen)) << question.toStdString();
-        EXPECT_TRUE(question.contains(QStringLiteral("password authentication failed")))
+        EXPECT_TRUE(question.contains(QStringLiteral("la autentificación password falló")))
             << question.toStdString();
         EXPECT_FALSE(question.contains(wrong));
     }
