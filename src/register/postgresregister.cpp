@@ -3,6 +3,7 @@
 
 #include "reference/identifiertypes.h"
 #include "register/postgresstatements.h"
+#include "register/registerstatements.h"
 #include "register/searchtext.h"
 #include "register/serverpackagesequence.h"
 #include "register/storedvalues.h"
@@ -36,9 +37,6 @@ namespace
 
 constexpr const char* kDriver = "QPSQL";
 const QString kSchemaFolder = QStringLiteral(":/ostrevia/register/schema/postgresql");
-const QString kQueryFailed = QStringLiteral("No se pudo consultar el registro");
-
-std::atomic<int> connectionCount{0};
 
 // SQLSTATE codes the register tells apart.
 const QString kLockNotAvailable = QStringLiteral("55P03");
@@ -47,7 +45,7 @@ const QString kDeadlock = QStringLiteral("40P01");
 const QString kInsufficientPrivilege = QStringLiteral("42501");
 const QString kDiskFull = QStringLiteral("53100");
 
-FailureKind kindOf(const QSqlError& error)
+FailureKind serverFailureKind(const QSqlError& error)
 {
     const QString code = error.nativeErrorCode();
     if (code == kLockNotAvailable || code == kSerializationFailure || code == kDeadlock)
@@ -58,22 +56,6 @@ FailureKind kindOf(const QSqlError& error)
         code.startsWith(QStringLiteral("08")) || code.startsWith(QStringLiteral("57P")) || code == kDiskFull)
         return FailureKind::Io;
     return FailureKind::Other;
-}
-
-QSqlQuery prepared(const QSqlDatabase& db, const QString& statement)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(statement);
-    return q;
-}
-
-// Runs a statement made by prepared(). The driver prepares on the server, which takes the tables'
-// locks already: a statement that could not be prepared (a lock that did not come in time) is not
-// run, and keeps the error that says why.
-bool execute(QSqlQuery& q)
-{
-    return !q.lastError().isValid() && q.exec();
 }
 
 // One transaction on the register's connection: begun when made, kept by commit(), rolled back
@@ -150,7 +132,7 @@ QStringList statementsOf(const QString& text)
 
 FailureKind postgresFailureKind(const QSqlError& error)
 {
-    return kindOf(error);
+    return serverFailureKind(error);
 }
 
 std::vector<PostgresSchemaStep> postgresSchemaSteps()
@@ -212,7 +194,7 @@ reference::Failure PostgresRegister::failure(const QString& what, const QSqlErro
     text.remove(level);
     if (!m_settings.password.isEmpty())
         text.replace(m_settings.password, QStringLiteral("****"));
-    const FailureKind kind = kindOf(error);
+    const FailureKind kind = serverFailureKind(error);
     const QString code = error.nativeErrorCode();
     QString reason;
     if (kind == FailureKind::Busy) {
@@ -234,17 +216,6 @@ template <class T> Result<T> PostgresRegister::queryFailed(const QSqlError& erro
 {
     return failure(kQueryFailed, error);
 }
-
-namespace
-{
-
-template <class T> Result<T> notOpen()
-{
-    return reference::failure(FailureKind::Other,
-                              QStringLiteral("%1: el registro no está abierto.").arg(kQueryFailed));
-}
-
-} // namespace
 
 bool PostgresRegister::reconnected() const
 {
@@ -280,7 +251,7 @@ reference::Result<OpenedRegister> PostgresRegister::open(const QString& /*folder
 {
     close();
     const QString what = QStringLiteral("No se pudo abrir el registro %1").arg(m_path);
-    m_connection = QStringLiteral("ostrevia-registro-servidor-%1").arg(++connectionCount);
+    m_connection = QStringLiteral("ostrevia-registro-servidor-%1").arg(newConnectionNumber());
     m_db = QSqlDatabase::addDatabase(QLatin1String(kDriver), m_connection);
     if (!m_db.isValid()) {
         close();
@@ -830,7 +801,7 @@ QString serverConnectOptions(const ServerSettings& settings)
 
 reference::Result<QString> probeServer(const ServerSettings& settings)
 {
-    const QString connection = QStringLiteral("ostrevia-prueba-servidor-%1").arg(++connectionCount);
+    const QString connection = QStringLiteral("ostrevia-prueba-servidor-%1").arg(newConnectionNumber());
     reference::Result<QString> outcome;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QLatin1String(kDriver), connection);

@@ -3,6 +3,7 @@
 
 #include "reference/packagenumbers.h"
 #include "register/postgresstatements.h"
+#include "register/registerstatements.h"
 #include "register/storedvalues.h"
 
 #include <QRegularExpression>
@@ -20,21 +21,6 @@ using reference::Result;
 
 namespace
 {
-
-std::atomic<int> connectionCount{0};
-
-QSqlQuery prepared(const QSqlDatabase& db, const QString& statement)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(statement);
-    return q;
-}
-
-bool execute(QSqlQuery& q)
-{
-    return !q.lastError().isValid() && q.exec();
-}
 
 std::optional<QSqlError> run(const QSqlDatabase& db, const QString& statement)
 {
@@ -90,7 +76,7 @@ reference::Failure ServerPackageSequence::failure(const QSqlError& error)
 std::optional<reference::Failure> ServerPackageSequence::connected()
 {
     if (m_connection.isEmpty()) {
-        m_connection = QStringLiteral("ostrevia-paquetes-servidor-%1").arg(++connectionCount);
+        m_connection = QStringLiteral("ostrevia-paquetes-servidor-%1").arg(newConnectionNumber());
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connection);
         if (!m_db.isValid())
             return reference::failure(FailureKind::Other,

@@ -2,6 +2,7 @@
 #include "register/sqliteregister.h"
 
 #include "reference/identifiertypes.h"
+#include "register/registerstatements.h"
 #include "register/searchtext.h"
 #include "register/sqlitedialect.h"
 #include "register/sqliteschema.h"
@@ -189,17 +190,6 @@ reference::Result<OpenedRegister> SqliteRegister::open(const QString& folder)
 namespace
 {
 
-std::atomic<int> connectionCount{0};
-
-// A statement made from one of sql::'s, forward only.
-QSqlQuery prepared(const QSqlDatabase& db, const QString& statement)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(statement);
-    return q;
-}
-
 // Computes the identifier key and the names' search text of every person again, inside the
 // migration's transaction; the error of the statement that failed, if any.
 std::optional<QSqlError> rekeyPersons(const QSqlDatabase& db)
@@ -301,7 +291,7 @@ reference::Result<OpenedRegister> SqliteRegister::openFile(const QString& path)
 
     // Opens the connection and brings the schema up to date; what failed, if anything.
     const auto connect = [this, &path]() -> std::optional<Failed> {
-        m_connection = QStringLiteral("ostrevia-registro-%1").arg(connectionCount.fetch_add(1));
+        m_connection = QStringLiteral("ostrevia-registro-%1").arg(newConnectionNumber());
         m_db = QSqlDatabase::addDatabase(QString::fromLatin1(dialect::kDriver), m_connection);
         if (!m_db.isValid())
             return Failed{QStringLiteral("falta el controlador SQLite de Qt (paquete libqt6sql6-sqlite)")};
@@ -524,18 +514,10 @@ std::optional<QSqlError> SqliteRegister::insert(const Entry& entry)
 namespace
 {
 
-const QString kQueryFailed = QStringLiteral("No se pudo consultar el registro");
-
 template <class T> Result<T> queryFailed(const QSqlError& error)
 {
     return reference::failure(kindOf(error),
                               QStringLiteral("%1: %2.").arg(kQueryFailed, dialect::reason(error)));
-}
-
-template <class T> Result<T> notOpen()
-{
-    return reference::failure(FailureKind::Other,
-                              QStringLiteral("%1: el registro no está abierto.").arg(kQueryFailed));
 }
 
 QString jsonArray(const QStringList& values)
