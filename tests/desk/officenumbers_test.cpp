@@ -70,7 +70,7 @@ class OfficeClerk : public ScriptedQuestions
     }
 };
 
-request::Request requestOf(const QString& identifier)
+request::Request officeRequestOf(const QString& identifier)
 {
     request::Request shown;
     shown.organisation = kOfficeOrganismo;
@@ -167,7 +167,7 @@ struct Desk {
     {
         clerk.packageAnswers.push_back(typed);
         clerk.saveNames.push_back(file(name));
-        return files->save(requestOf(identifier), {kOfficeOrganismo}, {});
+        return files->save(officeRequestOf(identifier), {kOfficeOrganismo}, {});
     }
 
     QString folder;
@@ -282,9 +282,9 @@ TEST_F(OfficeNumbersTest, ANumberAnotherClerkTookMeanwhileIsNamedAndTheNextOneCo
         ana->clerk.packageAnswers = {0, 0};
         const QString name = QStringLiteral("ana%1.xls").arg(k);
         ana->clerk.saveNames.push_back(ana->file(name));
-        ASSERT_EQ(
-            ana->files->save(requestOf(QStringLiteral("K%1").arg(1000000 + k)), {kOfficeOrganismo}, hooks),
-            Outcome::Saved);
+        ASSERT_EQ(ana->files->save(officeRequestOf(QStringLiteral("K%1").arg(1000000 + k)),
+                                   {kOfficeOrganismo}, hooks),
+                  Outcome::Saved);
         EXPECT_EQ(ana->clerk.informed, QStringList{kTakenElsewhere.arg(first)});
         EXPECT_EQ(ana->clerk.proposedNumbers, (QList<int>{first, first + 1}));
         EXPECT_EQ(numberIn(ana->file(name)), first + 1);
@@ -333,7 +333,7 @@ TEST_F(OfficeNumbersTest, AServerOutOfReachRefusesTheSaveAndNeverFallsBackToALoc
         ++waits;
         step();
     };
-    EXPECT_EQ(alone.files->save(requestOf(QStringLiteral("K1000001")), {kOfficeOrganismo}, hooks),
+    EXPECT_EQ(alone.files->save(officeRequestOf(QStringLiteral("K1000001")), {kOfficeOrganismo}, hooks),
               Outcome::Failed);
     EXPECT_EQ(waits, 2);
     alone.clerk.saveNames.clear();
