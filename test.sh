@@ -42,7 +42,7 @@ phase_done
 # Both builds treat every compiler warning as an error. Both are unity builds: each compiles its
 # sources in batches, a batch as one file, so that the headers are parsed once a batch instead of
 # once a source.
-unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=UNITY_BATCH)
+unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
 phase "Build (RelWithDebInfo)"
 "$root/scripts/build.sh" "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREVIA_WERROR=ON "${unity[@]}"
 # clang-tidy checks each source of src/ with its own compile command, which a unity build has not:
