@@ -23,8 +23,10 @@ seconds="${FUZZ_SECONDS:-30}"
 import_seconds="${FUZZ_SECONDS:-25}"
 targets="${FUZZ_TARGETS:-xls_reader_fuzzer compound_reader_fuzzer import_text_fuzzer import_zip_fuzzer}"
 
+# A unity build, as test.sh's: the libraries' sources compiled in batches of 16, a batch as one file.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DENABLE_FUZZING=ON -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF -DOSTREVIA_PRECOMPILED_HEADERS=OFF >/dev/null
+  -DENABLE_FUZZING=ON -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF -DOSTREVIA_PRECOMPILED_HEADERS=OFF \
+  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 >/dev/null
 # shellcheck disable=SC2086
 cmake --build "$build" -j2 --target $targets
 

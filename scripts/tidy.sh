@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Runs clang-tidy with the checks of .clang-tidy over the program's sources in src/, two files at a
-# time, using the compile commands of a built folder (its generated moc and uic sources included).
+# time, using the compile commands of a configured folder built source by source (not a unity
+# build); the folder need not be built, since no source of src/ includes a generated file.
 # Prints every finding once and exits non-zero when there is any.
 #
-# Usage: scripts/tidy.sh [BUILD_DIR] [FILE...]   (default build/test and every .cpp under src/)
+# Usage: scripts/tidy.sh [BUILD_DIR] [FILE...]   (default build/tidy and every .cpp under src/)
 #        TIDY_JOBS=N                            files checked at once (default 2)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build/test}" && pwd)
+build=$(cd "${1:-$root/build/tidy}" && pwd)
 [ $# -gt 0 ] && shift
 jobs="${TIDY_JOBS:-2}"
 
@@ -18,7 +19,12 @@ if [ -z "$tidy" ]; then
   exit 2
 fi
 if [ ! -f "$build/compile_commands.json" ]; then
-  echo "$build/compile_commands.json is missing: configure and build that folder first" >&2
+  echo "$build/compile_commands.json is missing: configure that folder first" >&2
+  exit 2
+fi
+# A unity build compiles batches of sources, not each source with a command of its own.
+if grep -q '/Unity/unity_' "$build/compile_commands.json"; then
+  echo "$build is a unity build: give a folder configured with -DCMAKE_UNITY_BUILD=OFF (test.sh's build/tidy)" >&2
   exit 2
 fi
 

@@ -18,7 +18,7 @@ namespace reference
 namespace
 {
 
-Failure systemFailure(int systemError)
+Failure ioFailure(int systemError)
 {
     return failure(FailureKind::Io, systemErrorText(systemError), systemError);
 }
@@ -76,7 +76,7 @@ Result<> writeFileAtomically(const QString& path, const QByteArray& bytes, const
     if (info.isSymLink())
         info = QFileInfo(info.symLinkTarget());
     if (info.isDir())
-        return systemFailure(EISDIR);
+        return ioFailure(EISDIR);
     const QString target = info.absoluteFilePath();
     const QByteArray targetName = QFile::encodeName(target);
 
@@ -87,7 +87,7 @@ Result<> writeFileAtomically(const QString& path, const QByteArray& bytes, const
     QByteArray tempName;
     const int fd = createTemporary(info.absolutePath(), info.fileName(), &tempName);
     if (fd < 0)
-        return systemFailure(errno);
+        return ioFailure(errno);
 
     int error = 0;
     if (replacing && ::fchmod(fd, existing.st_mode & 07777) != 0)
@@ -107,7 +107,7 @@ Result<> writeFileAtomically(const QString& path, const QByteArray& bytes, const
         ::unlink(tempName.constData());
         if (stopped)
             return failure(FailureKind::Stopped, QString());
-        return systemFailure(error);
+        return ioFailure(error);
     }
 
     // The rename itself reaches the disk with the folder's entry.

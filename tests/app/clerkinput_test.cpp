@@ -2,6 +2,7 @@
 // clicks, and the questions that keep a request from being lost by one click.
 #include "app/widgets/droplists.h"
 #include "app/widgets/stringgrid.h"
+#include "clerksteps.h"
 #include "windowfixture.h"
 
 #include "support/savedperson.h"
@@ -25,10 +26,11 @@
 #include <QTimer>
 #include <map>
 
+using clerksteps::kAB;
+using clerksteps::press;
+
 namespace
 {
-
-const QString kAB = QStringLiteral("AB:Acta de nacimiento1");
 
 // A button pressed with its Alt letter shows itself pressed for a moment before it acts.
 bool eventually(const std::function<bool()>& condition)
@@ -554,16 +556,6 @@ std::optional<int> drivePackageDialog(TForm4& dialog, int proposed, const std::f
             dialog.close();
     });
     return dialog.ask(proposed);
-}
-
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-{
-    QWidget* target = QApplication::focusWidget();
-    if (!target) {
-        ADD_FAILURE() << "no control has the focus";
-        return;
-    }
-    QTest::keyClick(target, key, modifiers);
 }
 
 } // namespace

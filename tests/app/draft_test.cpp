@@ -1,6 +1,7 @@
 // The draft of the request on screen: which changes write it, which remove it, and what the next
 // start offers back.
 #include "app/widgets/droplists.h"
+#include "clerksteps.h"
 #include "windowfixture.h"
 
 #include "request/requestdraft.h"
@@ -12,10 +13,11 @@
 #include <QPushButton>
 #include <QTest>
 
+using clerksteps::kAB;
+
 namespace
 {
 
-const QString kAB = QStringLiteral("AB:Acta de nacimiento1");
 const QString kTU = QStringLiteral("TU:Título universitario2");
 
 } // namespace

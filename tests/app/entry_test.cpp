@@ -2,6 +2,7 @@
 // and deleting persons, switching the document category.
 #include "app/widgets/droplists.h"
 #include "app/widgets/stringgrid.h"
+#include "clerksteps.h"
 #include "windowfixture.h"
 
 #include <QCheckBox>
@@ -12,10 +13,11 @@
 
 using EntryTest = WindowFixture;
 
+using clerksteps::kAB;
+using clerksteps::kCD;
+
 namespace
 {
-const QString kAB = QStringLiteral("AB:Acta de nacimiento1");
-const QString kCD = QStringLiteral("CD:Certificado de matrimonio1");
 const QString kEF = QStringLiteral("EF:Escritura de propiedad1");
 } // namespace
 

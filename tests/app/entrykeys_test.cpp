@@ -4,6 +4,7 @@
 // own left to undo.
 #include "app/widgets/droplists.h"
 #include "app/widgets/stringgrid.h"
+#include "clerksteps.h"
 #include "request/requestdraft.h"
 #include "windowfixture.h"
 
@@ -20,10 +21,11 @@
 #include <QPushButton>
 #include <QTest>
 
+using clerksteps::kAB;
+
 namespace
 {
 
-const QString kAB = QStringLiteral("AB:Acta de nacimiento1");
 const QString kNothingToUndo = QStringLiteral("No hay nada que deshacer.");
 
 } // namespace

@@ -4,6 +4,7 @@
 // register's windows then on the server, and a server out of reach at start.
 #include "app/dialogs/officedialog.h"
 #include "app/registerwindows/registerpackageswindow.h"
+#include "clerksteps.h"
 #include "reference/inifile.h"
 #include "register/requestregister.h"
 #include "support/postgresserver.h"
@@ -34,18 +35,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+using clerksteps::press;
+
 namespace
 {
 
 const QString kUser = QStringLiteral("empleado_oficina");
 const QString kPassword = QStringLiteral("Cl4ve-de-la-oficina");
-
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-{
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr) << "nothing has the keyboard";
-    QTest::keyClick(focus, key, modifiers);
-}
 
 // A field reached by its label's Alt letter, emptied and typed into.
 void retype(Qt::Key letter, const QString& text)

@@ -3,6 +3,7 @@
 // register does not hold for the year; "No" is every such question's default; the warning about a
 // person sent before names who was sent.
 #include "app/widgets/droplists.h"
+#include "clerksteps.h"
 #include "windowfixture.h"
 
 #include "reference/settings.h"
@@ -16,10 +17,10 @@
 #include <QFile>
 #include <QTest>
 
+using clerksteps::kOrganismo;
+
 namespace
 {
-
-const QString kOrganismo = QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA");
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // "Imprimir": a saved request chosen, checked and shown in the print preview, through the main
 // window; the print dialog's PDF file written whole.
 #include "app/widgets/droplists.h"
+#include "clerksteps.h"
 #include "windowfixture.h"
 
 #include "app/dialogs/printcommand.h"
@@ -22,15 +23,11 @@
 #include <QStringEncoder>
 #include <QTest>
 
+using clerksteps::foreign;
+using clerksteps::kFormato;
+
 namespace
 {
-
-const QString kFormato = QStringLiteral("El documento no tiene el formato correcto");
-
-QString foreign(const char* name)
-{
-    return QStringLiteral(OSTREVIA_TEST_DATA "/workbook/data/foreign/") + QString::fromLatin1(name);
-}
 
 // The words of a PDF page as pdftotext reads them. pdftotext is a test dependency (scripts/deps.sh
 // installs poppler-utils): without it the test fails instead of passing unchecked.

@@ -2,6 +2,7 @@
 // Ctrl+F, a person or a package number about to go out twice is asked about, and a register that
 // cannot be written never costs a saved workbook.
 #include "app/widgets/droplists.h"
+#include "clerksteps.h"
 #include "windowcontrols.h"
 #include "windowfixture.h"
 
@@ -22,10 +23,10 @@
 #include <QTableView>
 #include <QTest>
 
+using clerksteps::kOrganismo;
+
 namespace
 {
-
-const QString kOrganismo = QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA");
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "app/registerwindows/registerimport.h"
 #include "app/registerwindows/registerpackageswindow.h"
 #include "app/registerwindows/registersearchwindow.h"
+#include "clerksteps.h"
 #include "fakeprompts.h"
 #include "windowcontrols.h"
 
@@ -35,6 +36,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+using clerksteps::press;
 
 namespace
 {
@@ -87,13 +90,6 @@ QStringList items(const QListWidget* list)
 }
 
 // A key pressed on the keyboard: it goes to whatever has the focus.
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr) << "nothing has the keyboard";
-    QTest::keyClick(focus, key, modifiers);
-}
-
 void type(const QString& text)
 {
     QWidget* focus = QApplication::focusWidget();

@@ -1,5 +1,6 @@
 // "Nueva solicitud", the name and folder "Salvar" proposes, and the title and status line that say
 // what the window holds, driven with the keys and clicks of the clerk.
+#include "clerksteps.h"
 #include "windowfixture.h"
 
 #include "reference/inifile.h"
@@ -12,10 +13,11 @@
 #include <QRegularExpression>
 #include <QTest>
 
+using clerksteps::kOrganismo;
+
 namespace
 {
 
-const QString kOrganismo = QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA");
 const QString kGuardarCambios = QStringLiteral("¿Desea guardar los cambios efectuados?");
 const QString kNueva = QStringLiteral("Solicitud nueva[*] – Ostrevia Quendar");
 

@@ -1,5 +1,6 @@
 // Saving a request as a protected workbook and opening it again, through the main window.
 #include "app/widgets/droplists.h"
+#include "clerksteps.h"
 #include "windowfixture.h"
 
 #include "app/dialogs/waitnotice.h"
@@ -16,19 +17,10 @@
 #include <QPushButton>
 #include <unistd.h>
 
-namespace
-{
-
-const QString kAB = QStringLiteral("AB:Acta de nacimiento1");
-const QString kCD = QStringLiteral("CD:Certificado de matrimonio1");
-const QString kFormato = QStringLiteral("El documento no tiene el formato correcto");
-
-QString foreign(const char* name)
-{
-    return QStringLiteral(OSTREVIA_TEST_DATA "/workbook/data/foreign/") + QString::fromLatin1(name);
-}
-
-} // namespace
+using clerksteps::foreign;
+using clerksteps::kAB;
+using clerksteps::kCD;
+using clerksteps::kFormato;
 
 class SaveOpenTest : public WindowFixture
 {

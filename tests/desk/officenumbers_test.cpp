@@ -38,12 +38,12 @@ using Step = registry::ServerPackageSequence::Step;
 namespace
 {
 
-const QString kOrganismo = QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA");
+const QString kOfficeOrganismo = QStringLiteral("DIRECCIÓN PROVINCIAL DE CULTURA");
 const QString kTakenElsewhere =
     QStringLiteral("El número de paquete %1 acaba de reservarse en otro equipo de la oficina.");
 
 // Scripted answers, with something another clerk does while a dialog is open.
-class Clerk : public ScriptedQuestions
+class OfficeClerk : public ScriptedQuestions
 {
   public:
     std::function<void()> whileNumberAsked;
@@ -70,10 +70,10 @@ class Clerk : public ScriptedQuestions
     }
 };
 
-request::Request requestOf(const QString& identifier)
+request::Request officeRequestOf(const QString& identifier)
 {
     request::Request shown;
-    shown.organisation = kOrganismo;
+    shown.organisation = kOfficeOrganismo;
     shown.requester = QStringLiteral("Marta Solís");
     shown.processor = QStringLiteral("Luis Ñáñez");
     shown.persons.push_back(support::savedPerson(QStringLiteral("1"), QStringLiteral("Ana"),
@@ -167,11 +167,11 @@ struct Desk {
     {
         clerk.packageAnswers.push_back(typed);
         clerk.saveNames.push_back(file(name));
-        return files->save(requestOf(identifier), {kOrganismo}, {});
+        return files->save(officeRequestOf(identifier), {kOfficeOrganismo}, {});
     }
 
     QString folder;
-    Clerk clerk;
+    OfficeClerk clerk;
     std::unique_ptr<desk::RegisterKeeper> keeper;
     std::unique_ptr<desk::RequestFiles> files;
     registry::ServerPackageSequence* numbers = nullptr;
@@ -282,7 +282,8 @@ TEST_F(OfficeNumbersTest, ANumberAnotherClerkTookMeanwhileIsNamedAndTheNextOneCo
         ana->clerk.packageAnswers = {0, 0};
         const QString name = QStringLiteral("ana%1.xls").arg(k);
         ana->clerk.saveNames.push_back(ana->file(name));
-        ASSERT_EQ(ana->files->save(requestOf(QStringLiteral("K%1").arg(1000000 + k)), {kOrganismo}, hooks),
+        ASSERT_EQ(ana->files->save(officeRequestOf(QStringLiteral("K%1").arg(1000000 + k)),
+                                   {kOfficeOrganismo}, hooks),
                   Outcome::Saved);
         EXPECT_EQ(ana->clerk.informed, QStringList{kTakenElsewhere.arg(first)});
         EXPECT_EQ(ana->clerk.proposedNumbers, (QList<int>{first, first + 1}));
@@ -332,7 +333,8 @@ TEST_F(OfficeNumbersTest, AServerOutOfReachRefusesTheSaveAndNeverFallsBackToALoc
         ++waits;
         step();
     };
-    EXPECT_EQ(alone.files->save(requestOf(QStringLiteral("K1000001")), {kOrganismo}, hooks), Outcome::Failed);
+    EXPECT_EQ(alone.files->save(officeRequestOf(QStringLiteral("K1000001")), {kOfficeOrganismo}, hooks),
+              Outcome::Failed);
     EXPECT_EQ(waits, 2);
     alone.clerk.saveNames.clear();
     ASSERT_EQ(alone.clerk.questions.size(), 2);

@@ -16,8 +16,8 @@ using namespace reference;
 namespace
 {
 
-const QLocale kCuba(QLocale::Spanish, QLocale::Cuba); // short format d/M/yy
-const QDate kToday(2025, 12, 16);
+const QLocale kCubanLocale(QLocale::Spanish, QLocale::Cuba); // short format d/M/yy
+const QDate kCountingDay(2025, 12, 16);
 
 class PackageNumbersTest : public ::testing::Test
 {
@@ -28,7 +28,7 @@ class PackageNumbersTest : public ::testing::Test
     std::unique_ptr<PackageNumbers> numbers() const
     {
         return std::make_unique<PackageNumbers>(
-            path(), [this] { return today; }, kCuba);
+            path(), [this] { return today; }, kCubanLocale);
     }
     void writeFile(const QByteArray& bytes) const
     {
@@ -45,7 +45,7 @@ class PackageNumbersTest : public ::testing::Test
     QString orden() const { return IniFile(path()).readString(kSection, kKeyOrden, QString()); }
 
     QTemporaryDir m_dir;
-    QDate today = kToday;
+    QDate today = kCountingDay;
 };
 
 TEST_F(PackageNumbersTest, AFirstStartMakesTheFileAndEachSaveGoesOnFromTheNumberUsed)

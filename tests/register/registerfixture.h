@@ -153,4 +153,13 @@ class EngineFixture : public ::testing::TestWithParam<Engine>
     registry::RequestRegister& reg;
 };
 
+// The people found, each as "<package number>:<identifier>", in the order found.
+inline QStringList identifiers(const std::vector<registry::PersonHit>& hits)
+{
+    QStringList list;
+    for (const registry::PersonHit& hit : hits)
+        list << QStringLiteral("%1:%2").arg(hit.packageNumber).arg(hit.person.Identificador);
+    return list;
+}
+
 } // namespace registertest

@@ -16,19 +16,12 @@
 
 using namespace registry;
 using registertest::at;
+using registertest::identifiers;
 using registertest::person;
 using registertest::requestOf;
 
 namespace
 {
-
-QStringList identifiers(const std::vector<PersonHit>& hits)
-{
-    QStringList list;
-    for (const PersonHit& hit : hits)
-        list << QStringLiteral("%1:%2").arg(hit.packageNumber).arg(hit.person.Identificador);
-    return list;
-}
 
 // The schema version written in a register file, read through a connection of its own.
 int schemaVersion(const QString& path)

@@ -16,6 +16,7 @@
 
 using namespace registry;
 using registertest::at;
+using registertest::identifiers;
 using registertest::person;
 using registertest::requestOf;
 
@@ -72,14 +73,6 @@ int countOf(const Connection& c, const QString& statement)
 {
     const QVariantList values = c.column(statement);
     return values.isEmpty() ? -1 : values.constFirst().toInt();
-}
-
-QStringList identifiers(const std::vector<PersonHit>& hits)
-{
-    QStringList list;
-    for (const PersonHit& hit : hits)
-        list << QStringLiteral("%1:%2").arg(hit.packageNumber).arg(hit.person.Identificador);
-    return list;
 }
 
 // A person row as an earlier version wrote it, its keys as given.

@@ -21,8 +21,6 @@ namespace
 constexpr std::uint16_t kWorksheetBof = 0x0010;
 constexpr int kColumns = kMaxColumns;
 constexpr double kTwipsPerPoint = 20;
-constexpr double kDigitWidthPixels = 7; // of Arial 10, the standard font the widths count in
-constexpr double kCellPaddingPixels = 5;
 
 double rowHeightPoints(std::uint16_t twips)
 {

@@ -2,6 +2,7 @@
 #include "workbook/biff/sheetwriter.h"
 
 #include "workbook/biff/commonrecords.h"
+#include "workbook/biff/limits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +13,6 @@ namespace workbook::biff
 namespace
 {
 
-constexpr double kDigitWidthPixels = 7; // widest digit of Arial 10 at 96 DPI
-constexpr double kCellPaddingPixels = 5;
 constexpr std::uint16_t kRowHeightTwips = 255;
 
 void writeCalculationSettings(RecordWriter& out)

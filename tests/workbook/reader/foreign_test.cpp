@@ -11,11 +11,11 @@ using workbook::passwordVerifier;
 namespace
 {
 
-const QString kForeign = QStringLiteral(OSTREVIA_TEST_DATA "/workbook/data/foreign/");
+const QString kForeignFolder = QStringLiteral(OSTREVIA_TEST_DATA "/workbook/data/foreign/");
 
 QByteArray fixture(const QString& name)
 {
-    QFile file(kForeign + name);
+    QFile file(kForeignFolder + name);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
@@ -59,8 +59,8 @@ class ForeignWorkbooks : public ::testing::Test
     // unseen.
     void SetUp() override
     {
-        ASSERT_TRUE(QDir(kForeign).exists())
-            << "the foreign fixtures are missing: " << kForeign.toStdString();
+        ASSERT_TRUE(QDir(kForeignFolder).exists())
+            << "the foreign fixtures are missing: " << kForeignFolder.toStdString();
     }
 };
 

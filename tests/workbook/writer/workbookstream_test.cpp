@@ -13,7 +13,7 @@ using namespace writertest;
 namespace
 {
 
-constexpr std::uint16_t kBof = 0x0809, kEof = 0x000A, kProtect = 0x0012, kPassword = 0x0013,
+constexpr std::uint16_t kBof = 0x0809, kEof = 0x000A, kProtect = 0x0012, kPasswordRecord = 0x0013,
                         kWindowProtect = 0x0019, kBoundSheet = 0x0085, kSst = 0x00FC, kContinue = 0x003C,
                         kExtSst = 0x00FF, kLabelSst = 0x00FD, kRk = 0x027E, kNumber = 0x0203,
                         kBoolErr = 0x0205, kBlank = 0x0201, kMulBlank = 0x00BE, kDimensions = 0x0200,
@@ -103,7 +103,7 @@ TEST(WorkbookStream, FormGlobalsPointAtTheProtectedSheet)
     EXPECT_EQ(p.globals.back().id, kEof);
     EXPECT_EQ(word(p.globals, kWindowProtect), 0);
     EXPECT_EQ(word(p.globals, kProtect), 1);
-    EXPECT_EQ(word(p.globals, kPassword), 0xE491);
+    EXPECT_EQ(word(p.globals, kPasswordRecord), 0xE491);
 
     const auto sheets = withId(p.globals, kBoundSheet);
     ASSERT_EQ(sheets.size(), 1u);
@@ -117,7 +117,7 @@ TEST(WorkbookStream, FormGlobalsPointAtTheProtectedSheet)
     EXPECT_EQ(word(p.sheet, kProtect), 1);
     EXPECT_EQ(word(p.sheet, kScenProtect), 1);
     EXPECT_EQ(word(p.sheet, kObjProtect), 1);
-    EXPECT_EQ(word(p.sheet, kPassword), 0xE491);
+    EXPECT_EQ(word(p.sheet, kPasswordRecord), 0xE491);
     EXPECT_EQ(p.sheet.back().id, kEof);
     EXPECT_EQ(p.sheet.back().offset + 4, p.stream.size());
 }
@@ -146,9 +146,9 @@ TEST(WorkbookStream, ProtectionRecordsFollowTheModel)
             book.Protect(c.sheetPassword);
         const Parsed p = parse(book);
         EXPECT_EQ(word(p.sheet, kProtect), c.sheetProtect) << c.name;
-        EXPECT_EQ(word(p.sheet, kPassword), c.sheetPassword_) << c.name;
+        EXPECT_EQ(word(p.sheet, kPasswordRecord), c.sheetPassword_) << c.name;
         EXPECT_EQ(word(p.globals, kProtect), c.bookProtect) << c.name;
-        EXPECT_EQ(word(p.globals, kPassword), c.bookPassword) << c.name;
+        EXPECT_EQ(word(p.globals, kPasswordRecord), c.bookPassword) << c.name;
     }
 }
 
