@@ -252,6 +252,35 @@ TEST_F(OfficeNumbersTest, TwoClerksShareOneSequenceAndARepeatedNumberNamesWhoSav
     EXPECT_EQ(luis.clerk.proposedNumbers, QList<int>{10});
 }
 
+// A person sent from one PC is found from another: "Buscar persona" on luis's PC lists ana's
+// request by part of a surname and by the identifier's start, and adding the person again there
+// asks the warning, whose "No" keeps the person out.
+TEST_F(OfficeNumbersTest, APersonSentFromAnotherPCIsFoundAndWarnedAbout)
+{
+    ASSERT_EQ(ana->save(QStringLiteral("Y7654321"), QStringLiteral("enviada.xls")), Outcome::Saved);
+    Desk luis(dir.filePath(QStringLiteral("pc2")), settings,
+              registry::Workstation{QStringLiteral("luis"), QStringLiteral("PC-2")}, clock);
+    for (const QString& typed : {QStringLiteral("gil"), QStringLiteral("y7654")}) {
+        SCOPED_TRACE(typed.toStdString());
+        const auto hits = luis.keeper->reg().search(typed);
+        ASSERT_TRUE(hits.ok()) << hits.message().toStdString();
+        ASSERT_EQ(hits.value.size(), 1u);
+        EXPECT_EQ(hits.value[0].packageNumber, 1);
+        EXPECT_EQ(hits.value[0].file, registry::registeredPath(ana->file(QStringLiteral("enviada.xls"))));
+    }
+    const request::TDatos again = officeRequestOf(QStringLiteral("Y7654321")).persons.front();
+    luis.clerk.yesNo.push_back(false);
+    EXPECT_FALSE(luis.keeper->personMaySendAgain(again, QString(), registry::SendingCommand::Add, QString()));
+    ASSERT_EQ(luis.clerk.defaultNoQuestions.size(), 1);
+    const QString question = luis.clerk.defaultNoQuestions.first();
+    EXPECT_TRUE(question.startsWith(QStringLiteral("La persona con "))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("Y7654321 ya se incluyó en el paquete 1 del 05/03/2026: Ana "
+                                                 "Gil Paz, DIRECCIÓN PROVINCIAL DE CULTURA")))
+        << question.toStdString();
+    EXPECT_TRUE(question.endsWith(QStringLiteral("¿Desea agregarla de todos modos?")))
+        << question.toStdString();
+}
+
 // Another clerk takes the number proposed while the dialog is open, or between the dialog and the
 // workbook's landing: the clerk is told, confirms the next number, and the workbook carries it.
 TEST_F(OfficeNumbersTest, ANumberAnotherClerkTookMeanwhileIsNamedAndTheNextOneConfirmed)
