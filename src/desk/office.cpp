@@ -17,19 +17,6 @@
 namespace desk
 {
 
-namespace
-{
-
-void runBusy(const Office::Busy& whileBusy, const std::function<void()>& step)
-{
-    if (whileBusy)
-        whileBusy(step);
-    else
-        step();
-}
-
-} // namespace
-
 Office::Office(Questions& questions, RegisterKeeper& keeper, RequestFiles& files, QString settingsFolder,
                QString settingsPath, std::shared_ptr<PasswordStore> passwords, bool keepsRegister)
     : m_questions(questions), m_keeper(keeper), m_files(files), m_folder(std::move(settingsFolder)),

@@ -6,6 +6,7 @@
 // Questions; the window only shows its dialogs.
 #pragma once
 
+#include "desk/busy.h"
 #include "desk/officesettings.h"
 #include "reference/result.h"
 #include "register/requestregister.h"
@@ -35,7 +36,7 @@ class Office
 {
   public:
     // Runs a step that makes the clerk wait (the window shows its notice meanwhile).
-    using Busy = std::function<void(const std::function<void()>& step)>;
+    using Busy = desk::Busy;
     // The copy's progress: `step` with `done` of `total` entries read, false when the clerk
     // cancels; `ended` once the copy is over, before what it did is told.
     struct Progress {

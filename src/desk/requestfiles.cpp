@@ -32,14 +32,6 @@ QString qtFilter(const QString& filter)
     return filter.left(bar) + QStringLiteral(" (") + filter.mid(bar + 1) + QLatin1Char(')');
 }
 
-void runBusy(const RequestFiles::Busy& whileBusy, const std::function<void()>& step)
-{
-    if (whileBusy)
-        whileBusy(step);
-    else
-        step();
-}
-
 } // namespace
 
 QString openDialogFilter()

@@ -4,6 +4,7 @@
 // hands in the request its editors hold and shows what comes back.
 #pragma once
 
+#include "desk/busy.h"
 #include "desk/clock.h"
 #include "reference/result.h"
 #include "request/request.h"
@@ -74,7 +75,7 @@ class RequestFiles
     reference::RequestFolders& folders();
 
     // Runs a step that makes the clerk wait (the window shows its notice meanwhile).
-    using Busy = std::function<void(const std::function<void()>& step)>;
+    using Busy = desk::Busy;
 
     enum class SaveOutcome { Saved, Cancelled, CheckFailed, Failed };
     struct SaveHooks {
