@@ -85,6 +85,20 @@ xs_wait_window() {
   xs_fail "no window '$regex' within ${timeout}s"
 }
 
+# Notes in FILE, while process PID runs, every visible window it shows ("<id> <title>", once
+# each), so that a message box cannot pass unseen. Run it in the background and xs_track it.
+xs_watch_windows() {
+  local pid="$1" seen="$2" id title
+  while kill -0 "$pid" 2>/dev/null; do
+    for id in $(xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null); do
+      grep -q "^$id " "$seen" && continue
+      title="$(xdotool getwindowname "$id" 2>/dev/null)" || continue
+      echo "$id $title" >>"$seen"
+    done
+    sleep 0.2
+  done
+}
+
 # Waits until no visible window of PID matches REGEX.
 xs_wait_no_window() {
   local regex="$1" pid="$2" timeout="${3:-30}" n

@@ -122,6 +122,10 @@ class SilentServer
     int m_port = 0;
 };
 
+const QString kNoReservation = QStringLiteral("No se puede reservar el número de paquete: ");
+const QString kStillOnScreen =
+    QStringLiteral(". La solicitud sigue en pantalla.\n¿Desea intentarlo de nuevo?");
+
 class OfficeTest : public WindowFixture
 {
   protected:
@@ -255,7 +259,7 @@ class OfficeTest : public WindowFixture
     }
 
     // Ctrl+S refused by the server: the question to try again answered by `retries` ("Sí" each,
-    // then "No"); what the clerk was asked.
+    // then "No"); what the clerk was asked, each the refusal that keeps the request on screen.
     QStringList saveRefused(int retries = 0)
     {
         prompts.questions.clear();
@@ -267,7 +271,24 @@ class OfficeTest : public WindowFixture
         ui.ComboBox3->setFocus();
         EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000));
         key(Qt::Key_S, Qt::ControlModifier);
+        for (const QString& question : std::as_const(prompts.questions)) {
+            EXPECT_TRUE(question.startsWith(kNoReservation)) << question.toStdString();
+            EXPECT_TRUE(question.endsWith(kStillOnScreen)) << question.toStdString();
+        }
         return prompts.questions;
+    }
+
+    // Ctrl+S once the server answers again: saved as `file` under the office's next number, 9,
+    // reserved and registered beside the colleague's request, the form emptied, nothing told.
+    void expectSavedUnderNine(const QString& file)
+    {
+        saveAs(file);
+        EXPECT_EQ(prompts.proposedNumbers, QList<int>{9});
+        EXPECT_TRUE(QFileInfo::exists(file));
+        EXPECT_EQ(personCount(), 0);
+        EXPECT_EQ(reservedNumbers(), QStringLiteral("9"));
+        EXPECT_EQ(prompts.errors, QStringList());
+        EXPECT_EQ(packagesShown(), (QStringList{colleagueFile, registry::registeredPath(file)}));
     }
 
     // Ctrl+S with the number proposed accepted and `file` typed in the save dialog.
@@ -301,10 +322,6 @@ class OfficeTest : public WindowFixture
     QString database;
     QString colleagueFile;
 };
-
-const QString kNoReservation = QStringLiteral("No se puede reservar el número de paquete: ");
-const QString kStillOnScreen =
-    QStringLiteral(". La solicitud sigue en pantalla.\n¿Desea intentarlo de nuevo?");
 
 TEST_F(OfficeTest, ChosenByKeyboardTestedAndKeptWithThePasswordInTheKeychainOnly)
 {
@@ -635,8 +652,6 @@ TEST_F(OfficeTest, AWrongPasswordIsToldAtStartRefusesSalvarAndOncePutRightSalvar
     const QStringList asked = saveRefused(1);
     ASSERT_EQ(asked.size(), 2) << asked.join(u'|').toStdString();
     for (const QString& question : asked) {
-        EXPECT_TRUE(question.startsWith(kNoReservation)) << question.toStdString();
-        EXPECT_TRUE(question.endsWith(kStillOnScreen)) << question.toStdString();
         EXPECT_TRUE(question.contains(QStringLiteral("la autentificación password falló")))
             << question.toStdString();
         EXPECT_FALSE(question.contains(wrong));
@@ -660,14 +675,7 @@ TEST_F(OfficeTest, AWrongPasswordIsToldAtStartRefusesSalvarAndOncePutRightSalvar
     openOfficeDialog();
     EXPECT_FALSE(stillOpen);
     EXPECT_EQ(passwords->kept.values(), QStringList{kPassword});
-    const QString file = path(QStringLiteral("Paquete nueve.xls"));
-    saveAs(file);
-    EXPECT_EQ(prompts.proposedNumbers, QList<int>{9});
-    EXPECT_TRUE(QFileInfo::exists(file));
-    EXPECT_EQ(personCount(), 0);
-    EXPECT_EQ(reservedNumbers(), QStringLiteral("9"));
-    EXPECT_EQ(prompts.errors, QStringList());
-    EXPECT_EQ(packagesShown(), (QStringList{colleagueFile, registry::registeredPath(file)}));
+    expectSavedUnderNine(path(QStringLiteral("Paquete nueve.xls")));
 }
 
 // The server's socket gone (a host nothing listens on): told at start; "Salvar" refused, and
@@ -689,24 +697,13 @@ TEST_F(OfficeTest, AServerAwayRefusesSalvarUntilItIsBack)
     enterRequest(identifier);
     const QStringList asked = saveRefused(1);
     ASSERT_EQ(asked.size(), 2) << asked.join(u'|').toStdString();
-    for (const QString& question : asked) {
-        EXPECT_TRUE(question.startsWith(kNoReservation)) << question.toStdString();
-        EXPECT_TRUE(question.endsWith(kStillOnScreen)) << question.toStdString();
-    }
     expectNothingSaved(identifier);
     EXPECT_EQ(prompts.errors, QStringList());
 
     // The server back where the settings look for it.
     const QString socket = QStringLiteral("/.s.PGSQL.%1").arg(pgtest::PostgresServer::kPort);
     ASSERT_TRUE(QFile::link(pgtest::server().socketFolder() + socket, away + socket));
-    const QString file = path(QStringLiteral("Paquete nueve.xls"));
-    saveAs(file);
-    EXPECT_EQ(prompts.proposedNumbers, QList<int>{9});
-    EXPECT_TRUE(QFileInfo::exists(file));
-    EXPECT_EQ(personCount(), 0);
-    EXPECT_EQ(reservedNumbers(), QStringLiteral("9"));
-    EXPECT_EQ(prompts.errors, QStringList());
-    EXPECT_EQ(packagesShown(), (QStringList{colleagueFile, registry::registeredPath(file)}));
+    expectSavedUnderNine(path(QStringLiteral("Paquete nueve.xls")));
 }
 
 // A server that never answers at start: the window takes keys while it is reached, says so on its

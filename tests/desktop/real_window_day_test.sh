@@ -31,18 +31,7 @@ rw_start_program
 # answer, longer than the watch's pause.
 seen="$XS_TMP/windows-seen.txt"
 : >"$seen"
-watch_windows() {
-  local id title
-  while kill -0 "$pid" 2>/dev/null; do
-    for id in $(xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null); do
-      grep -q "^$id " "$seen" && continue
-      title="$(xdotool getwindowname "$id" 2>/dev/null)" || continue
-      echo "$id $title" >>"$seen"
-    done
-    sleep 0.2
-  done
-}
-watch_windows &
+xs_watch_windows "$pid" "$seen" &
 xs_track $!
 no_message_box() {
   local boxes

@@ -143,21 +143,10 @@ secrets_on_bus || xs_fail "gnome-keyring did not come on the session bus: $(cat 
 # "Contraseña".
 seen="$XS_TMP/windows-seen.txt"
 : >"$seen"
-watch_windows() {
-  local id title
-  while kill -0 "$pid" 2>/dev/null; do
-    for id in $(xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null); do
-      grep -q "^$id " "$seen" && continue
-      title="$(xdotool getwindowname "$id" 2>/dev/null)" || continue
-      echo "$id $title" >>"$seen"
-    done
-    sleep 0.2
-  done
-}
 start() {
   : >"$seen"
   rw_start_program 1
-  watch_windows &
+  xs_watch_windows "$pid" "$seen" &
   xs_track $!
 }
 # "Paquetes del año" (Alt+E, P) as a screen reader reads it: it lists the files named.
