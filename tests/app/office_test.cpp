@@ -643,7 +643,7 @@ TEST_F(OfficeTest, AWrongPasswordIsToldAtStartRefusesSalvarAndOncePutRightSalvar
     const QString told = prompts.errors.join(u'\n');
     EXPECT_TRUE(told.startsWith(QStringLiteral("No se puede llegar al registro de la oficina")))
         << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("la autentificación password falló"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("password authentication failed"))) << told.toStdString();
     EXPECT_FALSE(told.contains(wrong));
     prompts.errors.clear();
 
@@ -652,7 +652,7 @@ TEST_F(OfficeTest, AWrongPasswordIsToldAtStartRefusesSalvarAndOncePutRightSalvar
     const QStringList asked = saveRefused(1);
     ASSERT_EQ(asked.size(), 2) << asked.join(u'|').toStdString();
     for (const QString& question : asked) {
-        EXPECT_TRUE(question.contains(QStringLiteral("la autentificación password falló")))
+        EXPECT_TRUE(question.contains(QStringLiteral("password authentication failed")))
             << question.toStdString();
         EXPECT_FALSE(question.contains(wrong));
     }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -130,6 +131,11 @@ QString PostgresServer::launch()
     // it ends: a test program that crashes or is killed leaves no server running.
     const QString log = QDir(m_dir->path()).filePath(QStringLiteral("servidor.log"));
     m_server = std::make_unique<QProcess>();
+    // The server speaks its own language (English here), never the one the test program asked
+    // for its client library: what the server says is the same under any locale the tests run in.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("LANGUAGE"));
+    m_server->setProcessEnvironment(environment);
     m_server->setStandardOutputFile(log);
     m_server->setStandardErrorFile(log, QIODevice::Append);
     if (m_asPostgresUser) {
