@@ -155,8 +155,18 @@ xs_size() {
 }
 
 xs_activate() {
-  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"
-  sleep 0.2
+  local n
+  # A loaded machine may refuse the first request while the window manager is busy: asked again,
+  # and a failure said, never a silent end of the test.
+  for ((n = 0; n < 10; n++)); do
+    if timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
+      timeout 5 xdotool windowfocus --sync "$1" >/dev/null 2>&1; then
+      sleep 0.2
+      return 0
+    fi
+    sleep 0.3
+  done
+  xs_fail "the window $1 could not be given the keyboard"
 }
 
 # Clicks (button 1, or the given button) at X,Y of the window's client area.
